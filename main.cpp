@@ -1,0 +1,5 @@
+// Kestrane: the program's entry.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrane with its tests and runs them all.
+# BUILD_DIR picks the build folder; extra arguments go to CMake's configure step.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$top/build}
+
+bash "$top/tools/install-deps.sh"
+cmake -S "$top" -B "$build_dir" -DKESTRANE_TESTS=ON "$@"
+cmake --build "$build_dir" -j"$(nproc)"
+# Headless: a GL context without a display, and no sound device.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
