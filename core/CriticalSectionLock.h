@@ -1,0 +1,27 @@
+#pragma once
+// A re-entrant lock: the thread that holds it may enter again, and must leave
+// as often as it entered.
+
+#include <memory>
+
+namespace Platform
+{
+class CriticalSection;
+}
+
+class CriticalSectionLock final
+{
+public:
+    CriticalSectionLock();
+    ~CriticalSectionLock();
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+    // Blocks until no other thread holds the lock.
+    void Enter();
+    // Releases one Enter of the calling thread.
+    void Leave();
+
+private:
+    std::unique_ptr<Platform::CriticalSection> m_section;
+};
