@@ -13,8 +13,8 @@ struct CaseCase
 TEST(Cp1251, CaseTablesPairLettersBothWays)
 {
     const CaseCase cases[] = {
-        {'A', 'a'},   {'Z', 'z'},   {0xC0, 0xE0}, {0xDF, 0xFF}, {0xA8, 0xB8}, {0xB2, 0xB3},
-        {0xAF, 0xBF}, {0xAA, 0xBA}, {0xA1, 0xA2}, {0x80, 0x90}, {0x8A, 0x9A},
+        {'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xDF, 0xFF}, {0xA8, 0xB8}, {0xB2, 0xB3}, {0xAF, 0xBF},
+        {0xAA, 0xBA}, {0xA1, 0xA2}, {0x80, 0x90}, {0x8A, 0x9A},
     };
     for (const CaseCase& c : cases)
     {
@@ -47,13 +47,9 @@ TEST(Cp1251, Utf8RoundTripsEveryAssignedByte)
 
 TEST(Cp1251, FromUtf8ReplacesWhatItCannotHold)
 {
-    EXPECT_EQ(Cp1251::FromUtf8("a\xE4\xB8\xAD"
-                               "b"),
-              "a?b"); // a CJK character
-    EXPECT_EQ(Cp1251::FromUtf8("a\xFF"
-                               "b"),
-              "a?b");                         // a malformed byte
-    EXPECT_EQ(Cp1251::FromUtf8("\xD0"), "?"); // a cut sequence
+    EXPECT_EQ(Cp1251::FromUtf8("a\xE4\xB8\xAD" "b"), "a?b"); // a CJK character
+    EXPECT_EQ(Cp1251::FromUtf8("a\xFF" "b"), "a?b");         // a malformed byte
+    EXPECT_EQ(Cp1251::FromUtf8("\xD0"), "?");               // a cut sequence
 }
 
 TEST(Cp1251, MixedTextKeepsUtf8AndConvertsTheRest)
