@@ -42,7 +42,9 @@ TEST(String, ResizeFollowsTheCapacityRule)
         String text;
         text.Resize(c.startLength);
         if (c.startLength == 300)
+        {
             ASSERT_EQ(text.GetCapacity(), 320);
+        }
         text.Resize(c.newLength);
         EXPECT_EQ(text.GetLength(), c.newLength);
         EXPECT_EQ(text.GetCapacity(), c.expectedCapacity);
