@@ -1,5 +1,7 @@
 #include "core/HashStringCache.h"
 
+#include "core/Log.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -110,15 +112,21 @@ void HashStringCache::ReleaseEntry(HashStringEntry* entry)
 {
     if (!entry)
         return;
-    const std::lock_guard<std::mutex> lock(g_cacheLock);
-    if (--entry->m_refCount <= 0)
-        Remove(entry);
+    bool countValid = true;
+    {
+        const std::lock_guard<std::mutex> lock(g_cacheLock);
+        if (--entry->m_refCount <= 0)
+            countValid = Remove(entry);
+    }
+    // Logged outside the lock: the log's file may intern names of its own.
+    if (!countValid)
+        LogError("HashStringCache::Remove - objectCount < 0!\n");
 }
 
-void HashStringCache::Remove(HashStringEntry* entry)
+bool HashStringCache::Remove(HashStringEntry* entry)
 {
     if (!entry)
-        return;
+        return true;
     std::vector<HashStringEntry*>& bucket = m_buckets[entry->m_bucket];
     const auto found = std::find(bucket.begin(), bucket.end(), entry);
     if (found != bucket.end())
@@ -126,18 +134,24 @@ void HashStringCache::Remove(HashStringEntry* entry)
         bucket.erase(found);
         delete entry;
     }
-    --m_entryCount;
+    const bool countValid = --m_entryCount >= 0;
     if (m_closing && m_entryCount == 0 && g_cacheInstance == this)
     {
         g_cacheInstance = nullptr;
         delete this;
     }
+    return countValid;
 }
 
 int32_t HashStringCache::GetEntryCount() const
 {
     const std::lock_guard<std::mutex> lock(g_cacheLock);
     return m_entryCount;
+}
+
+void HashStringCache::DumpStatus() const
+{
+    WriteStatus([](const String& line) { Log("%s", line.c_str()); });
 }
 
 void HashStringCache::WriteStatus(const std::function<void(const String& line)>& writeLine) const

@@ -55,7 +55,9 @@ public:
 
     // The number of live entries.
     int32_t GetEntryCount() const;
-    // Hands the status report to writeLine one line at a time.
+    // Writes the cache's contents to the log.
+    void DumpStatus() const;
+    // Hands the status report to writeLine one line at a time (DumpStatus sends it to the log).
     void WriteStatus(const std::function<void(const String& line)>& writeLine) const;
 
     HashStringCache(const HashStringCache&) = delete;
@@ -66,7 +68,8 @@ private:
     ~HashStringCache();
 
     // Unlinks and deletes an entry whose count has reached 0; the caller holds the lock.
-    void Remove(HashStringEntry* entry);
+    // Returns false when the entry count fell below 0.
+    bool Remove(HashStringEntry* entry);
 
     std::array<std::vector<HashStringEntry*>, kBucketCount> m_buckets;
     int32_t m_entryCount = 0;
