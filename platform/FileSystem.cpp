@@ -1,0 +1,257 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The on-disk spelling of name inside folder, matched without regard to ASCII case; name itself when none.
+std::string FindSpelling(const std::string& folder, std::string_view name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    std::string found(name);
+    if (dir == nullptr)
+        return found;
+    while (const dirent* entry = readdir(dir))
+    {
+        if (EqualNoCase(entry->d_name, name))
+        {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// Wildcard match of the whole name: "*" any run of characters, "?" one character.
+bool MatchMask(std::string_view mask, std::string_view name)
+{
+    size_t m = 0;
+    size_t n = 0;
+    size_t starMask = std::string_view::npos;
+    size_t starName = 0;
+    while (n < name.size())
+    {
+        if (m < mask.size() && (mask[m] == '?' || AsciiLower(mask[m]) == AsciiLower(name[n])))
+        {
+            ++m;
+            ++n;
+        }
+        else if (m < mask.size() && mask[m] == '*')
+        {
+            starMask = m++;
+            starName = n;
+        }
+        else if (starMask != std::string_view::npos)
+        {
+            m = starMask + 1;
+            n = ++starName;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+bool LessNoCase(const FolderEntry& a, const FolderEntry& b)
+{
+    const int order = strcasecmp(a.name.c_str(), b.name.c_str());
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+} // namespace
+
+std::string NativePath(std::string_view path)
+{
+    std::string result;
+    size_t start = 0;
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+    {
+        result = "/";
+        start = 1;
+    }
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (!part.empty())
+        {
+            if (!result.empty() && result.back() != '/')
+                result += '/';
+            const std::string exact = result + std::string(part);
+            if (part == "." || part == ".." || Exists(exact))
+                result = exact;
+            else
+                result += FindSpelling(result, part);
+        }
+        start = end + 1;
+    }
+    // Keep a trailing separator: it tells a folder from a file to the callers that care.
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\') &&
+        (result.empty() || result.back() != '/'))
+        result += '/';
+    return result;
+}
+
+int OpenFileHandle(std::string_view path, FileAccess access, bool createTruncate)
+{
+    int flags = O_CLOEXEC;
+    switch (access)
+    {
+    case FileAccess::Read:
+        flags |= O_RDONLY;
+        break;
+    case FileAccess::Write:
+        flags |= O_WRONLY;
+        break;
+    case FileAccess::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    }
+    if (createTruncate)
+        flags |= O_CREAT | O_TRUNC;
+    const std::string native = NativePath(path);
+    int handle;
+    do
+        handle = open(native.c_str(), flags, 0666);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    // Only regular files: a folder opens for reading on Linux but reads nothing.
+    struct stat info;
+    if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+bool CloseFileHandle(int handle)
+{
+    return close(handle) == 0;
+}
+
+int64_t SeekFileHandle(int handle, int64_t offset)
+{
+    return lseek(handle, off_t(offset), SEEK_SET);
+}
+
+int64_t ReadFileHandle(int handle, void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count)
+    {
+        const ssize_t got = read(handle, static_cast<char*>(buffer) + done, size_t(count - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+int64_t WriteFileHandle(int handle, const void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count)
+    {
+        const ssize_t put = write(handle, static_cast<const char*>(buffer) + done, size_t(count - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return -1;
+        done += put;
+    }
+    return done;
+}
+
+int64_t FileHandleLength(int handle)
+{
+    struct stat info;
+    if (fstat(handle, &info) != 0)
+        return -1;
+    return info.st_size;
+}
+
+bool CommitFileHandle(int handle)
+{
+    return fsync(handle) == 0;
+}
+
+bool DeleteFile(std::string_view path)
+{
+    const std::string native = NativePath(path);
+    struct stat info;
+    if (lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    return unlink(native.c_str()) == 0;
+}
+
+bool RemoveFolder(std::string_view path)
+{
+    return rmdir(NativePath(path).c_str()) == 0;
+}
+
+bool ListFolder(std::string_view folder, std::string_view mask, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    std::string native = NativePath(folder);
+    if (native.empty())
+        native = ".";
+    DIR* dir = opendir(native.c_str());
+    if (dir == nullptr)
+        return false;
+    if (native.back() != '/')
+        native += '/';
+    const bool matchAll = mask == "*.*" || mask == "*";
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (!matchAll && !MatchMask(mask, name))
+            continue;
+        struct stat info;
+        if (lstat((native + entry->d_name).c_str(), &info) != 0)
+            continue;
+        entries.push_back({std::string(name), S_ISDIR(info.st_mode)});
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(), LessNoCase);
+    return true;
+}
+} // namespace Platform
