@@ -6,6 +6,7 @@
 #include "core/String.h"
 
 #include <cstdint>
+#include <functional>
 
 class HashStringEntry;
 
@@ -45,4 +46,10 @@ public:
 
 private:
     HashStringEntry* m_entry = nullptr;
+};
+
+// Hash maps keyed by HashString hash with the stored hash.
+template <> struct std::hash<HashString>
+{
+    size_t operator()(const HashString& name) const noexcept { return name.GetHash(); }
 };

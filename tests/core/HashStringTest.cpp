@@ -5,6 +5,7 @@
 
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -67,6 +68,18 @@ TEST(HashString, SameTextSharesOneCountedEntry)
     const HashString otherCase("sametextsharesone");
     EXPECT_TRUE(first != otherCase);
     EXPECT_EQ(RefCount(otherCase), 1);
+}
+
+TEST(HashString, KeysHashMapsByEntry)
+{
+    std::unordered_map<HashString, int> values;
+    values[HashString("KeysHashMapsA")] = 1;
+    values[HashString("KeysHashMapsB")] = 2;
+    values[HashString(String("KeysHashMapsA"))] = 3;
+    values[HashString("keyshashmapsa")] = 4;
+    EXPECT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[HashString("KeysHashMapsA")], 3);
+    EXPECT_EQ(RefCount(HashString("KeysHashMapsA")), 2); // the map's key and this temporary
 }
 
 TEST(HashString, CopyAndAssignmentMoveTheCounts)
