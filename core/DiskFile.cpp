@@ -64,25 +64,10 @@ bool DiskFile::Seek(int32_t offset, int32_t origin)
 {
     if (!m_open)
         return false;
-    int64_t base;
-    switch (origin)
-    {
-    case kSeekStart:
-        base = 0;
-        break;
-    case kSeekCurrent:
-        base = m_position;
-        break;
-    case kSeekEnd:
-        base = m_size;
-        break;
-    default:
+    int32_t target = 0;
+    if (!SeekTarget(offset, origin, target) || Platform::SeekFileHandle(m_handle, target) != target)
         return false;
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || target > kMaxFileSize || Platform::SeekFileHandle(m_handle, target) != target)
-        return false;
-    m_position = int32_t(target);
+    m_position = target;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/File.h"
 
+#include <limits>
+
 File::~File() = default;
 
 bool File::Close()
@@ -52,5 +54,29 @@ bool File::ReadString(String& out)
         out = String::GetEmpty();
         return false;
     }
+    return true;
+}
+
+bool File::SeekTarget(int32_t offset, int32_t origin, int32_t& target) const
+{
+    int64_t base;
+    switch (origin)
+    {
+    case kSeekStart:
+        base = 0;
+        break;
+    case kSeekCurrent:
+        base = m_position;
+        break;
+    case kSeekEnd:
+        base = m_size;
+        break;
+    default:
+        return false;
+    }
+    const int64_t result = base + offset;
+    if (result < 0 || result > std::numeric_limits<int32_t>::max())
+        return false;
+    target = int32_t(result);
     return true;
 }

@@ -74,6 +74,9 @@ public:
 
 protected:
     explicit File(Kind kind = kKindBase) : m_kind(kind) {}
+    // The position a Seek asks for, counted from the start, the position or the size; false for
+    // an unknown origin or a result outside 0..2 GiB.
+    bool SeekTarget(int32_t offset, int32_t origin, int32_t& target) const;
 
     Kind m_kind;
     String m_name;
