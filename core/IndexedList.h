@@ -40,7 +40,7 @@ public:
     // Moves the cursor to the index; for an invalid index there is no cursor afterwards.
     void Seek(int index) const;
     // The item of the cursor node; null when there is no cursor.
-    T* GetCursorItem() const { return m_cursor != nullptr ? m_cursor->item : nullptr; }
+    T* GetCursorItem() const { return m_cursor != nullptr ? m_cursor->m_item : nullptr; }
     // Seeks to the index and returns the item there; null for an invalid index.
     T* GetItem(int index) const;
 
@@ -86,9 +86,9 @@ public:
 private:
     struct Node
     {
-        T* item;
-        Node* next;
-        Node* previous;
+        T* m_item;
+        Node* m_next;
+        Node* m_previous;
     };
 
     bool IsValid(int index) const { return index >= 0 && index < m_count; }
@@ -230,12 +230,12 @@ template <class T> void IndexedList<T>::Seek(int index) const
     // a loop over increasing indexes costs one step per item.
     while (m_cursorIndex < index)
     {
-        m_cursor = m_cursor->next;
+        m_cursor = m_cursor->m_next;
         ++m_cursorIndex;
     }
     while (m_cursorIndex > index)
     {
-        m_cursor = m_cursor->previous;
+        m_cursor = m_cursor->m_previous;
         --m_cursorIndex;
     }
 }
@@ -243,7 +243,7 @@ template <class T> void IndexedList<T>::Seek(int index) const
 template <class T> T* IndexedList<T>::GetItem(int index) const
 {
     const Node* node = NodeAt(index);
-    return node != nullptr ? node->item : nullptr;
+    return node != nullptr ? node->m_item : nullptr;
 }
 
 template <class T> bool IndexedList<T>::InsertAfter(int index, T* item)
@@ -266,10 +266,10 @@ template <class T> bool IndexedList<T>::InsertAfter(int index, T* item)
     }
     else
     {
-        node->next = found->next;
-        found->next = node;
-        if (node->next != nullptr)
-            node->next->previous = node;
+        node->m_next = found->m_next;
+        found->m_next = node;
+        if (node->m_next != nullptr)
+            node->m_next->m_previous = node;
         else
             m_tail = node;
     }
@@ -297,10 +297,10 @@ template <class T> bool IndexedList<T>::InsertBefore(int index, T* item)
     }
     else
     {
-        node->previous = found->previous;
-        found->previous = node;
-        if (node->previous != nullptr)
-            node->previous->next = node;
+        node->m_previous = found->m_previous;
+        found->m_previous = node;
+        if (node->m_previous != nullptr)
+            node->m_previous->m_next = node;
         else
             m_head = node;
     }
@@ -318,15 +318,15 @@ template <class T> bool IndexedList<T>::AppendUnique(T* item)
 template <class T> T* IndexedList<T>::Unlink(Node* node)
 {
     ResetCursor();
-    if (node->previous != nullptr)
-        node->previous->next = node->next;
+    if (node->m_previous != nullptr)
+        node->m_previous->m_next = node->m_next;
     else
-        m_head = node->next;
-    if (node->next != nullptr)
-        node->next->previous = node->previous;
+        m_head = node->m_next;
+    if (node->m_next != nullptr)
+        node->m_next->m_previous = node->m_previous;
     else
-        m_tail = node->previous;
-    T* item = node->item;
+        m_tail = node->m_previous;
+    T* item = node->m_item;
     delete node;
     --m_count;
     return item;
@@ -340,14 +340,14 @@ template <class T> T* IndexedList<T>::RemoveAt(int index)
 
 template <class T> bool IndexedList<T>::Remove(const T* item)
 {
-    if (m_cursor != nullptr && m_cursor->item == item)
+    if (m_cursor != nullptr && m_cursor->m_item == item)
     {
         Unlink(m_cursor);
         return true;
     }
-    for (Node* node = m_head; node != nullptr; node = node->next)
+    for (Node* node = m_head; node != nullptr; node = node->m_next)
     {
-        if (node->item == item)
+        if (node->m_item == item)
         {
             Unlink(node);
             return true;
@@ -367,12 +367,12 @@ template <class T> bool IndexedList<T>::DeleteAt(int index)
 
 template <class T> int IndexedList<T>::IndexOf(const T* item) const
 {
-    if (m_cursor != nullptr && m_cursor->item == item)
+    if (m_cursor != nullptr && m_cursor->m_item == item)
         return m_cursorIndex;
     int index = 0;
-    for (const Node* node = m_head; node != nullptr; node = node->next, ++index)
+    for (const Node* node = m_head; node != nullptr; node = node->m_next, ++index)
     {
-        if (node->item == item)
+        if (node->m_item == item)
             return index;
     }
     return -1;
@@ -384,7 +384,7 @@ template <class T> bool IndexedList<T>::Swap(int first, int second)
     Node* secondNode = NodeAt(second);
     if (firstNode == nullptr || secondNode == nullptr)
         return false;
-    std::swap(firstNode->item, secondNode->item);
+    std::swap(firstNode->m_item, secondNode->m_item);
     return true;
 }
 
