@@ -2,11 +2,15 @@
 
 #include "core/Cp1251.h"
 #include "core/DXErrors.h"
+#include "core/File.h"
+#include "core/String.h"
+#include "core/VFS.h"
 #include "platform/MessageBox.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,15 +23,18 @@ constexpr size_t kDXLineSize = 200;
 // Guards the open state and keeps entries of two threads (the music thread logs
 // too) from mixing.
 std::mutex g_logMutex;
-bool g_logOpen = false;
+// Null while the log is closed.
+std::unique_ptr<File> g_logFile;
 
-// The log is UTF-8 on disk; game text reaches it as CP1251 bytes.
+// The log is UTF-8 on disk; game text reaches it as CP1251 bytes. Every entry
+// reaches the disk at once, so a crash loses nothing that was logged.
 void WriteEntry(const char* text)
 {
-    if (!g_logOpen)
+    if (!g_logFile)
         return;
     const std::string utf8 = Cp1251::MixedToUtf8(text);
-    static_cast<void>(utf8);
+    g_logFile->Write(utf8.data(), static_cast<int32_t>(utf8.size()), nullptr);
+    g_logFile->Flush();
 }
 
 void WriteFormatted(const char* format, va_list args)
@@ -40,7 +47,7 @@ void WriteFormatted(const char* format, va_list args)
 void WritePrefixed(const char* prefix, const char* format, va_list args)
 {
     const std::lock_guard lock(g_logMutex);
-    if (!g_logOpen)
+    if (!g_logFile)
         return;
     // The prefix becomes part of the format; composed in a string, so a long format is never cut.
     const std::string prefixed = std::string(prefix) + format;
@@ -62,10 +69,13 @@ std::string TimeLine(const char* format)
 
 void LogOpen(const char* fileName)
 {
-    static_cast<void>(fileName);
     const std::lock_guard lock(g_logMutex);
-    if (g_logOpen)
+    VFS* vfs = VFS::GetInstance();
+    if (g_logFile || !vfs)
         return;
+    g_logFile = vfs->OpenWrite(fileName);
+    const std::string line = TimeLine("Log started: %H:%M:%S, %A, %B %d, %Y\n\n");
+    WriteEntry(line.c_str());
 }
 
 void LogClose()
@@ -73,13 +83,13 @@ void LogClose()
     const std::lock_guard lock(g_logMutex);
     const std::string line = TimeLine("\nLog stopped: %H:%M:%S, %A, %B %d, %Y\n");
     WriteEntry(line.c_str());
-    g_logOpen = false;
+    g_logFile.reset();
 }
 
 void Log(const char* format, ...)
 {
     const std::lock_guard lock(g_logMutex);
-    if (!g_logOpen)
+    if (!g_logFile)
         return;
     va_list args;
     va_start(args, format);
@@ -140,15 +150,11 @@ void ShowDXError(uint32_t code)
 
 int MessageBoxF(const char* caption, uint32_t type, const char* format, ...)
 {
+    String text;
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    text.FormatV(format, args);
     va_end(args);
-    return Platform::MessageBoxA(Cp1251::MixedToUtf8(text).c_str(),
+    return Platform::MessageBoxA(Cp1251::MixedToUtf8(text.c_str()).c_str(),
                                  Cp1251::MixedToUtf8(caption ? caption : "").c_str(), type);
 }

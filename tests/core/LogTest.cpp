@@ -1,0 +1,182 @@
+#include "core/Log.h"
+#include "core/DXErrors.h"
+#include "core/TempFolder.h"
+#include "core/VFS.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+    }
+    void TearDown() override { LogClose(); }
+
+    // The log's text between the start line and the stop line.
+    std::string Body()
+    {
+        LogClose();
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        const size_t start = log.find("\n\n");
+        const size_t stop = log.rfind("\nLog stopped: ");
+        if (start == std::string::npos || stop == std::string::npos || stop < start + 2)
+            return "<no frame>";
+        return log.substr(start + 2, stop - start - 2);
+    }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+};
+
+TEST_F(LogTest, EntriesCarryTheirPrefixesExactly)
+{
+    LogOpen("LOGfile.txt");
+    LogError("x");
+    LogWarn("x\n");
+    LogInfo("\tx %d\n", 5);
+    Log("x");
+    Log("%s\n", "100% sure");
+    LogDebug("debug %s\n", "entry");
+    EXPECT_EQ(Body(), "(ERROR) x(WARN) x\n(INFO) \tx 5\nx100% sure\ndebug entry\n");
+}
+
+TEST_F(LogTest, StartAndStopLinesFrameTheRun)
+{
+    LogOpen("LOGfile.txt");
+    Log("entry\n");
+    LogClose();
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    const std::string line = "\\d\\d:\\d\\d:\\d\\d, [A-Z][a-z]+day, [A-Z][a-z]+ \\d\\d, \\d{4}\n";
+    EXPECT_TRUE(std::regex_match(log, std::regex("Log started: " + line + "\nentry\n\nLog stopped: " + line)))
+        << log;
+}
+
+TEST_F(LogTest, NothingIsWrittenWhileClosed)
+{
+    Log("before\n");
+    LogError("before\n");
+    LogOpen("LOGfile.txt");
+    Log("during\n");
+    LogClose();
+    const std::string closed = m_folder.ReadFile("LOGfile.txt");
+    Log("after\n");
+    LogWarn("after\n");
+    LogClose();
+    EXPECT_EQ(m_folder.ReadFile("LOGfile.txt"), closed);
+    EXPECT_EQ(closed.find("before"), std::string::npos);
+    EXPECT_NE(closed.find("during"), std::string::npos);
+}
+
+TEST_F(LogTest, ASecondOpenKeepsTheFirstFile)
+{
+    LogOpen("LOGfile.txt");
+    LogOpen("other.txt");
+    LogOpen("LOGFILE.TXT");
+    Log("one\n");
+    EXPECT_EQ(Body(), "one\n");
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "other.txt"));
+    EXPECT_EQ(m_folder.ReadFile("LOGfile.txt").find("Log started", 1), std::string::npos);
+}
+
+TEST_F(LogTest, ANewRunReplacesTheOldLogUnderAnySpelling)
+{
+    m_folder.WriteFile("LOGfile.txt", "previous run\n");
+    LogOpen("LOGFILE.TXT");
+    Log("this run\n");
+    EXPECT_EQ(Body(), "this run\n");
+    EXPECT_EQ(m_folder.ReadFile("LOGfile.txt").find("previous"), std::string::npos);
+}
+
+TEST_F(LogTest, LongEntriesAreCutTo255Bytes)
+{
+    LogOpen("LOGfile.txt");
+    const std::string longText(300, 'a');
+    Log("%s", longText.c_str());
+    LogError("%s", longText.c_str());
+    EXPECT_EQ(Body(), std::string(255, 'a') + "(ERROR) " + std::string(247, 'a'));
+}
+
+TEST_F(LogTest, GameTextIsWrittenAsUtf8)
+{
+    LogOpen("LOGfile.txt");
+    Log("%s|", "\xCF\xF0\xE8\xE2\xE5\xF2"); // CP1251
+    Log("Привет\n");                        // already UTF-8
+    EXPECT_EQ(Body(), "Привет|Привет\n");
+}
+
+TEST_F(LogTest, EntriesOfTwoThreadsNeverMix)
+{
+    LogOpen("LOGfile.txt");
+    const auto writer = [](char tag)
+    {
+        for (int i = 0; i < 500; ++i)
+            LogInfo("%c line %d of thread %c\n", tag, i, tag);
+    };
+    std::thread first(writer, 'A');
+    std::thread second(writer, 'B');
+    first.join();
+    second.join();
+    std::istringstream lines(Body());
+    int count = 0;
+    const std::regex whole("\\(INFO\\) ([AB]) line \\d+ of thread \\1");
+    for (std::string line; std::getline(lines, line); ++count)
+        ASSERT_TRUE(std::regex_match(line, whole)) << line;
+    EXPECT_EQ(count, 1000);
+}
+
+TEST(DXErrorNameTest, NamesAndUnknownCodes)
+{
+    const struct
+    {
+        uint32_t code;
+        const char* name;
+    } cases[] = {
+        {0x00000000, "DD_OK"},
+        {0x80004005, "DDERR_GENERIC"},
+        {0x80070057, "DDERR_INVALIDPARAMS"},
+        {0x88760005, "DDERR_ALREADYINITIALIZED"},
+        {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"},
+        {0x887602DD, "D3DERR_MAXTRIX_GETDATA_FAILED"},
+        {0x88760306, "D3DERR_VIEWPORTHASNODEVICE"},
+        {0x88760868, "Unknown error: #2152"},
+        {0x88760001, "Unknown error: #1"},
+        {0xFFFFFFFF, "Unknown error: #65535"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(GetDXErrorName(c.code), c.name) << std::hex << c.code;
+}
+
+TEST_F(LogTest, DXErrorEntryNamesTheCode)
+{
+    LogOpen("LOGfile.txt");
+    EXPECT_EQ(LogDXError(0x8876017C), 1);
+    LogDXError(0x88760868);
+    EXPECT_EQ(Body(), "(ERROR) \tDX Error (0x8876017C): DDERR_OUTOFVIDEOMEMORY\n"
+                      "(ERROR) \tDX Error (0x88760868): Unknown error: #2152\n");
+}
+
+// Without a display the message boxes write to stderr and answer OK.
+TEST_F(LogTest, MessageBoxesWithoutADisplay)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    LogOpen("LOGfile.txt");
+    testing::internal::CaptureStderr();
+    ShowDXError(0x80004005);
+    EXPECT_EQ(MessageBoxF("Caption", Platform::MB_OK, "%s in %d", "100% \xCF\xF0\xE8", 7), Platform::IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Error occured, please see log-file for info\nCaption: 100% При in 7\n");
+    EXPECT_EQ(Body(), "(ERROR) \tDX Error (0x80004005): DDERR_GENERIC\n");
+}
+} // namespace

@@ -1,0 +1,363 @@
+#include "core/VFS.h"
+#include "core/ByteBuffer.h"
+#include "core/Log.h"
+#include "core/TempFolder.h"
+#include "core/VFSTestArchives.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class VFSTest : public ::testing::Test
+{
+protected:
+    // A file of the program folder, with its folders.
+    void Put(const std::string& relative, const std::string& content) const
+    {
+        fs::create_directories((m_folder.Path() / relative).parent_path());
+        m_folder.WriteFile(relative, content);
+    }
+    void PutZip(const std::string& relative, const ArchiveEntries& entries) const
+    {
+        Put(relative, TestArchives::MakeZip(entries));
+    }
+    void PutPak(const std::string& relative, const ArchiveEntries& entries) const
+    {
+        Put(relative, TestArchives::MakePak(entries));
+    }
+
+    bool Mount()
+    {
+        m_vfs = std::make_unique<VFS>(m_folder.Path().c_str());
+        return m_vfs->Init(nullptr) && m_vfs->Mount("DATA", "DAT");
+    }
+
+    // The whole content through the VFS, or "<missing>".
+    std::string Read(const char* name) const
+    {
+        const std::unique_ptr<VFSFile> file = m_vfs->OpenRead(name);
+        if (!file)
+            return "<missing>";
+        std::string content(static_cast<size_t>(file->Size()), '\0');
+        EXPECT_TRUE(file->Read(content.data(), static_cast<int32_t>(content.size()), nullptr));
+        return content;
+    }
+
+    bool Write(const char* name, const std::string& content) const
+    {
+        const std::unique_ptr<VFSFile> file = m_vfs->OpenWrite(name);
+        return file && file->Write(content.data(), static_cast<int32_t>(content.size()), nullptr);
+    }
+
+    // The names on disk in a folder of the program folder.
+    std::vector<std::string> DiskNames(const std::string& relative) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.Path() / relative))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<VFS> m_vfs;
+};
+
+TEST_F(VFSTest, LooseFileWinsOverLaterArchiveOverEarlierArchive)
+{
+    PutZip("DATA/a.DAT",
+           {{"DATA/shared.ini", "from a"}, {"DATA/only_a.ini", "only a"}, {"DATA/loose.ini", "loose in a"}});
+    // Lower-case extension and the other archive format: still an archive of the game.
+    PutPak("DATA/b.dat", {{"data/SHARED.INI", "from b"}, {"DATA/loose.ini", "loose in b"}});
+    Put("DATA/Loose.ini", "loose");
+    ASSERT_TRUE(Mount());
+
+    const struct
+    {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"DATA\\shared.ini", "from b"},
+        {"data/shared.ini", "from b"},
+        {"DATA/ONLY_A.INI", "only a"},
+        {"DATA\\LOOSE.INI", "loose"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.path), c.content) << c.path;
+}
+
+TEST_F(VFSTest, OneFileUnderEverySpellingOnDiskAndInArchives)
+{
+    Put("DATA/GUI/Controls.cfg", "on disk");
+    PutZip("DATA/z.DAT", {{"data/pfx/ShaderFX/Glow.fx", "in zip"}});
+    PutPak("DATA/y.DAT", {{"DATA/AI/AI.ini", "in pak"}});
+    ASSERT_TRUE(Mount());
+
+    const struct
+    {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"DATA\\GUI\\Controls.cfg", "on disk"},
+        {"data/gui/CONTROLS.CFG", "on disk"},
+        {"/DATA//gui/./controls.cfg", "on disk"},
+        {"DATA/AI/../GUI/controls.cfg", "on disk"},
+        {"DATA\\PFX\\shaderfx\\glow.FX", "in zip"},
+        {"data/pfx/ShaderFX/Glow.fx", "in zip"},
+        {"DATA\\AI\\AI.ini", "in pak"},
+        {"data/ai/ai.ini", "in pak"},
+        {"../DATA/GUI/Controls.cfg", "<missing>"},
+        {"DATA/../../DATA/GUI/Controls.cfg", "<missing>"},
+        {"DATA/GUI", "<missing>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.path), c.content) << c.path;
+}
+
+TEST_F(VFSTest, FoldersAnswerInEverySpelling)
+{
+    Put("DATA/GAME/x.xml", "");
+    PutZip("DATA/a.DAT", {{"data/pfx/x.fx", ""}});
+    ASSERT_TRUE(Mount());
+
+    for (const char* path : {"DATA\\GAME\\", "data/game", "Data/Game/", "DATA\\PFX", "data/pfx/"})
+    {
+        EXPECT_TRUE(m_vfs->IsDirectory(path)) << path;
+        EXPECT_TRUE(m_vfs->Exists(path)) << path;
+    }
+    EXPECT_FALSE(m_vfs->IsDirectory("DATA/GAME/X.XML"));
+    EXPECT_TRUE(m_vfs->Exists("DATA/GAME/X.XML"));
+    EXPECT_FALSE(m_vfs->Exists("DATA/GAME/y.xml"));
+    EXPECT_GT(m_vfs->GetLastModTime("data\\game\\x.XML"), 0);
+    EXPECT_EQ(m_vfs->GetLastModTime("DATA/GAME/y.xml"), -1);
+}
+
+TEST_F(VFSTest, WrittenFileShadowsTheArchiveCopyAtOnce)
+{
+    PutZip("DATA/a.DAT", {{"DATA/x.ini", "archive"}});
+    ASSERT_TRUE(Mount());
+    ASSERT_EQ(Read("DATA/x.ini"), "archive");
+
+    ASSERT_TRUE(Write("data\\X.INI", "written"));
+    EXPECT_EQ(Read("DATA/x.ini"), "written");
+    EXPECT_EQ(Read("data/x.ini"), "written");
+    // Written into the folder that holds the archives, under its own spelling.
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "DATA" / "X.INI"));
+}
+
+TEST_F(VFSTest, WritingAnotherSpellingWritesTheExistingFile)
+{
+    Put("LOGfile.txt", "old run");
+    Put("Profiles/Player1/player1.cfg", "old");
+    ASSERT_TRUE(Mount());
+
+    ASSERT_TRUE(Write("LOGFILE.TXT", "new run"));
+    const std::unique_ptr<VFSFile> append = m_vfs->OpenAppend("logfile.TXT");
+    ASSERT_TRUE(append);
+    ASSERT_TRUE(append->Write("+", 1, nullptr));
+    append->Close();
+    ASSERT_TRUE(Write("profiles\\PLAYER1\\Player1.cfg", "new"));
+
+    EXPECT_EQ(m_folder.ReadFile("LOGfile.txt"), "new run+");
+    EXPECT_EQ(m_folder.ReadFile("Profiles/Player1/player1.cfg"), "new");
+    EXPECT_EQ(DiskNames(""), (std::vector<std::string>{"LOGfile.txt", "Profiles"}));
+    EXPECT_EQ(DiskNames("Profiles/Player1"), std::vector<std::string>{"player1.cfg"});
+}
+
+TEST_F(VFSTest, FoldersAreMadeAndDeletedUnderTheirExistingSpelling)
+{
+    Put("Profiles/keep.txt", "");
+    ASSERT_TRUE(Mount());
+
+    ASSERT_TRUE(m_vfs->MakeDir("PROFILES\\p1\\Save"));
+    ASSERT_TRUE(Write("profiles/P1/save/a.sav", "save"));
+    EXPECT_EQ(DiskNames("Profiles"), (std::vector<std::string>{"keep.txt", "p1"}));
+    EXPECT_EQ(Read("Profiles\\p1\\Save\\A.SAV"), "save");
+
+    EXPECT_TRUE(m_vfs->Delete("PROFILES/P1/SAVE/A.sav"));
+    EXPECT_FALSE(m_vfs->Exists("Profiles/p1/Save/a.sav"));
+    EXPECT_FALSE(m_vfs->Delete("Profiles/p1/Save/a.sav"));
+    EXPECT_TRUE(m_vfs->Delete("profiles/p1/save"));
+    EXPECT_FALSE(m_vfs->IsDirectory("Profiles/p1/Save"));
+    // Writing never climbs out of the write folder.
+    EXPECT_FALSE(m_vfs->OpenWrite("../outside.txt"));
+    EXPECT_FALSE(fs::exists(m_folder.Path().parent_path() / "outside.txt"));
+}
+
+TEST_F(VFSTest, ArchivesComeFromTheProgramFolderNotTheCurrentFolder)
+{
+    TempFolder elsewhere;
+    fs::create_directories(elsewhere.Path() / "DATA");
+    TestArchives::WriteBytes(elsewhere / "DATA/c.DAT", TestArchives::MakeZip({{"cwd.txt", "wrong folder"}}));
+    PutZip("DATA/a.DAT", {{"program.txt", "program folder"}});
+    const fs::path previous = fs::current_path();
+    fs::current_path(elsewhere.Path());
+    const bool mounted = Mount();
+    fs::current_path(previous);
+
+    ASSERT_TRUE(mounted);
+    EXPECT_EQ(Read("program.txt"), "program folder");
+    EXPECT_EQ(Read("cwd.txt"), "<missing>");
+}
+
+TEST_F(VFSTest, ABrokenArchiveIsReportedAndTheOthersStay)
+{
+    PutZip("DATA/a.DAT", {{"good.txt", "good"}});
+    Put("DATA/bad.DAT", "not an archive");
+    EXPECT_FALSE(Mount());
+    EXPECT_EQ(Read("good.txt"), "good");
+
+    // Mounting again reports every archive, this time into an open log.
+    LogOpen("LOGfile.txt");
+    EXPECT_FALSE(m_vfs->Mount("DATA", "DAT"));
+    LogClose();
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    EXPECT_NE(log.find("(ERROR) VFS: cannot attach path DATA/bad.DAT\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(INFO) VFS: found and attach archive DATA/a.DAT\n"), std::string::npos) << log;
+    EXPECT_LT(log.find("DATA/bad.DAT"), log.find("DATA/a.DAT")) << "descending name order";
+}
+
+TEST_F(VFSTest, AddedFoldersFollowTheSearchOrder)
+{
+    Put("DATA/LocData/English/text.loc", "english");
+    Put("DATA/LocData/Russian/text.loc", "russian");
+    Put("text.loc", "program folder");
+    ASSERT_TRUE(Mount());
+
+    EXPECT_TRUE(m_vfs->AddToSearchPath("data\\locdata\\english\\", true));
+    EXPECT_TRUE(m_vfs->AddToSearchPath("DATA/LocData/English", true)) << "already there";
+    EXPECT_EQ(Read("TEXT.LOC"), "program folder");
+    EXPECT_TRUE(m_vfs->AddToSearchPath("DATA/LocData/Russian", false));
+    EXPECT_EQ(Read("TEXT.LOC"), "russian");
+    EXPECT_FALSE(m_vfs->AddToSearchPath("DATA/LocData/German", true));
+}
+
+TEST_F(VFSTest, InitTwiceFailsAndTheInstanceIsRecorded)
+{
+    EXPECT_EQ(VFS::GetInstance(), nullptr);
+    ASSERT_TRUE(Mount());
+    EXPECT_EQ(VFS::GetInstance(), m_vfs.get());
+    EXPECT_FALSE(m_vfs->Init(nullptr));
+    EXPECT_STREQ(m_vfs->GetWriteDir(), m_folder.Path().c_str());
+    m_vfs.reset();
+    EXPECT_EQ(VFS::GetInstance(), nullptr);
+}
+
+TEST_F(VFSTest, ReadWholeFile)
+{
+    Put("empty.txt", "");
+    PutZip("DATA/a.DAT", {{"script.lua", "return 1"}});
+    ASSERT_TRUE(Mount());
+
+    ByteBuffer buffer;
+    ASSERT_TRUE(m_vfs->ReadWholeFile("SCRIPT.LUA", buffer));
+    EXPECT_EQ(std::string(buffer.GetData(), static_cast<size_t>(buffer.GetSize())), "return 1");
+    EXPECT_TRUE(m_vfs->ReadWholeFile("empty.txt", buffer));
+    EXPECT_EQ(buffer.GetSize(), 0);
+
+    buffer.SetSize(3);
+    EXPECT_FALSE(m_vfs->ReadWholeFile("missing.lua", buffer));
+    EXPECT_EQ(buffer.GetSize(), 3);
+}
+
+TEST_F(VFSTest, FilePositionsSizesAndClosing)
+{
+    std::string hundred(100, 'x');
+    hundred[90] = 'N';
+    Put("data.bin", hundred);
+    PutZip("DATA/a.DAT", {{"zipped.bin", hundred}});
+    ASSERT_TRUE(Mount());
+
+    for (const char* name : {"data.bin", "ZIPPED.BIN"})
+    {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<VFSFile> file = m_vfs->OpenRead(name);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->GetMode(), kFileRead);
+        EXPECT_STREQ(file->GetName().c_str(), name);
+        EXPECT_TRUE(file->IsAtStart());
+        EXPECT_FALSE(file->Open(name, kFileRead));
+
+        ASSERT_TRUE(file->Seek(10, kSeekEnd));
+        EXPECT_EQ(file->Tell(), 90);
+        char c = 0;
+        ASSERT_TRUE(file->Read(&c, 1, nullptr));
+        EXPECT_EQ(c, 'N');
+        ASSERT_TRUE(file->Seek(-11, kSeekCurrent));
+        EXPECT_EQ(file->Tell(), 80);
+        EXPECT_FALSE(file->Seek(0, 3));
+        EXPECT_FALSE(file->Seek(-1, kSeekStart));
+
+        char buffer[100];
+        int32_t count = -1;
+        EXPECT_FALSE(file->Read(buffer, 100, &count));
+        EXPECT_EQ(count, 20);
+        EXPECT_TRUE(file->IsEOF());
+
+        EXPECT_TRUE(file->Close());
+        EXPECT_FALSE(file->Close());
+        EXPECT_EQ(file->Size(), -1);
+        EXPECT_EQ(file->Tell(), -1);
+        EXPECT_FALSE(file->IsAtStart());
+        EXPECT_FALSE(file->Read(buffer, 1, nullptr));
+        EXPECT_FALSE(file->Seek(0, kSeekStart));
+        EXPECT_FALSE(file->Flush());
+    }
+}
+
+// The music thread reads through the VFS while the main thread writes and
+// mounts: readers must always find the files that exist, with their content.
+TEST_F(VFSTest, ReadersRunWhileTheMainThreadWritesAndMounts)
+{
+    Put("DATA/Music/Track.ogg", std::string(4096, 'm'));
+    PutZip("DATA/a.DAT", {{"data/music/zipped.ogg", std::string(2048, 'z')}});
+    for (int i = 0; i < 8; ++i)
+        PutZip("extra/e" + std::to_string(i) + ".zip", {{"extra" + std::to_string(i) + ".txt", "e"}});
+    ASSERT_TRUE(Mount());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    const auto reader = [&]
+    {
+        while (!stop)
+        {
+            ByteBuffer buffer;
+            if (!m_vfs->ReadWholeFile("data\\music\\TRACK.OGG", buffer) || buffer.GetSize() != 4096 ||
+                buffer.GetData()[4095] != 'm')
+                ++failures;
+            const std::unique_ptr<VFSFile> file = m_vfs->OpenRead("DATA/MUSIC/Zipped.ogg");
+            char chunk[512];
+            if (!file || !file->Seek(1024, kSeekStart) || !file->Read(chunk, sizeof(chunk), nullptr) ||
+                chunk[511] != 'z')
+                ++failures;
+            std::this_thread::yield();
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string name = "written" + std::to_string(i) + ".txt";
+        EXPECT_TRUE(Write(name.c_str(), name));
+        EXPECT_EQ(Read(("WRITTEN" + std::to_string(i) + ".TXT").c_str()), name);
+        if (i % 25 == 0)
+        {
+            EXPECT_TRUE(m_vfs->AddToSearchPath(("extra/e" + std::to_string(i / 25) + ".zip").c_str(), true));
+        }
+    }
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Read("EXTRA7.TXT"), "e");
+}
+} // namespace

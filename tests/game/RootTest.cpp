@@ -1,0 +1,155 @@
+#include "game/Root.h"
+#include "core/Log.h"
+#include "core/TempFolder.h"
+#include "core/VFS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class RootTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        LogOpen("LOGfile.txt");
+    }
+    void TearDown() override
+    {
+        DeleteRoot();
+        LogClose();
+    }
+
+    // The entries written so far, without the start line.
+    std::string Entries() const
+    {
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        return log.substr(log.find("\n\n") + 2);
+    }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+};
+
+using Accessor = void* (*)();
+template <class Manager, Manager* (*Get)()> void* Erase()
+{
+    return Get();
+}
+
+// Every accessor with the expression it logs when its manager is missing.
+const struct
+{
+    Accessor get;
+    const char* member;
+} kAccessors[] = {
+    {Erase<Game, Root::GetGame>, "g_Game"},
+    {Erase<GameInterface, Root::GetGameInterface>, "g_GameInterface"},
+    {Erase<ScreenLog, Root::GetScreenLog>, "g_ScreenLog"},
+    {Erase<Input, Root::GetInput>, "g_Input"},
+    {Erase<MouseControl, Root::GetMouseControl>, "g_MouseControl"},
+    {Erase<LayerManager, Root::GetLayerManager>, "g_LayerManager"},
+    {Erase<MaterialManager, Root::GetMaterialManager>, "g_MaterialManager"},
+    {Erase<MeshManager, Root::GetMeshManager>, "g_MeshManager"},
+    {Erase<TextureManager, Root::GetTextureManager>, "g_TextureManager"},
+    {Erase<Console, Root::GetConsole>, "g_Console"},
+    {Erase<MainINI, Root::GetMainINI>, "g_MainINI"},
+    {Erase<GUIApplication, Root::GetGUIApplication>, "g_GUIApplication"},
+    {Erase<ModuleManager, Root::GetModuleManager>, "g_ModuleManager"},
+    {Erase<ScriptDispatcher, Root::GetScriptDispatcher>, "g_ScriptDispatcher"},
+    {Erase<KeyMapTable, Root::GetKeyMapTable>, "g_KeyMapTable"},
+    {Erase<CameraManager, Root::GetCameraManager>, "g_CameraManager"},
+    {Erase<TeamManager, Root::GetTeamManager>, "g_TeamManager"},
+    {Erase<SoundManager, Root::GetSoundManager>, "g_SoundManager"},
+    {Erase<SoundControlActive, Root::GetSoundControlActive>, "g_SoundControlActive"},
+    {Erase<BinkVideoCodec, Root::GetBinkVideoCodec>, "g_BinkVideoCodec"},
+    {Erase<CollisionManager, Root::GetCollisionManager>, "g_CollisionManager"},
+    {Erase<DiplomacyManager, Root::GetDiplomacyManager>, "g_DiplomacyManager"},
+    {Erase<PilotManager, Root::GetPilotManager>, "g_PilotManager"},
+    {Erase<ManagerDialog, Root::GetManagerDialog>, "g_ManagerDialog"},
+    {Erase<SaveManager, Root::GetSaveManager>, "g_SaveManager"},
+    {Erase<SpecialsManager, Root::GetSpecialsManager>, "g_SpecialsManager"},
+    {Erase<LocalizationManager, Root::GetLocalizationManager>, "g_LocalizationManager"},
+    {Erase<TimeManager, Root::GetTimeManager>, "g_TimeManager"},
+    {Erase<VFS, Root::GetVFS>, "g_VFS"},
+};
+
+TEST_F(RootTest, AccessorsWithoutARootLogAndAnswerNull)
+{
+    std::string expected;
+    for (const auto& accessor : kAccessors)
+    {
+        EXPECT_EQ(accessor.get(), nullptr) << accessor.member;
+        expected += "(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n";
+    }
+    EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(RootTest, AMissingManagerIsLoggedByItsMemberName)
+{
+    CreateRoot();
+    ASSERT_NE(g_Root, nullptr);
+    const std::string created = Entries();
+    EXPECT_EQ(created, "(INFO) Root::InitObjects()\n(INFO) Root::InitObjects() OK\n");
+
+    for (const auto& accessor : kAccessors)
+    {
+        SCOPED_TRACE(accessor.member);
+        const std::string before = Entries();
+        void* manager = accessor.get();
+        const std::string logged = Entries().substr(before.size());
+        if (manager)
+            EXPECT_EQ(logged, "");
+        else
+            EXPECT_EQ(logged, std::string("(ERROR) class Root: error in expression: ((g_Root->") +
+                                  accessor.member + ")) == FALSE\n");
+    }
+    EXPECT_EQ(Root::GetVFS(), &m_vfs);
+    EXPECT_NE(Root::GetTimeManager(), nullptr);
+}
+
+TEST_F(RootTest, DeletingTheRootReleasesEverything)
+{
+    CreateRoot();
+    DeleteRoot();
+    EXPECT_EQ(g_Root, nullptr);
+    DeleteRoot();
+    EXPECT_EQ(Entries(), "(INFO) Root::InitObjects()\n(INFO) Root::InitObjects() OK\n"
+                         "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
+}
+
+// The program, started from another folder, keeps its log beside itself.
+TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
+{
+    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kestrane";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    TempFolder programFolder;
+    TempFolder elsewhere;
+    fs::copy_file(built, programFolder.Path() / "kestrane");
+    programFolder.WriteFile("LOGFILE.TXT", "previous run");
+
+    const std::string command =
+        "cd '" + elsewhere.Path().string() + "' && '" + (programFolder.Path() / "kestrane").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    const std::string log = programFolder.ReadFile("LOGFILE.TXT");
+    EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
+    const size_t init = log.find("\n\n(INFO) Root::InitObjects()\n(INFO) Root::InitObjects() OK\n");
+    const size_t release =
+        log.find("(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n\nLog stopped: ");
+    EXPECT_NE(init, std::string::npos) << log;
+    EXPECT_NE(release, std::string::npos) << log;
+    EXPECT_LT(init, release);
+    EXPECT_EQ(log.back(), '\n');
+    EXPECT_FALSE(fs::exists(programFolder.Path() / "LOGfile.txt")) << "one log under the existing spelling";
+}
+} // namespace
