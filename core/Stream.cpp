@@ -1,6 +1,8 @@
 #include "core/Stream.h"
 
+#include "core/Color.h"
 #include "core/String.h"
+#include "core/Vector3.h"
 
 #include <bit>
 
@@ -70,6 +72,24 @@ bool StreamIn::ReadBool(bool& value)
     return true;
 }
 
+bool StreamIn::ReadVector3(Vector3& value)
+{
+    Vector3 read;
+    if (!ReadFloat(read.x) || !ReadFloat(read.y) || !ReadFloat(read.z))
+        return false;
+    value = read;
+    return true;
+}
+
+bool StreamIn::ReadColor(Color& value)
+{
+    Color read;
+    if (!ReadFloat(read.r) || !ReadFloat(read.g) || !ReadFloat(read.b) || !ReadFloat(read.a))
+        return false;
+    value = read;
+    return true;
+}
+
 bool StreamIn::ReadString(String& text)
 {
     int32_t length = 0;
@@ -80,6 +100,16 @@ bool StreamIn::ReadString(String& text)
         return false;
     text.Resize(length);
     return length == 0 || Read(text.CharPtrAt(0), static_cast<unsigned>(length));
+}
+
+bool StreamOut::WriteVector3(const Vector3& value)
+{
+    return WriteFloat(value.x) && WriteFloat(value.y) && WriteFloat(value.z);
+}
+
+bool StreamOut::WriteColor(const Color& value)
+{
+    return WriteFloat(value.r) && WriteFloat(value.g) && WriteFloat(value.b) && WriteFloat(value.a);
 }
 
 bool StreamOut::WriteString(const String& text)

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class String;
+struct Color;
+struct Vector3;
 
 // A source of bytes.
 class StreamIn
@@ -31,6 +33,10 @@ public:
     bool ReadFloat(float& value);
     // Reads a 32-bit flag (non-zero is true); false (value untouched) when the read fails.
     bool ReadBool(bool& value);
+    // Reads x, y and z as three singles; false (value untouched) when the read fails.
+    bool ReadVector3(Vector3& value);
+    // Reads r, g, b and a as four singles; false (value untouched) when the read fails.
+    bool ReadColor(Color& value);
     // Reads a String record (int32 length, then the characters). False with the String
     // untouched when the length cannot be read, is negative or exceeds the bytes left;
     // false with undefined characters when the characters cannot be read.
@@ -54,6 +60,10 @@ public:
     bool WriteFloat(float value);
     // Writes a flag as a 32-bit 0 or 1; false when the write fails.
     bool WriteBool(bool value);
+    // Writes x, y and z as three singles; false when a write fails.
+    bool WriteVector3(const Vector3& value);
+    // Writes r, g, b and a as four singles; false when a write fails.
+    bool WriteColor(const Color& value);
     // Writes a String record: the length, then (only when that worked) the characters without
     // a terminator; the result of the last write made.
     bool WriteString(const String& text);

@@ -1,5 +1,7 @@
+#include "core/Color.h"
 #include "core/MemoryStream.h"
 #include "core/String.h"
+#include "core/Vector3.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,41 @@ TEST(StreamEncoding, PrimitivesAreFixedWidthLittleEndianAndRoundTrip)
         EXPECT_TRUE(c.readBackEqual(stream));
         EXPECT_EQ(stream.Size(), 0);
     }
+}
+
+TEST(StreamEncoding, VectorsAndColoursAreTheirFloatsInOrder)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3 vector(FLT_MAX, -0.0f, -inf);
+    const Color color(1.0f, -FLT_MAX, std::numeric_limits<float>::denorm_min(), 0.5f);
+    MemoryStream stream(0);
+    ASSERT_TRUE(stream.WriteVector3(vector));
+    ASSERT_TRUE(stream.WriteColor(color));
+    const Bytes expected = {
+        0xFF, 0xFF, 0x7F, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x80, 0xFF, // x, y, z
+        0x00, 0x00, 0x80, 0x3F, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x3F, // r, g, b, a
+    };
+    EXPECT_EQ(Unread(stream), expected);
+
+    Vector3 readVector;
+    Color readColor;
+    ASSERT_TRUE(stream.ReadVector3(readVector));
+    ASSERT_TRUE(stream.ReadColor(readColor));
+    EXPECT_EQ(readVector.x, vector.x);
+    EXPECT_TRUE(std::signbit(readVector.y));
+    EXPECT_EQ(readVector.z, vector.z);
+    EXPECT_EQ(readColor.r, color.r);
+    EXPECT_EQ(readColor.g, color.g);
+    EXPECT_EQ(readColor.b, color.b);
+    EXPECT_EQ(readColor.a, color.a);
+
+    // A cut-off record leaves the value as it was.
+    MemoryStream cut = StreamOf({0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});
+    Vector3 untouched(7, 8, 9);
+    EXPECT_FALSE(cut.ReadVector3(untouched));
+    EXPECT_EQ(untouched.x, 7);
+    EXPECT_EQ(untouched.y, 8);
 }
 
 TEST(StreamEncoding, AnyNonZeroWordReadsAsTrue)
