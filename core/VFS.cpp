@@ -3,6 +3,8 @@
 #include "core/ByteBuffer.h"
 #include "core/Cp1251.h"
 #include "core/Log.h"
+#include "core/StringArray.h"
+#include "game/Root.h"
 
 #include <physfs.h>
 
@@ -323,4 +325,37 @@ bool VFS::ReadWholeFile(const char* name, ByteBuffer& buffer)
         return false;
     buffer.SetSize(size);
     return file->Read(buffer.GetData(), size, nullptr);
+}
+
+int VFS::EnumerateFiles(const char* folder, StringArray& out, const char* extension)
+{
+    const std::string name = WithoutEndSeparators(folder ? folder : "");
+    std::vector<std::string> names;
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<std::string> components;
+        if (SplitVFSPath(name, components))
+            names = m_resolver.List(components);
+    }
+    const std::string pattern = std::string(".") + (extension ? extension : "");
+    const bool everyEntry = pattern.size() > 1 && pattern[1] == '*';
+    for (const std::string& entry : names)
+    {
+        const std::string text = name + "/" + entry;
+        if (everyEntry || text.find(pattern) != std::string::npos)
+            out.Insert(String(text.c_str()), -1);
+    }
+    return out.GetSize();
+}
+
+std::unique_ptr<VFSFile> OpenFileForRead(const char* name)
+{
+    VFS* vfs = Root::GetVFS();
+    return vfs ? vfs->OpenRead(name) : nullptr;
+}
+
+std::unique_ptr<VFSFile> OpenFileForWrite(const char* name)
+{
+    VFS* vfs = Root::GetVFS();
+    return vfs ? vfs->OpenWrite(name) : nullptr;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ByteBuffer;
+class StringArray;
 
 class VFS final
 {
@@ -62,6 +63,10 @@ public:
     // Reads a whole file into the buffer; false when it cannot be opened, its size is unknown
     // or a byte is missing (the buffer is unchanged when it cannot be opened).
     bool ReadWholeFile(const char* name, ByteBuffer& buffer);
+    // Appends "<folder>/<name>" for each entry of the folder in the merged tree (each name once,
+    // in byte order) whose text holds "." + extension, or every entry for the extension "*";
+    // returns the array's count.
+    int EnumerateFiles(const char* folder, StringArray& out, const char* extension);
 
 private:
     enum class WriteKind
@@ -72,7 +77,8 @@ private:
 
     // "<folder>/<name>" of the archives in the folder of the program folder, appended to out.
     int FindArchives(const char* folder, std::vector<std::string>& out, const char* extension);
-    // Appends each archive to the search path in the order given; false when any was refused.
+    // Appends each archive to the search path in the order given, logging each; false when any
+    // was refused. Called without the lock held, since the log writes through the VFS.
     bool AttachArchives(const std::vector<std::string>& list);
     // The absolute disk path of a path relative to the program folder, in its spelling on disk.
     std::string NativePath(const char* path) const;
@@ -83,3 +89,8 @@ private:
     std::string m_programFolder;
     VFSResolver m_resolver;
 };
+
+// The root's file system opens the file for reading; null (and the root's log entry) without it.
+std::unique_ptr<VFSFile> OpenFileForRead(const char* name);
+// The root's file system opens the file for writing; null (and the root's log entry) without it.
+std::unique_ptr<VFSFile> OpenFileForWrite(const char* name);

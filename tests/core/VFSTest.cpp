@@ -1,6 +1,7 @@
 #include "core/VFS.h"
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
+#include "core/StringArray.h"
 #include "core/TempFolder.h"
 #include "core/VFSTestArchives.h"
 
@@ -250,6 +251,38 @@ TEST_F(VFSTest, InitTwiceFailsAndTheInstanceIsRecorded)
     EXPECT_STREQ(m_vfs->GetWriteDir(), m_folder.Path().c_str());
     m_vfs.reset();
     EXPECT_EQ(VFS::GetInstance(), nullptr);
+}
+
+TEST_F(VFSTest, EnumerationMergesEveryRootAndSpelling)
+{
+    Put("Profiles/p1/Save/a.sav", "");
+    Put("Profiles/p1/Save/b.txt", "");
+    Put("Profiles/p1/Save/c.save", "");
+    PutZip("DATA/a.DAT", {{"profiles/P1/SAVE/A.SAV", ""}, {"profiles/P1/SAVE/d.sav", ""}});
+    ASSERT_TRUE(Mount());
+
+    const auto list = [&](const char* extension, int times)
+    {
+        StringArray out;
+        for (int i = 0; i < times; ++i)
+        {
+            const int count = m_vfs->EnumerateFiles("Profiles\\p1\\Save\\", out, extension);
+            EXPECT_EQ(count, out.GetSize());
+        }
+        std::vector<std::string> texts;
+        for (int i = 0; i < out.GetSize(); ++i)
+            texts.emplace_back(out[i].c_str());
+        return texts;
+    };
+    EXPECT_EQ(list("sav", 1), (std::vector<std::string>{"Profiles/p1/Save/a.sav", "Profiles/p1/Save/c.save",
+                                                        "Profiles/p1/Save/d.sav"}));
+    EXPECT_EQ(list("*", 1), (std::vector<std::string>{"Profiles/p1/Save/a.sav", "Profiles/p1/Save/b.txt",
+                                                      "Profiles/p1/Save/c.save", "Profiles/p1/Save/d.sav"}));
+    EXPECT_EQ(list("txt", 2), (std::vector<std::string>{"Profiles/p1/Save/b.txt", "Profiles/p1/Save/b.txt"}));
+    EXPECT_EQ(list("*", 1).size(), 4u);
+    EXPECT_TRUE(list("sav", 0).empty());
+    StringArray missing;
+    EXPECT_EQ(m_vfs->EnumerateFiles("Profiles/p2", missing, "*"), 0);
 }
 
 TEST_F(VFSTest, ReadWholeFile)

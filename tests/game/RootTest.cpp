@@ -126,6 +126,20 @@ TEST_F(RootTest, DeletingTheRootReleasesEverything)
                          "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
 }
 
+TEST_F(RootTest, FileHelpersGoThroughTheRootsFileSystem)
+{
+    EXPECT_EQ(OpenFileForWrite("x.txt"), nullptr);
+    EXPECT_EQ(Entries(), "(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n");
+    CreateRoot();
+    const std::unique_ptr<VFSFile> written = OpenFileForWrite("X.txt");
+    ASSERT_NE(written, nullptr);
+    ASSERT_TRUE(written->Write("abc", 3, nullptr));
+    written->Close();
+    const std::unique_ptr<VFSFile> read = OpenFileForRead("x.TXT");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Size(), 3);
+}
+
 // The program, started from another folder, keeps its log beside itself.
 TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
 {
