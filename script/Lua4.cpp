@@ -1,0 +1,384 @@
+#include "script/Lua4.h"
+
+#include "core/Log.h"
+
+#include <lauxlib.h>
+
+#include <cstring>
+
+namespace
+{
+// Registry keys: their addresses are unique light userdata.
+char g_tagTableKey;  // tag -> metatable of the tag
+char g_nextTagKey;   // the tag NewTag hands out next
+char g_tracebackKey; // the traceback of the last error, kept by the message handler
+
+constexpr const char* kTagField = "__tag";
+constexpr int kTracebackLevels = 12;
+
+struct TagEvent
+{
+    const char* event;
+    const char* metamethod;
+};
+constexpr TagEvent kTagEvents[] = {
+    {"index", "__index"},
+    {"add", "__add"},
+    {"sub", "__sub"},
+    {"mul", "__mul"},
+};
+
+// Pushes the metatable of the tag, or nil when the tag was never made.
+void PushTagMetatable(lua_State* L, int tag)
+{
+    lua_pushlightuserdata(L, &g_tagTableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_rawgeti(L, -1, tag);
+    lua_remove(L, -2);
+}
+
+// The tag kept in the metatable of the value at the index, or fallback.
+int MetatableTag(lua_State* L, int index, int fallback)
+{
+    if (!lua_getmetatable(L, index))
+        return fallback;
+    lua_pushstring(L, kTagField);
+    lua_rawget(L, -2);
+    const int tag = lua_isnumber(L, -1) ? static_cast<int>(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 2);
+    return tag;
+}
+
+int StatusFrom51(int status)
+{
+    switch (status)
+    {
+    case 0:
+        return Lua4::kStatusOk;
+    case LUA_ERRSYNTAX:
+        return Lua4::kStatusErrSyntax;
+    case LUA_ERRMEM:
+        return Lua4::kStatusErrMem;
+    case LUA_ERRERR:
+        return Lua4::kStatusErrErr;
+    case LUA_ERRFILE:
+        return Lua4::kStatusErrFile;
+    default:
+        return Lua4::kStatusErrRun;
+    }
+}
+
+// The message handler of protected calls: keeps a traceback of where the error happened and
+// leaves the message as it is.
+int KeepTraceback(lua_State* L)
+{
+    String traceback("stack traceback:");
+    lua_Debug ar;
+    for (int level = 1; level <= kTracebackLevels && lua_getstack(L, level, &ar); ++level)
+    {
+        if (!lua_getinfo(L, "Snl", &ar))
+            break;
+        traceback.AppendFormat("\n\t%s:", ar.short_src);
+        if (ar.currentline > 0)
+            traceback.AppendFormat("%d:", ar.currentline);
+        if (ar.name)
+            traceback.AppendFormat(" in function '%s'", ar.name);
+        else if (*ar.what == 'm')
+            traceback.Append(" in main chunk");
+        else
+            traceback.AppendFormat(" in function <%s:%d>", ar.short_src, ar.linedefined);
+    }
+    lua_pushlightuserdata(L, &g_tracebackKey);
+    lua_pushstring(L, traceback.c_str());
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// Logs a text line by line, each line one entry (an entry holds 255 bytes).
+void LogLines(const char* text)
+{
+    while (*text)
+    {
+        const char* end = std::strchr(text, '\n');
+        const int length = end ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
+        Log("[ScriptError] %.*s\n", length, text);
+        text += length + (end ? 1 : 0);
+    }
+}
+
+// Hands the error message at the top to the script's "_ERRORMESSAGE", or logs it with the
+// traceback; pops the message. Returns the status to report, kStatusErrErr when the
+// script's handler failed itself.
+int ReportError(lua_State* L, int status)
+{
+    const char* message = lua_tostring(L, -1);
+    const String text(message ? message : "(error object is not a string)");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "_ERRORMESSAGE");
+    if (lua_isfunction(L, -1))
+    {
+        lua_pushstring(L, text.c_str());
+        if (lua_pcall(L, 1, 0, 0) == 0)
+            return status;
+        const char* handlerError = lua_tostring(L, -1);
+        Log("[ScriptError] error in _ERRORMESSAGE: %s\n", handlerError ? handlerError : "?");
+        lua_pop(L, 1);
+        return Lua4::kStatusErrErr;
+    }
+    lua_pop(L, 1);
+
+    LogLines(text.c_str());
+    if (status == Lua4::kStatusErrRun)
+    {
+        lua_pushlightuserdata(L, &g_tracebackKey);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (const char* traceback = lua_tostring(L, -1))
+            LogLines(traceback);
+        lua_pop(L, 1);
+    }
+    return status;
+}
+
+// Loads a text chunk; precompiled chunks are refused, since a crafted one can break the
+// interpreter. Pushes the function or an error message; returns a 5.1 status.
+int LoadText(lua_State* L, const char* data, size_t size, const char* name)
+{
+    if (size > 0 && data[0] == LUA_SIGNATURE[0])
+    {
+        lua_pushfstring(L, "%s: precompiled chunks are not accepted", name);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, data, size, name);
+}
+
+// Runs a loaded chunk (at the top, with no arguments) keeping all results.
+int RunLoaded(lua_State* L, int loadStatus)
+{
+    if (loadStatus != 0)
+        return ReportError(L, StatusFrom51(loadStatus));
+    return Lua4::Call(L, 0, LUA_MULTRET);
+}
+} // namespace
+
+namespace Lua4
+{
+lua_State* NewState()
+{
+    lua_State* L = luaL_newstate();
+    if (L)
+        OpenLibraries(L);
+    return L;
+}
+
+int NewTag(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_nextTagKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int tag = lua_isnumber(L, -1) ? static_cast<int>(lua_tonumber(L, -1)) : kFirstUserTag;
+    lua_pop(L, 1);
+
+    lua_pushlightuserdata(L, &g_nextTagKey);
+    lua_pushnumber(L, tag + 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_pushlightuserdata(L, &g_tagTableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &g_tagTableKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_newtable(L);
+    lua_pushstring(L, kTagField);
+    lua_pushnumber(L, tag);
+    lua_rawset(L, -3);
+    lua_rawseti(L, -2, tag);
+    lua_pop(L, 1);
+    return tag;
+}
+
+bool SetTag(lua_State* L, int tag)
+{
+    if (!lua_istable(L, -1))
+        return false;
+    if (tag == kTagTable)
+    {
+        lua_pushnil(L);
+        lua_setmetatable(L, -2);
+        return true;
+    }
+    PushTagMetatable(L, tag);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_setmetatable(L, -2);
+    return true;
+}
+
+int Tag(lua_State* L, int index)
+{
+    switch (lua_type(L, index))
+    {
+    case LUA_TNONE:
+    case LUA_TNIL:
+        return kTagNil;
+    case LUA_TNUMBER:
+    case LUA_TBOOLEAN:
+        return kTagNumber;
+    case LUA_TSTRING:
+        return kTagString;
+    case LUA_TTABLE:
+        return MetatableTag(L, index, kTagTable);
+    case LUA_TFUNCTION:
+        return kTagFunction;
+    case LUA_TUSERDATA:
+        return MetatableTag(L, index, kTagUserdata);
+    default:
+        return kTagUserdata;
+    }
+}
+
+bool SetTagMethod(lua_State* L, int tag, const char* event)
+{
+    const char* metamethod = nullptr;
+    for (const TagEvent& entry : kTagEvents)
+        if (std::strcmp(entry.event, event) == 0)
+            metamethod = entry.metamethod;
+    PushTagMetatable(L, tag);
+    if (!metamethod || !lua_istable(L, -1))
+    {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_pushstring(L, metamethod);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    return true;
+}
+
+int DoString(lua_State* L, const char* text)
+{
+    return DoBuffer(L, text, std::strlen(text), text);
+}
+
+int DoBuffer(lua_State* L, const char* data, size_t size, const char* name)
+{
+    if (!CheckStack(L, 2))
+        return kStatusErrMem;
+    return RunLoaded(L, LoadText(L, data, size, name));
+}
+
+int Call(lua_State* L, int nargs, int nresults)
+{
+    const int function = lua_gettop(L) - nargs;
+    if (function < 1 || !CheckStack(L, 2))
+    {
+        lua_settop(L, function < 1 ? 0 : function - 1);
+        return kStatusErrRun;
+    }
+    lua_pushcfunction(L, KeepTraceback);
+    lua_insert(L, function);
+    const int status = StatusFrom51(lua_pcall(L, nargs, nresults, function));
+    lua_remove(L, function);
+    if (status == kStatusOk)
+        return kStatusOk;
+    // The message lies where the function was.
+    return ReportError(L, status);
+}
+
+int GetN(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return 0;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    lua_pushstring(L, "n");
+    lua_rawget(L, index);
+    if (lua_type(L, -1) == LUA_TNUMBER)
+    {
+        const double n = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return n > 0 && n < 2147483647.0 ? static_cast<int>(n) : 0;
+    }
+    lua_pop(L, 1);
+    double largest = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index))
+    {
+        if (lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) > largest)
+            largest = lua_tonumber(L, -2);
+        lua_pop(L, 1);
+    }
+    return largest < 2147483647.0 ? static_cast<int>(largest) : 2147483647;
+}
+
+String GlobalNameOf(lua_State* L, int index)
+{
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    if (!CheckStack(L, 3))
+        return String();
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushnil(L);
+    while (lua_next(L, -2))
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, index))
+        {
+            String name(lua_tostring(L, -2));
+            lua_pop(L, 3);
+            return name;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return String();
+}
+
+double ToNumber(lua_State* L, int index)
+{
+    if (lua_type(L, index) == LUA_TBOOLEAN)
+        return lua_toboolean(L, index) ? 1.0 : 0.0;
+    return lua_tonumber(L, index);
+}
+
+int ReturnNone(lua_State* L)
+{
+    if (lua_gettop(L) > 0)
+    {
+        lua_pushvalue(L, -1);
+        return 1;
+    }
+    lua_Debug ar;
+    if (!lua_getstack(L, 0, &ar) || !lua_getinfo(L, "f", &ar))
+        lua_pushboolean(L, 1);
+    return 1;
+}
+
+bool CheckStack(lua_State* L, int extra)
+{
+    if (lua_checkstack(L, extra))
+        return true;
+    Log("[ScriptError] Lua stack overflow\n");
+    return false;
+}
+
+bool IsInsideCall(lua_State* L)
+{
+    lua_Debug ar;
+    return lua_getstack(L, 0, &ar) != 0;
+}
+} // namespace Lua4

@@ -1,0 +1,82 @@
+#pragma once
+// The script system talks to Lua only through this layer. The scripts and the
+// game's script code were designed around Lua 4 notions that Lua 5.1 lacks or
+// treats differently; the layer gives them back:
+// - tags: integer ids carried by metatables, with the tag methods "index",
+//   "add", "sub" and "mul";
+// - chunks and calls that are always protected and answer Lua 4's status
+//   numbers (an unprotected error in 5.1 ends the program);
+// - booleans read as numbers (true 1, false 0), Lua 4's getn, the global name
+//   of a function value, an explicit result for functions with nothing to
+//   return;
+// - the libraries as Lua 4 offered them, without shell commands, without files
+//   and without precompiled chunks.
+
+#include "core/String.h"
+
+#include <lua.h>
+
+#include <cstddef>
+
+namespace Lua4
+{
+// Lua 4's status numbers of a chunk or a call.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusErrRun = 1;
+inline constexpr int kStatusErrFile = 2;
+inline constexpr int kStatusErrSyntax = 3;
+inline constexpr int kStatusErrMem = 4;
+inline constexpr int kStatusErrErr = 5;
+
+// Lua 4's tags of the value types; the tags that NewTag hands out come after them.
+inline constexpr int kTagUserdata = 0;
+inline constexpr int kTagNil = 1;
+inline constexpr int kTagNumber = 2;
+inline constexpr int kTagString = 3;
+inline constexpr int kTagTable = 4;
+inline constexpr int kTagFunction = 5;
+inline constexpr int kFirstUserTag = 6;
+
+// A new state with the libraries opened (OpenLibraries); null when out of memory.
+lua_State* NewState();
+// Opens the libraries, replaces what reaches the shell or the files, and defines Lua 4's global names.
+void OpenLibraries(lua_State* L);
+
+// A new tag, never one handed out before in this state.
+int NewTag(lua_State* L);
+// Gives the table at the top (not popped) the tag; kTagTable makes it a plain table again.
+// False, changing nothing, when the top is not a table or the tag was never made.
+bool SetTag(lua_State* L, int tag);
+// The tag of the value at the index: a tagged table's tag, else the tag of its type
+// (booleans count as numbers, threads and light userdata as userdata, no value as nil).
+int Tag(lua_State* L, int index);
+// Pops the function at the top and makes it the tag's method for the event ("index", "add",
+// "sub", "mul"); false for another event or a tag that was never made.
+bool SetTagMethod(lua_State* L, int tag, const char* event);
+
+// Runs the text as a chunk; on success its results stay on the stack. On failure the stack is
+// as before, the error is reported (see Call) and the status is not kStatusOk.
+int DoString(lua_State* L, const char* text);
+// DoString for a buffer named for the error messages; precompiled chunks are refused (kStatusErrSyntax).
+int DoBuffer(lua_State* L, const char* data, size_t size, const char* name);
+// Calls the function below the nargs arguments at the top, keeping nresults results (LUA_MULTRET:
+// all). On failure the function and its arguments are gone, the error went to the script's
+// "_ERRORMESSAGE" when it defines one, else to the log as "[ScriptError] ..." with a traceback,
+// and the status tells which failure it was.
+int Call(lua_State* L, int nargs, int nresults);
+
+// Lua 4's size of the table at the index: its field "n" when that is a number, else the largest
+// positive number key with a value; 0 for a value that is not a table.
+int GetN(lua_State* L, int index);
+// The name of a global holding the value at the index; empty when no global holds it.
+String GlobalNameOf(lua_State* L, int index);
+// The value at the index as a number: true is 1, false 0, a text converts when it can, else 0.
+double ToNumber(lua_State* L, int index);
+// The one result of a native function with no value of its own: pushes the value at the top
+// (its last argument) or, with an empty frame, the function itself; returns 1.
+int ReturnNone(lua_State* L);
+// True when there is room to push extra values; logs a stack overflow otherwise.
+bool CheckStack(lua_State* L, int extra);
+// True while a function runs (a native function called by a script, or what it calls).
+bool IsInsideCall(lua_State* L);
+} // namespace Lua4
