@@ -1,9 +1,12 @@
 #include "core/XMLDocument.h"
 
+#include "core/FileStream.h"
 #include "core/XMLParse.h"
 
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace XML
 {
@@ -29,11 +32,32 @@ constexpr const char* kErrorTexts[] = {
 
 XMLDocument::XMLDocument(const char* fileName)
 {
-    if (fileName != nullptr)
+    RememberFileName(fileName);
+}
+
+bool XMLDocument::LoadFile(const char* fileName)
+{
+    DeleteChildren();
+    m_error = kNoError;
+    RememberFileName(fileName);
+    if (GetValue().IsEmpty())
     {
-        SetValue(String(fileName));
-        SetName(GetValue());
+        m_error = kErrorOpeningFile;
+        return false;
     }
+    FileStreamIn file(GetValue().c_str());
+    const int size = file.Size();
+    std::vector<char> text(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size <= 0 || !file.Read(text.data(), static_cast<unsigned>(size)))
+    {
+        m_error = kErrorOpeningFile;
+        return false;
+    }
+    // The text ends at the first NUL, as it would for any C string.
+    const char* begin = text.data();
+    const char* nul = static_cast<const char*>(std::memchr(begin, '\0', text.size()));
+    Parse(begin, nul != nullptr ? nul : begin + text.size());
+    return m_error == kNoError;
 }
 
 const char* XMLDocument::Parse(const char* p, const char* end)
@@ -65,6 +89,14 @@ void XMLDocument::CopyInto(XMLDocument& target) const
 {
     CopyNodeInto(target);
     target.m_error = m_error;
+}
+
+void XMLDocument::RememberFileName(const char* fileName)
+{
+    if (fileName == nullptr)
+        return;
+    SetValue(String(fileName));
+    SetName(GetValue());
 }
 
 const char* XMLDocument::GetErrorText() const

@@ -31,6 +31,10 @@ public:
     // An empty document; the file name, when given, is remembered for LoadFile.
     explicit XMLDocument(const char* fileName = nullptr);
 
+    // Deletes the children and clears the error, then reads and parses the named file (null: the
+    // remembered one, else the name is remembered). True when no error is left; a missing name,
+    // a file that cannot be opened or read, or an empty file give error 2.
+    bool LoadFile(const char* fileName = nullptr);
     // Parses the text [p, end) into top-level children; null on failure with the error left
     // here (13 for an empty text). Parsing stops quietly at text outside markup.
     const char* Parse(const char* p, const char* end) override;
@@ -47,6 +51,9 @@ public:
     void SetError(int errorId) { m_error = errorId; }
 
 private:
+    // A given name becomes the value and the name; null keeps the remembered one.
+    void RememberFileName(const char* fileName);
+
     int m_error = kNoError;
 };
 } // namespace XML

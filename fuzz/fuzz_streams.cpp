@@ -1,11 +1,14 @@
 // Loads arbitrary bytes the way savers' records are read back: the bytes are a
 // stream, and the first byte of each step picks the next record to read.
 
+#include "core/FileStream.h"
+#include "core/MemoryFile.h"
 #include "core/MemoryStream.h"
 #include "core/String.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -65,5 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryStream stream(256);
     stream.Write(data, static_cast<unsigned>(size));
     ReadRecords(stream, 0);
+
+    // The same bytes as a loaded file.
+    std::vector<uint8_t> bytes(data, data + size);
+    auto file = std::make_unique<MemoryFile>();
+    if (file->OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead))
+    {
+        FileStreamIn in(std::move(file));
+        ReadRecords(in, 0);
+    }
     return 0;
 }
