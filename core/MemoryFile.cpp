@@ -1,5 +1,7 @@
 #include "core/MemoryFile.h"
 
+#include "core/VFS.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -18,9 +20,13 @@ MemoryFile::~MemoryFile()
 
 bool MemoryFile::Open(const char* name, int32_t mode)
 {
-    (void)name;
-    (void)mode;
-    return false;
+    if (m_open || name == nullptr)
+        return false;
+    const std::unique_ptr<VFSFile> source = OpenFileForRead(name);
+    if (source == nullptr || !OpenView(*source, 0, source->Size(), mode))
+        return false;
+    m_name = name;
+    return true;
 }
 
 bool MemoryFile::OpenView(File& source, int32_t offset, int32_t size, int32_t mode)

@@ -1,5 +1,7 @@
 #include "core/TextFile.h"
 
+#include "core/VFS.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +21,18 @@ TextFile::~TextFile()
 
 bool TextFile::Open(const char* name, int32_t mode)
 {
-    (void)name;
-    (void)mode;
-    return false;
+    if (m_open || name == nullptr)
+        return false;
+    std::unique_ptr<VFSFile> file;
+    if ((mode & kFileRead) != 0)
+        file = OpenFileForRead(name);
+    else if ((mode & kFileWrite) != 0)
+        file = OpenFileForWrite(name);
+    if (file == nullptr || !Attach(*file, mode))
+        return false;
+    m_ownedFile = std::move(file);
+    m_name = name;
+    return true;
 }
 
 bool TextFile::Attach(File& file, int32_t mode)

@@ -1,10 +1,13 @@
 #include "core/TextFile.h"
 #include "core/DiskFile.h"
 #include "core/MemoryFile.h"
+#include "core/VFS.h"
+#include "game/Root.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,5 +142,62 @@ TEST(TextFile, ReadWriteFileKeepsItsLinesAndAppends)
     EXPECT_TRUE(text.Printf("third"));
     EXPECT_TRUE(text.Close());
     EXPECT_EQ(folder.ReadFile("log.txt"), "first\r\nsecond\r\nthird\r\n");
+}
+} // namespace
+
+namespace
+{
+// Files named through the root's virtual file system over a folder of the test's own.
+class NamedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        CreateRoot();
+    }
+    void TearDown() override { DeleteRoot(); }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+};
+
+TEST_F(NamedFileTest, TextFileReadsAndWritesThroughTheFileSystem)
+{
+    std::filesystem::create_directories(m_folder.Path() / "Data" / "AI");
+    m_folder.WriteFile("Data/AI/list.txt", "alpha\r\nbeta\r\n");
+    TextFile reader;
+    ASSERT_TRUE(reader.Open("DATA\\AI\\list.txt", kFileRead));
+    EXPECT_STREQ(reader.GetName().c_str(), "DATA\\AI\\list.txt");
+    EXPECT_EQ(ReadLines(reader), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_FALSE(reader.Open("DATA\\AI\\list.txt", kFileRead)) << "already open";
+
+    {
+        TextFile writer;
+        ASSERT_TRUE(writer.Open("report.txt", kFileWrite));
+        EXPECT_TRUE(writer.Printf("%d ships", 3));
+    }
+    EXPECT_EQ(m_folder.ReadFile("report.txt"), "3 ships\r\n");
+
+    TextFile missing;
+    EXPECT_FALSE(missing.Open("nothing.txt", kFileRead));
+    EXPECT_FALSE(missing.Open("report.txt", kFileFlushEach)) << "neither read nor write";
+    EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST_F(NamedFileTest, MemoryFileCopiesANamedFile)
+{
+    m_folder.WriteFile("blob.bin", "0123456789");
+    MemoryFile file;
+    ASSERT_TRUE(file.Open("BLOB.bin", kFileRead));
+    EXPECT_EQ(file.Size(), 10);
+    char text[11] = {};
+    ASSERT_TRUE(file.Read(text, 10, nullptr));
+    EXPECT_STREQ(text, "0123456789");
+
+    MemoryFile missing;
+    EXPECT_FALSE(missing.Open("none.bin", kFileRead));
+    EXPECT_FALSE(missing.IsOpen());
 }
 } // namespace
