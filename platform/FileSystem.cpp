@@ -212,6 +212,16 @@ bool CommitFileHandle(int handle)
     return fsync(handle) == 0;
 }
 
+bool IsFolder(std::string_view path)
+{
+    std::string native = NativePath(path);
+    // With a trailing separator lstat would look through a link.
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    struct stat info;
+    return !native.empty() && lstat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool DeleteFile(std::string_view path)
 {
     const std::string native = NativePath(path);

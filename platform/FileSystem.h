@@ -38,6 +38,8 @@ int64_t FileHandleLength(int handle);
 // Commits the file's data to the disk; false on failure.
 bool CommitFileHandle(int handle);
 
+// True for a real folder; false for anything else, a symbolic link to a folder included.
+bool IsFolder(std::string_view path);
 // Deletes a file or a symbolic link (never a folder); false when it cannot.
 bool DeleteFile(std::string_view path);
 // Removes an empty folder; false when it cannot.
