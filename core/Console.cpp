@@ -1,0 +1,183 @@
+#include "core/Console.h"
+
+#include "core/VFS.h"
+#include "game/Root.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+// Console names ignore case: every name is kept and looked up lower-cased.
+HashString LowerName(const char* name)
+{
+    String lower(name);
+    lower.ToLower();
+    return HashString(lower);
+}
+
+bool SameKinds(const ConsoleArgList& a, const ConsoleArgList& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i)
+    {
+        if (a.GetSpec(i).GetKind() != b.GetSpec(i).GetKind())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Console::Console() = default;
+
+Console::~Console()
+{
+    m_entries.DeleteAll();
+    m_variables.DeleteAll();
+}
+
+int32_t Console::RegisterCommand(const char* name, ConsoleCallback callback, const ConsoleArgList& args)
+{
+    const HashString lower = LowerName(name);
+    if (callback == nullptr || IndexOf(lower.c_str()) >= 0)
+        return -1;
+    m_entries.Append(new ConsoleCommandEntry(lower, callback, args, 1));
+    return m_entries.GetCount() - 1;
+}
+
+int32_t Console::RegisterVariable(const char* name, ConsoleCallback callback, const ConsoleArgList& args,
+                                  int32_t profileFlag)
+{
+    const HashString lower = LowerName(name);
+    if (args.GetCount() == 0 || IndexOf(lower.c_str()) >= 0)
+        return -1;
+    m_entries.Append(new ConsoleCommandEntry(lower, callback, args, profileFlag));
+    const int32_t index = m_entries.GetCount() - 1;
+    GetOrCreateVariable(lower.c_str())->Bind(lower);
+    return index;
+}
+
+bool Console::Unregister(const char* name)
+{
+    const int32_t index = IndexOf(name);
+    if (index < 0)
+        return false;
+    delete m_entries.RemoveAt(index);
+    return true;
+}
+
+bool Console::UnregisterCommand(const char* name)
+{
+    return Unregister(name);
+}
+
+ConsoleCommandEntry* Console::FindEntry(const char* name)
+{
+    return m_entries.GetItem(IndexOf(name));
+}
+
+bool Console::Contains(const char* name)
+{
+    return IndexOf(name) >= 0;
+}
+
+int32_t Console::IndexOf(const char* name, const ConsoleArgList* args)
+{
+    const HashString lower = LowerName(name);
+    if (lower.IsEmpty())
+        return -1;
+    for (int32_t i = 0; i < m_entries.GetCount(); ++i)
+    {
+        const ConsoleCommandEntry* entry = m_entries.GetItem(i);
+        if (entry->GetName() == lower && (args == nullptr || SameKinds(entry->GetArgs(), *args)))
+            return i;
+    }
+    return -1;
+}
+
+String Console::NextName(const String& name)
+{
+    if (m_entries.GetCount() == 0)
+        return name;
+    const int32_t index = IndexOf(name.c_str());
+    if (index < 0)
+        return m_entries.GetItem(0)->GetName().GetString();
+    if (index == m_entries.GetCount() - 1)
+        return name;
+    return m_entries.GetItem(index + 1)->GetName().GetString();
+}
+
+String Console::PrevName(const String& name)
+{
+    if (m_entries.GetCount() == 0)
+        return name;
+    const int32_t index = IndexOf(name.c_str());
+    if (index <= 0)
+        return m_entries.GetItem(0)->GetName().GetString();
+    return m_entries.GetItem(index - 1)->GetName().GetString();
+}
+
+ConsoleVariable* Console::GetOrCreateVariable(const char* name)
+{
+    const HashString lower = LowerName(name);
+    for (int32_t i = 0; i < m_variables.GetCount(); ++i)
+    {
+        ConsoleVariable* variable = m_variables.GetItem(i);
+        if (variable->GetName() == lower)
+            return variable;
+    }
+
+    auto* variable = new ConsoleVariable(*this);
+    if (const ConsoleCommandEntry* entry = FindEntry(lower.c_str()))
+    {
+        const ConsoleArgList& specs = entry->GetArgs();
+        IndexedList<ConsoleArg>& values = variable->GetValues();
+        for (int32_t i = 0; i < specs.GetCount(); ++i)
+            values.Append(new ConsoleArg(specs.GetSpec(i)));
+    }
+    m_variables.Append(variable);
+    variable->Bind(lower);
+    return variable;
+}
+
+bool Console::GetVariableValues(const char* name, IndexedList<ConsoleArg>& out)
+{
+    const ConsoleCommandEntry* entry = FindEntry(name);
+    if (entry == nullptr || entry->GetVariable() == nullptr)
+        return false;
+    IndexedList<ConsoleArg>& values = entry->GetVariable()->GetValues();
+    for (int32_t i = 0; i < values.GetCount(); ++i)
+        out.Append(values.GetItem(i));
+    return true;
+}
+
+void Console::Print(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    // vsnprintf cuts a longer text to the buffer's size less the terminator.
+    std::vsnprintf(m_buffer, sizeof(m_buffer), format, args);
+    va_end(args);
+    PrintText(m_buffer);
+}
+
+void Console::PrintText(const char* text)
+{
+    if (!m_outputFileName.IsEmpty())
+    {
+        String plain(text);
+        if (m_markupStripper != nullptr)
+            plain = m_markupStripper(plain);
+        plain.Append("\r\n");
+        // A file that cannot be opened only loses the file output.
+        if (VFS* vfs = Root::GetVFS())
+        {
+            if (const std::unique_ptr<VFSFile> file = vfs->OpenAppend(m_outputFileName.c_str()))
+                file->Write(plain.c_str(), plain.GetLength(), nullptr);
+        }
+    }
+    if (m_mute == 0 && m_window != nullptr)
+        m_window->AddText(String(text));
+}

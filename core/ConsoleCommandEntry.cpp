@@ -1,0 +1,51 @@
+#include "core/ConsoleCommandEntry.h"
+
+#include "core/Console.h"
+#include "core/ConsoleArg.h"
+#include "core/ConsoleVariable.h"
+
+ConsoleCommandEntry::ConsoleCommandEntry(const HashString& name, ConsoleCallback callback,
+                                         const ConsoleArgList& args, int32_t profileFlag)
+    : m_name(name), m_callback(callback), m_args(args), m_profileFlag(profileFlag)
+{
+}
+
+void ConsoleCommandEntry::NotifyChanged(Console& console) const
+{
+    if (m_callback != nullptr && m_variable != nullptr)
+        m_callback(console, m_variable->GetValues());
+}
+
+bool ConsoleCommandEntry::CheckArgs(IndexedList<ConsoleArg>& args) const
+{
+    const int32_t count = args.GetCount();
+    if (count > m_args.GetCount())
+        return false;
+    // A variable named without all its values only shows them, so only a command needs them.
+    if (m_variable == nullptr && count < m_args.GetRequiredCount())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (args.GetItem(i)->GetKind() != m_args.GetSpec(i).GetKind())
+            return false;
+    }
+    return true;
+}
+
+int ConsoleCommandEntry::Run(Console& console, IndexedList<ConsoleArg>& args)
+{
+    if (m_variable == nullptr)
+        return m_callback != nullptr ? m_callback(console, args) : 0;
+
+    const int32_t count = args.GetCount();
+    if (count > 0 && count < m_args.GetRequiredCount())
+    {
+        console.PrintIllegalCount(*this, count);
+        console.PrintUsage(*this);
+        return 1;
+    }
+    if (count > 0)
+        m_variable->SetValues(args, m_args.GetCount());
+    console.PrintValueLine(*this);
+    return 1;
+}
