@@ -1,5 +1,6 @@
 #include "game/Root.h"
 
+#include "core/Console.h"
 #include "core/HashStringCache.h"
 #include "core/Log.h"
 #include "core/PerformanceCounter.h"
@@ -45,7 +46,9 @@ void Root::InitObjects()
     // console comes first so that everything after it can register console
     // entries; main.ini is read before the managers that consult it; the layer
     // manager exists before the resource managers, which are layers.
-    //   Console, MainINI,
+    g_Console = new Console();
+    g_Console->RegisterBuiltins();
+    //   MainINI,
     g_TimeManager = new TimeManager();
     //   LayerManager, Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
     //   ScreenLog, Input, KeyMapTable, MouseControl, GUIApplication, CameraManager,
@@ -68,7 +71,9 @@ void Root::ReleaseObjects()
     // MainINI, the resource layers (through the LayerManager when it exists),
     // Engine3D, LayerManager,
     DeleteManager(g_TimeManager);
-    //   Console (emptied first), ScriptDispatcher last of all.
+    // The console's destructor empties its entries first.
+    DeleteManager(g_Console);
+    //   ScriptDispatcher last of all.
 
     g_VFS = nullptr;
     HashStringCache::Release();
