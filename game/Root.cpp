@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/HashStringCache.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
@@ -54,7 +55,8 @@ void Root::InitObjects()
     //   ScreenLog, Input, KeyMapTable, MouseControl, GUIApplication, CameraManager,
     //   DiplomacyManager, GameInterface, Game, CollisionManager, SoundManager,
     //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
-    //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager, LocalizationManager
+    //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager,
+    g_LocalizationManager = new LocalizationManager();
 
     LogInfo("Root::InitObjects() OK\n");
 }
@@ -63,8 +65,9 @@ void Root::ReleaseObjects()
 {
     LogInfo("Root::ReleaseObjects()\n");
 
-    // The reverse of the dependencies: SpecialsManager, LocalizationManager,
-    // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
+    // The reverse of the dependencies: SpecialsManager,
+    DeleteManager(g_LocalizationManager);
+    //   SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
     // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
     // GameInterface, DiplomacyManager, CameraManager, CollisionManager, Game,
     // GUIApplication, MouseControl, KeyMapTable, Input, ScreenLog, AIParameters,
