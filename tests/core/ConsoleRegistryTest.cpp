@@ -1,4 +1,5 @@
 #include "core/Console.h"
+#include "game/Root.h"
 
 #include "core/ConsoleRecorder.h"
 
@@ -326,5 +327,18 @@ TEST_F(ConsoleRegistry, SetValuesKeepsLaterValuesAndHonoursTheLimit)
     source.Append(&third);
     record->SetValues(source, 0);
     EXPECT_EQ(CallbackLog().back(), "7,6");
+}
+
+TEST(ConsoleRoot, TheRootCreatesTheConsoleWithItsBuiltinsInOrder)
+{
+    CreateRoot();
+    Console* console = Root::GetConsole();
+    ASSERT_NE(console, nullptr);
+    ASSERT_GE(console->GetEntryCount(), 4);
+    const char* builtins[] = {"exec", "cmdlist", "echo", "cls"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(console->GetEntry(i)->GetName().GetString(), builtins[i]);
+    DeleteRoot();
+    EXPECT_EQ(g_Root, nullptr);
 }
 } // namespace
