@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,15 +52,33 @@ TEST_F(LogTest, EntriesCarryTheirPrefixesExactly)
     EXPECT_EQ(Body(), "(ERROR) x(WARN) x\n(INFO) \tx 5\nx100% sure\ndebug entry\n");
 }
 
+// "hh:mm:ss, Weekday, Month dd, yyyy" and a line end: the time, then the long date.
+bool IsTimeLine(const std::string& line)
+{
+    int hour = -1, minute = -1, second = -1, day = 0, year = 0, length = 0;
+    char weekday[16] = {};
+    char month[16] = {};
+    const int fields = std::sscanf(line.c_str(), "%2d:%2d:%2d, %15[A-Za-z], %15[A-Za-z] %2d, %4d%n", &hour,
+                                   &minute, &second, weekday, month, &day, &year, &length);
+    return fields == 7 && line.size() == static_cast<size_t>(length) + 1 && line[2] == ':' &&
+           line.back() == '\n' && std::string(weekday).ends_with("day") && day >= 1 && year >= 2000;
+}
+
 TEST_F(LogTest, StartAndStopLinesFrameTheRun)
 {
     LogOpen("LOGfile.txt");
     Log("entry\n");
     LogClose();
     const std::string log = m_folder.ReadFile("LOGfile.txt");
-    const std::string line = "\\d\\d:\\d\\d:\\d\\d, [A-Z][a-z]+day, [A-Z][a-z]+ \\d\\d, \\d{4}\n";
-    EXPECT_TRUE(std::regex_match(log, std::regex("Log started: " + line + "\nentry\n\nLog stopped: " + line)))
-        << log;
+    const std::string started = "Log started: ";
+    const std::string stopped = "\nLog stopped: ";
+    const size_t body = log.find("\n\nentry\n");
+    const size_t stop = log.find(stopped);
+    ASSERT_EQ(log.rfind(started, 0), 0u) << log;
+    ASSERT_NE(body, std::string::npos) << log;
+    ASSERT_EQ(stop, body + 8) << log;
+    EXPECT_TRUE(IsTimeLine(log.substr(started.size(), body + 1 - started.size()))) << log;
+    EXPECT_TRUE(IsTimeLine(log.substr(stop + stopped.size()))) << log;
 }
 
 TEST_F(LogTest, NothingIsWrittenWhileClosed)
@@ -130,9 +148,14 @@ TEST_F(LogTest, EntriesOfTwoThreadsNeverMix)
     second.join();
     std::istringstream lines(Body());
     int count = 0;
-    const std::regex whole("\\(INFO\\) ([AB]) line \\d+ of thread \\1");
     for (std::string line; std::getline(lines, line); ++count)
-        ASSERT_TRUE(std::regex_match(line, whole)) << line;
+    {
+        char tag = 0, sameTag = 0;
+        int number = -1, length = 0;
+        std::sscanf(line.c_str(), "(INFO) %c line %d of thread %c%n", &tag, &number, &sameTag, &length);
+        ASSERT_TRUE(length == static_cast<int>(line.size()) && (tag == 'A' || tag == 'B') && tag == sameTag)
+            << line;
+    }
     EXPECT_EQ(count, 1000);
 }
 
