@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "core/Console.h"
 #include "core/Log.h"
 #include "core/StringArray.h"
 #include "core/TextFile.h"
@@ -13,6 +14,7 @@ namespace
 {
 constexpr const char* kLocDataPath = "DATA\\LocData\\";
 constexpr const char* kDefaultFolder = "English\\";
+constexpr const char* kFolderVariable = "__localization_folder";
 
 // The keys of the system strings, by index.
 constexpr std::array<const char*, LocalizationManager::kSystemStringCount> kSystemKeys = {
@@ -25,6 +27,17 @@ void ShowPlatformMessage(const char* caption, const char* text)
 }
 
 LocalizationManager::FatalMessageSink g_fatalMessageSink = ShowPlatformMessage;
+
+// The language setting changed: choose the folder and store back the one used.
+int OnLanguageFolderChanged(Console&, IndexedList<ConsoleArg>& values)
+{
+    LocalizationManager* manager = Root::GetLocalizationManager();
+    ConsoleArg* value = values.GetItem(0);
+    if (manager == nullptr || value == nullptr)
+        return 0;
+    value->SetString(manager->SetLanguageFolder(value->ToString()));
+    return 1;
+}
 
 String WithBackslash(String path)
 {
@@ -105,8 +118,16 @@ void LocalizationManager::SetFatalMessageSink(FatalMessageSink sink)
 
 bool LocalizationManager::Init()
 {
-    // Without the console setting the default folder serves.
-    SetLanguageFolder(String());
+    Console* console = Root::GetConsole();
+    if (console != nullptr)
+    {
+        ConsoleArgList args;
+        args.Add(kConsoleString, "path", 1);
+        // Registering applies the stored value at once; it is kept in "default.cfg" only.
+        console->RegisterVariable(kFolderVariable, OnLanguageFolderChanged, args, 0);
+    }
+    if (m_languageFolder.IsEmpty())
+        SetLanguageFolder(String());
     m_standard.clear();
     m_dynamic.clear();
     return ReadLOCFiles("");
@@ -283,6 +304,9 @@ String LocalizationManager::GetLevelPath() const
 
 void LocalizationManager::Release()
 {
+    // Quietly: a manager that never reached Init, or outlived the root, has nothing to unregister.
+    if (g_Root != nullptr && g_Root->g_Console != nullptr)
+        g_Root->g_Console->Unregister(kFolderVariable);
     m_standard.clear();
     m_dynamic.clear();
     for (String& text : m_systemStrings)

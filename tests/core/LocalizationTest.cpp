@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "core/TempFolder.h"
@@ -303,5 +304,76 @@ TEST_F(LocalizationTest, DemoDataLoads)
     for (int i = 0; i < LocalizationManager::kSystemStringCount; ++i)
         EXPECT_FALSE(m_loc.GetSystemString(i).IsEmpty()) << i;
     EXPECT_STREQ(m_loc.GetString("#SYS_FatalError").c_str(), "Fatal error");
+}
+// The language folder as the console setting "__localization_folder", with the
+// manager and a console in the root.
+class LocalizationSetting : public LocalizationTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalizationTest::SetUp();
+        PutLanguage("ui.loc", kStandardFile);
+        Put("DATA/LocData/Russian/ui.loc",
+            "LOCALE_FILE\nFILETYPE STANDART\n#UI_Autosave = Avtosokhranenie\n");
+        Mount();
+        g_Root->g_Console = &m_console;
+        g_Root->g_LocalizationManager = &m_loc;
+    }
+
+    void TearDown() override
+    {
+        m_loc.Release();
+        g_Root->g_Console = nullptr;
+        g_Root->g_LocalizationManager = nullptr;
+        LocalizationTest::TearDown();
+    }
+
+    std::string Stored()
+    {
+        IndexedList<ConsoleArg> values;
+        if (!m_console.GetVariableValues("__localization_folder", values) || values.GetCount() == 0)
+            return "<none>";
+        return values.GetItem(0)->ToString().c_str();
+    }
+
+    Console m_console;
+};
+
+TEST_F(LocalizationSetting, StoredValueChoosesTheFolderAtInit)
+{
+    // As "default.cfg" gives it before the manager registers the setting.
+    m_console.Execute("__localization_folder \"Russian\"", 1, 1);
+    ASSERT_TRUE(m_loc.Init());
+    EXPECT_STREQ(m_loc.GetLanguageFolder().c_str(), "Russian\\");
+    EXPECT_EQ(Stored(), "Russian\\");
+    EXPECT_STREQ(m_loc.GetString("#UI_Autosave").c_str(), "Avtosokhranenie");
+}
+
+TEST_F(LocalizationSetting, SettingStoresTheFolderUsed)
+{
+    ASSERT_TRUE(m_loc.Init());
+    EXPECT_EQ(Stored(), "English\\");
+    const struct
+    {
+        const char* line;
+        const char* stored;
+    } cases[] = {
+        {"__localization_folder Russian", "Russian\\"},
+        {"__localization_folder Klingon", "English\\"},
+        {"__localization_folder \"..\\..\"", "English\\"},
+    };
+    for (const auto& c : cases)
+    {
+        m_console.Execute(c.line, 0, 1);
+        EXPECT_EQ(Stored(), c.stored) << c.line;
+        EXPECT_STREQ(m_loc.GetLanguageFolder().c_str(), c.stored) << c.line;
+    }
+    // Loaded texts stay until the next load.
+    m_console.Execute("__localization_folder Russian", 0, 1);
+    EXPECT_STREQ(m_loc.GetString("#UI_Autosave").c_str(), "Autosave");
+
+    m_loc.Release();
+    EXPECT_FALSE(m_console.Contains("__localization_folder"));
 }
 } // namespace
