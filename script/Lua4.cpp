@@ -285,10 +285,12 @@ int DoBuffer(lua_State* L, const char* data, size_t size, const char* name)
 int Call(lua_State* L, int nargs, int nresults)
 {
     const int function = lua_gettop(L) - nargs;
-    if (function < 1 || !CheckStack(L, 2))
-    {
-        lua_settop(L, function < 1 ? 0 : function - 1);
+    if (function < 1)
         return kStatusErrRun;
+    if (!CheckStack(L, 2))
+    {
+        lua_settop(L, function - 1);
+        return kStatusErrMem;
     }
     lua_pushcfunction(L, KeepTraceback);
     lua_insert(L, function);

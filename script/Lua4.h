@@ -9,8 +9,9 @@
 // - booleans read as numbers (true 1, false 0), Lua 4's getn, the global name
 //   of a function value, an explicit result for functions with nothing to
 //   return;
-// - the libraries as Lua 4 offered them, without shell commands, without files
-//   and without precompiled chunks.
+// - the libraries as Lua 4 offered them, without shell commands, with dofile
+//   reading through the virtual file system only, and without precompiled
+//   chunks.
 
 #include "core/String.h"
 

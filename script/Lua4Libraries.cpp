@@ -3,8 +3,10 @@
 
 #include "script/Lua4.h"
 
+#include "core/ByteBuffer.h"
 #include "core/Log.h"
 #include "core/Rand.h"
+#include "core/VFS.h"
 
 #include <lauxlib.h>
 #include <lualib.h>
@@ -75,8 +77,11 @@ write = io.write
 // The functions kept from the io and os libraries: output to the console and the clock.
 constexpr const char* kKeptIo[] = {"write"};
 constexpr const char* kKeptOs[] = {"clock", "date", "difftime", "time"};
-// Base functions that read files or load chunks without the text check.
-constexpr const char* kRemovedBase[] = {"dofile", "loadfile", "load"};
+// Base functions that read files outside the virtual file system or load chunks without the text check.
+constexpr const char* kRemovedBase[] = {"loadfile", "load"};
+// What dofile answers for a failure, by status number.
+constexpr const char* kStatusNames[] = {"ok",           "run-time error", "file error",
+                                        "syntax error", "memory error",   "error in error handling"};
 
 int LuaGetN(lua_State* L)
 {
@@ -162,6 +167,35 @@ int LuaLoadString(lua_State* L)
     return 2;
 }
 
+// dofile(name): runs a script file of the virtual file system. Answers its results (true when
+// it has none), or nil and the kind of failure.
+int LuaDoFile(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const int top = lua_gettop(L);
+    int status = Lua4::kStatusErrFile;
+    ByteBuffer buffer;
+    VFS* vfs = VFS::GetInstance();
+    if (vfs && vfs->ReadWholeFile(name, buffer))
+    {
+        const String chunkName = String("@") + name;
+        status =
+            Lua4::DoBuffer(L, buffer.GetData(), static_cast<size_t>(buffer.GetSize()), chunkName.c_str());
+    }
+    else
+        Log("[ScriptError] cannot read the script file \"%s\"\n", name);
+    if (status == Lua4::kStatusOk)
+    {
+        if (lua_gettop(L) > top)
+            return lua_gettop(L) - top;
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushnil(L);
+    lua_pushstring(L, kStatusNames[status]);
+    return 2;
+}
+
 // Unprotected errors cannot happen by design; should one happen, the log says why the program ends.
 int LogPanic(lua_State* L)
 {
@@ -234,6 +268,7 @@ void OpenLibraries(lua_State* L)
         lua_setglobal(L, name);
     }
     lua_register(L, "loadstring", LuaLoadString);
+    lua_register(L, "dofile", LuaDoFile);
     SetField(L, LUA_MATHLIBNAME, "random", LuaRandom);
     SetField(L, LUA_MATHLIBNAME, "randomseed", LuaRandomSeed);
 

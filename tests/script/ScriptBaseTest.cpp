@@ -205,6 +205,19 @@ TEST_F(ScriptBaseTest, TenThousandChunksKeepTheStackBounded)
     EXPECT_EQ(Run("return count"), 20000);
 }
 
+int RunsChunks(lua_State* L)
+{
+    const bool first = ScriptBase::ExecuteChunk("return 1");
+    const bool second = ScriptBase::ExecuteChunk("return 0, 0");
+    lua_pushnumber(L, (first ? 100 : 0) + (second ? 10 : 0) + lua_tonumber(L, 2));
+    return 1;
+}
+
+TEST_F(ScriptBaseTest, ChunksRunFromANativeFunctionKeepItsFrame)
+{
+    ScriptBase::RegisterScriptFunction("RunsChunks", RunsChunks);
+    EXPECT_EQ(Run("return RunsChunks(1, 7)"), 107);
+}
 TEST_F(ScriptBaseTest, NumericFieldReadsAndTheirFailures)
 {
     lua_settop(L(), 0);

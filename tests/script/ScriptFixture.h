@@ -43,6 +43,8 @@ protected:
         return value;
     }
 
+    // The program folder of the test's file system.
+    const TempFolder& Folder() const { return m_folder; }
     // The log written so far.
     std::string LogText() const { return m_folder.ReadFile("LOGfile.txt"); }
     // How often the text occurs in the log.
