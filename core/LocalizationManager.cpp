@@ -192,7 +192,7 @@ bool LocalizationManager::ReadLOCFiles(const char* subfolder)
 bool LocalizationManager::LoadLOCFile(const char* fileName)
 {
     TextFile file;
-    if (fileName == nullptr || !file.Open(fileName, 1))
+    if (fileName == nullptr || !file.Open(fileName, kFileRead))
         return false;
     String line;
     if (!NextMeaningfulLine(file, line))
