@@ -8,6 +8,7 @@
 
 #include <lauxlib.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -47,6 +48,13 @@ DynamicArray<String>& NoSaveList()
 {
     static DynamicArray<String> list;
     return list;
+}
+
+// The tag of a script class index; 0 (no tag, a plain table) for an index out of range.
+int TagOfClass(int classIndex)
+{
+    assert(classIndex >= 0 && classIndex < kScriptClassCount);
+    return classIndex >= 0 && classIndex < kScriptClassCount ? ScriptClassTable[classIndex] : 0;
 }
 
 // The lookup of a handle's methods: _CLASS[tag(handle)][key].
@@ -215,7 +223,7 @@ void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, uint32_t id)
 {
     luaL_checkstack(L, 3, "no room for a script handle");
     lua_newtable(L);
-    Lua4::SetTag(L, ScriptClassTable[classIndex]);
+    Lua4::SetTag(L, TagOfClass(classIndex));
     lua_pushstring(L, "id");
     lua_pushnumber(L, static_cast<double>(id));
     lua_settable(L, -3);
@@ -231,7 +239,7 @@ void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, const char* id)
 {
     luaL_checkstack(L, 3, "no room for a script handle");
     lua_newtable(L);
-    Lua4::SetTag(L, ScriptClassTable[classIndex]);
+    Lua4::SetTag(L, TagOfClass(classIndex));
     lua_pushstring(L, "id");
     lua_pushstring(L, id);
     lua_settable(L, -3);
