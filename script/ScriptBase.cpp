@@ -219,17 +219,17 @@ void ScriptBase::RegisterScriptMethod(lua_State* L, const char* name, lua_CFunct
     lua_settable(L, -3);
 }
 
-void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, uint32_t id)
+void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, const UniqID& id)
 {
     luaL_checkstack(L, 3, "no room for a script handle");
     lua_newtable(L);
     Lua4::SetTag(L, TagOfClass(classIndex));
     lua_pushstring(L, "id");
-    lua_pushnumber(L, static_cast<double>(id));
+    lua_pushnumber(L, static_cast<double>(id.Get()));
     lua_settable(L, -3);
 }
 
-void ScriptBase::PushScriptHandle(int classIndex, uint32_t id)
+void ScriptBase::PushScriptHandle(int classIndex, const UniqID& id)
 {
     if (g_luaState)
         PushScriptHandle(g_luaState, classIndex, id);

@@ -8,6 +8,7 @@
 // in this module, not in the object.
 
 #include "core/String.h"
+#include "core/UniqID.h"
 
 #include <lua.h>
 
@@ -19,7 +20,6 @@ inline constexpr int kScriptClassCount = 37;
 // Script class indices the game code names.
 inline constexpr int kScriptClassCarcass = 23;
 inline constexpr int kScriptClassVector3 = 35;
-inline constexpr int kScriptClassQuaternion = 36;
 
 // The Lua tag of each script class index; 0 while the class is not registered.
 extern std::array<int32_t, kScriptClassCount> ScriptClassTable;
@@ -59,9 +59,9 @@ public:
     static void RegisterScriptMethod(lua_State* L, const char* name, lua_CFunction function);
 
     // Pushes a new handle of the script class whose "id" is the id.
-    static void PushScriptHandle(lua_State* L, int classIndex, uint32_t id);
+    static void PushScriptHandle(lua_State* L, int classIndex, const UniqID& id);
     // The same on the program's state; nothing without a state.
-    static void PushScriptHandle(int classIndex, uint32_t id);
+    static void PushScriptHandle(int classIndex, const UniqID& id);
     // Pushes a new handle of the script class whose "id" is the text.
     static void PushScriptHandle(lua_State* L, int classIndex, const char* id);
     // The id a script gave as a number: its 32-bit unsigned value (-1 is 0xFFFFFFFF); 0 for a

@@ -63,7 +63,7 @@ void ScriptParam::PushNumber(float value)
         lua_pushnumber(m_state, value);
 }
 
-void ScriptParam::PushHandle(int classIndex, uint32_t id)
+void ScriptParam::PushHandle(int classIndex, const UniqID& id)
 {
     if (CanPush(3))
         ScriptBase::PushScriptHandle(m_state, classIndex, id);

@@ -11,6 +11,7 @@
 // as it found it.
 
 #include "core/String.h"
+#include "core/UniqID.h"
 #include "core/Vector3.h"
 
 #include <lua.h>
@@ -31,7 +32,7 @@ public:
     void PushString(const char* text);
     void PushNumber(float value);
     // Pushes a handle of the script class with that id.
-    void PushHandle(int classIndex, uint32_t id);
+    void PushHandle(int classIndex, const UniqID& id);
     // Calls the function; a script error is logged with its kind and the function's name, and
     // the results are then unreadable.
     void Execute();

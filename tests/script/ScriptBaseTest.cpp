@@ -90,10 +90,10 @@ TEST_F(ScriptBaseTest, HandlesOfAClassReachItsMethods)
     const int tag = ScriptClassTable[kScriptClassCarcass];
     EXPECT_GE(tag, Lua4::kFirstUserTag);
 
-    ScriptBase::PushScriptHandle(kScriptClassCarcass, 4000000000u);
+    ScriptBase::PushScriptHandle(kScriptClassCarcass, UniqID(3000000000u));
     lua_setglobal(L(), "ship");
-    EXPECT_EQ(Run("return ship.id"), 4000000000.0) << "ids stay unsigned";
-    EXPECT_EQ(Run("return ship:GetDoubleId()"), 8000000000.0);
+    EXPECT_EQ(Run("return ship.id"), 3000000000.0) << "ids stay unsigned";
+    EXPECT_EQ(Run("return ship:GetDoubleId()"), 6000000000.0);
     EXPECT_EQ(Run("return tag(ship)"), tag);
     EXPECT_EQ(Run("return ship:Stop() == ship and 1 or 0"), 1);
     EXPECT_EQ(Run("return ship:Stop(5, 7)"), 7);
@@ -106,7 +106,7 @@ TEST_F(ScriptBaseTest, HandlesOfAClassReachItsMethods)
 
     ScriptBase::RegisterScriptClass(L(), kScriptClassCarcass, FillOther);
     EXPECT_NE(ScriptClassTable[kScriptClassCarcass], tag) << "registering again makes a new tag";
-    EXPECT_EQ(Run("return ship:GetDoubleId()"), 8000000000.0) << "the old tag keeps its methods";
+    EXPECT_EQ(Run("return ship:GetDoubleId()"), 6000000000.0) << "the old tag keeps its methods";
 
     ScriptBase::PushScriptHandle(L(), kScriptClassCarcass, "line-7");
     lua_setglobal(L(), "line");

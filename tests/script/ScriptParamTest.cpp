@@ -88,7 +88,7 @@ TEST_F(ScriptParamTest, ArgumentsReachTheScriptAsPushed)
         EXPECT_EQ(call.GetNumber(1), 0.5);
     }
     ScriptParam call("Describe", 1, 2);
-    call.PushHandle(kScriptClassVector3, 3000000000u);
+    call.PushHandle(kScriptClassVector3, UniqID(3000000000u));
     call.Execute();
     EXPECT_EQ(call.GetNumber(1), 3000000000.0);
     EXPECT_EQ(call.GetNumber(2), ScriptClassTable[kScriptClassVector3]);
