@@ -7,6 +7,7 @@
 #include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/LayerManager.h"
 
 #include <memory>
 
@@ -51,7 +52,8 @@ void Root::InitObjects()
     g_Console->RegisterBuiltins();
     //   MainINI,
     g_TimeManager = new TimeManager();
-    //   LayerManager, Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
+    g_LayerManager = new LayerManager();
+    //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
     //   ScreenLog, Input, KeyMapTable, MouseControl, GUIApplication, CameraManager,
     //   DiplomacyManager, GameInterface, Game, CollisionManager, SoundManager,
     //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
@@ -71,8 +73,10 @@ void Root::ReleaseObjects()
     // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
     // GameInterface, DiplomacyManager, CameraManager, CollisionManager, Game,
     // GUIApplication, MouseControl, KeyMapTable, Input, ScreenLog, AIParameters,
-    // MainINI, the resource layers (through the LayerManager when it exists),
-    // Engine3D, LayerManager,
+    // MainINI; then every layer with its items goes before Engine3D and the layer manager.
+    g_LayerManager->RemoveAllItems();
+    //   Engine3D,
+    DeleteManager(g_LayerManager);
     DeleteManager(g_TimeManager);
     // The console's destructor empties its entries first.
     DeleteManager(g_Console);

@@ -1,0 +1,183 @@
+#include "engine/Layer.h"
+
+#include "core/TimeManager.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "game/Root.h"
+
+Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
+    : m_id(id), m_owner(owner), m_beginRender(beginRender), m_endRender(endRender)
+{
+    if (m_owner != nullptr)
+        m_owner->InsertLayer(*this);
+}
+
+Layer::~Layer()
+{
+    if (m_owner != nullptr)
+        m_owner->RemoveLayer(*this);
+    // An item's destructor may delete further items of this layer, so take the head afresh each time.
+    while (m_head != nullptr)
+        delete m_head->item;
+}
+
+void Layer::SetRenderCallbacks(RenderCallback beginRender, RenderCallback endRender)
+{
+    m_beginRender = beginRender;
+    m_endRender = endRender;
+}
+
+float Layer::ItemStep(float step) const
+{
+    if (!m_useGameTime)
+        return step;
+    const TimeManager* timeManager = Root::GetTimeManager();
+    return timeManager != nullptr ? timeManager->GetTickGameStep() : step;
+}
+
+// Reads the next link before the call, so an item may remove or delete itself.
+template <class Visit> void Layer::ForEachItem(Visit visit)
+{
+    for (LayerLink* link = m_head; link != nullptr;)
+    {
+        LayerLink* next = link->next;
+        visit(*link->item);
+        link = next;
+    }
+}
+
+void Layer::Render(float t)
+{
+    if (m_count == 0 && !m_drawWhenEmpty)
+        return;
+    if (m_beginRender != nullptr)
+        m_beginRender();
+    ForEachItem([t](LayerItem& item) { item.Render(t); });
+    if (m_endRender != nullptr)
+        m_endRender();
+}
+
+void Layer::UpdatePass1(float step)
+{
+    const float itemStep = ItemStep(step);
+    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass1(itemStep); });
+}
+
+void Layer::UpdatePass2(float step)
+{
+    const float itemStep = ItemStep(step);
+    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass2(itemStep); });
+}
+
+void Layer::UpdatePass3(float step)
+{
+    const float itemStep = ItemStep(step);
+    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass3(itemStep); });
+}
+
+void Layer::DeleteFlaggedItems()
+{
+    // Unlink moves the cursor on when the link it points to goes away, so an item
+    // whose destructor deletes the next item never leaves the sweep on a freed link.
+    m_sweepCursor = m_head;
+    while (m_sweepCursor != nullptr)
+    {
+        LayerItem* item = m_sweepCursor->item;
+        m_sweepCursor = m_sweepCursor->next;
+        if (item->GetDeleteFlag() != 0)
+            delete item;
+    }
+}
+
+void Layer::ReleaseDeviceObjects()
+{
+    ForEachItem(
+        [](LayerItem& item)
+        {
+            if (item.GetDeviceObjectsValid() != 0)
+                item.ReleaseDeviceObjects();
+        });
+    DeleteFlaggedItems();
+}
+
+void Layer::RestoreDeviceObjects()
+{
+    ForEachItem(
+        [](LayerItem& item)
+        {
+            if (item.GetDeviceObjectsValid() == 0)
+                item.RestoreDeviceObjects();
+        });
+    DeleteFlaggedItems();
+}
+
+void Layer::Link(LayerItem& item)
+{
+    LayerLink* link = new LayerLink{&item, nullptr, m_head};
+    item.m_memberships = new LayerMembership{this, link, item.m_memberships};
+    ++m_count;
+    if (m_head != nullptr)
+        m_head->previous = link;
+    m_head = link;
+}
+
+void Layer::Unlink(LayerItem& item)
+{
+    LayerMembership** slot = &item.m_memberships;
+    while (*slot != nullptr && (*slot)->layer != this)
+        slot = &(*slot)->next;
+    LayerMembership* membership = *slot;
+    if (membership == nullptr)
+        return;
+
+    LayerLink* link = membership->link;
+    if (m_sweepCursor == link)
+        m_sweepCursor = link->next;
+    if (link->previous != nullptr)
+        link->previous->next = link->next;
+    else
+        m_head = link->next;
+    if (link->next != nullptr)
+        link->next->previous = link->previous;
+    delete link;
+    --m_count;
+
+    *slot = membership->next;
+    delete membership;
+}
+
+ParticlesLayer::ParticlesLayer(LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
+    : Layer(LAYER_PARTICLES, owner, beginRender, endRender)
+{
+    SetUpdateEnabled(true);
+    SetUseGameTime(true);
+}
+
+void ParticlesLayer::Render(float t)
+{
+    if (GetCount() == 0 && !GetDrawWhenEmpty())
+        return;
+    if (GetBeginRender() != nullptr)
+        GetBeginRender()();
+
+    const Vector3 viewPoint = m_viewPointSource != nullptr ? m_viewPointSource() : Vector3();
+    for (const LayerLink* link = GetFirstLink(); link != nullptr;)
+    {
+        const LayerLink* next = link->next;
+        LayerItem* item = link->item;
+        Vector3 position;
+        float radius = 0.0f;
+        if (item->GetSortPosition(t, position, radius))
+            m_sortMap.emplace((viewPoint - position).LengthSq(), item);
+        else
+            item->Render(t);
+        link = next;
+    }
+    // Equal keys sit in insertion order, so walking backwards draws the later one first.
+    for (auto entry = m_sortMap.rbegin(); entry != m_sortMap.rend(); ++entry)
+        entry->second->Render(t);
+
+    if (GetEndRender() != nullptr)
+        GetEndRender()();
+    m_sortMap.clear();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// A numbered list of layer items with its own switches: drawn or not, updated
+// or not, stepped by game time (which stops while paused) or by real time. A
+// layer visits its items newest first and owns them: deleting the layer
+// deletes the items still in it.
+
+#include "core/Vector3.h"
+#include "engine/LayerItem.h"
+
+#include <cstdint>
+#include <map>
+
+class LayerManager;
+
+class Layer
+{
+public:
+    // Sets the render states a layer's items need; called around the items' Render.
+    using RenderCallback = void (*)();
+
+    // An empty layer, drawn, not updated, real time. With an owner it replaces (deletes) the
+    // owner's layer of the same id and joins the owner's list in id order.
+    Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender);
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+    // Leaves the owner, then deletes every item still in the layer.
+    virtual ~Layer();
+
+    // Draws the items in list order between the callbacks; nothing for an empty layer unless
+    // it draws when empty.
+    virtual void Render(float t);
+    // Pass 1 of every item with the step (the tick's game step when the layer uses game time).
+    virtual void UpdatePass1(float step);
+    // Pass 2 likewise.
+    virtual void UpdatePass2(float step);
+    // Pass 3 likewise.
+    void UpdatePass3(float step);
+    // Deletes every item whose delete flag is set.
+    void DeleteFlaggedItems();
+    // ReleaseDeviceObjects of every item holding device objects, then the sweep.
+    void ReleaseDeviceObjects();
+    // RestoreDeviceObjects of every item without device objects, then the sweep.
+    void RestoreDeviceObjects();
+
+    int32_t GetId() const { return m_id; }
+    int32_t GetCount() const { return m_count; }
+    LayerManager* GetOwner() const { return m_owner; }
+    // The newest item's link; walk on through link->next. Null for an empty layer.
+    const LayerLink* GetFirstLink() const { return m_head; }
+    // True when the item is in this layer.
+    bool Contains(const LayerItem& item) const { return item.IsInLayer(*this); }
+
+    bool GetRenderEnabled() const { return m_renderEnabled; }
+    void SetRenderEnabled(bool enabled) { m_renderEnabled = enabled; }
+    bool GetUpdateEnabled() const { return m_updateEnabled; }
+    void SetUpdateEnabled(bool enabled) { m_updateEnabled = enabled; }
+    bool GetUseGameTime() const { return m_useGameTime; }
+    void SetUseGameTime(bool useGameTime) { m_useGameTime = useGameTime; }
+    bool GetDrawWhenEmpty() const { return m_drawWhenEmpty; }
+    void SetDrawWhenEmpty(bool drawWhenEmpty) { m_drawWhenEmpty = drawWhenEmpty; }
+    RenderCallback GetBeginRender() const { return m_beginRender; }
+    RenderCallback GetEndRender() const { return m_endRender; }
+    void SetRenderCallbacks(RenderCallback beginRender, RenderCallback endRender);
+
+protected:
+    // The step the items receive: the tick's game step for a game-time layer.
+    float ItemStep(float step) const;
+
+private:
+    friend class LayerItem;
+    friend class LayerManager;
+
+    // Links the item at the head and records the membership in the item.
+    void Link(LayerItem& item);
+    // Unlinks the item and frees its link and membership; nothing when it is not in the layer.
+    void Unlink(LayerItem& item);
+
+    template <class Visit> void ForEachItem(Visit visit);
+
+    int32_t m_count = 0;
+    LayerLink* m_head = nullptr;
+    LayerLink* m_sweepCursor = nullptr;
+    // The layer's place in its owner's list.
+    Layer* m_previousLayer = nullptr;
+    Layer* m_nextLayer = nullptr;
+    bool m_renderEnabled = true;
+    bool m_updateEnabled = false;
+    bool m_useGameTime = false;
+    int32_t m_id;
+    bool m_drawWhenEmpty = false;
+    LayerManager* m_owner;
+    RenderCallback m_beginRender;
+    RenderCallback m_endRender;
+};
+
+// The particles layer: items that give a sort position are drawn farthest from the
+// viewer first, after the unsortable ones, so transparent effects blend in order.
+class ParticlesLayer final : public Layer
+{
+public:
+    // Where the distances are measured from; the current camera's world position.
+    using ViewPointSource = Vector3 (*)();
+
+    // Layer LAYER_PARTICLES of the owner, drawn and updated by game time.
+    ParticlesLayer(LayerManager* owner, RenderCallback beginRender, RenderCallback endRender);
+
+    // Draws the unsortable items in list order, then the sorted ones farthest first.
+    void Render(float t) override;
+    // Sets where distances are measured from; without a source the origin.
+    void SetViewPointSource(ViewPointSource source) { m_viewPointSource = source; }
+
+private:
+    std::multimap<float, LayerItem*> m_sortMap;
+    ViewPointSource m_viewPointSource = nullptr;
+};
