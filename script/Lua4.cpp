@@ -122,7 +122,8 @@ int ReportError(lua_State* L, int status)
     const String text(message ? message : "(error object is not a string)");
     lua_pop(L, 1);
 
-    lua_getglobal(L, "_ERRORMESSAGE");
+    lua_pushstring(L, "_ERRORMESSAGE");
+    lua_rawget(L, LUA_GLOBALSINDEX);
     if (lua_isfunction(L, -1))
     {
         lua_pushstring(L, text.c_str());

@@ -31,9 +31,11 @@ ScriptParam::ScriptParam(const char* functionName, int32_t argumentCount, int32_
         m_base = lua_gettop(m_state);
     else
         lua_settop(m_state, 0);
-    if (!Lua4::CheckStack(m_state, 1))
+    if (!Lua4::CheckStack(m_state, 2))
         return;
-    lua_getglobal(m_state, m_functionName.c_str());
+    // A raw read: outside a call, a metamethod's error would end the program.
+    lua_pushstring(m_state, m_functionName.c_str());
+    lua_rawget(m_state, LUA_GLOBALSINDEX);
     if (lua_isfunction(m_state, -1))
         m_found = true;
     else

@@ -116,6 +116,20 @@ TEST_F(ScriptParamTest, AScriptErrorInAHookIsLoggedAndTheGameGoesOn)
     EXPECT_EQ(next.GetNumber(1), 8);
 }
 
+TEST_F(ScriptParamTest, AGlobalsMetatableThatFailsCannotEndTheProgram)
+{
+    ASSERT_EQ(
+        Lua4::DoString(L(), "setmetatable(_G, {__index = function(t, k) error('no global ' .. k) end})"),
+        Lua4::kStatusOk);
+    ScriptParam missing("NoSuchHook", 0, 1);
+    missing.Execute();
+    EXPECT_EQ(missing.GetNumber(1), 0);
+    ScriptParam broken("Broken", 1, 1);
+    broken.PushNumber(1);
+    broken.Execute();
+    EXPECT_EQ(LogCount("executing function \"Broken\"\n"), 1);
+}
+
 int g_guardsDestroyed = 0;
 
 struct Guard
