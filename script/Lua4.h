@@ -40,7 +40,8 @@ inline constexpr int kFirstUserTag = 6;
 
 // A new state with the libraries opened (OpenLibraries); null when out of memory.
 lua_State* NewState();
-// Opens the libraries, replaces what reaches the shell or the files, and defines Lua 4's global names.
+// Opens the libraries, replaces what reaches the shell or files outside the virtual file system,
+// and defines Lua 4's global names.
 void OpenLibraries(lua_State* L);
 
 // A new tag, never one handed out before in this state.

@@ -1,5 +1,6 @@
 // The libraries of the script state: Lua 5.1's, cut down to what cannot reach
-// the shell or the files, with Lua 4's global names on top.
+// the shell or files outside the virtual file system, with Lua 4's global names
+// on top.
 
 #include "script/Lua4.h"
 
