@@ -1,0 +1,348 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kTickStep = 1.0f / 30.0f;
+// Everything derived from the world placement, which any change of it voids.
+constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
+                                SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |
+                                SceneObject::kInterpolatedMatrixValid | SceneObject::kWorldMatrixValid;
+} // namespace
+
+SceneObject::ReleasedChildHome SceneObject::s_releasedChildHome = nullptr;
+
+void BoundingSphere::Enclose(const BoundingSphere& other)
+{
+    const float reach = (other.centre - centre).Length() + other.radius;
+    if (reach > radius)
+        radius = reach;
+}
+
+SceneObject::SceneObject()
+{
+    SetPosition(Vector3::kZero);
+    SetRotation(Quaternion::kIdentity);
+    SetScale(Vector3::kUnitScale);
+}
+
+SceneObject::~SceneObject()
+{
+    ReleaseChildren(false);
+    if (m_parent != nullptr)
+        m_parent->DetachChild(this);
+}
+
+void SceneObject::Render(int32_t, const Matrix4&)
+{
+    // The debug shapes are lines of the engine frame's debug batch; without that batch the
+    // flags draw nothing.
+}
+
+void SceneObject::AttachChild(SceneObject* child, int32_t mode)
+{
+    if (child->m_parent != nullptr)
+        child->m_parent->DetachChild(child);
+    child->m_inheritanceMode = mode;
+    m_children.AppendUnique(child);
+    child->m_parent = this;
+    // A parent that moved in this tick hands its previous transform down, so the child
+    // interpolates along with it instead of jumping.
+    child->InvalidateTransform(m_unchangedSinceRecord ? kChangedTransform
+                                                      : kChangedTransform | kChangedPrevious);
+    child->GetPreviousTransform();
+}
+
+bool SceneObject::DetachChild(SceneObject* child)
+{
+    if (!m_children.Remove(child))
+        return false;
+    if (child->m_kind == m_cachedKind)
+        InvalidateBoundsChain(this);
+    child->ClearFlags(~(kOwnedByParent | kPreviousTransformValid));
+    child->m_unchangedSinceRecord = false;
+    child->m_unchangedForTick = false;
+    child->m_cachedKind = -1;
+    child->m_parent = nullptr;
+    // The whole placement changed, the world transform included.
+    constexpr int32_t kDetached = 30;
+    child->OnTransformChanged(kDetached);
+    for (int32_t i = 0; i < child->m_children.GetCount(); ++i)
+        child->m_children.GetItem(i)->InvalidateTransform(kDetached);
+    return true;
+}
+
+void SceneObject::ReleaseChildren(bool deleteAll)
+{
+    int32_t index = 0;
+    while (index < m_children.GetCount())
+    {
+        SceneObject* child = m_children.GetItem(index);
+        if (child->IsOwnedByParent() || deleteAll)
+        {
+            DetachChild(child);
+            delete child;
+            continue;
+        }
+        const Transform placement = child->GetWorldTransform();
+        DetachChild(child);
+        SceneObject* home = s_releasedChildHome != nullptr ? s_releasedChildHome(*this) : nullptr;
+        if (home != nullptr && home != this)
+            home->AttachChild(child, 1);
+        child->SetLocalTransform(placement);
+        // A home inside this subtree could put the child back at this index; step over it then.
+        if (m_children.GetItem(index) == child)
+            ++index;
+    }
+}
+
+void SceneObject::FindByName(const char* text, IndexedList<SceneObject>& list)
+{
+    if (m_name.Find(text) == 0)
+        list.Append(this);
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->FindByName(text, list);
+}
+
+void SceneObject::CollectByKind(int32_t kind, IndexedList<SceneObject>& list)
+{
+    if (m_kind == kind)
+        list.Append(this);
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->CollectByKind(kind, list);
+}
+
+void SceneObject::SetPosition(const Vector3& position)
+{
+    m_local.position = position;
+    LocalTransformChanged(kChangedPosition);
+}
+
+void SceneObject::SetRotation(const Quaternion& rotation)
+{
+    m_local.rotation = rotation;
+    LocalTransformChanged(kChangedRotation);
+}
+
+void SceneObject::SetScale(const Vector3& scale)
+{
+    m_local.SetScale(scale);
+    LocalTransformChanged(kChangedScale);
+}
+
+void SceneObject::SetLocalTransform(const Transform& transform)
+{
+    m_local = transform;
+    LocalTransformChanged(kChangedTransform);
+}
+
+void SceneObject::LocalTransformChanged(int32_t flags)
+{
+    ClearFlags(kWorldFlags);
+    m_unchangedSinceRecord = false;
+    m_unchangedForTick = false;
+    m_cachedKind = -1;
+    InvalidateBoundsChain(m_parent);
+    OnTransformChanged(flags);
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
+}
+
+void SceneObject::InvalidateTransform(int32_t flags)
+{
+    ClearFlags(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid);
+    if (flags != 0)
+    {
+        ClearFlags(kWorldTransformValid | kInterpolatedMatrixValid | kWorldMatrixValid);
+        m_unchangedSinceRecord = false;
+        m_unchangedForTick = false;
+    }
+    InvalidateBoundsChain(this);
+    OnTransformChanged(flags);
+    if ((flags & kChangedPrevious) != 0 && m_parent != nullptr)
+    {
+        m_previous =
+            m_parent->GetPreviousTransform().Combine(m_local, m_inheritanceMode, m_inheritanceFactor);
+        m_cacheFlags |= kPreviousTransformValid;
+    }
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
+}
+
+void SceneObject::Pitch(float angle)
+{
+    Quaternion rotation = m_local.rotation;
+    rotation *= Quaternion::FromAxisAngle(m_local.rotation.GetAxisX(), angle);
+    SetRotation(rotation);
+}
+
+void SceneObject::SetConstantMotion(const Transform& perSecond)
+{
+    m_constantMotion = std::make_unique<Transform>(Transform::kIdentity.Interpolate(perSecond, kTickStep));
+}
+
+void SceneObject::SnapTransform()
+{
+    m_previous = GetWorldTransform();
+    m_cacheFlags |= kPreviousTransformValid;
+    m_snap = true;
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->SnapTransform();
+}
+
+void SceneObject::SetOwnedByParent(bool owned)
+{
+    if (owned)
+        m_cacheFlags |= kOwnedByParent;
+    else
+        ClearFlags(kOwnedByParent);
+}
+
+const Vector3& SceneObject::GetWorldPosition() const
+{
+    if (!HasFlag(kWorldPositionValid))
+    {
+        m_world.position = m_parent != nullptr ? m_parent->GetWorldTransform().CombinePosition(
+                                                     m_local.position, m_inheritanceMode, m_inheritanceFactor)
+                                               : m_local.position;
+        m_cacheFlags |= kWorldPositionValid;
+    }
+    return m_world.position;
+}
+
+const Quaternion& SceneObject::GetWorldRotation() const
+{
+    if (!HasFlag(kWorldRotationValid))
+    {
+        m_world.rotation =
+            m_parent != nullptr
+                ? m_parent->GetWorldTransform().CombineRotation(m_local.rotation, m_inheritanceMode)
+                : m_local.rotation;
+        m_cacheFlags |= kWorldRotationValid;
+    }
+    return m_world.rotation;
+}
+
+const Vector3& SceneObject::GetWorldScale() const
+{
+    if (!HasFlag(kWorldScaleValid))
+    {
+        m_world.SetScale(m_parent != nullptr ? m_parent->GetWorldTransform().CombineScale(m_local.GetScale(),
+                                                                                          m_inheritanceMode)
+                                             : m_local.GetScale());
+        m_cacheFlags |= kWorldScaleValid;
+    }
+    return m_world.GetScale();
+}
+
+const Transform& SceneObject::GetWorldTransform() const
+{
+    if (!HasFlag(kWorldTransformValid))
+    {
+        GetWorldPosition();
+        GetWorldRotation();
+        GetWorldScale();
+        m_cacheFlags |= kWorldTransformValid;
+    }
+    return m_world;
+}
+
+const Transform& SceneObject::GetPreviousTransform() const
+{
+    if (!HasFlag(kPreviousTransformValid))
+    {
+        m_previous = GetWorldTransform();
+        m_cacheFlags |= kPreviousTransformValid;
+    }
+    return m_previous;
+}
+
+const Matrix4& SceneObject::GetWorldMatrix() const
+{
+    if (!HasFlag(kWorldMatrixValid))
+    {
+        m_worldMatrix = GetWorldTransform().ToMatrix();
+        m_cacheFlags |= kWorldMatrixValid;
+    }
+    return m_worldMatrix;
+}
+
+const Matrix4& SceneObject::GetInterpolatedMatrix(float t) const
+{
+    if (m_unchangedSinceRecord || m_snap)
+        t = 1.0f;
+    if (HasFlag(kInterpolatedMatrixValid) && t == m_cachedT)
+        return m_interpolatedMatrix;
+    m_cachedT = t;
+    m_cacheFlags |= kInterpolatedMatrixValid;
+    if (t >= 1.0f)
+        m_interpolatedMatrix = GetWorldMatrix();
+    else if (t > 0.0f)
+        m_interpolatedMatrix = GetPreviousTransform().Interpolate(GetWorldTransform(), t).ToMatrix();
+    else
+        m_interpolatedMatrix = GetPreviousTransform().ToMatrix();
+    return m_interpolatedMatrix;
+}
+
+Vector3 SceneObject::GetOwnWorldSphere(BoundingSphere& out) const
+{
+    const Transform& world = GetWorldTransform();
+    out = m_bounds.outer;
+    if (world.HasScale())
+    {
+        // A mirrored axis has a negative scale; the sphere grows by its magnitude all the same.
+        const Vector3& scale = world.GetScale();
+        out.radius *= std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    }
+    out.centre = world.TransformPoint(out.centre);
+    return out.centre;
+}
+
+const BoundingSphere& SceneObject::GetBoundingSphere(int32_t kind) const
+{
+    if (kind == m_cachedKind)
+        return m_mergedSphere;
+    if (kind == m_kind)
+        GetOwnWorldSphere(m_mergedSphere);
+    else
+        m_mergedSphere = BoundingSphere{0.0f, GetWorldPosition()};
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+    {
+        const SceneObject* child = m_children.GetItem(i);
+        if (child->m_kind == kind)
+            m_mergedSphere.Enclose(child->GetBoundingSphere(kind));
+    }
+    m_cachedKind = kind;
+    return m_mergedSphere;
+}
+
+void SceneObject::InvalidateBoundsChain(SceneObject* object)
+{
+    for (; object != nullptr; object = object->m_parent)
+        object->m_cachedKind = -1;
+}
+
+void SceneObject::RecordPreviousTransforms()
+{
+    if (m_unchangedSinceRecord)
+        m_unchangedForTick = true;
+    m_unchangedSinceRecord = true;
+    m_snap = false;
+    m_previous = GetWorldTransform();
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetItem(i)->RecordPreviousTransforms();
+
+    if (m_constantMotion != nullptr)
+    {
+        m_constantMotion->ApplyStep(m_local);
+        LocalTransformChanged(kChangedTransform);
+    }
+}
+
+void SceneObject::RenderDebugShapes(float t)
+{
+    if (m_debugFlags != 0)
+        Render(m_debugFlags, GetInterpolatedMatrix(t));
+}
