@@ -1,0 +1,81 @@
+#include "engine/render/D3D9_IndexBuffer.h"
+
+#include "core/Log.h"
+#include "engine/render/D3D9_RenderDevice.h"
+#include "engine/render/RenderTypes.h"
+
+D3D9_IndexBuffer::D3D9_IndexBuffer(IDirect3DDevice9* device, const D3D9_BufferFlags& flags)
+    : m_device(device), m_flags(flags)
+{
+}
+
+D3D9_IndexBuffer::~D3D9_IndexBuffer()
+{
+    D3D9_RenderDevice::ForgetIndexBuffer(this);
+    if (m_buffer)
+        m_buffer->Release();
+}
+
+bool D3D9_IndexBuffer::CreateIndexBuffer(int indexCount, bool use32Bit)
+{
+    const int64_t bytes = static_cast<int64_t>(indexCount) * (use32Bit ? 4 : 2);
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    if (indexCount <= 0 || bytes > UINT32_MAX ||
+        FAILED(m_device->CreateIndexBuffer(static_cast<UINT>(bytes), m_flags.Usage(),
+                                           use32Bit ? D3DFMT_INDEX32 : D3DFMT_INDEX16, m_flags.Pool(), &buffer,
+                                           nullptr)))
+    {
+        LogError("D3D9_IndexBuffer::CreateIndexBuffer: CreateIndexBuffer error.\n");
+        return false;
+    }
+    if (m_buffer)
+    {
+        D3D9_RenderDevice::ForgetIndexBuffer(this);
+        m_buffer->Release();
+    }
+    m_buffer = buffer;
+    m_pool = m_flags.Pool();
+    m_usage = m_flags.Usage();
+    return true;
+}
+
+bool D3D9_IndexBuffer::Lock(int mode, int first, int count)
+{
+    const int64_t offset = static_cast<int64_t>(m_indexSize) * first;
+    int64_t length = static_cast<int64_t>(m_indexSize) * count;
+    if (offset == 0 && count == m_indexCount)
+        length = 0;
+    DWORD flags = 0;
+    if (mode == LOCK_READONLY)
+        flags = D3DLOCK_READONLY | (m_flags.dynamic ? D3DLOCK_NOOVERWRITE : 0);
+    else if (mode == LOCK_DISCARD && m_flags.dynamic)
+        flags = D3DLOCK_DISCARD;
+    void* data = nullptr;
+    if (!m_buffer || first < 0 || count < 0 ||
+        FAILED(m_buffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(length), &data, flags)))
+    {
+        LogError("D3D9_IndexBuffer::Lock: cant lock index_buffer\n");
+        return false;
+    }
+    m_lockMode = mode;
+    m_lockedData = data;
+    m_lockedCount = count;
+    return true;
+}
+
+bool D3D9_IndexBuffer::Unlock()
+{
+    if (m_lockMode == 0)
+        return false;
+    if (FAILED(m_buffer->Unlock()))
+    {
+        LogError("D3D9_IndexBuffer::Unlock: cant unlock index_buffer\n");
+        return false;
+    }
+    if (m_lockMode != LOCK_READONLY && m_pool == D3DPOOL_MANAGED)
+        m_buffer->PreLoad();
+    m_lockMode = 0;
+    m_lockedData = nullptr;
+    m_lockedCount = 0;
+    return true;
+}

@@ -1,0 +1,14 @@
+#include "engine/render/RenderDevice.h"
+
+bool RenderDevice::SetBlendFunc(int src, int dest, uint32_t factor)
+{
+    return SetSrcBlend(src) && SetDestBlend(dest) && SetBlendFactor(factor);
+}
+
+bool RenderDevice::SetStencil(int func, int ref, uint32_t mask, int failOp, int zFailOp, int passOp)
+{
+    return SetStencilFunc(func) && SetStencilRef(ref) && SetStencilMask(mask) && SetStencilFail(failOp) &&
+           SetStencilZFail(zFailOp) && SetStencilPass(passOp);
+}
+
+bool RenderDevice::UnsetTexture(int stage) { return SetTexture(stage, nullptr); }

@@ -1,0 +1,39 @@
+#pragma once
+// The game's window: a top-level window whose client area is exactly the size
+// asked for, able to carry the OpenGL context of the Direct3D 9 stand-in.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace Platform
+{
+class Window
+{
+public:
+    // Opens a window of that client size (fullscreen at that size when asked) and shows it;
+    // null when the video system or the window cannot be made (the reason goes to stderr).
+    static std::unique_ptr<Window> Create(const char* className, const char* title, int clientWidth,
+                                          int clientHeight, bool fullscreen);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The size of the drawable client area in pixels.
+    void GetClientSize(int& width, int& height) const;
+    // Resizes the client area (windowed only); false when SDL refuses.
+    bool SetClientSize(int width, int height);
+    // Switches to fullscreen at that size (the nearest mode the display offers) or back to a
+    // window of that size (0 x 0: the size it has); false when SDL refuses.
+    bool SetFullscreen(bool fullscreen, int width, int height);
+    bool IsFullscreen() const;
+    const std::string& GetClassName() const { return m_className; }
+    SDL_Window* GetSDLWindow() const { return m_window; }
+
+private:
+    Window(SDL_Window* window, const char* className) : m_window(window), m_className(className) {}
+    SDL_Window* m_window;
+    std::string m_className;
+};
+} // namespace Platform
