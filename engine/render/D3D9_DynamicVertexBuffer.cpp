@@ -24,7 +24,8 @@ bool D3D9_DynamicVertexBuffer::CreateBuffer(int vertexFormat, int capacity)
     IDirect3DVertexBuffer9* buffer = nullptr;
     if (capacity <= 0 || bytes <= 0 || bytes > UINT32_MAX ||
         FAILED(m_device->CreateVertexBuffer(static_cast<UINT>(bytes), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                            VertexFormatToFVF(vertexFormat), D3DPOOL_DEFAULT, &buffer, nullptr)))
+                                            VertexFormatToFVF(vertexFormat), D3DPOOL_DEFAULT, &buffer,
+                                            nullptr)))
     {
         LogError("D3D9_DynamicVertexBuffer::CreateBuffer: CreateVertexBuffer error.\n");
         return false;
@@ -61,13 +62,15 @@ bool D3D9_DynamicVertexBuffer::RenderPrepairedVertexes()
         return false;
     if (FAILED(m_device->SetStreamSource(0, m_buffer, 0, static_cast<UINT>(m_stride))))
     {
-        LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetStreamSource error - cant set stream "
-                 "source.\n");
+        LogError(
+            "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetStreamSource error - cant set stream "
+            "source.\n");
         return false;
     }
     if (FAILED(m_device->SetFVF(m_fvf)))
     {
-        LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetFVF error - cant set vertex format.\n");
+        LogError(
+            "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetFVF error - cant set vertex format.\n");
         return false;
     }
     const auto type = static_cast<D3DPRIMITIVETYPE>(m_pendingType);
@@ -75,8 +78,9 @@ bool D3D9_DynamicVertexBuffer::RenderPrepairedVertexes()
     {
         if (!m_renderDevice || !m_renderDevice->SetIndexBuffer(m_indexBuffer))
         {
-            LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes: SetIndexBuffer error - cant set index "
-                     "buffer.\n");
+            LogError(
+                "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes: SetIndexBuffer error - cant set index "
+                "buffer.\n");
             return false;
         }
         if (FAILED(m_device->DrawIndexedPrimitive(
@@ -88,8 +92,9 @@ bool D3D9_DynamicVertexBuffer::RenderPrepairedVertexes()
         }
         return true;
     }
-    if (FAILED(m_device->DrawPrimitive(type, static_cast<UINT>(m_startVertex),
-                                       PrimitiveCountFromIndices(m_pendingType, static_cast<uint32_t>(m_pendingCount)))))
+    if (FAILED(m_device->DrawPrimitive(
+            type, static_cast<UINT>(m_startVertex),
+            PrimitiveCountFromIndices(m_pendingType, static_cast<uint32_t>(m_pendingCount)))))
     {
         LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes: DrawPrimitive error.\n");
         return false;

@@ -7,8 +7,8 @@ D3D9_GeometryBuffer::D3D9_GeometryBuffer(IDirect3DDevice9* device, const D3D9_Bu
 {
 }
 
-bool D3D9_GeometryBuffer::CreateBuffers(int vertexFormat, int primitiveType, int vertexCount, int, int indexCount,
-                                        bool use32Bit)
+bool D3D9_GeometryBuffer::CreateBuffers(int vertexFormat, int primitiveType, int vertexCount, int,
+                                        int indexCount, bool use32Bit)
 {
     // The vertex buffer takes the stride of its format.
     m_vertexBuffer = std::make_unique<D3D9_VertexBuffer>(m_device, m_flags);

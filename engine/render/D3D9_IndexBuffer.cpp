@@ -22,8 +22,8 @@ bool D3D9_IndexBuffer::CreateIndexBuffer(int indexCount, bool use32Bit)
     IDirect3DIndexBuffer9* buffer = nullptr;
     if (indexCount <= 0 || bytes > UINT32_MAX ||
         FAILED(m_device->CreateIndexBuffer(static_cast<UINT>(bytes), m_flags.Usage(),
-                                           use32Bit ? D3DFMT_INDEX32 : D3DFMT_INDEX16, m_flags.Pool(), &buffer,
-                                           nullptr)))
+                                           use32Bit ? D3DFMT_INDEX32 : D3DFMT_INDEX16, m_flags.Pool(),
+                                           &buffer, nullptr)))
     {
         LogError("D3D9_IndexBuffer::CreateIndexBuffer: CreateIndexBuffer error.\n");
         return false;

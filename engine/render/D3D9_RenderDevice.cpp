@@ -27,10 +27,19 @@ DWORD FloatBits(float value)
     return bits;
 }
 
-D3DCOLORVALUE ToD3D(const Color& color) { return {color.r, color.g, color.b, color.a}; }
-Color FromD3D(const D3DCOLORVALUE& color) { return Color(color.r, color.g, color.b, color.a); }
+D3DCOLORVALUE ToD3D(const Color& color)
+{
+    return {color.r, color.g, color.b, color.a};
+}
+Color FromD3D(const D3DCOLORVALUE& color)
+{
+    return Color(color.r, color.g, color.b, color.a);
+}
 
-bool ValidStage(int stage) { return stage >= 0 && stage < static_cast<int>(kD3DStageCount); }
+bool ValidStage(int stage)
+{
+    return stage >= 0 && stage < static_cast<int>(kD3DStageCount);
+}
 } // namespace
 
 void D3D9_RenderDevice::ForgetTexture(const Texture* texture)
@@ -46,11 +55,19 @@ void D3D9_RenderDevice::ForgetIndexBuffer(const IndexBuffer* buffer)
         g_bindings.indexBuffer = nullptr;
 }
 
-void D3D9_RenderDevice::ForgetBindings() { g_bindings = BindingMemory{}; }
+void D3D9_RenderDevice::ForgetBindings()
+{
+    g_bindings = BindingMemory{};
+}
 
-D3D9_RenderDevice::D3D9_RenderDevice(IDirect3D9* d3d, IDirect3DDevice9* device) : m_d3d(d3d), m_device(device) {}
+D3D9_RenderDevice::D3D9_RenderDevice(IDirect3D9* d3d, IDirect3DDevice9* device) : m_d3d(d3d), m_device(device)
+{
+}
 
-bool D3D9_RenderDevice::ReadCaps() { return Succeeded(m_device->GetDeviceCaps(&m_caps)); }
+bool D3D9_RenderDevice::ReadCaps()
+{
+    return Succeeded(m_device->GetDeviceCaps(&m_caps));
+}
 
 bool D3D9_RenderDevice::WriteRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
@@ -68,7 +85,8 @@ bool D3D9_RenderDevice::WriteSamplerState(int stage, D3DSAMPLERSTATETYPE type, D
 
 bool D3D9_RenderDevice::WriteStageState(int stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    return ValidStage(stage) && Succeeded(m_device->SetTextureStageState(static_cast<DWORD>(stage), type, value));
+    return ValidStage(stage) &&
+           Succeeded(m_device->SetTextureStageState(static_cast<DWORD>(stage), type, value));
 }
 
 bool D3D9_RenderDevice::WriteTransform(D3DTRANSFORMSTATETYPE state, const Matrix4& matrix)
@@ -78,31 +96,82 @@ bool D3D9_RenderDevice::WriteTransform(D3DTRANSFORMSTATETYPE state, const Matrix
     return Succeeded(m_device->SetTransform(state, &d3d));
 }
 
-bool D3D9_RenderDevice::SetFillMode(int mode) { return WriteRenderState(D3DRS_FILLMODE, FillModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetShadeMode(int mode) { return WriteRenderState(D3DRS_SHADEMODE, ShadeModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetDitherEnable(bool enable) { return WriteRenderState(D3DRS_DITHERENABLE, enable); }
-bool D3D9_RenderDevice::SetCullMode(int mode) { return WriteRenderState(D3DRS_CULLMODE, CullModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetClipping(bool enable) { return WriteRenderState(D3DRS_CLIPPING, enable); }
-bool D3D9_RenderDevice::SetClipPlaneEnable(uint32_t mask) { return WriteRenderState(D3DRS_CLIPPLANEENABLE, mask); }
-bool D3D9_RenderDevice::SetZEnable(int mode) { return WriteRenderState(D3DRS_ZENABLE, ZBufferModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetZWriteEnable(bool enable) { return WriteRenderState(D3DRS_ZWRITEENABLE, enable); }
-bool D3D9_RenderDevice::SetZFunc(int func) { return WriteRenderState(D3DRS_ZFUNC, CompareFuncToD3D(func)); }
+bool D3D9_RenderDevice::SetFillMode(int mode)
+{
+    return WriteRenderState(D3DRS_FILLMODE, FillModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetShadeMode(int mode)
+{
+    return WriteRenderState(D3DRS_SHADEMODE, ShadeModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetDitherEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_DITHERENABLE, enable);
+}
+bool D3D9_RenderDevice::SetCullMode(int mode)
+{
+    return WriteRenderState(D3DRS_CULLMODE, CullModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetClipping(bool enable)
+{
+    return WriteRenderState(D3DRS_CLIPPING, enable);
+}
+bool D3D9_RenderDevice::SetClipPlaneEnable(uint32_t mask)
+{
+    return WriteRenderState(D3DRS_CLIPPLANEENABLE, mask);
+}
+bool D3D9_RenderDevice::SetZEnable(int mode)
+{
+    return WriteRenderState(D3DRS_ZENABLE, ZBufferModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetZWriteEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_ZWRITEENABLE, enable);
+}
+bool D3D9_RenderDevice::SetZFunc(int func)
+{
+    return WriteRenderState(D3DRS_ZFUNC, CompareFuncToD3D(func));
+}
 bool D3D9_RenderDevice::SetSlopeScaleDepthBias(float bias)
 {
     return WriteRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(bias));
 }
-bool D3D9_RenderDevice::SetDepthBias(float bias) { return WriteRenderState(D3DRS_DEPTHBIAS, FloatBits(bias)); }
-bool D3D9_RenderDevice::SetAlphaBlendEnable(bool enable) { return WriteRenderState(D3DRS_ALPHABLENDENABLE, enable); }
-bool D3D9_RenderDevice::SetAlphaTestEnable(bool enable) { return WriteRenderState(D3DRS_ALPHATESTENABLE, enable); }
-bool D3D9_RenderDevice::SetAlphaRef(int ref) { return WriteRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(ref)); }
-bool D3D9_RenderDevice::SetAlphaFunc(int func) { return WriteRenderState(D3DRS_ALPHAFUNC, CompareFuncToD3D(func)); }
-bool D3D9_RenderDevice::SetSrcBlend(int factor) { return WriteRenderState(D3DRS_SRCBLEND, BlendFactorToD3D(factor)); }
+bool D3D9_RenderDevice::SetDepthBias(float bias)
+{
+    return WriteRenderState(D3DRS_DEPTHBIAS, FloatBits(bias));
+}
+bool D3D9_RenderDevice::SetAlphaBlendEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_ALPHABLENDENABLE, enable);
+}
+bool D3D9_RenderDevice::SetAlphaTestEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_ALPHATESTENABLE, enable);
+}
+bool D3D9_RenderDevice::SetAlphaRef(int ref)
+{
+    return WriteRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(ref));
+}
+bool D3D9_RenderDevice::SetAlphaFunc(int func)
+{
+    return WriteRenderState(D3DRS_ALPHAFUNC, CompareFuncToD3D(func));
+}
+bool D3D9_RenderDevice::SetSrcBlend(int factor)
+{
+    return WriteRenderState(D3DRS_SRCBLEND, BlendFactorToD3D(factor));
+}
 bool D3D9_RenderDevice::SetDestBlend(int factor)
 {
     return WriteRenderState(D3DRS_DESTBLEND, BlendFactorToD3D(factor));
 }
-bool D3D9_RenderDevice::SetBlendFactor(uint32_t color) { return WriteRenderState(D3DRS_BLENDFACTOR, color); }
-bool D3D9_RenderDevice::SetLighting(bool enable) { return WriteRenderState(D3DRS_LIGHTING, enable); }
+bool D3D9_RenderDevice::SetBlendFactor(uint32_t color)
+{
+    return WriteRenderState(D3DRS_BLENDFACTOR, color);
+}
+bool D3D9_RenderDevice::SetLighting(bool enable)
+{
+    return WriteRenderState(D3DRS_LIGHTING, enable);
+}
 
 bool D3D9_RenderDevice::SetLight(int index, const LightDesc& light)
 {
@@ -169,10 +238,22 @@ bool D3D9_RenderDevice::SetMaterial(const MaterialRecord& material)
     return Succeeded(m_device->SetMaterial(&d3d));
 }
 
-bool D3D9_RenderDevice::SetAmbient(uint32_t color) { return WriteRenderState(D3DRS_AMBIENT, color); }
-bool D3D9_RenderDevice::SetSpecularEnable(bool enable) { return WriteRenderState(D3DRS_SPECULARENABLE, enable); }
-bool D3D9_RenderDevice::SetColorVertex(bool enable) { return WriteRenderState(D3DRS_COLORVERTEX, enable); }
-bool D3D9_RenderDevice::SetLocalViewer(bool enable) { return WriteRenderState(D3DRS_LOCALVIEWER, enable); }
+bool D3D9_RenderDevice::SetAmbient(uint32_t color)
+{
+    return WriteRenderState(D3DRS_AMBIENT, color);
+}
+bool D3D9_RenderDevice::SetSpecularEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_SPECULARENABLE, enable);
+}
+bool D3D9_RenderDevice::SetColorVertex(bool enable)
+{
+    return WriteRenderState(D3DRS_COLORVERTEX, enable);
+}
+bool D3D9_RenderDevice::SetLocalViewer(bool enable)
+{
+    return WriteRenderState(D3DRS_LOCALVIEWER, enable);
+}
 bool D3D9_RenderDevice::SetNormalizeNormals(bool enable)
 {
     return WriteRenderState(D3DRS_NORMALIZENORMALS, enable);
@@ -193,25 +274,70 @@ bool D3D9_RenderDevice::SetEmissiveMaterialSource(int source)
 {
     return WriteRenderState(D3DRS_EMISSIVEMATERIALSOURCE, MaterialSourceToD3D(source));
 }
-bool D3D9_RenderDevice::SetColorWriteEnable(uint32_t mask) { return WriteRenderState(D3DRS_COLORWRITEENABLE, mask); }
-bool D3D9_RenderDevice::SetFogEnable(bool enable) { return WriteRenderState(D3DRS_FOGENABLE, enable); }
-bool D3D9_RenderDevice::SetFogVertexMode(int mode) { return WriteRenderState(D3DRS_FOGVERTEXMODE, FogModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetFogTableMode(int mode) { return WriteRenderState(D3DRS_FOGTABLEMODE, FogModeToD3D(mode)); }
-bool D3D9_RenderDevice::SetFogColor(uint32_t color) { return WriteRenderState(D3DRS_FOGCOLOR, color); }
-bool D3D9_RenderDevice::SetFogStart(float start) { return WriteRenderState(D3DRS_FOGSTART, FloatBits(start)); }
-bool D3D9_RenderDevice::SetFogEnd(float end) { return WriteRenderState(D3DRS_FOGEND, FloatBits(end)); }
-bool D3D9_RenderDevice::SetFogDensity(float density) { return WriteRenderState(D3DRS_FOGDENSITY, FloatBits(density)); }
-bool D3D9_RenderDevice::SetStencilEnable(bool enable) { return WriteRenderState(D3DRS_STENCILENABLE, enable); }
-bool D3D9_RenderDevice::SetStencilFail(int op) { return WriteRenderState(D3DRS_STENCILFAIL, StencilOpToD3D(op)); }
-bool D3D9_RenderDevice::SetStencilZFail(int op) { return WriteRenderState(D3DRS_STENCILZFAIL, StencilOpToD3D(op)); }
-bool D3D9_RenderDevice::SetStencilPass(int op) { return WriteRenderState(D3DRS_STENCILPASS, StencilOpToD3D(op)); }
+bool D3D9_RenderDevice::SetColorWriteEnable(uint32_t mask)
+{
+    return WriteRenderState(D3DRS_COLORWRITEENABLE, mask);
+}
+bool D3D9_RenderDevice::SetFogEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_FOGENABLE, enable);
+}
+bool D3D9_RenderDevice::SetFogVertexMode(int mode)
+{
+    return WriteRenderState(D3DRS_FOGVERTEXMODE, FogModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetFogTableMode(int mode)
+{
+    return WriteRenderState(D3DRS_FOGTABLEMODE, FogModeToD3D(mode));
+}
+bool D3D9_RenderDevice::SetFogColor(uint32_t color)
+{
+    return WriteRenderState(D3DRS_FOGCOLOR, color);
+}
+bool D3D9_RenderDevice::SetFogStart(float start)
+{
+    return WriteRenderState(D3DRS_FOGSTART, FloatBits(start));
+}
+bool D3D9_RenderDevice::SetFogEnd(float end)
+{
+    return WriteRenderState(D3DRS_FOGEND, FloatBits(end));
+}
+bool D3D9_RenderDevice::SetFogDensity(float density)
+{
+    return WriteRenderState(D3DRS_FOGDENSITY, FloatBits(density));
+}
+bool D3D9_RenderDevice::SetStencilEnable(bool enable)
+{
+    return WriteRenderState(D3DRS_STENCILENABLE, enable);
+}
+bool D3D9_RenderDevice::SetStencilFail(int op)
+{
+    return WriteRenderState(D3DRS_STENCILFAIL, StencilOpToD3D(op));
+}
+bool D3D9_RenderDevice::SetStencilZFail(int op)
+{
+    return WriteRenderState(D3DRS_STENCILZFAIL, StencilOpToD3D(op));
+}
+bool D3D9_RenderDevice::SetStencilPass(int op)
+{
+    return WriteRenderState(D3DRS_STENCILPASS, StencilOpToD3D(op));
+}
 bool D3D9_RenderDevice::SetStencilFunc(int func)
 {
     return WriteRenderState(D3DRS_STENCILFUNC, CompareFuncToD3D(func));
 }
-bool D3D9_RenderDevice::SetStencilRef(int ref) { return WriteRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref)); }
-bool D3D9_RenderDevice::SetStencilMask(uint32_t mask) { return WriteRenderState(D3DRS_STENCILMASK, mask); }
-bool D3D9_RenderDevice::SetStencilWriteMask(uint32_t mask) { return WriteRenderState(D3DRS_STENCILWRITEMASK, mask); }
+bool D3D9_RenderDevice::SetStencilRef(int ref)
+{
+    return WriteRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref));
+}
+bool D3D9_RenderDevice::SetStencilMask(uint32_t mask)
+{
+    return WriteRenderState(D3DRS_STENCILMASK, mask);
+}
+bool D3D9_RenderDevice::SetStencilWriteMask(uint32_t mask)
+{
+    return WriteRenderState(D3DRS_STENCILWRITEMASK, mask);
+}
 
 bool D3D9_RenderDevice::HasStencilBuffer()
 {
@@ -224,8 +350,14 @@ bool D3D9_RenderDevice::HasStencilBuffer()
     return described && desc.Format == D3DFMT_D24S8;
 }
 
-int D3D9_RenderDevice::GetMaxSimultaneousTextures() const { return static_cast<int>(m_caps.MaxSimultaneousTextures); }
-bool D3D9_RenderDevice::SetTextureFactor(uint32_t color) { return WriteRenderState(D3DRS_TEXTUREFACTOR, color); }
+int D3D9_RenderDevice::GetMaxSimultaneousTextures() const
+{
+    return static_cast<int>(m_caps.MaxSimultaneousTextures);
+}
+bool D3D9_RenderDevice::SetTextureFactor(uint32_t color)
+{
+    return WriteRenderState(D3DRS_TEXTUREFACTOR, color);
+}
 
 bool D3D9_RenderDevice::SetWrap(int coordinateSet, uint32_t flags)
 {
@@ -270,7 +402,10 @@ bool D3D9_RenderDevice::SetMaxMipLevel(int stage, int level)
 {
     return WriteSamplerState(stage, D3DSAMP_MAXMIPLEVEL, static_cast<DWORD>(level));
 }
-bool D3D9_RenderDevice::SetColorOp(int stage, int op) { return WriteStageState(stage, D3DTSS_COLOROP, TextureOpToD3D(op)); }
+bool D3D9_RenderDevice::SetColorOp(int stage, int op)
+{
+    return WriteStageState(stage, D3DTSS_COLOROP, TextureOpToD3D(op));
+}
 bool D3D9_RenderDevice::SetColorArg1(int stage, int arg)
 {
     return WriteStageState(stage, D3DTSS_COLORARG1, TextureArgToD3D(arg));
@@ -279,7 +414,10 @@ bool D3D9_RenderDevice::SetColorArg2(int stage, int arg)
 {
     return WriteStageState(stage, D3DTSS_COLORARG2, TextureArgToD3D(arg));
 }
-bool D3D9_RenderDevice::SetAlphaOp(int stage, int op) { return WriteStageState(stage, D3DTSS_ALPHAOP, TextureOpToD3D(op)); }
+bool D3D9_RenderDevice::SetAlphaOp(int stage, int op)
+{
+    return WriteStageState(stage, D3DTSS_ALPHAOP, TextureOpToD3D(op));
+}
 bool D3D9_RenderDevice::SetAlphaArg1(int stage, int arg)
 {
     return WriteStageState(stage, D3DTSS_ALPHAARG1, TextureArgToD3D(arg));
@@ -309,17 +447,32 @@ bool D3D9_RenderDevice::SetTexture(int stage, Texture* texture)
     return Succeeded(m_device->SetTexture(static_cast<DWORD>(stage), d3d));
 }
 
-bool D3D9_RenderDevice::SetWorldMatrix(const Matrix4& matrix) { return WriteTransform(D3DTS_WORLD, matrix); }
-bool D3D9_RenderDevice::SetViewMatrix(const Matrix4& matrix) { return WriteTransform(D3DTS_VIEW, matrix); }
-bool D3D9_RenderDevice::SetProjectionMatrix(const Matrix4& matrix) { return WriteTransform(D3DTS_PROJECTION, matrix); }
+bool D3D9_RenderDevice::SetWorldMatrix(const Matrix4& matrix)
+{
+    return WriteTransform(D3DTS_WORLD, matrix);
+}
+bool D3D9_RenderDevice::SetViewMatrix(const Matrix4& matrix)
+{
+    return WriteTransform(D3DTS_VIEW, matrix);
+}
+bool D3D9_RenderDevice::SetProjectionMatrix(const Matrix4& matrix)
+{
+    return WriteTransform(D3DTS_PROJECTION, matrix);
+}
 bool D3D9_RenderDevice::SetTextureMatrix(int stage, const Matrix4& matrix)
 {
     return stage >= 0 && stage < 8 &&
            WriteTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + stage), matrix);
 }
 
-bool D3D9_RenderDevice::BeginScene() { return Succeeded(m_device->BeginScene()); }
-bool D3D9_RenderDevice::EndScene() { return Succeeded(m_device->EndScene()); }
+bool D3D9_RenderDevice::BeginScene()
+{
+    return Succeeded(m_device->BeginScene());
+}
+bool D3D9_RenderDevice::EndScene()
+{
+    return Succeeded(m_device->EndScene());
+}
 
 bool D3D9_RenderDevice::SetIndexBuffer(IndexBuffer* buffer)
 {
@@ -357,10 +510,9 @@ bool D3D9_RenderDevice::Render(GeometryBuffer* geometry)
     {
         if (!SetIndexBuffer(geometry->GetIndexBuffer()))
             return false;
-        if (!Succeeded(m_device->DrawIndexedPrimitive(type, range.startVertex, 0,
-                                                      static_cast<UINT>(range.vertexCount),
-                                                      static_cast<UINT>(range.startIndex),
-                                                      static_cast<UINT>(range.primitiveCount))))
+        if (!Succeeded(m_device->DrawIndexedPrimitive(
+                type, range.startVertex, 0, static_cast<UINT>(range.vertexCount),
+                static_cast<UINT>(range.startIndex), static_cast<UINT>(range.primitiveCount))))
         {
             LogError("D3D9_RenderDevice::Render: DrawIndexedPrimitive error.\n");
             return false;
@@ -397,8 +549,9 @@ bool D3D9_RenderDevice::DrawPrimitiveUP(int primitiveType, int vertexFormat, int
     return m_lastResult == D3D_OK;
 }
 
-bool D3D9_RenderDevice::DrawIndexedPrimitiveUP(int primitiveType, int vertexFormat, int stride, const void* vertices,
-                                               int vertexCount, const uint16_t* indices, int indexCount)
+bool D3D9_RenderDevice::DrawIndexedPrimitiveUP(int primitiveType, int vertexFormat, int stride,
+                                               const void* vertices, int vertexCount, const uint16_t* indices,
+                                               int indexCount)
 {
     if (m_suppressMemoryDraws)
         return false;

@@ -39,7 +39,10 @@ D3D9_RenderKernel::~D3D9_RenderKernel()
         m_d3d->Release();
 }
 
-D3D9_RenderDevice* D3D9_RenderKernel::GetD3D9Device() const { return static_cast<D3D9_RenderDevice*>(GetDevice()); }
+D3D9_RenderDevice* D3D9_RenderKernel::GetD3D9Device() const
+{
+    return static_cast<D3D9_RenderDevice*>(GetDevice());
+}
 
 bool D3D9_RenderKernel::CreateDevice(Platform::Window* window, bool fullscreen, int width, int height,
                                      int bitsPerPixel)
@@ -50,10 +53,12 @@ bool D3D9_RenderKernel::CreateDevice(Platform::Window* window, bool fullscreen, 
     m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!m_d3d)
     {
-        Platform::MessageBoxA("Cannot initialize DirectX; you have to install DirectX 9.0c or newer to play this game.",
-                              "Install DirectX 9.0c", Platform::MB_OK);
-        LogError("Cannot initialize DirectX (probably you have older verison of DirectX than DirectX 9.0c; please "
-                 "install DirectX 9.0c or newer.)\n");
+        Platform::MessageBoxA(
+            "Cannot initialize DirectX; you have to install DirectX 9.0c or newer to play this game.",
+            "Install DirectX 9.0c", Platform::MB_OK);
+        LogError(
+            "Cannot initialize DirectX (probably you have older verison of DirectX than DirectX 9.0c; please "
+            "install DirectX 9.0c or newer.)\n");
         std::exit(-1);
     }
     EnumerateDisplayModes();
@@ -66,13 +71,15 @@ bool D3D9_RenderKernel::CreateDevice(Platform::Window* window, bool fullscreen, 
     m_params.hDeviceWindow = window;
     m_params.EnableAutoDepthStencil = 0;
     m_params.FullScreen_RefreshRateInHz = 0;
-    m_params.PresentationInterval = m_settings.syncVRefresh ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
-    m_lastResult = m_d3d->CreateDevice(D3DADAPTER_DEFAULT, m_deviceType, window, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                       &m_params, &m_device);
+    m_params.PresentationInterval =
+        m_settings.syncVRefresh ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+    m_lastResult = m_d3d->CreateDevice(D3DADAPTER_DEFAULT, m_deviceType, window,
+                                       D3DCREATE_MIXED_VERTEXPROCESSING, &m_params, &m_device);
     if (FAILED(m_lastResult))
     {
-        LogWarn("D3D9_RenderKernel::Init: probably Hardware or Mixed VertexProcessing is not supported, using "
-                "Software emulation...\n");
+        LogWarn(
+            "D3D9_RenderKernel::Init: probably Hardware or Mixed VertexProcessing is not supported, using "
+            "Software emulation...\n");
         m_lastResult = m_d3d->CreateDevice(D3DADAPTER_DEFAULT, m_deviceType, window,
                                            D3DCREATE_SOFTWARE_VERTEXPROCESSING, &m_params, &m_device);
         if (FAILED(m_lastResult))
@@ -119,7 +126,9 @@ bool D3D9_RenderKernel::PrepareNewDisplayParams(bool fullscreen, int width, int 
         m_backBufferFormat = -1;
         return true;
     }
-    const int asked = bitsPerPixel == 16 ? PIXELFORMAT_RGB_565 : bitsPerPixel == 32 ? PIXELFORMAT_XRGB_8888 : -1;
+    const int asked = bitsPerPixel == 16   ? PIXELFORMAT_RGB_565
+                      : bitsPerPixel == 32 ? PIXELFORMAT_XRGB_8888
+                                           : -1;
     const int code = FindDisplayFormat(asked, true);
     if (code == -1)
     {
@@ -216,7 +225,7 @@ bool D3D9_RenderKernel::Init()
     d3d9Device->ReadCaps();
     const D3DCAPS9& caps = d3d9Device->GetCaps();
     LogInfo((caps.AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL) ? "Alpha-Testing State enabled\n"
-                                                            : "Alpha-Testing State not supported\n");
+                                                           : "Alpha-Testing State not supported\n");
     m_maxActiveLights = caps.MaxActiveLights > 64 ? kEngineMaxLights : static_cast<int>(caps.MaxActiveLights);
     LogInfo("Hard MaxActiveLights = %i\n", static_cast<int>(caps.MaxActiveLights));
     LogInfo("Used MaxActiveLights = %i\n", m_maxActiveLights);
@@ -319,10 +328,10 @@ bool D3D9_RenderKernel::CheckDepthFormats(D3DFORMAT desktopFormat, D3DFORMAT bac
     for (const int code : kDepthCodes)
     {
         const D3DFORMAT format = PixelFormatToD3D(code);
-        if (!FAILED(m_d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, m_deviceType, desktopFormat, D3DUSAGE_DEPTHSTENCIL,
-                                             D3DRTYPE_SURFACE, format)) &&
-            !FAILED(m_d3d->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, m_deviceType, desktopFormat, backBufferFormat,
-                                                  format)))
+        if (!FAILED(m_d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, m_deviceType, desktopFormat,
+                                             D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format)) &&
+            !FAILED(m_d3d->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, m_deviceType, desktopFormat,
+                                                  backBufferFormat, format)))
         {
             m_depthFormats.Set(code);
             any = true;

@@ -16,7 +16,8 @@ public:
     // Releases the depth buffer, the device (warning when references remain) and Direct3D.
     ~D3D9_RenderKernel() override;
 
-    bool CreateDevice(Platform::Window* window, bool fullscreen, int width, int height, int bitsPerPixel) override;
+    bool CreateDevice(Platform::Window* window, bool fullscreen, int width, int height,
+                      int bitsPerPixel) override;
     // Stores the request; fullscreen also picks the back-buffer format (16 or 32 bits).
     // False, logged, when no display format fits the bits.
     bool PrepareNewDisplayParams(bool fullscreen, int width, int height, int bitsPerPixel) override;

@@ -29,18 +29,28 @@ constexpr DWORD kCull[] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
 constexpr DWORD kZBuffer[] = {D3DZB_FALSE, D3DZB_TRUE, D3DZB_USEW};
 constexpr DWORD kCompare[] = {D3DCMP_NEVER,   D3DCMP_LESS,     D3DCMP_EQUAL,        D3DCMP_LESSEQUAL,
                               D3DCMP_GREATER, D3DCMP_NOTEQUAL, D3DCMP_GREATEREQUAL, D3DCMP_ALWAYS};
-constexpr DWORD kBlend[] = {D3DBLEND_ZERO,         D3DBLEND_ONE,          D3DBLEND_SRCCOLOR,
-                            D3DBLEND_INVSRCCOLOR,  D3DBLEND_SRCALPHA,     D3DBLEND_INVSRCALPHA,
-                            D3DBLEND_DESTALPHA,    D3DBLEND_INVDESTALPHA, D3DBLEND_DESTCOLOR,
-                            D3DBLEND_INVDESTCOLOR, D3DBLEND_SRCALPHASAT,  D3DBLEND_BOTHSRCALPHA,
-                            D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_BLENDFACTOR, D3DBLEND_INVBLENDFACTOR};
+constexpr DWORD kBlend[] = {D3DBLEND_ZERO,
+                            D3DBLEND_ONE,
+                            D3DBLEND_SRCCOLOR,
+                            D3DBLEND_INVSRCCOLOR,
+                            D3DBLEND_SRCALPHA,
+                            D3DBLEND_INVSRCALPHA,
+                            D3DBLEND_DESTALPHA,
+                            D3DBLEND_INVDESTALPHA,
+                            D3DBLEND_DESTCOLOR,
+                            D3DBLEND_INVDESTCOLOR,
+                            D3DBLEND_SRCALPHASAT,
+                            D3DBLEND_BOTHSRCALPHA,
+                            D3DBLEND_BOTHINVSRCALPHA,
+                            D3DBLEND_BLENDFACTOR,
+                            D3DBLEND_INVBLENDFACTOR};
 constexpr DWORD kFog[] = {D3DFOG_NONE, D3DFOG_LINEAR, D3DFOG_EXP, D3DFOG_EXP2};
 constexpr DWORD kStencil[] = {D3DSTENCILOP_KEEP,    D3DSTENCILOP_ZERO,    D3DSTENCILOP_REPLACE,
                               D3DSTENCILOP_INCRSAT, D3DSTENCILOP_DECRSAT, D3DSTENCILOP_INVERT,
                               D3DSTENCILOP_INCR,    D3DSTENCILOP_DECR};
 constexpr DWORD kMaterialSource[] = {D3DMCS_MATERIAL, D3DMCS_COLOR1, D3DMCS_COLOR2};
 constexpr DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP, D3DTADDRESS_BORDER};
-constexpr DWORD kFilter[] = {D3DTEXF_NONE,        D3DTEXF_POINT,        D3DTEXF_LINEAR,
+constexpr DWORD kFilter[] = {D3DTEXF_NONE,        D3DTEXF_POINT,         D3DTEXF_LINEAR,
                              D3DTEXF_ANISOTROPIC, D3DTEXF_PYRAMIDALQUAD, D3DTEXF_GAUSSIANQUAD};
 constexpr DWORD kTextureOp[] = {D3DTOP_DISABLE,
                                 D3DTOP_SELECTARG1,
@@ -98,17 +108,59 @@ DWORD VertexFormatToFVF(int vertexFormat)
     return vertexFormat >= 0 && vertexFormat < kVertexFormatCount ? kFVF[vertexFormat] : 0;
 }
 
-DWORD FillModeToD3D(int code) { return Lookup(kFill, code); }
-DWORD ShadeModeToD3D(int code) { return Lookup(kShade, code); }
-DWORD CullModeToD3D(int code) { return Lookup(kCull, code); }
-DWORD ZBufferModeToD3D(int code) { return Lookup(kZBuffer, code); }
-DWORD CompareFuncToD3D(int code) { return Lookup(kCompare, code); }
-DWORD BlendFactorToD3D(int code) { return Lookup(kBlend, code); }
-DWORD FogModeToD3D(int code) { return Lookup(kFog, code); }
-DWORD StencilOpToD3D(int code) { return Lookup(kStencil, code); }
-DWORD MaterialSourceToD3D(int code) { return Lookup(kMaterialSource, code); }
-DWORD TextureAddressToD3D(int code) { return Lookup(kAddress, code); }
-DWORD TextureFilterToD3D(int code) { return Lookup(kFilter, code); }
-DWORD TextureOpToD3D(int code) { return Lookup(kTextureOp, code); }
-DWORD TextureArgToD3D(int code) { return Lookup(kTextureArg, code); }
-DWORD TexCoordGenToD3D(int code) { return Lookup(kTexCoordGen, code); }
+DWORD FillModeToD3D(int code)
+{
+    return Lookup(kFill, code);
+}
+DWORD ShadeModeToD3D(int code)
+{
+    return Lookup(kShade, code);
+}
+DWORD CullModeToD3D(int code)
+{
+    return Lookup(kCull, code);
+}
+DWORD ZBufferModeToD3D(int code)
+{
+    return Lookup(kZBuffer, code);
+}
+DWORD CompareFuncToD3D(int code)
+{
+    return Lookup(kCompare, code);
+}
+DWORD BlendFactorToD3D(int code)
+{
+    return Lookup(kBlend, code);
+}
+DWORD FogModeToD3D(int code)
+{
+    return Lookup(kFog, code);
+}
+DWORD StencilOpToD3D(int code)
+{
+    return Lookup(kStencil, code);
+}
+DWORD MaterialSourceToD3D(int code)
+{
+    return Lookup(kMaterialSource, code);
+}
+DWORD TextureAddressToD3D(int code)
+{
+    return Lookup(kAddress, code);
+}
+DWORD TextureFilterToD3D(int code)
+{
+    return Lookup(kFilter, code);
+}
+DWORD TextureOpToD3D(int code)
+{
+    return Lookup(kTextureOp, code);
+}
+DWORD TextureArgToD3D(int code)
+{
+    return Lookup(kTextureArg, code);
+}
+DWORD TexCoordGenToD3D(int code)
+{
+    return Lookup(kTexCoordGen, code);
+}

@@ -33,8 +33,9 @@ bool D3D9_VertexBuffer::CreateVertexBuffer(int vertexFormat, int vertexCount)
     const int64_t bytes = static_cast<int64_t>(GetVertexFormatStride(vertexFormat)) * vertexCount;
     IDirect3DVertexBuffer9* buffer = nullptr;
     if (vertexCount <= 0 || bytes <= 0 || bytes > UINT32_MAX ||
-        FAILED(m_device->CreateVertexBuffer(static_cast<UINT>(bytes), m_flags.Usage(), VertexFormatToFVF(vertexFormat),
-                                            m_flags.Pool(), &buffer, nullptr)))
+        FAILED(m_device->CreateVertexBuffer(static_cast<UINT>(bytes), m_flags.Usage(),
+                                            VertexFormatToFVF(vertexFormat), m_flags.Pool(), &buffer,
+                                            nullptr)))
     {
         LogError("D3D9_VertexBuffer::CreateVertexBuffer: CreateVertexBuffer error.\n");
         return false;

@@ -14,8 +14,8 @@ GeometryBuffer::~GeometryBuffer()
 
 bool GeometryBuffer::Create(int vertexFormat, int primitiveType, int vertexCount, int indexCount)
 {
-    if (!CreateBuffers(vertexFormat, primitiveType, vertexCount, GetVertexFormatStride(vertexFormat), indexCount,
-                       false))
+    if (!CreateBuffers(vertexFormat, primitiveType, vertexCount, GetVertexFormatStride(vertexFormat),
+                       indexCount, false))
         return false;
     m_primitiveType = primitiveType;
     m_primitiveCount = static_cast<int>(PrimitiveCountFromIndices(

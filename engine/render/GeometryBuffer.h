@@ -39,8 +39,8 @@ public:
     int GetPrimitiveCount() const { return m_primitiveCount; }
 
 protected:
-    virtual bool CreateBuffers(int vertexFormat, int primitiveType, int vertexCount, int stride, int indexCount,
-                               bool use32Bit) = 0;
+    virtual bool CreateBuffers(int vertexFormat, int primitiveType, int vertexCount, int stride,
+                               int indexCount, bool use32Bit) = 0;
 
     DrawRange m_range;
     std::unique_ptr<VertexBuffer> m_vertexBuffer;

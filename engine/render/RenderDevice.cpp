@@ -11,4 +11,7 @@ bool RenderDevice::SetStencil(int func, int ref, uint32_t mask, int failOp, int 
            SetStencilZFail(zFailOp) && SetStencilPass(passOp);
 }
 
-bool RenderDevice::UnsetTexture(int stage) { return SetTexture(stage, nullptr); }
+bool RenderDevice::UnsetTexture(int stage)
+{
+    return SetTexture(stage, nullptr);
+}

@@ -45,7 +45,8 @@ public:
     int GetRefCount() const { return m_refCount; }
 
     // Creates the device and everything else for the window, then runs Init; false on failure.
-    virtual bool CreateDevice(Platform::Window* window, bool fullscreen, int width, int height, int bitsPerPixel) = 0;
+    virtual bool CreateDevice(Platform::Window* window, bool fullscreen, int width, int height,
+                              int bitsPerPixel) = 0;
     // Stores the display request for the next Reset; the base stores fullscreen, width and
     // height and returns true.
     virtual bool PrepareNewDisplayParams(bool fullscreen, int width, int height, int bitsPerPixel);

@@ -274,10 +274,10 @@ enum TexCoordGen : int
 // The display and device choices read from main.ini's "GRAPH" section by the engine.
 struct RenderSettings
 {
-    bool needRefDev = false;   // "NeedRefDev"
-    bool syncVRefresh = false; // "SyncVRefresh"
-    int zBufferBPP = 16;       // "ZBufferBPP"
-    float mipMapBias = -1.4f;  // "MipMapBias"
+    bool needRefDev = false;      // "NeedRefDev"
+    bool syncVRefresh = false;    // "SyncVRefresh"
+    int zBufferBPP = 16;          // "ZBufferBPP"
+    float mipMapBias = -1.4f;     // "MipMapBias"
     bool logPixelFormats = false; // "LogPixelFormats"
     bool forceTexture16 = false;  // "ForceTexture16"
 };

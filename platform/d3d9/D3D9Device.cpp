@@ -6,7 +6,10 @@
 
 namespace
 {
-int SwapIntervalOf(UINT presentationInterval) { return presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1; }
+int SwapIntervalOf(UINT presentationInterval)
+{
+    return presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
+}
 
 template <class T> void Rebind(T*& slot, T* object)
 {
@@ -34,8 +37,8 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) const
     return D3D_OK;
 }
 
-IDirect3DDevice9::IDirect3DDevice9(HWND window, std::unique_ptr<DeviceGL> gl, const D3DPRESENT_PARAMETERS& params,
-                                   D3DDEVTYPE type)
+IDirect3DDevice9::IDirect3DDevice9(HWND window, std::unique_ptr<DeviceGL> gl,
+                                   const D3DPRESENT_PARAMETERS& params, D3DDEVTYPE type)
     : m_window(window), m_gl(std::move(gl)), m_params(params), m_type(type)
 {
     m_gl->SetSwapInterval(SwapIntervalOf(params.PresentationInterval));
@@ -60,7 +63,10 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() const
     return D3D_OK;
 }
 
-void IDirect3DDevice9::SimulateDeviceLost(bool mayReset) { m_lost = mayReset ? 2 : 1; }
+void IDirect3DDevice9::SimulateDeviceLost(bool mayReset)
+{
+    m_lost = mayReset ? 2 : 1;
+}
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params)
 {
@@ -143,8 +149,9 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE,
-                                                    DWORD, BOOL, IDirect3DSurface9** surface, void*)
+HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                    D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                                    IDirect3DSurface9** surface, void*)
 {
     if (!surface || width == 0 || height == 0 ||
         (format != D3DFMT_D16 && format != D3DFMT_D24X8 && format != D3DFMT_D24S8))
@@ -299,7 +306,8 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 
 HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
 {
-    if (!light || index >= kD3DLightCount || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
+    if (!light || index >= kD3DLightCount || light->Type < D3DLIGHT_POINT ||
+        light->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
     m_gl->SetLight(index, *light);
     return D3D_OK;
@@ -364,7 +372,8 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                          UINT stride)
 {
     if (stream != 0)
         return D3DERR_INVALIDCALL;
@@ -409,13 +418,13 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
-                                                 UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
-                                                 const void* vertices, UINT stride)
+                                                 UINT primitiveCount, const void* indices,
+                                                 D3DFORMAT indexFormat, const void* vertices, UINT stride)
 {
     if (!indices || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    const bool ok = m_gl->DrawUP(type, primitiveCount, vertices, stride, minIndex + vertexCount, indices,
-                                 indexFormat);
+    const bool ok =
+        m_gl->DrawUP(type, primitiveCount, vertices, stride, minIndex + vertexCount, indices, indexFormat);
     SetStreamSource(0, nullptr, 0, 0);
     SetIndices(nullptr);
     return ok ? D3D_OK : D3DERR_INVALIDCALL;
@@ -426,4 +435,7 @@ bool IDirect3DDevice9::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, in
     return m_gl->ReadBackBuffer(rgba, width, height);
 }
 
-uint64_t IDirect3DDevice9::GetGLStateWrites() const { return m_gl->GetGLStateWrites(); }
+uint64_t IDirect3DDevice9::GetGLStateWrites() const
+{
+    return m_gl->GetGLStateWrites();
+}

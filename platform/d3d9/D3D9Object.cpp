@@ -46,8 +46,8 @@ std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT format)
     }
     if (!anyKnown && format == D3DFMT_X8R8G8B8)
     {
-        static constexpr UINT kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},
-                                             {1280, 720},  {1280, 1024}, {1920, 1080}};
+        static constexpr UINT kSizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
+                                             {1280, 720}, {1280, 1024}, {1920, 1080}};
         for (const auto& size : kSizes)
             modes.push_back({size[0], size[1], 0, D3DFMT_X8R8G8B8});
     }
@@ -85,14 +85,18 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion)
     return new IDirect3D9();
 }
 
-IDirect3D9::~IDirect3D9() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+IDirect3D9::~IDirect3D9()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 UINT IDirect3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format) const
 {
     return adapter == D3DADAPTER_DEFAULT ? static_cast<UINT>(ModesOf(format).size()) : 0;
 }
 
-HRESULT IDirect3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) const
+HRESULT IDirect3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
+                                     D3DDISPLAYMODE* displayMode) const
 {
     if (adapter != D3DADAPTER_DEFAULT || !displayMode)
         return D3DERR_INVALIDCALL;
@@ -109,15 +113,15 @@ HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) co
         return D3DERR_INVALIDCALL;
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
-        *mode = {static_cast<UINT>(desktop.w), static_cast<UINT>(desktop.h), static_cast<UINT>(desktop.refresh_rate),
-                 D3DFMT_X8R8G8B8};
+        *mode = {static_cast<UINT>(desktop.w), static_cast<UINT>(desktop.h),
+                 static_cast<UINT>(desktop.refresh_rate), D3DFMT_X8R8G8B8};
     else
         *mode = {1024, 768, 0, D3DFMT_X8R8G8B8};
     return D3D_OK;
 }
 
-HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD usage, D3DRESOURCETYPE resourceType,
-                                      D3DFORMAT checkFormat) const
+HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD usage,
+                                      D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) const
 {
     if (adapter != D3DADAPTER_DEFAULT)
         return D3DERR_INVALIDCALL;
@@ -136,7 +140,8 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD
     return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT depthFormat) const
+HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT,
+                                           D3DFORMAT depthFormat) const
 {
     return adapter == D3DADAPTER_DEFAULT && IsDepthFormat(depthFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

@@ -66,7 +66,8 @@ void UploadRange(GLenum target, unsigned buffer, const std::vector<uint8_t>& dat
 {
     glBindBuffer(target, buffer);
     if (flags & D3DLOCK_DISCARD)
-        glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr,
+                     dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     glBufferSubData(target, offset, size, data.data() + offset);
     glBindBuffer(target, 0);
 }
@@ -76,7 +77,8 @@ unsigned MakeBuffer(GLenum target, const std::vector<uint8_t>& data, bool dynami
     unsigned buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(),
+                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     glBindBuffer(target, 0);
     return buffer;
 }
@@ -115,8 +117,8 @@ HRESULT IDirect3DVertexBuffer9::Unlock()
     return D3D_OK;
 }
 
-IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format,
-                                             D3DPOOL pool)
+IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage,
+                                             D3DFORMAT format, D3DPOOL pool)
     : m_device(device), m_data(length, 0), m_usage(usage), m_format(format), m_pool(pool)
 {
     m_device->AddRef();
@@ -161,8 +163,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     return D3D_OK;
 }
 
-IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,
-                                     D3DFORMAT format, D3DPOOL pool)
+IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                     DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : m_device(device), m_usage(usage), m_format(format), m_pool(pool)
 {
     m_device->AddRef();
@@ -217,8 +219,9 @@ void IDirect3DTexture9::Upload(UINT level)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     if (glFormat.bytesPerPixel)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), glFormat.internalFormat, static_cast<GLsizei>(l.width),
-                     static_cast<GLsizei>(l.height), 0, glFormat.dataFormat, glFormat.dataType, l.bits.data());
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), glFormat.internalFormat,
+                     static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0, glFormat.dataFormat,
+                     glFormat.dataType, l.bits.data());
     else
         glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                                static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(l.width),

@@ -60,7 +60,7 @@ GLenum BlendToGL(DWORD factor)
 
 GLenum StencilOpToGL(DWORD op)
 {
-    static constexpr GLenum kTable[] = {GL_KEEP, GL_KEEP, GL_ZERO,    GL_REPLACE, GL_INCR,
+    static constexpr GLenum kTable[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
                                         GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return op < std::size(kTable) ? kTable[op] : GL_KEEP;
 }
@@ -82,7 +82,7 @@ GLenum AddressToGL(DWORD mode)
 
 GLenum PrimitiveToGL(D3DPRIMITIVETYPE type)
 {
-    static constexpr GLenum kTable[] = {GL_POINTS,    GL_POINTS,    GL_LINES,         GL_LINE_STRIP,
+    static constexpr GLenum kTable[] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
     return kTable[type];
 }
@@ -144,7 +144,10 @@ VertexLayout LayoutOf(DWORD fvf)
     return layout;
 }
 
-bool StageArgUsesTexture(DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
+bool StageArgUsesTexture(DWORD arg)
+{
+    return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+}
 
 // Which of the two arguments an operation reads: bit 0 the first, bit 1 the second.
 int ArgsRead(DWORD op)
@@ -186,7 +189,10 @@ GLenum OperandToGL(DWORD arg, bool alpha, bool flip = false)
     return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
 }
 
-void LoadMatrix(const D3DMATRIX& matrix) { glLoadMatrixf(&matrix.m[0][0]); }
+void LoadMatrix(const D3DMATRIX& matrix)
+{
+    glLoadMatrixf(&matrix.m[0][0]);
+}
 } // namespace
 
 std::unique_ptr<DeviceGL> DeviceGL::Create(SDL_Window* window)
@@ -220,9 +226,15 @@ void DeviceGL::SetBackBufferSize(int width, int height)
     m_transformsDirty = true;
 }
 
-void DeviceGL::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+void DeviceGL::SetSwapInterval(int interval)
+{
+    SDL_GL_SetSwapInterval(interval);
+}
 
-void DeviceGL::Swap() { SDL_GL_SwapWindow(m_window); }
+void DeviceGL::Swap()
+{
+    SDL_GL_SwapWindow(m_window);
+}
 
 bool DeviceGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const
 {
@@ -336,12 +348,13 @@ void DeviceGL::InitDefaults()
     m_viewport.Height = static_cast<DWORD>(m_backHeight);
     SetViewport(m_viewport);
     static constexpr D3DRENDERSTATETYPE kSentAtStart[] = {
-        D3DRS_ZENABLE,       D3DRS_FILLMODE,         D3DRS_SHADEMODE,      D3DRS_ZWRITEENABLE,
-        D3DRS_CULLMODE,      D3DRS_ZFUNC,            D3DRS_ALPHAFUNC,      D3DRS_ALPHATESTENABLE,
-        D3DRS_DITHERENABLE,  D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,       D3DRS_STENCILENABLE,
-        D3DRS_STENCILFUNC,   D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT,        D3DRS_LOCALVIEWER,
-        D3DRS_NORMALIZENORMALS, D3DRS_COLORWRITEENABLE, D3DRS_BLENDFACTOR, D3DRS_FOGCOLOR,
-        D3DRS_DEPTHBIAS};
+        D3DRS_ZENABLE,          D3DRS_FILLMODE,         D3DRS_SHADEMODE,
+        D3DRS_ZWRITEENABLE,     D3DRS_CULLMODE,         D3DRS_ZFUNC,
+        D3DRS_ALPHAFUNC,        D3DRS_ALPHATESTENABLE,  D3DRS_DITHERENABLE,
+        D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,         D3DRS_STENCILENABLE,
+        D3DRS_STENCILFUNC,      D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT,
+        D3DRS_LOCALVIEWER,      D3DRS_NORMALIZENORMALS, D3DRS_COLORWRITEENABLE,
+        D3DRS_BLENDFACTOR,      D3DRS_FOGCOLOR,         D3DRS_DEPTHBIAS};
     for (const auto state : kSentAtStart)
         ApplyRenderState(state);
 }
@@ -553,7 +566,10 @@ void DeviceGL::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, 
         m_textureMatrixDirty[stage] = true;
 }
 
-void DeviceGL::SetTexture(DWORD stage, IDirect3DTexture9* texture) { m_textures[stage] = texture; }
+void DeviceGL::SetTexture(DWORD stage, IDirect3DTexture9* texture)
+{
+    m_textures[stage] = texture;
+}
 
 void DeviceGL::ForgetTexture(const IDirect3DTexture9* texture)
 {
@@ -655,7 +671,10 @@ void DeviceGL::SetStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT
     m_streamStride = stride;
 }
 
-void DeviceGL::SetIndices(IDirect3DIndexBuffer9* buffer) { m_indices = buffer; }
+void DeviceGL::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    m_indices = buffer;
+}
 
 void DeviceGL::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
@@ -824,7 +843,8 @@ bool DeviceGL::BuildCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, Combin
     out.source = {static_cast<int>(SourceToGL(arg1)), static_cast<int>(SourceToGL(arg2)), GL_PREVIOUS};
     out.operand = {static_cast<int>(OperandToGL(arg1, alpha)), static_cast<int>(OperandToGL(arg2, alpha)),
                    alpha ? GL_SRC_ALPHA : GL_SRC_COLOR};
-    auto blendBy = [&](GLenum source) {
+    auto blendBy = [&](GLenum source)
+    {
         out.mode = GL_INTERPOLATE;
         out.source[2] = static_cast<int>(source);
         out.operand[2] = GL_SRC_ALPHA;
@@ -887,19 +907,22 @@ bool DeviceGL::BuildCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, Combin
         if (op == D3DTOP_ADDSMOOTH) // arg1 + arg2 * (1 - arg1)
         {
             out.source = {source2, source1, source1};
-            out.operand = {static_cast<int>(OperandToGL(arg2, alpha)), static_cast<int>(OperandToGL(arg1, alpha)),
+            out.operand = {static_cast<int>(OperandToGL(arg2, alpha)),
+                           static_cast<int>(OperandToGL(arg1, alpha)),
                            static_cast<int>(OperandToGL(arg1, alpha, true))};
         }
         else if (op == D3DTOP_MODULATEALPHA_ADDCOLOR) // arg1.rgb + arg1.a * arg2.rgb
         {
             out.source = {source1, source1, source2};
-            out.operand = {static_cast<int>(OperandToGL(arg1, true)), static_cast<int>(OperandToGL(arg1, alpha)),
+            out.operand = {static_cast<int>(OperandToGL(arg1, true)),
+                           static_cast<int>(OperandToGL(arg1, alpha)),
                            static_cast<int>(OperandToGL(arg2, alpha))};
         }
         else // arg1.rgb * arg2.rgb + arg1.a
         {
             out.source = {source1, source1, source2};
-            out.operand = {static_cast<int>(OperandToGL(arg1, alpha)), static_cast<int>(OperandToGL(arg1, true)),
+            out.operand = {static_cast<int>(OperandToGL(arg1, alpha)),
+                           static_cast<int>(OperandToGL(arg1, true)),
                            static_cast<int>(OperandToGL(arg2, alpha))};
         }
         break;
@@ -928,7 +951,8 @@ void DeviceGL::PrepareSampler(int unit, IDirect3DTexture9* texture)
     const int baseLevel =
         static_cast<int>(std::min<DWORD>(ss[D3DSAMP_MAXMIPLEVEL], texture->GetLevelCount() - 1));
     if (applied.minFilter != static_cast<int>(minFilter))
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, applied.minFilter = static_cast<int>(minFilter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        applied.minFilter = static_cast<int>(minFilter));
     if (applied.magFilter != magFilter)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, applied.magFilter = magFilter);
     if (applied.wrapS != wrapS)
@@ -1322,8 +1346,8 @@ bool DeviceGL::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primi
                       count, nullptr, 0, false, 0);
 }
 
-bool DeviceGL::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex, UINT vertexCount,
-                                    UINT startIndex, UINT primitiveCount)
+bool DeviceGL::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex,
+                                    UINT vertexCount, UINT startIndex, UINT primitiveCount)
 {
     if (!m_stream || !m_indices || m_streamStride == 0 || baseVertex < 0)
         return false;
@@ -1333,9 +1357,8 @@ bool DeviceGL::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, U
     if (static_cast<uint64_t>(startIndex + count) * indexSize > m_indices->GetLength())
         return false;
     const uint64_t baseOffset = m_streamOffset + static_cast<uint64_t>(baseVertex) * m_streamStride;
-    const uint64_t available = baseOffset < m_stream->GetLength()
-                                   ? (m_stream->GetLength() - baseOffset) / m_streamStride
-                                   : 0;
+    const uint64_t available =
+        baseOffset < m_stream->GetLength() ? (m_stream->GetLength() - baseOffset) / m_streamStride : 0;
     if (static_cast<uint64_t>(minIndex) + vertexCount > available)
         return false;
     const void* indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexSize);
@@ -1345,8 +1368,8 @@ bool DeviceGL::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, U
         // The pretransformed path draws from memory.
         base = m_stream->GetData() + baseOffset;
         indices = m_indices->GetData() + static_cast<size_t>(startIndex) * indexSize;
-        return DrawArrays(type, primitiveCount, m_fvf, base, 0, m_streamStride, 0, minIndex + vertexCount, indices,
-                          0, index32, count);
+        return DrawArrays(type, primitiveCount, m_fvf, base, 0, m_streamStride, 0, minIndex + vertexCount,
+                          indices, 0, index32, count);
     }
     return DrawArrays(type, primitiveCount, m_fvf, base, m_stream->GetGLBuffer(), m_streamStride, 0,
                       minIndex + vertexCount, indices, m_indices->GetGLBuffer(), index32, count);
@@ -1358,8 +1381,8 @@ bool DeviceGL::DrawUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* ve
     if (!vertices)
         return false;
     const UINT count = VertexCountOf(type, primitiveCount);
-    const bool ok = DrawArrays(type, primitiveCount, m_fvf, static_cast<const uint8_t*>(vertices), 0, stride, 0,
-                               indices ? vertexCount : count, indices, 0, indexFormat == D3DFMT_INDEX32,
+    const bool ok = DrawArrays(type, primitiveCount, m_fvf, static_cast<const uint8_t*>(vertices), 0, stride,
+                               0, indices ? vertexCount : count, indices, 0, indexFormat == D3DFMT_INDEX32,
                                indices ? count : 0);
     return ok;
 }

@@ -43,7 +43,10 @@ public:
     {
         m_samplerStates[sampler][type] = value;
     }
-    DWORD GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return m_samplerStates[sampler][type]; }
+    DWORD GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const
+    {
+        return m_samplerStates[sampler][type];
+    }
     void SetTexture(DWORD stage, IDirect3DTexture9* texture);
     void SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix);
     bool GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX& matrix) const;
@@ -66,8 +69,8 @@ public:
     bool DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex, UINT vertexCount,
                               UINT startIndex, UINT primitiveCount);
     // Draws from memory.
-    bool DrawUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride, UINT vertexCount,
-                const void* indices, D3DFORMAT indexFormat);
+    bool DrawUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
+                UINT vertexCount, const void* indices, D3DFORMAT indexFormat);
 
     uint64_t GetGLStateWrites() const { return m_glStateWrites; }
     // A texture is going away: forget it wherever GL state still names it.
@@ -111,8 +114,8 @@ private:
     bool BuildCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, Combine& out) const;
     void SetupArrays(DWORD fvf, const uint8_t* base, UINT stride);
     bool DrawArrays(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf, const uint8_t* vertexData,
-                    unsigned vertexBuffer, UINT stride, UINT firstVertex, UINT vertexCount, const void* indices,
-                    unsigned indexBuffer, bool index32, UINT indexCount);
+                    unsigned vertexBuffer, UINT stride, UINT firstVertex, UINT vertexCount,
+                    const void* indices, unsigned indexBuffer, bool index32, UINT indexCount);
 
     SDL_Window* m_window;
     void* m_context;

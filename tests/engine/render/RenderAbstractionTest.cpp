@@ -1,0 +1,239 @@
+#include "engine/render/DynamicVertexBuffer.h"
+#include "engine/render/GeometryBuffer.h"
+#include "engine/render/IndexBuffer.h"
+#include "engine/render/PixelFormat.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderKernel.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureFactory.h"
+#include "engine/render/VertexBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(PixelFormatTable, RowsDeriveWidthsAndShiftsFromTheMasks)
+{
+    struct Case
+    {
+        int code;
+        int bits;
+        int widths[4];
+        int shifts[4];
+    };
+    const Case cases[] = {
+        {PIXELFORMAT_ARGB_8888, 32, {8, 8, 8, 8}, {24, 16, 8, 0}},
+        {PIXELFORMAT_ARGB_1555, 16, {1, 5, 5, 5}, {15, 10, 5, 0}},
+        {PIXELFORMAT_RGB_565, 16, {0, 5, 6, 5}, {0, 11, 5, 0}},
+        {PIXELFORMAT_XRGB_4444, 16, {0, 4, 4, 4}, {0, 8, 4, 0}},
+        {PIXELFORMAT_DXT1, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {PIXELFORMAT_Z24X8, 24, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {PIXELFORMAT_Z24S8, 32, {8, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const PixelFormatDesc& desc = GetPixelFormatDesc(c.code);
+        EXPECT_EQ(desc.code, c.code);
+        EXPECT_EQ(desc.bitsPerPixel, c.bits) << c.code;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(desc.widths[i], c.widths[i]) << c.code << " channel " << i;
+            EXPECT_EQ(desc.shifts[i], c.shifts[i]) << c.code << " channel " << i;
+        }
+    }
+    EXPECT_EQ(GetPixelFormatDesc(15).masks[0], 0xFFu);
+    for (const int outside : {-1, 16, 1000})
+    {
+        EXPECT_EQ(GetPixelFormatDesc(outside).code, -1);
+        EXPECT_EQ(GetPixelFormatDesc(outside).bitsPerPixel, 0);
+        EXPECT_STREQ(GetPixelFormatName(outside), "PIXELFORMAT_UNKNOWN");
+    }
+}
+
+TEST(PixelFormatTable, NamesLookUpExactly)
+{
+    EXPECT_STREQ(GetPixelFormatName(PIXELFORMAT_Z24X8), "PIXELFORMAT_Z24X8");
+    EXPECT_EQ(PixelFormatFromName("PIXELFORMAT_DXT1"), PIXELFORMAT_DXT1);
+    EXPECT_EQ(PixelFormatFromName("pixelformat_dxt1"), -1);
+    EXPECT_EQ(PixelFormatFromName("PIXELFORMAT_UNKNOWN"), -1);
+    EXPECT_EQ(PixelFormatFromName(nullptr), -1);
+    for (int code = 0; code < kPixelFormatCount; ++code)
+        EXPECT_EQ(PixelFormatFromName(GetPixelFormatName(code)), code);
+}
+
+TEST(PrimitiveCount, FollowsTheType)
+{
+    struct Case
+    {
+        int type;
+        uint32_t count, expected;
+    };
+    const Case cases[] = {{PRIMITIVE_POINTLIST, 7, 7},
+                          {PRIMITIVE_LINELIST, 7, 3},
+                          {PRIMITIVE_LINESTRIP, 7, 6},
+                          {PRIMITIVE_TRIANGLELIST, 8, 2},
+                          {PRIMITIVE_TRIANGLESTRIP, 7, 5},
+                          {PRIMITIVE_TRIANGLEFAN, 7, 5},
+                          {0, 9, 0},
+                          {7, 9, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PrimitiveCountFromIndices(c.type, c.count), c.expected) << c.type;
+}
+
+class PlainTexture final : public Texture
+{
+public:
+    bool Lock(int) override { return false; }
+    bool Unlock() override { return false; }
+};
+
+TEST(TextureDescription, SizeSumsTheMipLevelsAndIsSetOnce)
+{
+    PlainTexture texture;
+    TextureDesc desc;
+    desc.width = desc.height = 256;
+    desc.mipLevels = 3;
+    desc.format = PIXELFORMAT_ARGB_8888;
+    ASSERT_TRUE(texture.SetDescription(desc));
+    EXPECT_EQ(texture.GetByteSize(), 262144u + 65536u + 16384u);
+    EXPECT_FALSE(texture.SetDescription(desc));
+    EXPECT_EQ(texture.GetByteSize(), 0u);
+}
+
+// A kernel whose supported sets are given by the test, for the format lookups.
+class SetKernel final : public RenderKernel
+{
+public:
+    SetKernel(std::initializer_list<int> texture, std::initializer_list<int> depth)
+    {
+        CreateDeviceObjects();
+        for (int code : texture)
+            m_textureFormats.Set(code);
+        for (int code : depth)
+            m_depthFormats.Set(code);
+    }
+    bool CreateDevice(Platform::Window*, bool, int, int, int) override { return false; }
+    bool ShowRenderedScene(bool&) override { return false; }
+    bool CheckDeviceLost(bool&) override { return false; }
+    bool Init() override { return false; }
+    bool ReleaseDepthBuffer() override { return true; }
+    bool Reset() override { return false; }
+    std::unique_ptr<GeometryBuffer> CreateGeometryBuffer(bool, bool) override { return nullptr; }
+    std::unique_ptr<DynamicVertexBuffer> CreateDynamicVertexBuffer() override { return nullptr; }
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(bool, bool) override { return nullptr; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(bool, bool) override { return nullptr; }
+
+protected:
+    std::unique_ptr<TextureFactory> CreateTextureFactory() override { return nullptr; }
+    std::unique_ptr<RenderDevice> CreateRenderDevice() override { return nullptr; }
+};
+
+TEST(FormatLookup, TriesThePreferredListThenTheOther)
+{
+    struct Case
+    {
+        std::initializer_list<int> supported;
+        int asked;
+        bool upward;
+        int expected;
+    };
+    const Case cases[] = {
+        {{PIXELFORMAT_XRGB_1555}, PIXELFORMAT_RGB_565, true, PIXELFORMAT_XRGB_1555},
+        {{PIXELFORMAT_ARGB_4444}, PIXELFORMAT_RGB_565, true, PIXELFORMAT_ARGB_4444},
+        {{PIXELFORMAT_RGB_565}, PIXELFORMAT_RGB_565, true, PIXELFORMAT_RGB_565},
+        {{PIXELFORMAT_ARGB_8888, PIXELFORMAT_RGB_888}, PIXELFORMAT_XRGB_8888, true, PIXELFORMAT_ARGB_8888},
+        {{PIXELFORMAT_ARGB_8888, PIXELFORMAT_RGB_888}, PIXELFORMAT_XRGB_8888, false, PIXELFORMAT_RGB_888},
+        {{PIXELFORMAT_ARGB_8888}, PIXELFORMAT_DXT1, true, -1},
+        {{PIXELFORMAT_ARGB_8888}, -1, true, -1},
+        {{PIXELFORMAT_ARGB_8888}, 16, true, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SetKernel kernel(c.supported, {});
+        EXPECT_EQ(kernel.FindTextureFormat(c.asked, c.upward), c.expected) << c.asked;
+    }
+    SetKernel onlyStencil({}, {PIXELFORMAT_Z24S8});
+    EXPECT_EQ(onlyStencil.FindDepthFormat(PIXELFORMAT_Z16, true), PIXELFORMAT_Z24S8);
+    SetKernel noStencil({}, {PIXELFORMAT_Z24X8, PIXELFORMAT_Z16});
+    EXPECT_EQ(noStencil.FindDepthFormat(PIXELFORMAT_Z24S8, true), PIXELFORMAT_Z24X8);
+}
+
+// A ring that records what it is asked to do instead of drawing.
+class RecordingRing final : public DynamicVertexBuffer
+{
+public:
+    struct Event
+    {
+        std::string what;
+        int a, b, c;
+    };
+    std::vector<Event> events;
+
+protected:
+    bool CreateBuffer(int, int) override { return true; }
+    bool RenderPrepairedVertexes() override
+    {
+        events.push_back({"draw", m_startVertex, m_pendingCount, m_pendingIndexCount});
+        return true;
+    }
+    bool FillBuffer(const void*, int offset, int bytes, bool discard) override
+    {
+        events.push_back({"fill", offset, bytes, discard ? 1 : 0});
+        return true;
+    }
+};
+
+TEST(DynamicRing, BatchesAppendsAndWrapsWithDiscard)
+{
+    RecordingRing ring;
+    ASSERT_TRUE(ring.Create(2, 100)); // 16-byte vertices
+    const std::vector<uint8_t> vertices(16 * 60);
+    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, vertices.data(), 60));
+    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, vertices.data(), 60));
+    ASSERT_EQ(ring.events.size(), 3u);
+    EXPECT_EQ(ring.events[0].what, "fill");
+    EXPECT_EQ(ring.events[0].c, 0);
+    EXPECT_EQ(ring.events[1].what, "draw"); // the first 60, before the wrap
+    EXPECT_EQ(ring.events[1].b, 60);
+    EXPECT_EQ(ring.events[2].what, "fill"); // at the start, discarding
+    EXPECT_EQ(ring.events[2].a, 0);
+    EXPECT_EQ(ring.events[2].c, 1);
+    EXPECT_EQ(ring.GetPendingCount(), 60);
+    EXPECT_EQ(ring.GetStartVertex(), 0);
+
+    // Another type flushes the pending batch; the next batch starts after it.
+    ring.events.clear();
+    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, vertices.data(), 10));
+    EXPECT_EQ(ring.events[0].what, "draw");
+    EXPECT_EQ(ring.GetStartVertex(), 60);
+    EXPECT_EQ(ring.GetPendingCount(), 10);
+
+    // A batch larger than the ring is refused and leaves the pending one alone.
+    const std::vector<uint8_t> tooMany(16 * 101);
+    EXPECT_FALSE(ring.Append(PRIMITIVE_LINELIST, tooMany.data(), 101));
+    EXPECT_EQ(ring.GetPendingCount(), 10);
+    EXPECT_TRUE(ring.Flush());
+    EXPECT_FALSE(ring.Flush());
+}
+
+TEST(DynamicRing, DrawFlushesThenDrawsIndexedAtOnce)
+{
+    RecordingRing ring;
+    ASSERT_TRUE(ring.Create(3, 100));
+    const std::vector<uint8_t> vertices(24 * 8);
+    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, vertices.data(), 4));
+    ring.events.clear();
+    EXPECT_TRUE(ring.Draw(PRIMITIVE_TRIANGLELIST, vertices.data(), 8, nullptr, 12, 0));
+    ASSERT_EQ(ring.events.size(), 3u);
+    EXPECT_EQ(ring.events[0].what, "draw"); // the pending lines
+    EXPECT_EQ(ring.events[2].what, "draw");
+    EXPECT_EQ(ring.events[2].a, 4);  // start vertex (the base vertex of the indexed draw)
+    EXPECT_EQ(ring.events[2].b, 8);  // vertices
+    EXPECT_EQ(ring.events[2].c, 12); // indices
+    EXPECT_EQ(ring.GetPendingCount(), 0);
+}
+} // namespace
