@@ -30,6 +30,11 @@ D3D9_RenderKernel::~D3D9_RenderKernel()
     {
         // The render device and the factory only borrow the device; they go first.
         DeleteDeviceObjects();
+        // Bound buffers and textures hold the device, and it holds them: unbind to end that circle.
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        m_device->SetIndices(nullptr);
+        for (DWORD stage = 0; stage < kD3DStageCount; ++stage)
+            m_device->SetTexture(stage, nullptr);
         const uint32_t left = m_device->Release();
         if (left > 0)
             LogWarn("D3D9_RenderKernel::~D3D9_RenderKernel: after D3DDevice9->Release() refCount(%i) > 0\n",
