@@ -5,6 +5,7 @@
 #include "engine/render/D3D9_GeometryBuffer.h"
 #include "engine/render/D3D9_IndexBuffer.h"
 #include "engine/render/D3D9_RenderDevice.h"
+#include "engine/render/D3D9_TextureFactory.h"
 #include "engine/render/D3D9_Translate.h"
 #include "engine/render/D3D9_VertexBuffer.h"
 #include "engine/render/PixelFormat.h"
@@ -384,9 +385,7 @@ std::unique_ptr<IndexBuffer> D3D9_RenderKernel::CreateIndexBuffer(bool dynamic, 
 
 std::unique_ptr<TextureFactory> D3D9_RenderKernel::CreateTextureFactory()
 {
-    // The texture factory (creation and loading through the image reader) is not part of
-    // this build yet: the kernel has none.
-    return nullptr;
+    return std::make_unique<D3D9_TextureFactory>(this);
 }
 
 std::unique_ptr<RenderDevice> D3D9_RenderKernel::CreateRenderDevice()
