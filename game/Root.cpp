@@ -7,6 +7,7 @@
 #include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Input.h"
 #include "engine/LayerManager.h"
 
 #include <memory>
@@ -54,7 +55,9 @@ void Root::InitObjects()
     g_TimeManager = new TimeManager();
     g_LayerManager = new LayerManager();
     //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
-    //   ScreenLog, Input, KeyMapTable, MouseControl, GUIApplication, CameraManager,
+    //   ScreenLog,
+    g_Input = new Input();
+    //   KeyMapTable, MouseControl, GUIApplication, CameraManager,
     //   DiplomacyManager, GameInterface, Game, CollisionManager, SoundManager,
     //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
     //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager,
@@ -72,8 +75,10 @@ void Root::ReleaseObjects()
     //   SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
     // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
     // GameInterface, DiplomacyManager, CameraManager, CollisionManager, Game,
-    // GUIApplication, MouseControl, KeyMapTable, Input, ScreenLog, AIParameters,
-    // MainINI; then every layer with its items goes before Engine3D and the layer manager.
+    // GUIApplication, MouseControl, KeyMapTable,
+    DeleteManager(g_Input);
+    //   ScreenLog, AIParameters, MainINI; then every layer with its items goes before Engine3D and the layer
+    //   manager.
     g_LayerManager->RemoveAllItems();
     //   Engine3D,
     DeleteManager(g_LayerManager);
