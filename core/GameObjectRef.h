@@ -1,0 +1,46 @@
+#pragma once
+// A counted reference to a game object. Holding one keeps the object from being
+// deleted; a reference that meets its object dead lets go of it, so a dead
+// object is never handed out. In a stream a reference is the object's UniqID;
+// reading one queues the reference with the link resolver, which binds it once
+// every object of the load exists.
+
+#include "core/UniqID.h"
+
+class GameObject;
+class StreamIn;
+class StreamOut;
+
+class GameObjectRef
+{
+public:
+    GameObjectRef() = default;
+    // Refers to the object (counting it); null gives an empty reference.
+    explicit GameObjectRef(GameObject* object) { Assign(object); }
+    GameObjectRef(const GameObjectRef& other) : GameObjectRef(other.m_object) {}
+    GameObjectRef& operator=(const GameObjectRef& other);
+    // Releases the object and leaves the link resolver's queue.
+    ~GameObjectRef();
+
+    // Counts the new object (null counts nothing), releases the old one and holds the new.
+    void Assign(GameObject* object);
+    // The object; null when empty or when the object is dead (the reference then lets go).
+    GameObject* Get();
+    // Releases the object and empties the reference.
+    void Release();
+    // Kills a still-live object, then releases it.
+    void KillAndRelease();
+
+    // Writes the object's UniqID (0 for none) as a 32-bit integer; the result of the write.
+    bool Save(StreamOut& out) const;
+    // Reads a UniqID: 0 empties the reference, the id of the object held keeps it, any other
+    // empties it and queues it for binding. False when the id cannot be read.
+    bool Load(StreamIn& in);
+
+private:
+    friend class ObjectLinkResolver;
+
+    GameObject* m_object = nullptr;
+    // Set while the reference waits in the link resolver's queue.
+    bool m_queued = false;
+};
