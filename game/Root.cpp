@@ -8,6 +8,7 @@
 #include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "engine/Input.h"
+#include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
 
 #include <memory>
@@ -57,7 +58,8 @@ void Root::InitObjects()
     //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
     //   ScreenLog,
     g_Input = new Input();
-    //   KeyMapTable, MouseControl, GUIApplication, CameraManager,
+    g_KeyMapTable = new KeyMapTable();
+    //   MouseControl, GUIApplication, CameraManager,
     //   DiplomacyManager, GameInterface, Game, CollisionManager, SoundManager,
     //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
     //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager,
@@ -75,7 +77,8 @@ void Root::ReleaseObjects()
     //   SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
     // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
     // GameInterface, DiplomacyManager, CameraManager, CollisionManager, Game,
-    // GUIApplication, MouseControl, KeyMapTable,
+    // GUIApplication, MouseControl,
+    DeleteManager(g_KeyMapTable);
     DeleteManager(g_Input);
     //   ScreenLog, AIParameters, MainINI; then every layer with its items goes before Engine3D and the layer
     //   manager.
