@@ -35,10 +35,10 @@ bool ChunkFileReader::Open(File& file)
     return ReadChunks(copy);
 }
 
-bool ChunkFileReader::ReadChunks(MemoryFile& copy)
+bool ChunkFileReader::ReadChunks(File& file)
 {
     MemoryFile view;
-    if (!view.OpenView(copy, copy.Tell(), copy.Size() - copy.Tell(), kViewMode))
+    if (!view.OpenView(file, file.Tell(), file.Size() - file.Tell(), kViewMode))
         return false;
     while (!view.IsEOF())
     {

@@ -33,12 +33,14 @@ protected:
     // failure. A chunk left unread is skipped.
     virtual bool OnChunk(uint32_t id, uint32_t third, File& body) = 0;
 
+    // Reads the chunks from the file's position to its end, as for the file itself; formats whose
+    // chunks hold chunks call it from OnChunk on the body. False at the first bad or refused chunk.
+    bool ReadChunks(File& file);
+
     // The file given to Open (not owned); null before.
     File* m_source = nullptr;
 
 private:
-    // Reads the chunks from the copy's position to its end; false at the first bad or refused chunk.
-    bool ReadChunks(MemoryFile& copy);
     // Reads the chunk at the view's position and moves past it, however much of the body was read.
     bool ReadChunk(MemoryFile& view);
 };
