@@ -18,7 +18,8 @@ bool ReadMeshInt32(File& body, int32_t& value)
     unsigned char bytes[4];
     if (!body.Read(bytes, sizeof bytes, nullptr))
         return false;
-    value = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    value = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                 static_cast<uint32_t>(bytes[3]) << 24);
     return true;
 }
 
@@ -51,7 +52,8 @@ bool MeshInfoChunk::Read(File& body)
     unsigned char unused[28];
     int32_t count = 0;
     int32_t last = 0;
-    if (!body.Read(unused, sizeof unused, nullptr) || !ReadMeshInt32(body, count) || !ReadMeshInt32(body, last))
+    if (!body.Read(unused, sizeof unused, nullptr) || !ReadMeshInt32(body, count) ||
+        !ReadMeshInt32(body, last))
         return false;
     if (count < 0)
         return false;
@@ -62,8 +64,8 @@ bool MeshInfoChunk::Read(File& body)
 bool MeshPartChunk::ReadHeader(File& body)
 {
     int32_t reserved = 0;
-    if (!ReadMeshInt32(body, materialIndex) || !ReadMeshInt32(body, reserved) || !ReadMeshInt32(body, vertexCount) ||
-        !ReadMeshInt32(body, triangleCount))
+    if (!ReadMeshInt32(body, materialIndex) || !ReadMeshInt32(body, reserved) ||
+        !ReadMeshInt32(body, vertexCount) || !ReadMeshInt32(body, triangleCount))
         return false;
     if (vertexCount < 0 || triangleCount < 0 || vertexCount > kMaxVertices)
         return false;
@@ -105,15 +107,16 @@ bool MeshPartChunk::ReadGeometry(File& body)
     return true;
 }
 
-bool MeshBoundsChunk::Read(File& body)
+bool ReadMeshBounds(File& body, SphereSet& spheres)
 {
     int32_t count = 0;
-    if (!ReadMeshVector3(body, outer.centre) || !ReadMeshFloat(body, outer.radius) || !ReadMeshInt32(body, count))
+    if (!ReadMeshVector3(body, spheres.outer.centre) || !ReadMeshFloat(body, spheres.outer.radius) ||
+        !ReadMeshInt32(body, count))
         return false;
     if (count < 0 || count * kSphereSize > MeshBytesLeft(body))
         return false;
-    subSpheres.assign(static_cast<size_t>(count), MeshSphere{});
-    for (MeshSphere& sphere : subSpheres)
+    spheres.subSpheres.assign(static_cast<size_t>(count), BoundingSphere{});
+    for (BoundingSphere& sphere : spheres.subSpheres)
     {
         if (!ReadMeshVector3(body, sphere.centre) || !ReadMeshFloat(body, sphere.radius))
             return false;

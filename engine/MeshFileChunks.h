@@ -5,6 +5,7 @@
 // its chunk instead of reading or writing out of bounds.
 
 #include "core/Vector3.h"
+#include "engine/SceneObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,22 +52,9 @@ struct MeshPartChunk
     bool ReadGeometry(File& body);
 };
 
-// One sphere of the bounds.
-struct MeshSphere
-{
-    Vector3 centre;
-    float radius = 0.0f;
-};
-
-// GBND: the outer bounding sphere and the finer spheres inside it.
-struct MeshBoundsChunk
-{
-    MeshSphere outer;
-    std::vector<MeshSphere> subSpheres;
-
-    // False when a field is missing or the sub-sphere count is negative or passes the chunk's end.
-    bool Read(File& body);
-};
+// GBND: reads the outer bounding sphere and the sub-spheres into the set. False when a field is
+// missing or the sub-sphere count is negative or passes the chunk's end; what was read stays.
+bool ReadMeshBounds(File& body, SphereSet& spheres);
 
 // GELP: the bounding ellipsoid; its radii are kept positive.
 struct MeshEllipsoidChunk

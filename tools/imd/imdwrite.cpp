@@ -1,0 +1,162 @@
+// Writes the demo meshes of the game's data tree as ".imd" files:
+//   imdwrite <output folder>
+// The shapes are made in code: a box, a sphere, a small ship hull with reference
+// points for engines, guns and docking and a turret module hung on it, and the
+// fallback mesh "empty_mesh" that objects show when their own mesh is missing.
+
+#include "tools/imd/ImdWriter.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+using namespace ImdWriter;
+
+Material Textured(const char* name, const char* texture)
+{
+    Material material;
+    material.name = name;
+    material.ambient[0] = material.ambient[1] = material.ambient[2] = 0.6f;
+    material.specular[0] = material.specular[1] = material.specular[2] = 0.4f;
+    material.power = 20.0f;
+    material.textures.push_back({0, texture, 0});
+    return material;
+}
+
+// A reference point at (x, y, z), unrotated.
+RefPoint At(const char* text, float x, float y, float z, Vec3 scale = {1, 1, 1}, uint32_t value = 0xFFFFFFFF)
+{
+    RefPoint point;
+    point.text = text;
+    point.matrix[12] = x;
+    point.matrix[13] = y;
+    point.matrix[14] = z;
+    point.scale = scale;
+    point.value = value;
+    return point;
+}
+
+// Moves and stretches a part's vertices (normals are left as they are: the stretch is mild).
+void Place(Part& part, Vec3 offset, Vec3 stretch)
+{
+    for (Vertex& vertex : part.vertices)
+    {
+        vertex.position = {vertex.position.x * stretch.x + offset.x, vertex.position.y * stretch.y + offset.y,
+                           vertex.position.z * stretch.z + offset.z};
+    }
+}
+
+Mesh BoxMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("crate", "demo_crate"));
+    mesh.parts.push_back(Box(1.0f, 1.0f, 1.0f, 0));
+    return mesh;
+}
+
+Mesh SphereMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("planet", "demo_planet"));
+    mesh.parts.push_back(SpherePart(1.0f, 12, 24, 0));
+    return mesh;
+}
+
+Mesh EmptyMesh()
+{
+    Mesh mesh;
+    Material material;
+    material.name = "empty";
+    material.diffuse[0] = 1.0f;
+    material.diffuse[1] = 0.0f;
+    material.diffuse[2] = 1.0f;
+    mesh.materials.push_back(material);
+    mesh.parts.push_back(Box(0.5f, 0.5f, 0.5f, 0));
+    return mesh;
+}
+
+Mesh TurretMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("turret", "demo_hull"));
+    Part base = SpherePart(0.35f, 6, 12, 0);
+    mesh.parts.push_back(base);
+    Part barrel = Box(0.06f, 0.06f, 0.5f, 0);
+    Place(barrel, {0.0f, 0.1f, 0.5f}, {1, 1, 1});
+    mesh.parts.push_back(barrel);
+    mesh.refPoints.push_back(At("GunPoint:Barrel", 0.0f, 0.1f, 1.0f));
+    return mesh;
+}
+
+// A small ship pointing along +z: a stretched body, two wings, two engines at the stern, two guns at
+// the bow, a docking point below and a turret on top.
+Mesh HullMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("hull", "demo_hull"));
+    Part body = Box(0.8f, 0.5f, 2.5f, 0);
+    mesh.parts.push_back(body);
+    Part wings = Box(2.4f, 0.1f, 0.8f, 0);
+    Place(wings, {0.0f, -0.1f, -0.6f}, {1, 1, 1});
+    mesh.parts.push_back(wings);
+    Part nose = SpherePart(0.6f, 8, 12, 0);
+    Place(nose, {0.0f, 0.0f, 2.5f}, {1.2f, 0.8f, 1.0f});
+    mesh.parts.push_back(nose);
+
+    mesh.refPoints.push_back(At("Fire:engine_trail", -0.5f, 0.0f, -2.6f, {0.4f, 0.4f, 1.0f}, 0xFF60A0FF));
+    mesh.refPoints.push_back(At("Fire:engine_trail", 0.5f, 0.0f, -2.6f, {0.4f, 0.4f, 1.0f}, 0xFF60A0FF));
+    mesh.refPoints.push_back(At("GunPoint:Left", -1.8f, -0.1f, 0.4f));
+    mesh.refPoints.push_back(At("GunPoint:Right", 1.8f, -0.1f, 0.4f));
+    mesh.refPoints.push_back(At("HangarIn:Dock", 0.0f, -0.7f, 0.0f));
+    mesh.refPoints.push_back(At("Module:turret", 0.0f, 0.6f, 0.5f));
+    mesh.refPoints.push_back(
+        At("Turret:Top|MinRiseAngle=0 MaxRiseAngle=80 BarrelsMeshName=turret", 0.0f, 0.6f, -1.2f));
+
+    mesh.hasBounds = true;
+    mesh.bounds = {{0.0f, 0.0f, 0.0f}, 3.4f};
+    mesh.subSpheres = {{{0.0f, 0.0f, 1.6f}, 1.3f},
+                       {{0.0f, 0.0f, -1.2f}, 1.3f},
+                       {{-1.7f, -0.1f, -0.6f}, 0.9f},
+                       {{1.7f, -0.1f, -0.6f}, 0.9f}};
+    return mesh;
+}
+
+bool WriteFile(const std::string& path, const Mesh& mesh)
+{
+    const std::vector<uint8_t> bytes = Write(mesh);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: imdwrite <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const struct
+    {
+        const char* name;
+        Mesh (*make)();
+    } meshes[] = {
+        {"empty_mesh", EmptyMesh}, {"box", BoxMesh},   {"sphere", SphereMesh},
+        {"turret", TurretMesh},    {"hull", HullMesh},
+    };
+    for (const auto& mesh : meshes)
+    {
+        const std::string path = folder + "/" + mesh.name + ".imd";
+        if (!WriteFile(path, mesh.make()))
+        {
+            std::fprintf(stderr, "imdwrite: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
