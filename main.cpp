@@ -1,16 +1,26 @@
 // Kestrane: the program's entry.
 #include "core/Log.h"
+#include "game/CrashLog.h"
+#include "game/Game.h"
+#include "game/GameCommandLine.h"
 #include "game/Root.h"
 #include "platform/ProgramFolder.h"
 
-int main()
+int main(int argc, char** argv)
 {
     // Every disk path of the game is relative to the program folder.
     if (!Platform::EnterProgramFolder())
         return 1;
+    const String commandLine = BuildCommandLine(argc, argv);
+    // A fatal fault writes its log entry and then ends the program as it would without it.
+    InstallCrashLog();
+
     CreateVFS();
     LogOpen("LOGfile.txt");
     CreateRoot();
+    Game* game = Root::GetGame();
+    if (game && game->InitApplication(commandLine.c_str()))
+        game->MainLoop();
     DeleteRoot();
     LogClose();
     DeleteVFS();

@@ -10,6 +10,8 @@
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "game/MainINI.h"
 
 #include <memory>
 
@@ -52,7 +54,7 @@ void Root::InitObjects()
     // manager exists before the resource managers, which are layers.
     g_Console = new Console();
     g_Console->RegisterBuiltins();
-    //   MainINI,
+    g_MainINI = new MainINI();
     g_TimeManager = new TimeManager();
     g_LayerManager = new LayerManager();
     //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
@@ -60,7 +62,9 @@ void Root::InitObjects()
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
     //   MouseControl, GUIApplication, CameraManager,
-    //   DiplomacyManager, GameInterface, Game, CollisionManager, SoundManager,
+    //   DiplomacyManager, GameInterface,
+    g_Game = new Game();
+    //   CollisionManager, SoundManager,
     //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
     //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager,
     g_LocalizationManager = new LocalizationManager();
@@ -76,12 +80,15 @@ void Root::ReleaseObjects()
     DeleteManager(g_LocalizationManager);
     //   SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
     // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
-    // GameInterface, DiplomacyManager, CameraManager, CollisionManager, Game,
+    // GameInterface, DiplomacyManager, CameraManager, CollisionManager,
+    // The game's destructor writes "default.cfg" through the console, which is still there.
+    DeleteManager(g_Game);
     // GUIApplication, MouseControl,
     DeleteManager(g_KeyMapTable);
     DeleteManager(g_Input);
-    //   ScreenLog, AIParameters, MainINI; then every layer with its items goes before Engine3D and the layer
-    //   manager.
+    //   ScreenLog, AIParameters,
+    DeleteManager(g_MainINI);
+    // Then every layer with its items goes before Engine3D and the layer manager.
     g_LayerManager->RemoveAllItems();
     //   Engine3D,
     DeleteManager(g_LayerManager);

@@ -1,0 +1,256 @@
+#include "game/Game.h"
+
+#include "core/Console.h"
+#include "core/LocalizationManager.h"
+#include "core/Log.h"
+#include "core/TimeManager.h"
+#include "core/VFS.h"
+#include "game/DebugKeys.h"
+#include "game/MainINI.h"
+#include "game/Root.h"
+#include "platform/Messages.h"
+
+int32_t g_WindowActive = 0;
+int32_t g_LoopStarted = 0;
+int32_t g_SizeMoveInProgress = 0;
+int32_t g_WindowClosing = 0;
+
+int32_t g_ShowInvisible = 0;
+int32_t g_AIShowState = 0;
+int32_t g_AIShowPointers = 0;
+int32_t g_ShowMissBounds = 0;
+
+Game::Game() = default;
+
+Game::~Game()
+{
+    if (Console* console = Root::GetConsole())
+    {
+        console->SaveConfig("default.cfg");
+        for (const char* name : {"quit", "gr_init_resolution", "gr_showmissbound", "__pstr_dump",
+                                 "ai_showstate", "g_showinvisible", "ai_showpointers", "ai_togglepointers",
+                                 "texture_detail", "mip_mapping", "g_cheats"})
+            console->Unregister(name);
+    }
+    Platform::UnregisterWindowProc();
+}
+
+int Game::InitApplication(const char* commandLine)
+{
+    LogInfo("Game::InitApplication()\n");
+    RegisterFirstConsoleEntries();
+    TimeManager* time = Root::GetTimeManager();
+    if (time)
+        time->Init(kTickRate);
+    Console* console = Root::GetConsole();
+    // The stored settings take effect now; values of names registered later wait in the console.
+    if (console)
+        console->ExecFile("default.cfg", 0);
+
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    if (!localization || !localization->Init())
+        return 0;
+    if (VFS* vfs = Root::GetVFS())
+        vfs->AddToSearchPath(localization->GetLanguagePath().c_str(), true);
+
+    if (!CreateMainWindow(commandLine))
+        return 0;
+
+    if (console)
+        console->ExecFile("DATA\\GUI\\controls.cfg", 0);
+    RegisterSecondConsoleEntries();
+
+    m_stateManager.SetState(kStateIntroVideos);
+    LogInfo("Game::InitApplication() OK\n");
+    return 1;
+}
+
+int Game::CreateMainWindow(const char* commandLine)
+{
+    Platform::RegisterWindowProc(GameWindowProc);
+    ApplyCommandLine(commandLine);
+    // The window and its device come with the 3D engine. Until then the game runs without
+    // one, and nothing can activate a window that does not exist.
+    g_WindowActive = 1;
+    return 1;
+}
+
+void Game::ApplyCommandLine(const char* commandLine)
+{
+    m_commandLine.ParseText(commandLine);
+    const String option("-loadlevel");
+    if (m_commandLine.Has(option) && g_MainINIPtr && g_MainINIPtr->m_debugMode)
+    {
+        m_levelName = m_commandLine.GetValue(option);
+        m_levelNamedDirectly = 1;
+    }
+}
+
+void Game::MainLoop()
+{
+    Platform::MSG message;
+    g_LoopStarted = 1;
+    for (;;)
+    {
+        // An inactive game waits in the system for its next message instead of running frames.
+        const bool taken = g_WindowActive ? Platform::PeekMessageA(message) : Platform::GetMessageA(message);
+        if (message.message == Platform::WM_QUIT)
+            return;
+        if (taken)
+        {
+            Platform::DispatchMessageA(message);
+            continue;
+        }
+        if (g_WindowActive && g_LoopStarted && !UpdateGame())
+        {
+            // The destruction runs the shut-down and posts the WM_QUIT that ends the loop.
+            EndLevel();
+            g_WindowClosing = 1;
+            Platform::DestroyWindow();
+        }
+    }
+}
+
+int Game::UpdateGame()
+{
+    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    if (!time)
+        return 0;
+    time->Update();
+    if (time->IsTickDue())
+    {
+        const float tickStep = time->GetTickStep();
+        if (!g_DebugSwitches[kDebugFreeze])
+            m_stateManager.Update(tickStep);
+    }
+    return m_quitRequested ? 0 : 1;
+}
+
+void Game::EndLevel()
+{
+    m_levelName = String();
+}
+
+int Game::Shutdown()
+{
+    m_stateManager.SetState(kStateNone);
+    return 1;
+}
+
+void Game::SetTimeSpeed(int32_t speed)
+{
+    if (speed == m_timeSpeed)
+        return;
+    m_timeSpeed = speed;
+
+    struct SpeedSetting
+    {
+        int32_t mode;
+        float factor;
+    };
+    // Speed 0 pauses, 1 is real time, 2 and 3 run the game time twice and four times as fast.
+    static constexpr SpeedSetting kSpeeds[] = {{1, 0.0f}, {0, 1.0f}, {2, 2.0f}, {2, 4.0f}};
+    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    if (time && speed >= 0 && speed < 4)
+        time->SetSpeed(kSpeeds[speed].mode, kSpeeds[speed].factor);
+}
+
+void Game::PushPause(int32_t pauseMovie)
+{
+    static_cast<void>(pauseMovie);
+    if (m_pauseDepth++ == 0)
+        m_savedSpeed = m_timeSpeed;
+    SetTimeSpeed(0);
+}
+
+void Game::PopPause()
+{
+    if (--m_pauseDepth == 0)
+        SetTimeSpeed(m_savedSpeed);
+    else if (m_pauseDepth < 0)
+        LogWarn("Game::PopPause(): pause depth %d\n", m_pauseDepth);
+}
+
+void Game::ResetPause()
+{
+    m_pauseDepth = 0;
+    SetTimeSpeed(m_savedSpeed);
+}
+
+void Game::StartNewGame()
+{
+    m_restoredFromSave = 0;
+    Log("Game::StartNewGame()\n");
+    m_newLevel = 1;
+    m_stateManager.SetState(kStateMothershipMovie);
+}
+
+void Game::SetNextLevel(const String& levelName, int32_t newLevel)
+{
+    if (levelName.IsEmpty())
+        return;
+    m_restoredFromSave = 0;
+    m_levelName = levelName;
+    struct Tutorial
+    {
+        const char* level;
+        int32_t number;
+    };
+    static constexpr Tutorial kTutorials[] = {{"level_0_01", 1}, {"level_0_02", 2}};
+    m_tutorial = 0;
+    for (const Tutorial& tutorial : kTutorials)
+        if (levelName == tutorial.level)
+        {
+            m_tutorial = 1;
+            m_tutorialNumber = tutorial.number;
+        }
+    if (!m_newLevel)
+        m_newLevel = newLevel;
+    m_levelChangeRequested = 1;
+}
+
+String Game::GetLevelName() const
+{
+    return m_levelName;
+}
+
+intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    static_cast<void>(lParam);
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    switch (message)
+    {
+    case Platform::WM_DESTROY:
+        if (game)
+            game->Shutdown();
+        Platform::PostQuitMessage(0);
+        return 0;
+    case Platform::WM_CLOSE:
+        if (game)
+        {
+            game->GetStateManager().SetState(kStateNone);
+            game->EndLevel();
+        }
+        // The device is released by the shut-down that the destruction runs.
+        g_WindowClosing = 1;
+        Platform::DestroyWindow();
+        return 0;
+    case Platform::WM_ACTIVATE:
+    {
+        const uintptr_t how = wParam & 0xFFFF;
+        g_WindowActive = (how == Platform::WA_ACTIVE || how == Platform::WA_CLICKACTIVE) ? 1 : 0;
+        return 0;
+    }
+    case Platform::WM_MOVE:
+        g_SizeMoveInProgress = 0;
+        return 0;
+    case Platform::WM_ENTERSIZEMOVE:
+        g_SizeMoveInProgress = 1;
+        return 0;
+    case Platform::WM_EXITSIZEMOVE:
+        g_SizeMoveInProgress = 0;
+        return 0;
+    default:
+        return 0;
+    }
+}

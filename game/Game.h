@@ -1,0 +1,112 @@
+#pragma once
+// The application: start-up of the program's services, the message loop, the
+// frame with its fixed game tick, game speed and pause, the flow's state
+// machine, the level requests of the flow and the game's console entries.
+
+#include "core/ParameterList.h"
+#include "core/String.h"
+#include "game/states/StateManager.h"
+
+#include <cstdint>
+
+class Game
+{
+public:
+    // Ticks of game time per second.
+    static constexpr float kTickRate = 30.0f;
+
+    // The flow starts with no state and normal speed.
+    Game();
+    // Writes "default.cfg", unregisters the game's console entries and stops the window messages.
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Starts the application; 1 when it is ready to run, 0 when start-up failed (the loop is skipped).
+    int InitApplication(const char* commandLine);
+    // Opens the main window (once the 3D engine exists) after applying the command line; 1 or 0.
+    int CreateMainWindow(const char* commandLine);
+    // Parses the command line and takes "-loadlevel" (with main.ini "DebugMode" only).
+    void ApplyCommandLine(const char* commandLine);
+    // Runs frames whenever no window message waits, until WM_QUIT.
+    void MainLoop();
+    // One frame; 0 ends the program.
+    int UpdateGame();
+    // Ends the current level when the window closes or the frame ends the program.
+    void EndLevel();
+    // Releases what needs the window when it is destroyed; returns 1.
+    int Shutdown();
+
+    // Speed 0 paused, 1 normal, 2 double, 3 quadruple; other values change only the stored speed.
+    void SetTimeSpeed(int32_t speed);
+    // Opens a nested pause.
+    void PushPause(int32_t pauseMovie);
+    // Closes one nested pause; the last one restores the speed saved by the first.
+    void PopPause();
+    // Closes every nested pause and restores the saved speed.
+    void ResetPause();
+    // True while the game time stands still.
+    bool IsPaused() const { return m_timeSpeed == 0; }
+    int32_t GetTimeSpeed() const { return m_timeSpeed; }
+    int32_t GetPauseDepth() const { return m_pauseDepth; }
+    void SetPauseDepth(int32_t depth) { m_pauseDepth = depth; }
+
+    // Clears the restored-from-save flag, sets the new-level flag and starts the mothership movie.
+    void StartNewGame();
+    // Requests the named level next; an empty name does nothing.
+    void SetNextLevel(const String& levelName, int32_t newLevel);
+    // The level named directly, else empty (the campaign's mission decides).
+    String GetLevelName() const;
+    bool IsNewLevel() const { return m_newLevel != 0; }
+
+    StateManager& GetStateManager() { return m_stateManager; }
+    const ParameterList& GetCommandLine() const { return m_commandLine; }
+
+    // Flags the flow reads and sets; see where each is used.
+    int32_t m_cheats = 0;
+    int32_t m_restoredFromSave = 0;
+    int32_t m_creditsRequest = 0;
+    int32_t m_newLevel = 0;
+    String m_levelName;
+    int32_t m_levelNamedDirectly = 0;
+    int32_t m_levelChangeRequested = 0;
+    int32_t m_savedGameChosen = 0;
+    int32_t m_backToBase = 0;
+    int32_t m_leaveLevelRequested = 0;
+    String m_saveLevelName;
+    int32_t m_tutorial = 0;
+    int32_t m_tutorialNumber = 0;
+    int32_t m_resultsPending = 0;
+    // Set by the quit state; the frame then ends the program. The GUI application
+    // carries this flag once it exists.
+    int32_t m_quitRequested = 0;
+
+private:
+    void RegisterFirstConsoleEntries();
+    void RegisterSecondConsoleEntries();
+
+    int32_t m_timeSpeed = 1;
+    int32_t m_savedSpeed = 1;
+    int32_t m_pauseDepth = 0;
+    StateManager m_stateManager;
+    ParameterList m_commandLine;
+};
+
+// The window procedure of the main window.
+intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// 1 while the main window is active (activated and not minimised); frames run only then.
+extern int32_t g_WindowActive;
+// 1 once the message loop has begun.
+extern int32_t g_LoopStarted;
+// 1 while the window is dragged or resized.
+extern int32_t g_SizeMoveInProgress;
+// 1 once the window is closing: resizes are no longer handled.
+extern int32_t g_WindowClosing;
+
+// Switches of the console variables "g_showinvisible", "ai_showstate", "ai_showpointers" and
+// "gr_showmissbound", read by the drawing of objects, the AI display and the interface.
+extern int32_t g_ShowInvisible;
+extern int32_t g_AIShowState;
+extern int32_t g_AIShowPointers;
+extern int32_t g_ShowMissBounds;

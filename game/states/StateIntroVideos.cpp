@@ -1,0 +1,36 @@
+#include "game/states/StateIntroVideos.h"
+
+#include "core/INIFile.h"
+#include "game/Game.h"
+#include "game/MainINI.h"
+#include "game/Root.h"
+
+#include <cstdio>
+
+void StateIntroVideos::Enter()
+{
+    if (!g_MainINIPtr || !g_MainINIPtr->m_startGame)
+        return;
+    const INIFile file("Data/VideoDescription/intro_videos.ini");
+    m_count = file.GetInt("main", "clips_count", 0);
+    for (int32_t i = 1; i <= m_count; ++i)
+    {
+        char section[32];
+        std::snprintf(section, sizeof(section), "clip%d", i);
+        m_clips.Append(new String(file.GetString(section, "name", String())));
+    }
+    if (m_count > 0)
+        m_index = 0;
+}
+
+void StateIntroVideos::OnProcessState(float)
+{
+    // No clip plays until the video player exists, so each clip ends at once.
+    if (m_count > 1 && m_index < m_count - 1)
+    {
+        ++m_index;
+        return;
+    }
+    if (Game* game = Root::GetGame())
+        game->GetStateManager().SetState(kStateStartup);
+}

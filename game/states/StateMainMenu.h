@@ -1,0 +1,14 @@
+#pragma once
+// The main menu; a level named on the command line is loaded from here at once.
+
+#include "game/states/GameState.h"
+
+class StateMainMenu final : public GameState
+{
+public:
+    GameStateKind GetID() const override { return kStateMainMenu; }
+    // Leaves for the saved game once one was chosen.
+    void OnProcessState(float tickStep) override;
+    // Clears the level requests of the last level; goes on to a level named directly.
+    void Enter() override;
+};

@@ -1,0 +1,59 @@
+#include "game/states/StateManager.h"
+
+#include "game/states/StateIntroVideos.h"
+#include "game/states/StateMainMenu.h"
+#include "game/states/StateQuit.h"
+#include "game/states/StateStartup.h"
+
+StateManager::~StateManager()
+{
+    // Only the flow's own switches run Leave; at the end of the program the state just goes.
+    m_current.reset();
+}
+
+GameStateKind StateManager::GetCurrentStateID() const
+{
+    return m_current ? m_current->GetID() : kStateNone;
+}
+
+int StateManager::SetState(GameStateKind kind)
+{
+    if (m_current && m_current->GetID() == kind)
+        return 1;
+    // The new state exists before the old one leaves, and the old one is gone before the
+    // new one enters; a state switching from inside itself is deleted here.
+    std::unique_ptr<GameState> next = CreateState(kind);
+    if (m_current)
+    {
+        m_current->Leave();
+        m_current.reset();
+    }
+    m_current = std::move(next);
+    if (m_current)
+        m_current->Enter();
+    return 1;
+}
+
+void StateManager::Update(float tickStep)
+{
+    if (m_current)
+        m_current->OnProcessState(tickStep);
+}
+
+std::unique_ptr<GameState> StateManager::CreateState(GameStateKind kind)
+{
+    switch (kind)
+    {
+    case kStateStartup:
+        return std::make_unique<StateStartup>();
+    case kStateQuit:
+        return std::make_unique<StateQuit>();
+    case kStateMainMenu:
+        return std::make_unique<StateMainMenu>();
+    case kStateIntroVideos:
+        return std::make_unique<StateIntroVideos>();
+    default:
+        // The level, base, editor and movie states come with the level and interface code.
+        return nullptr;
+    }
+}

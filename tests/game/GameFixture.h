@@ -1,0 +1,72 @@
+#pragma once
+// A program folder holding the built demo data, with the file system, the log and
+// the root of a run; the game's clock moves one tick per frame unless a test sets it.
+
+#include "core/Log.h"
+#include "core/TempFolder.h"
+#include "core/TimeManager.h"
+#include "core/VFS.h"
+#include "game/Game.h"
+#include "game/Root.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class GameFixture : public ::testing::Test
+{
+protected:
+    // The build folder, which holds the program, its DATA tree and its main.ini.
+    static std::filesystem::path BuildFolder()
+    {
+        return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    }
+
+    // Copies the demo data and writes main.ini before the root reads it.
+    void PrepareFolder(const std::string& mainIni)
+    {
+        std::filesystem::copy(BuildFolder() / "DATA", m_folder.Path() / "DATA",
+                              std::filesystem::copy_options::recursive);
+        m_folder.WriteFile("main.ini", mainIni);
+    }
+
+    void StartRun()
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        LogOpen("LOGfile.txt");
+        CreateRoot();
+        ASSERT_NE(Root::GetGame(), nullptr);
+    }
+
+    // Replaces the root's clock by one that a test moves: each reading advances it by m_step.
+    void UseSteppedClock()
+    {
+        delete g_Root->g_TimeManager;
+        g_Root->g_TimeManager = new TimeManager([this] { return m_now += m_step; });
+    }
+
+    void TearDown() override
+    {
+        DeleteRoot();
+        LogClose();
+    }
+
+    // The log's entries so far, without its start line.
+    std::string Entries() const
+    {
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        const size_t start = log.find("\n\n");
+        return start == std::string::npos ? log : log.substr(start + 2);
+    }
+
+    Game& TheGame() { return *Root::GetGame(); }
+    GameStateKind State() { return TheGame().GetStateManager().GetCurrentStateID(); }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+    double m_now = 0.0;
+    // A little over one tick, so that float rounding never leaves a frame without its tick.
+    double m_step = 1.0 / 30.0 + 1e-4;
+};

@@ -1,0 +1,222 @@
+// The application inside the test: start-up on the demo data, frames, the flow of
+// states, the console's quit, closing the window and the settings kept in default.cfg.
+#include "GameFixture.h"
+
+#include "core/Console.h"
+#include "core/LocalizationManager.h"
+#include "game/MainINI.h"
+#include "platform/Messages.h"
+
+#include <string>
+
+namespace
+{
+class GameRunTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 0 0 24 1\ng_cheats 1\nai_showstate 1\n");
+        StartRun();
+        UseSteppedClock();
+    }
+};
+
+TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    EXPECT_EQ(State(), kStateIntroVideos);
+    EXPECT_EQ(TheGame().m_cheats, 1) << "default.cfg runs at start";
+
+    const GameStateKind expected[] = {kStateStartup, kStateMainMenu, kStateMainMenu};
+    for (const GameStateKind kind : expected)
+    {
+        ASSERT_EQ(TheGame().UpdateGame(), 1);
+        EXPECT_EQ(State(), kind);
+    }
+    EXPECT_EQ(Root::GetTimeManager()->GetTickCount(), 3);
+    EXPECT_NE(Entries().find("(INFO) Game::InitApplication()\n(INFO) Game::InitApplication() OK\n"),
+              std::string::npos)
+        << Entries();
+}
+
+TEST_F(GameRunTest, TheConsolesQuitEndsTheLoopInOrder)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    Root::GetConsole()->Execute("quit", 0, 1);
+    EXPECT_EQ(State(), kStateQuit);
+
+    TheGame().MainLoop();
+    EXPECT_EQ(State(), kStateNone);
+    EXPECT_EQ(g_WindowClosing, 1);
+
+    DeleteRoot();
+    const std::string saved = m_folder.ReadFile("default.cfg");
+    // The resolution read at start was corrected: no size or depth before there is a device.
+    EXPECT_NE(saved.find("gr_init_resolution \"800\" \"600\" \"16\" \"TRUE\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ai_showstate \"TRUE\""), std::string::npos) << saved;
+    const std::string log = Entries();
+    EXPECT_NE(log.find("(INFO) Game::InitApplication() OK\n(INFO) Root::ReleaseObjects()\n"
+                       "(INFO) Root::ReleaseObjects() OK\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(GameRunTest, ClosingTheWindowLeavesTheStatesAndEndsTheLoop)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    ASSERT_EQ(TheGame().UpdateGame(), 1);
+    Platform::PostMessageA(Platform::WM_CLOSE, 0, 0);
+    TheGame().MainLoop();
+    EXPECT_EQ(State(), kStateNone);
+}
+
+TEST_F(GameRunTest, GameTimeRunsAtThirtyTicksWithPauseAndSpeeds)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    TimeManager& time = *Root::GetTimeManager();
+    const struct
+    {
+        int32_t speed;
+        float gameStep;
+    } cases[] = {{1, 1.0f / 30.0f}, {0, 0.0f}, {2, 2.0f / 30.0f}, {3, 4.0f / 30.0f}, {7, 4.0f / 30.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        TheGame().SetTimeSpeed(c.speed);
+        EXPECT_EQ(TheGame().GetTimeSpeed(), c.speed);
+        EXPECT_EQ(TheGame().IsPaused(), c.speed == 0);
+        ASSERT_EQ(TheGame().UpdateGame(), 1);
+        ASSERT_TRUE(time.IsTickDue());
+        EXPECT_NEAR(time.GetTickStep(), 1.0f / 30.0f, 1e-3f);
+        EXPECT_NEAR(time.GetTickGameStep(), c.gameStep, 4e-3f);
+    }
+}
+
+TEST_F(GameRunTest, NestedPausesRestoreTheSpeedOfTheFirst)
+{
+    Game& game = TheGame();
+    game.SetTimeSpeed(2);
+    game.PushPause(0);
+    game.PushPause(0);
+    game.SetTimeSpeed(3);
+    game.PushPause(0);
+    EXPECT_EQ(game.GetPauseDepth(), 3);
+    game.PopPause();
+    game.PopPause();
+    EXPECT_TRUE(game.IsPaused()) << "one pause is still open";
+    game.PopPause();
+    EXPECT_EQ(game.GetTimeSpeed(), 2);
+
+    game.PushPause(0);
+    game.PushPause(0);
+    game.ResetPause();
+    EXPECT_EQ(game.GetPauseDepth(), 0);
+    EXPECT_EQ(game.GetTimeSpeed(), 2);
+
+    // A pop without its push goes below 0; the next push then keeps the old saved speed.
+    game.PopPause();
+    game.SetTimeSpeed(1);
+    game.PushPause(0);
+    game.PopPause();
+    EXPECT_EQ(game.GetTimeSpeed(), 0);
+    EXPECT_NE(Entries().find("(WARN) Game::PopPause(): pause depth -1\n"), std::string::npos) << Entries();
+}
+
+TEST_F(GameRunTest, NextLevelRequestsMarkTheTutorials)
+{
+    Game& game = TheGame();
+    const struct
+    {
+        const char* level;
+        int32_t tutorial;
+        int32_t number;
+    } cases[] = {{"level_0_01", 1, 1}, {"level_0_02", 1, 2}, {"x", 0, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        game.SetNextLevel(c.level, 0);
+        EXPECT_EQ(game.GetLevelName(), c.level);
+        EXPECT_EQ(game.m_tutorial, c.tutorial);
+        EXPECT_EQ(game.m_tutorialNumber, c.number);
+        EXPECT_EQ(game.m_levelChangeRequested, 1);
+    }
+    game.SetNextLevel("y", 1);
+    game.SetNextLevel("z", 0);
+    EXPECT_TRUE(game.IsNewLevel()) << "a set new-level flag stays set";
+    game.SetNextLevel("", 0);
+    EXPECT_EQ(game.GetLevelName(), "z");
+}
+
+TEST_F(GameRunTest, AQuitTypedBeforeTheStartIsReplacedByTheIntro)
+{
+    m_folder.WriteFile("default.cfg", "quit\n");
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    EXPECT_EQ(State(), kStateIntroVideos);
+}
+
+struct LoadLevelCase
+{
+    const char* mainIni;
+    const char* commandLine;
+    const char* level;
+};
+
+class LoadLevelTest : public GameFixture, public ::testing::WithParamInterface<LoadLevelCase>
+{
+};
+
+TEST_P(LoadLevelTest, TheLevelIsTakenOnlyInDebugMode)
+{
+    PrepareFolder(GetParam().mainIni);
+    StartRun();
+    UseSteppedClock();
+    ASSERT_EQ(TheGame().InitApplication(GetParam().commandLine), 1);
+    EXPECT_EQ(TheGame().GetLevelName(), GetParam().level);
+    EXPECT_EQ(TheGame().m_levelNamedDirectly, GetParam().level[0] != '\0' ? 1 : 0);
+    // Intro, start-up, then the menu hands the level on at once.
+    TheGame().UpdateGame();
+    TheGame().UpdateGame();
+    if (GetParam().level[0] != '\0')
+    {
+        EXPECT_EQ(TheGame().m_levelChangeRequested, 1);
+        EXPECT_TRUE(TheGame().IsNewLevel());
+    }
+    else
+        EXPECT_EQ(State(), kStateMainMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, LoadLevelTest,
+                         ::testing::Values(LoadLevelCase{"[GAME]\nDebugMode=1\n", "-loadlevel:demo", "demo"},
+                                           LoadLevelCase{"[GAME]\nDebugMode=0\n", "-loadlevel:demo", ""},
+                                           LoadLevelCase{"[GAME]\nDebugMode=1\n", "", ""}));
+
+class BrokenLocalisationTest : public GameFixture
+{
+protected:
+    static void Capture(const char* caption, const char* text)
+    {
+        s_message = std::string(caption) + ": " + text;
+    }
+    void TearDown() override
+    {
+        LocalizationManager::SetFatalMessageSink(nullptr);
+        GameFixture::TearDown();
+    }
+    static inline std::string s_message;
+};
+
+TEST_F(BrokenLocalisationTest, EndsTheStartUpWithTheMessage)
+{
+    PrepareFolder("");
+    m_folder.WriteFile("DATA/LocData/English/ui.loc", "LOCALE_FILE\nFILETYPE STANDARD\n#a = 1\n#a = 2\n");
+    StartRun();
+    s_message.clear();
+    LocalizationManager::SetFatalMessageSink(Capture);
+    EXPECT_EQ(TheGame().InitApplication(""), 0);
+    EXPECT_NE(s_message.find("cannot load LOC file"), std::string::npos) << s_message;
+    EXPECT_EQ(State(), kStateNone);
+    EXPECT_EQ(Entries().find("Game::InitApplication() OK"), std::string::npos);
+}
+} // namespace
