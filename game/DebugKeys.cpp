@@ -21,13 +21,14 @@ struct DigitKey
 constexpr DigitKey kDigitKeys[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4},  {6, 5},
                                    {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 0}};
 
-bool IsDown(const int32_t* keyStates, int32_t code)
+bool IsDown(const KeyStateReader& keyState, int32_t code)
 {
-    return keyStates[code] == -1 || keyStates[code] == -2;
+    const int32_t state = keyState(code);
+    return state == -1 || state == -2;
 }
 } // namespace
 
-void PollDebugKeys(const int32_t* keyStates)
+void PollDebugKeys(const KeyStateReader& keyStates)
 {
     if (!g_MainINIPtr || !g_MainINIPtr->m_debugMode)
         return;
@@ -40,7 +41,7 @@ void PollDebugKeys(const int32_t* keyStates)
     if (!IsDown(keyStates, kKeyLeftShift) && !IsDown(keyStates, kKeyRightShift))
         return;
     for (const DigitKey& key : kDigitKeys)
-        if (keyStates[key.code] == 1)
+        if (keyStates(key.code) == 1)
             g_DebugToggles[key.digit] = 1 - g_DebugToggles[key.digit];
 }
 

@@ -4,6 +4,7 @@
 // when the digit is let go. The drawing, the frame and the simulation read them.
 
 #include <cstdint>
+#include <functional>
 
 constexpr int kDebugSwitchCount = 10;
 // The hold switch that stops the tick's updates (the debug freeze).
@@ -14,8 +15,10 @@ extern int32_t g_DebugSwitches[kDebugSwitchCount];
 // Toggles by digit; they keep their value until flipped again.
 extern int32_t g_DebugToggles[kDebugSwitchCount];
 
-// Reads the keys once per tick from the key states of the input, indexed by key code
-// (-1 went down, -2 held, 1 went up, 0 up); nothing without "DebugMode".
-void PollDebugKeys(const int32_t* keyStates);
+// The state of a key by its code: -1 went down, -2 held, 1 went up, 0 up.
+using KeyStateReader = std::function<int32_t(int32_t code)>;
+
+// Reads the keys once per tick after the input's update; nothing without "DebugMode".
+void PollDebugKeys(const KeyStateReader& keyState);
 // The toggle of a digit; 0 outside 0..9.
 int32_t GetDebugToggle(int32_t index);

@@ -5,6 +5,9 @@
 #include "core/Log.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Input.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
@@ -55,10 +58,18 @@ int Game::InitApplication(const char* commandLine)
 
     if (!CreateMainWindow(commandLine))
         return 0;
+    if (!InitInput(nullptr, nullptr, true, true))
+    {
+        // Everything made so far is released by the window's destruction, as on any exit.
+        g_WindowClosing = 1;
+        Platform::DestroyWindow();
+        return 0;
+    }
 
     if (console)
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
     RegisterSecondConsoleEntries();
+    CreateGameLayers();
 
     m_stateManager.SetState(kStateIntroVideos);
     LogInfo("Game::InitApplication() OK\n");
@@ -120,8 +131,23 @@ int Game::UpdateGame()
     if (time->IsTickDue())
     {
         const float tickStep = time->GetTickStep();
+        if (Input* input = g_Root->g_Input)
+        {
+            input->Update(Input::kKeyboard, tickStep);
+            input->Update(Input::kMouse, tickStep);
+            PollDebugKeys([input](int32_t code) { return input->GetKeyState(code); });
+        }
         if (!g_DebugSwitches[kDebugFreeze])
+        {
             m_stateManager.Update(tickStep);
+            // Layers on game time scale the step themselves.
+            if (LayerManager* layers = g_Root->g_LayerManager)
+            {
+                layers->UpdatePass1(tickStep);
+                layers->UpdatePass2(tickStep);
+                layers->UpdatePass3(tickStep);
+            }
+        }
     }
     return m_quitRequested ? 0 : 1;
 }
@@ -134,7 +160,34 @@ void Game::EndLevel()
 int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
+    ReleaseInput();
     return 1;
+}
+
+void Game::CreateGameLayers()
+{
+    LayerManager* layers = Root::GetLayerManager();
+    if (!layers)
+        return;
+    struct GameLayer
+    {
+        int32_t id;
+        bool render;
+        bool update;
+        bool gameTime;
+    };
+    // Only the game objects are updated, on game time; the registries of object kinds are
+    // walked by their owners. The map manager's layer draws the strategic map.
+    static constexpr GameLayer kLayers[] = {
+        {LAYER_GAMEOBJECT, false, true, true},   {LAYER_GAMEOBJECT_SEARCH, false, false, false},
+        {LAYER_GAMETRASH, false, false, false},  {LAYER_SHIPFLIGHTS, false, false, false},
+        {LAYER_SHIPGROUPS, false, false, false}, {LAYER_GAMETEAMS, false, false, false},
+        {LAYER_GAMECARCAS, false, false, false}, {LAYER_TRIGGERS, false, false, false},
+        {LAYER_MAPCARCASS, false, false, false}, {LAYER_MAPMANAGER, true, false, false},
+        {LAYER_MAPITEM, false, false, false},
+    };
+    for (const GameLayer& layer : kLayers)
+        layers->CreateLayer(layer.id, nullptr, nullptr, layer.render, layer.update, layer.gameTime);
 }
 
 void Game::SetTimeSpeed(int32_t speed)
@@ -239,6 +292,8 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     {
         const uintptr_t how = wParam & 0xFFFF;
         g_WindowActive = (how == Platform::WA_ACTIVE || how == Platform::WA_CLICKACTIVE) ? 1 : 0;
+        if (Input* input = g_Root ? g_Root->g_Input : nullptr)
+            input->AcquireDevices(g_WindowActive != 0);
         return 0;
     }
     case Platform::WM_MOVE:

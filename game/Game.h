@@ -84,6 +84,8 @@ public:
 private:
     void RegisterFirstConsoleEntries();
     void RegisterSecondConsoleEntries();
+    // The layers of the game's object kinds.
+    void CreateGameLayers();
 
     int32_t m_timeSpeed = 1;
     int32_t m_savedSpeed = 1;

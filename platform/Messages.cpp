@@ -9,7 +9,6 @@ namespace Platform
 namespace
 {
 WindowProc g_windowProc = nullptr;
-RawEventHandler g_rawEventHandler = nullptr;
 bool g_eventsStarted = false;
 // Messages posted by the program; they come before the system's events.
 std::deque<MSG> g_posted;
@@ -60,8 +59,6 @@ void TranslateWindowEvent(const SDL_WindowEvent& window)
 
 void Translate(const SDL_Event& event)
 {
-    if (g_rawEventHandler)
-        g_rawEventHandler(event);
     if (event.type == SDL_QUIT)
         Post(WM_CLOSE, 0, 0);
     else if (event.type == SDL_WINDOWEVENT)
@@ -99,11 +96,6 @@ void UnregisterWindowProc()
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         g_eventsStarted = false;
     }
-}
-
-void SetRawEventHandler(RawEventHandler handler)
-{
-    g_rawEventHandler = handler;
 }
 
 bool PeekMessageA(MSG& message)

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-union SDL_Event;
-
 namespace Platform
 {
 constexpr uint32_t WM_DESTROY = 0x0002;
@@ -43,16 +41,12 @@ struct MSG
 
 // The window procedure: answers a message; the result goes back to the sender.
 using WindowProc = intptr_t (*)(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Sees every event of the windowing system before it becomes a message (the input uses it).
-using RawEventHandler = void (*)(const SDL_Event& event);
 
 // Starts the event queue of the windowing system (closing signals then arrive as WM_CLOSE) and
 // installs the procedure; false when the event system cannot start.
 bool RegisterWindowProc(WindowProc proc);
 // Stops the event queue, forgets the procedure and drops the queued messages.
 void UnregisterWindowProc();
-// Sets the handler that sees every raw event; null removes it.
-void SetRawEventHandler(RawEventHandler handler);
 
 // Takes the next message without waiting; false when none is queued.
 bool PeekMessageA(MSG& message);

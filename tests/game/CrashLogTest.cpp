@@ -1,0 +1,81 @@
+#include "game/CrashLog.h"
+
+#include "core/Log.h"
+#include "core/TempFolder.h"
+#include "core/VFS.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace
+{
+class CrashLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        LogOpen("LOGfile.txt");
+    }
+    void TearDown() override { LogClose(); }
+    std::string Entries() const
+    {
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        return log.substr(log.find("\n\n") + 2);
+    }
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+};
+
+TEST_F(CrashLogTest, EachCodeIsLoggedWithItsNameAndDescription)
+{
+    const uintptr_t offset = 4660;
+    const uintptr_t wide = 0x123456789a;
+    const struct
+    {
+        uint32_t code;
+        const uintptr_t* offset;
+        const char* line;
+    } cases[] = {
+        {0xC0000005, &offset,
+         "[Exception] 0x00001234 EXCEPTION_ACCESS_VIOLATION (The thread attempted to read from or write to a "
+         "virtual address for which it does not have the appropriate access.)\n"},
+        {0xC0000092, &offset,
+         "[Exception] 0x00001234 EXCEPTION_FLT_STACK_CHECK ( The stack overflowed or underflowed as the "
+         "result "
+         "of a floating-point operation.)\n"},
+        {0xC00000FD, &offset, "[Exception] 0x00001234  (Unknown error.)\n"},
+        {0x80000003, nullptr,
+         "[Exception] 0x???????? EXCEPTION_BREAKPOINT (A breakpoint was encountered.)\n"},
+        {0xC0000094, &wide,
+         "[Exception] 0x123456789a EXCEPTION_INT_DIVIDE_BY_ZERO (The thread attempted to divide an integer "
+         "value by an integer divisor of zero.)\n"},
+    };
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        LogException(c.code, c.offset);
+        expected += c.line;
+    }
+    EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(CrashLogTest, AFaultIsLoggedOnceAndStillEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            InstallCrashLog();
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string log = Entries();
+    const size_t first = log.find("[Exception] 0x");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(" EXCEPTION_ACCESS_VIOLATION (The thread attempted", first), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Exception]", first + 1), std::string::npos) << log;
+}
+} // namespace
