@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
+#include "engine/ScreenLog.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 
@@ -58,7 +59,7 @@ void Root::InitObjects()
     g_TimeManager = new TimeManager();
     g_LayerManager = new LayerManager();
     //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
-    //   ScreenLog,
+    g_ScreenLog = new ScreenLog();
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
     //   MouseControl, GUIApplication, CameraManager,
@@ -86,7 +87,8 @@ void Root::ReleaseObjects()
     // GUIApplication, MouseControl,
     DeleteManager(g_KeyMapTable);
     DeleteManager(g_Input);
-    //   ScreenLog, AIParameters,
+    DeleteManager(g_ScreenLog);
+    //   AIParameters,
     DeleteManager(g_MainINI);
     // Then every layer with its items goes before Engine3D and the layer manager.
     g_LayerManager->RemoveAllItems();
