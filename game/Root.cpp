@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
+#include "engine/MouseControl.h"
 #include "engine/ScreenLog.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
@@ -62,7 +63,8 @@ void Root::InitObjects()
     g_ScreenLog = new ScreenLog();
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
-    //   MouseControl, GUIApplication, CameraManager,
+    g_MouseControl = new MouseControl();
+    //   GUIApplication, CameraManager,
     //   DiplomacyManager, GameInterface,
     g_Game = new Game();
     //   CollisionManager, SoundManager,
@@ -84,7 +86,8 @@ void Root::ReleaseObjects()
     // GameInterface, DiplomacyManager, CameraManager, CollisionManager,
     // The game's destructor writes "default.cfg" through the console, which is still there.
     DeleteManager(g_Game);
-    // GUIApplication, MouseControl,
+    // GUIApplication,
+    DeleteManager(g_MouseControl);
     DeleteManager(g_KeyMapTable);
     DeleteManager(g_Input);
     DeleteManager(g_ScreenLog);

@@ -1,0 +1,249 @@
+#include "engine/MouseControl.h"
+#include "engine/Input.h"
+#include "engine/InputEvents.h"
+#include "platform/dinput/DirectInput.h"
+
+#include "core/TempFolder.h"
+#include "core/VFS.h"
+#include "game/Root.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace InputEvents;
+
+namespace
+{
+constexpr float kTick = 1.0f / 30.0f;
+
+class MouseControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        CreateRoot();
+        m_input = Root::GetInput();
+        m_control = Root::GetMouseControl();
+        ASSERT_TRUE(m_input && m_control);
+        ASSERT_TRUE(m_input->Init(nullptr, nullptr));
+        ASSERT_TRUE(m_input->CreateDevice(Input::kMouse, 0));
+        m_input->SetScreen(InputScreen{});
+        ASSERT_TRUE(m_control->Init());
+    }
+    void TearDown() override
+    {
+        DeleteRoot();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Tick()
+    {
+        m_input->Update(Input::kMouse, kTick);
+        m_control->Update(kTick);
+    }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+    Input* m_input = nullptr;
+    MouseControl* m_control = nullptr;
+};
+
+TEST_F(MouseControlTest, WheelTurnsArePushedWithinTheirLimits)
+{
+    const struct
+    {
+        float wheel;
+        float pushed;
+    } cases[] = {
+        {30.0f, 60.0f}, {-30.0f, -60.0f}, {120.0f, 120.0f}, {500.0f, 360.0f}, {1000.0f, 720.0f},
+    };
+    for (const auto& c : cases)
+    {
+        AxisInertia expected(200.0f, 260.0f);
+        expected.Push(c.pushed * 2.0f / 7.0f);
+        const float pending = expected.GetPending();
+        expected.Step(kTick);
+
+        MouseControl control;
+        ASSERT_TRUE(control.Init());
+        m_input->GetMouseState().wheel = c.wheel;
+        ASSERT_TRUE(control.Update(kTick));
+        EXPECT_FLOAT_EQ(control.GetScrollAmount(), expected.TakeOutput()) << c.wheel;
+        EXPECT_FLOAT_EQ(pending, c.pushed * 2.0f / 7.0f) << c.wheel;
+    }
+}
+
+TEST_F(MouseControlTest, InjectedWheelNotchesScrollBothWaysAndSettle)
+{
+    Wheel(1);
+    Tick();
+    EXPECT_GT(m_control->GetScrollAmount(), 0.0f);
+    float total = 0.0f;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        Tick();
+        total += m_control->GetScrollAmount();
+    }
+    EXPECT_EQ(m_control->GetWheelInertia().GetPending(), 0.0f) << "friction stops the scroll";
+    EXPECT_GT(total, 0.0f);
+
+    Wheel(-1);
+    Tick();
+    EXPECT_LT(m_control->GetScrollAmount(), 0.0f);
+}
+
+TEST(AxisInertiaTest, APushAgainstThePendingDirectionTurnsItFirst)
+{
+    AxisInertia inertia(200.0f, 260.0f);
+    inertia.Push(100.0f);
+    EXPECT_FLOAT_EQ(inertia.GetPending(), 100.0f);
+    inertia.Push(-40.0f); // pending becomes 20, then 20 * 0.35 - 40
+    EXPECT_FLOAT_EQ(inertia.GetPending(), -33.0f);
+    inertia.Push(-300.0f); // above the maximum speed itself: not capped
+    EXPECT_FLOAT_EQ(inertia.GetPending(), -33.0f * 0.35f - 300.0f);
+    inertia.Push(-250.0f); // a push below the maximum that overshoots is capped
+    EXPECT_FLOAT_EQ(inertia.GetPending(), -260.0f);
+
+    // Above the rate the release is the rate; friction then takes 30 every 0.05 s.
+    inertia.Step(0.1f);
+    EXPECT_FLOAT_EQ(inertia.TakeOutput(), -20.0f);
+    EXPECT_FLOAT_EQ(inertia.GetPending(), -240.0f);
+    AxisInertia slow(200.0f, 260.0f);
+    slow.Push(40.0f);
+    slow.Step(0.06f);
+    EXPECT_FLOAT_EQ(slow.GetPending(), 10.0f);
+    EXPECT_FLOAT_EQ(slow.TakeOutput(), 10.0f * 0.06f);
+    slow.Step(0.06f);
+    EXPECT_FLOAT_EQ(slow.GetPending(), 0.0f) << "friction never turns the direction";
+}
+
+TEST_F(MouseControlTest, TheViewportPositionCoversTheDisplay)
+{
+    const struct
+    {
+        float x, y;
+        float viewX, viewY;
+        bool inside;
+    } cases[] = {
+        {0.0f, 0.0f, -1.0f, 1.0f, true},
+        {800.0f, 600.0f, 1.0f, -1.0f, true},
+        {400.0f, 300.0f, 0.0f, 0.0f, true},
+        {801.0f, 300.0f, 2.0f * 401.0f / 800.0f, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        m_input->GetMouseState().x = c.x;
+        m_input->GetMouseState().y = c.y;
+        float x = 0.0f, y = 0.0f;
+        EXPECT_EQ(m_control->GetViewportPosition(x, y), c.inside) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(x, c.viewX);
+        EXPECT_FLOAT_EQ(y, c.viewY);
+    }
+}
+
+TEST_F(MouseControlTest, TheCursorModeFollowsTheDisplayAndMainIni)
+{
+    const struct
+    {
+        bool needWindowsMouses;
+        bool fullscreen;
+        int32_t mode;
+        int32_t clampFlags;
+    } cases[] = {
+        {false, false, MouseCursor::kSprite, MouseState::kClampToClipRect},
+        {false, true, MouseCursor::kSprite, MouseState::kClampToBackBuffer},
+        {true, false, MouseCursor::kSystemCursor, 0},
+        {true, true, MouseCursor::kSprite, MouseState::kClampToBackBuffer},
+    };
+    for (const auto& c : cases)
+    {
+        InputScreen screen;
+        screen.fullscreen = c.fullscreen;
+        m_input->SetScreen(screen);
+        m_control->SetNeedWindowsMouses(c.needWindowsMouses);
+        m_control->Reset();
+        const MouseCursor* cursor = m_control->GetCursor();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->GetMode(), c.mode);
+        EXPECT_TRUE(cursor->IsShown());
+        EXPECT_EQ(m_input->GetMouseState().flags &
+                      (MouseState::kClampToBackBuffer | MouseState::kClampToClipRect),
+                  c.clampFlags);
+    }
+}
+
+TEST_F(MouseControlTest, APositionSetFromOutsideMovesTheCursorAtOnce)
+{
+    m_control->SetCursorPosition(120.0f, 80.0f);
+    const CursorSymbol* sprite = m_control->GetCursor()->GetSprite();
+    EXPECT_FLOAT_EQ(sprite->x, 120.0f);
+    EXPECT_FLOAT_EQ(sprite->y, 80.0f);
+    Motion(3, 4);
+    Tick();
+    Motion(3, 4);
+    Tick();
+    EXPECT_FLOAT_EQ(m_input->GetMouseState().x, 123.0f);
+    EXPECT_FLOAT_EQ(sprite->y, 84.0f);
+    EXPECT_TRUE(m_control->HasMovedMoreThan(4.9f));
+    EXPECT_FALSE(m_control->HasMovedMoreThan(5.0f));
+}
+
+TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
+{
+    MouseCursor cursor;
+    ASSERT_TRUE(cursor.Load(0.0f, 0.0f, "CURSOR\\cur16.dds", nullptr));
+    EXPECT_FALSE(cursor.Load(0.0f, 0.0f, "CURSOR\\cur16.dds", nullptr));
+    EXPECT_EQ(cursor.GetSprite()->coordinates, "CURSOR\\cur16.tuv");
+    cursor.LoadAdditions("CURSOR\\cur_addition.dds", nullptr);
+    cursor.LoadScrollArrows("CURSOR\\cur-scrl.dds", nullptr);
+    ASSERT_TRUE(cursor.Show());
+    EXPECT_FALSE(cursor.Show());
+    MouseState mouse;
+    mouse.x = 100.0f;
+    mouse.y = 50.0f;
+    cursor.SetPosition(mouse);
+
+    cursor.SetAddition(4);
+    EXPECT_TRUE(cursor.GetAdditions()->visible);
+    EXPECT_EQ(cursor.GetAdditions()->quad, 4);
+    EXPECT_FLOAT_EQ(cursor.GetAdditions()->x, 109.0f);
+    EXPECT_EQ(cursor.GetAdditions()->color, 0xFFFF0000u);
+    cursor.SetScrollCursor(2);
+    EXPECT_EQ(cursor.GetScrollCell(), -1) << "ignored while an addition shows";
+
+    cursor.SetAddition(-1);
+    cursor.SetScrollCursor(1);
+    EXPECT_FALSE(cursor.GetSprite()->visible);
+    EXPECT_TRUE(cursor.GetScrollArrows()->visible);
+    EXPECT_FLOAT_EQ(cursor.GetScrollArrows()->y, 50.0f - 32.0f);
+
+    cursor.SetAddition(1); // an addition removes the arrow and brings the sprite back
+    EXPECT_EQ(cursor.GetScrollCell(), -1);
+    EXPECT_TRUE(cursor.GetSprite()->visible);
+    EXPECT_EQ(cursor.GetAdditions()->color, 0xFF00FF00u);
+
+    ASSERT_TRUE(cursor.Hide());
+    EXPECT_FALSE(cursor.Hide());
+    EXPECT_FALSE(cursor.GetSprite()->visible || cursor.GetAdditions()->visible);
+}
+
+TEST(MouseCursorTest, HidingTheSystemCursorLowersItsCountBelowZero)
+{
+    MouseCursor cursor;
+    cursor.Load(0.0f, 0.0f, "CURSOR\\cur16.dds", nullptr);
+    cursor.SetSystemCursorMode(true);
+    const int before = Platform::ShowCursor(true); // another program shows it too
+    ASSERT_TRUE(cursor.Show());
+    EXPECT_FALSE(cursor.Show());
+    EXPECT_EQ(Platform::ShowCursor(true), before + 2) << "raised once by the cursor";
+    Platform::ShowCursor(false);
+    cursor.Hide();
+    EXPECT_EQ(Platform::ShowCursor(true), 0);
+    Platform::ShowCursor(false);
+    while (Platform::ShowCursor(true) < 0)
+    {
+    }
+}
+} // namespace
