@@ -117,15 +117,15 @@ struct LightDesc
     int32_t type = LIGHT_DIRECTIONAL;
     float position[3] = {0.0f, 0.0f, 0.0f};
     float direction[3] = {0.0f, 0.0f, 1.0f};
-    Color diffuse;
-    Color specular;
-    Color ambient;
-    float range = 0.0f;
-    float falloff = 0.0f;
-    float theta = 0.0f;
-    float phi = 0.0f;
+    Color diffuse{1.0f, 1.0f, 1.0f, 1.0f};
+    Color specular{0.0f, 0.0f, 0.0f, 1.0f};
+    Color ambient{0.0f, 0.0f, 0.0f, 1.0f};
+    float range = 1000000.0f;
+    float falloff = 1.0f;
+    float theta = 1.5707964f;
+    float phi = 1.5707964f;
     float attenuation0 = 0.0f;
-    float attenuation1 = 0.0f;
+    float attenuation1 = 1.0f;
     float attenuation2 = 0.0f;
 };
 
