@@ -34,25 +34,14 @@ bool D3D9_IndexBuffer::CreateIndexBuffer(int indexCount, bool use32Bit)
         m_buffer->Release();
     }
     m_buffer = buffer;
-    m_pool = m_flags.Pool();
-    m_usage = m_flags.Usage();
     return true;
 }
 
 bool D3D9_IndexBuffer::Lock(int mode, int first, int count)
 {
-    const int64_t offset = static_cast<int64_t>(m_indexSize) * first;
-    int64_t length = static_cast<int64_t>(m_indexSize) * count;
-    if (offset == 0 && count == m_indexCount)
-        length = 0;
-    DWORD flags = 0;
-    if (mode == LOCK_READONLY)
-        flags = D3DLOCK_READONLY | (m_flags.dynamic ? D3DLOCK_NOOVERWRITE : 0);
-    else if (mode == LOCK_DISCARD && m_flags.dynamic)
-        flags = D3DLOCK_DISCARD;
     void* data = nullptr;
-    if (!m_buffer || first < 0 || count < 0 ||
-        FAILED(m_buffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(length), &data, flags)))
+    if (!m_buffer ||
+        !LockD3D9Buffer(m_buffer, m_flags.LockFlags(mode), m_indexSize, first, count, m_indexCount, &data))
     {
         LogError("D3D9_IndexBuffer::Lock: cant lock index_buffer\n");
         return false;
@@ -67,13 +56,11 @@ bool D3D9_IndexBuffer::Unlock()
 {
     if (m_lockMode == 0)
         return false;
-    if (FAILED(m_buffer->Unlock()))
+    if (!UnlockD3D9Buffer(m_buffer, m_lockMode))
     {
         LogError("D3D9_IndexBuffer::Unlock: cant unlock index_buffer\n");
         return false;
     }
-    if (m_lockMode != LOCK_READONLY && m_pool == D3DPOOL_MANAGED)
-        m_buffer->PreLoad();
     m_lockMode = 0;
     m_lockedData = nullptr;
     m_lockedCount = 0;

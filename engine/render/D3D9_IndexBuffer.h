@@ -23,7 +23,5 @@ protected:
 private:
     IDirect3DDevice9* m_device;
     IDirect3DIndexBuffer9* m_buffer = nullptr;
-    D3DPOOL m_pool = D3DPOOL_FORCE_DWORD;
-    DWORD m_usage = 0;
     D3D9_BufferFlags m_flags;
 };

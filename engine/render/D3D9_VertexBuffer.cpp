@@ -17,6 +17,34 @@ D3DPOOL D3D9_BufferFlags::Pool() const
     return dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
 }
 
+DWORD D3D9_BufferFlags::LockFlags(int mode) const
+{
+    if (mode == LOCK_READONLY)
+        return D3DLOCK_READONLY | (dynamic ? D3DLOCK_NOOVERWRITE : 0);
+    if (mode == LOCK_DISCARD && dynamic)
+        return D3DLOCK_DISCARD;
+    return 0;
+}
+
+bool LockD3D9Buffer(D3D9Buffer* buffer, DWORD flags, int64_t elementSize, int first, int count, int total,
+                    void** data)
+{
+    const int64_t offset = elementSize * first;
+    const int64_t length = (offset == 0 && count == total) ? 0 : elementSize * count;
+    // A range past 32 bits would wrap into a different, valid-looking one.
+    return first >= 0 && count >= 0 && offset + length <= UINT32_MAX &&
+           !FAILED(buffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(length), data, flags));
+}
+
+bool UnlockD3D9Buffer(D3D9Buffer* buffer, int mode)
+{
+    if (FAILED(buffer->Unlock()))
+        return false;
+    if (mode != LOCK_READONLY && buffer->GetPool() == D3DPOOL_MANAGED)
+        buffer->PreLoad();
+    return true;
+}
+
 D3D9_VertexBuffer::D3D9_VertexBuffer(IDirect3DDevice9* device, const D3D9_BufferFlags& flags)
     : m_device(device), m_flags(flags)
 {
@@ -44,25 +72,14 @@ bool D3D9_VertexBuffer::CreateVertexBuffer(int vertexFormat, int vertexCount)
         m_buffer->Release();
     m_buffer = buffer;
     m_fvf = VertexFormatToFVF(vertexFormat);
-    m_pool = m_flags.Pool();
-    m_usage = m_flags.Usage();
     return true;
 }
 
 bool D3D9_VertexBuffer::Lock(int mode, int first, int count)
 {
-    const int64_t offset = static_cast<int64_t>(m_stride) * first;
-    int64_t length = static_cast<int64_t>(m_stride) * count;
-    if (offset == 0 && count == m_vertexCount)
-        length = 0;
-    DWORD flags = 0;
-    if (mode == LOCK_READONLY)
-        flags = D3DLOCK_READONLY | (m_flags.dynamic ? D3DLOCK_NOOVERWRITE : 0);
-    else if (mode == LOCK_DISCARD && m_flags.dynamic)
-        flags = D3DLOCK_DISCARD;
     void* data = nullptr;
-    if (!m_buffer || first < 0 || count < 0 ||
-        FAILED(m_buffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(length), &data, flags)))
+    if (!m_buffer ||
+        !LockD3D9Buffer(m_buffer, m_flags.LockFlags(mode), m_stride, first, count, m_vertexCount, &data))
     {
         LogError("D3D9_VertexBuffer::Lock: cant lock vertex_buffer\n");
         return false;
@@ -77,13 +94,11 @@ bool D3D9_VertexBuffer::Unlock()
 {
     if (m_lockMode == 0)
         return false;
-    if (FAILED(m_buffer->Unlock()))
+    if (!UnlockD3D9Buffer(m_buffer, m_lockMode))
     {
         LogError("D3D9_VertexBuffer::Unlock: cant unlock vertex_buffer\n");
         return false;
     }
-    if (m_lockMode != LOCK_READONLY && m_pool == D3DPOOL_MANAGED)
-        m_buffer->PreLoad();
     m_lockMode = 0;
     m_lockedData = nullptr;
     m_lockedCount = 0;

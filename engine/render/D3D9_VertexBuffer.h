@@ -5,6 +5,8 @@
 #include "engine/render/VertexBuffer.h"
 #include "platform/d3d9/D3D9.h"
 
+#include <cstdint>
+
 // The creation flags of the static buffers, fixed when the kernel makes them.
 struct D3D9_BufferFlags
 {
@@ -13,9 +15,21 @@ struct D3D9_BufferFlags
     bool writeOnly = false;
     bool systemMemory = false;
 
+    // The Direct3D usage bits of these flags.
     DWORD Usage() const;
+    // The pool the buffers are made in: system memory when asked, default for dynamic, else managed.
     D3DPOOL Pool() const;
+    // The Direct3D lock flags for one of the lock modes.
+    DWORD LockFlags(int mode) const;
 };
+
+// Locks `count` elements of `elementSize` bytes from `first` in a buffer of `total` elements (the
+// whole buffer when that is all of it) and stores the pointer in `data`; false when the range is
+// negative or too large or the device refuses (the caller logs).
+bool LockD3D9Buffer(D3D9Buffer* buffer, DWORD flags, int64_t elementSize, int first, int count, int total,
+                    void** data);
+// Unlocks; after a write, preloads a managed buffer. False when the device refuses (the caller logs).
+bool UnlockD3D9Buffer(D3D9Buffer* buffer, int mode);
 
 class D3D9_VertexBuffer final : public VertexBuffer
 {
@@ -36,7 +50,5 @@ private:
     IDirect3DDevice9* m_device;
     IDirect3DVertexBuffer9* m_buffer = nullptr;
     DWORD m_fvf = 0;
-    D3DPOOL m_pool = D3DPOOL_FORCE_DWORD;
-    DWORD m_usage = 0;
     D3D9_BufferFlags m_flags;
 };

@@ -527,31 +527,38 @@ private:
     D3DSURFACE_DESC m_desc;
 };
 
-// A vertex buffer: a CPU copy (read locks need one) mirrored into a GL buffer object at unlock.
-class IDirect3DVertexBuffer9 final : public D3D9Unknown
+// What vertex and index buffers share: a CPU copy (read locks need one) mirrored into a GL
+// buffer object at unlock.
+class D3D9Buffer : public D3D9Unknown
 {
 public:
-    IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    // Locks bytes [offset, offset + size) (size 0: to the end); D3DERR_INVALIDCALL when out of range.
+    // Locks bytes [offset, offset + size) (size 0: to the end); D3DERR_INVALIDCALL when out of range
+    // or already locked.
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     // Sends the bytes written since the lock to the GL buffer; D3DERR_INVALIDCALL when not locked.
     HRESULT Unlock();
     // Nothing to do: unlocking already uploads; D3D_OK.
     HRESULT PreLoad() { return D3D_OK; }
-    DWORD GetFVF() const { return m_fvf; }
     D3DPOOL GetPool() const { return m_pool; }
     DWORD GetUsage() const { return m_usage; }
     UINT GetLength() const { return static_cast<UINT>(m_data.size()); }
     const uint8_t* GetData() const { return m_data.data(); }
     unsigned GetGLBuffer() const { return m_glBuffer; }
 
+protected:
+    // glTarget is the GL binding point the buffer object is made for.
+    D3D9Buffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool, unsigned glTarget);
+    ~D3D9Buffer() override;
+
 private:
-    ~IDirect3DVertexBuffer9() override;
+    // The GL usage hint: streamed for dynamic buffers, static otherwise.
+    unsigned UsageHint() const;
+
     IDirect3DDevice9* m_device;
     std::vector<uint8_t> m_data;
     DWORD m_usage;
-    DWORD m_fvf;
     D3DPOOL m_pool;
+    unsigned m_glTarget;
     unsigned m_glBuffer = 0;
     bool m_locked = false;
     DWORD m_lockFlags = 0;
@@ -559,34 +566,28 @@ private:
     UINT m_lockSize = 0;
 };
 
-// An index buffer of 16- or 32-bit indices, kept like the vertex buffer.
-class IDirect3DIndexBuffer9 final : public D3D9Unknown
+// A vertex buffer of one flexible vertex format.
+class IDirect3DVertexBuffer9 final : public D3D9Buffer
+{
+public:
+    IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    DWORD GetFVF() const { return m_fvf; }
+
+private:
+    ~IDirect3DVertexBuffer9() override = default;
+    DWORD m_fvf;
+};
+
+// An index buffer of 16- or 32-bit indices.
+class IDirect3DIndexBuffer9 final : public D3D9Buffer
 {
 public:
     IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    // As IDirect3DVertexBuffer9::Lock.
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
-    // As IDirect3DVertexBuffer9::Unlock.
-    HRESULT Unlock();
-    HRESULT PreLoad() { return D3D_OK; }
     D3DFORMAT GetFormat() const { return m_format; }
-    D3DPOOL GetPool() const { return m_pool; }
-    UINT GetLength() const { return static_cast<UINT>(m_data.size()); }
-    const uint8_t* GetData() const { return m_data.data(); }
-    unsigned GetGLBuffer() const { return m_glBuffer; }
 
 private:
-    ~IDirect3DIndexBuffer9() override;
-    IDirect3DDevice9* m_device;
-    std::vector<uint8_t> m_data;
-    DWORD m_usage;
+    ~IDirect3DIndexBuffer9() override = default;
     D3DFORMAT m_format;
-    D3DPOOL m_pool;
-    unsigned m_glBuffer = 0;
-    bool m_locked = false;
-    DWORD m_lockFlags = 0;
-    UINT m_lockOffset = 0;
-    UINT m_lockSize = 0;
 };
 
 // A 2D texture with its mip chain: a CPU copy of every level, mirrored into a GL texture.

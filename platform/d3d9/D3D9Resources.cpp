@@ -42,112 +42,72 @@ const GLFormat* FindFormat(D3DFORMAT format)
     return nullptr;
 }
 
-// Locks a byte range of a buffer's CPU copy; false when it lies outside.
-bool LockRange(std::vector<uint8_t>& data, bool& locked, UINT offset, UINT size, void** out, UINT& lockOffset,
-               UINT& lockSize)
-{
-    if (locked || !out || offset > data.size())
-        return false;
-    if (size == 0)
-        size = static_cast<UINT>(data.size()) - offset;
-    if (size > data.size() - offset)
-        return false;
-    locked = true;
-    lockOffset = offset;
-    lockSize = size;
-    *out = data.data() + offset;
-    return true;
-}
-
-// Sends a buffer's written range to its GL buffer; a discard gives GL a fresh store first,
-// so draws still reading the old contents do not hold the write up.
-void UploadRange(GLenum target, unsigned buffer, const std::vector<uint8_t>& data, DWORD flags, UINT offset,
-                 UINT size, bool dynamic)
-{
-    glBindBuffer(target, buffer);
-    if (flags & D3DLOCK_DISCARD)
-        glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr,
-                     dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    glBufferSubData(target, offset, size, data.data() + offset);
-    glBindBuffer(target, 0);
-}
-
-unsigned MakeBuffer(GLenum target, const std::vector<uint8_t>& data, bool dynamic)
-{
-    unsigned buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(),
-                 dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
-    return buffer;
-}
 } // namespace
 
-IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,
-                                               D3DPOOL pool)
-    : m_device(device), m_data(length, 0), m_usage(usage), m_fvf(fvf), m_pool(pool)
+D3D9Buffer::D3D9Buffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool, unsigned glTarget)
+    : m_device(device), m_data(length, 0), m_usage(usage), m_pool(pool), m_glTarget(glTarget)
 {
     m_device->AddRef();
-    m_glBuffer = MakeBuffer(GL_ARRAY_BUFFER, m_data, (usage & D3DUSAGE_DYNAMIC) != 0);
+    glGenBuffers(1, &m_glBuffer);
+    glBindBuffer(m_glTarget, m_glBuffer);
+    glBufferData(m_glTarget, static_cast<GLsizeiptr>(m_data.size()), m_data.data(), UsageHint());
+    glBindBuffer(m_glTarget, 0);
 }
 
-IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9()
+D3D9Buffer::~D3D9Buffer()
 {
     glDeleteBuffers(1, &m_glBuffer);
     m_device->Release();
 }
 
-HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags)
+HRESULT D3D9Buffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
-    if (!LockRange(m_data, m_locked, offset, size, data, m_lockOffset, m_lockSize))
+    if (m_locked || !data || offset > m_data.size())
         return D3DERR_INVALIDCALL;
+    if (size == 0)
+        size = static_cast<UINT>(m_data.size()) - offset;
+    if (size > m_data.size() - offset)
+        return D3DERR_INVALIDCALL;
+    m_locked = true;
     m_lockFlags = flags;
+    m_lockOffset = offset;
+    m_lockSize = size;
+    *data = m_data.data() + offset;
     return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer9::Unlock()
+HRESULT D3D9Buffer::Unlock()
 {
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    if (!(m_lockFlags & D3DLOCK_READONLY) && m_lockSize > 0)
-        UploadRange(GL_ARRAY_BUFFER, m_glBuffer, m_data, m_lockFlags, m_lockOffset, m_lockSize,
-                    (m_usage & D3DUSAGE_DYNAMIC) != 0);
+    if ((m_lockFlags & D3DLOCK_READONLY) || m_lockSize == 0)
+        return D3D_OK;
+    glBindBuffer(m_glTarget, m_glBuffer);
+    // A discard gives GL a fresh store first, so draws still reading the old contents do not
+    // hold the write up.
+    if (m_lockFlags & D3DLOCK_DISCARD)
+        glBufferData(m_glTarget, static_cast<GLsizeiptr>(m_data.size()), nullptr, UsageHint());
+    glBufferSubData(m_glTarget, m_lockOffset, m_lockSize, m_data.data() + m_lockOffset);
+    glBindBuffer(m_glTarget, 0);
     return D3D_OK;
+}
+
+unsigned D3D9Buffer::UsageHint() const
+{
+    return (m_usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+}
+
+IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,
+                                               D3DPOOL pool)
+    : D3D9Buffer(device, length, usage, pool, GL_ARRAY_BUFFER), m_fvf(fvf)
+{
 }
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage,
                                              D3DFORMAT format, D3DPOOL pool)
-    : m_device(device), m_data(length, 0), m_usage(usage), m_format(format), m_pool(pool)
+    : D3D9Buffer(device, length, usage, pool, GL_ELEMENT_ARRAY_BUFFER), m_format(format)
 {
-    m_device->AddRef();
-    m_glBuffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, m_data, (usage & D3DUSAGE_DYNAMIC) != 0);
-}
-
-IDirect3DIndexBuffer9::~IDirect3DIndexBuffer9()
-{
-    glDeleteBuffers(1, &m_glBuffer);
-    m_device->Release();
-}
-
-HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags)
-{
-    if (!LockRange(m_data, m_locked, offset, size, data, m_lockOffset, m_lockSize))
-        return D3DERR_INVALIDCALL;
-    m_lockFlags = flags;
-    return D3D_OK;
-}
-
-HRESULT IDirect3DIndexBuffer9::Unlock()
-{
-    if (!m_locked)
-        return D3DERR_INVALIDCALL;
-    m_locked = false;
-    if (!(m_lockFlags & D3DLOCK_READONLY) && m_lockSize > 0)
-        UploadRange(GL_ELEMENT_ARRAY_BUFFER, m_glBuffer, m_data, m_lockFlags, m_lockOffset, m_lockSize,
-                    (m_usage & D3DUSAGE_DYNAMIC) != 0);
-    return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
