@@ -60,9 +60,7 @@ void D3D9_RenderDevice::ForgetBindings()
     g_bindings = BindingMemory{};
 }
 
-D3D9_RenderDevice::D3D9_RenderDevice(IDirect3D9* d3d, IDirect3DDevice9* device) : m_d3d(d3d), m_device(device)
-{
-}
+D3D9_RenderDevice::D3D9_RenderDevice(IDirect3DDevice9* device) : m_device(device) {}
 
 bool D3D9_RenderDevice::ReadCaps()
 {

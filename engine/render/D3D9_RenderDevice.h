@@ -10,8 +10,8 @@
 class D3D9_RenderDevice final : public RenderDevice
 {
 public:
-    // Works on the kernel's Direct3D object and device, which it does not own.
-    D3D9_RenderDevice(IDirect3D9* d3d, IDirect3DDevice9* device);
+    // Works on the kernel's device, which it does not own.
+    explicit D3D9_RenderDevice(IDirect3DDevice9* device);
 
     const char* GetName() const override { return "D3D9_RenderDevice"; }
     bool SetFillMode(int mode) override;
@@ -124,7 +124,6 @@ private:
     }
 
     D3DCAPS9 m_caps;
-    IDirect3D9* m_d3d;
     IDirect3DDevice9* m_device;
     HRESULT m_lastResult = D3D_OK;
     bool m_suppressMemoryDraws = false;

@@ -18,7 +18,15 @@
 namespace
 {
 constexpr int kEngineMaxLights = 8;
+
+D3D9_BufferFlags BufferFlags(bool dynamic, bool writeOnly)
+{
+    D3D9_BufferFlags flags;
+    flags.dynamic = dynamic;
+    flags.writeOnly = writeOnly;
+    return flags;
 }
+} // namespace
 
 D3D9_RenderKernel::D3D9_RenderKernel(const RenderSettings& settings) : m_settings(settings) {}
 
@@ -356,10 +364,7 @@ void D3D9_RenderKernel::CheckTextureFormats(D3DFORMAT desktopFormat)
 
 std::unique_ptr<GeometryBuffer> D3D9_RenderKernel::CreateGeometryBuffer(bool dynamic, bool writeOnly)
 {
-    D3D9_BufferFlags flags;
-    flags.dynamic = dynamic;
-    flags.writeOnly = writeOnly;
-    return std::make_unique<D3D9_GeometryBuffer>(m_device, flags);
+    return std::make_unique<D3D9_GeometryBuffer>(m_device, BufferFlags(dynamic, writeOnly));
 }
 
 std::unique_ptr<DynamicVertexBuffer> D3D9_RenderKernel::CreateDynamicVertexBuffer()
@@ -369,18 +374,12 @@ std::unique_ptr<DynamicVertexBuffer> D3D9_RenderKernel::CreateDynamicVertexBuffe
 
 std::unique_ptr<VertexBuffer> D3D9_RenderKernel::CreateVertexBuffer(bool dynamic, bool writeOnly)
 {
-    D3D9_BufferFlags flags;
-    flags.dynamic = dynamic;
-    flags.writeOnly = writeOnly;
-    return std::make_unique<D3D9_VertexBuffer>(m_device, flags);
+    return std::make_unique<D3D9_VertexBuffer>(m_device, BufferFlags(dynamic, writeOnly));
 }
 
 std::unique_ptr<IndexBuffer> D3D9_RenderKernel::CreateIndexBuffer(bool dynamic, bool writeOnly)
 {
-    D3D9_BufferFlags flags;
-    flags.dynamic = dynamic;
-    flags.writeOnly = writeOnly;
-    return std::make_unique<D3D9_IndexBuffer>(m_device, flags);
+    return std::make_unique<D3D9_IndexBuffer>(m_device, BufferFlags(dynamic, writeOnly));
 }
 
 std::unique_ptr<TextureFactory> D3D9_RenderKernel::CreateTextureFactory()
@@ -390,5 +389,5 @@ std::unique_ptr<TextureFactory> D3D9_RenderKernel::CreateTextureFactory()
 
 std::unique_ptr<RenderDevice> D3D9_RenderKernel::CreateRenderDevice()
 {
-    return std::make_unique<D3D9_RenderDevice>(m_d3d, m_device);
+    return std::make_unique<D3D9_RenderDevice>(m_device);
 }
