@@ -47,9 +47,9 @@ public:
     // Links the item in after the node at the index; on an empty list the item becomes the
     // only node whatever the index. False (nothing inserted) for an invalid index on a
     // non-empty list or when no node can be allocated.
-    bool InsertAfter(int index, T* item);
+    bool InsertAfter(int index, T* item) { return Insert(index, item, Side::kAfter); }
     // Links the item in before the node at the index; otherwise as InsertAfter.
-    bool InsertBefore(int index, T* item);
+    bool InsertBefore(int index, T* item) { return Insert(index, item, Side::kBefore); }
     // Appends the item at the tail; false when no node can be allocated.
     bool Append(T* item) { return InsertAfter(m_count - 1, item); }
     // Appends the item unless the list already holds it; true when appended.
@@ -91,6 +91,12 @@ private:
         Node* m_previous;
     };
 
+    enum class Side
+    {
+        kBefore,
+        kAfter
+    };
+
     bool IsValid(int index) const { return index >= 0 && index < m_count; }
     void ResetCursor() const
     {
@@ -103,6 +109,8 @@ private:
         Seek(index);
         return m_cursor;
     }
+    // Links a new node holding the item beside the node at the index (see InsertAfter).
+    bool Insert(int index, T* item, Side side);
     // Unlinks the node (resetting the cursor), frees it and returns its item.
     T* Unlink(Node* node);
     void TakeNodes(IndexedList& other);
@@ -246,7 +254,7 @@ template <class T> T* IndexedList<T>::GetItem(int index) const
     return node != nullptr ? node->m_item : nullptr;
 }
 
-template <class T> bool IndexedList<T>::InsertAfter(int index, T* item)
+template <class T> bool IndexedList<T>::Insert(int index, T* item, Side side)
 {
     Node* found = nullptr;
     if (m_count > 0)
@@ -255,55 +263,20 @@ template <class T> bool IndexedList<T>::InsertAfter(int index, T* item)
         if (found == nullptr)
             return false;
     }
-    Node* node = new (std::nothrow) Node{item, nullptr, found};
+    // A null neighbour is an end of the list; on an empty list both are null.
+    Node* previous = nullptr;
+    Node* next = nullptr;
+    if (found != nullptr)
+    {
+        previous = side == Side::kAfter ? found : found->m_previous;
+        next = side == Side::kAfter ? found->m_next : found;
+    }
+    Node* node = new (std::nothrow) Node{item, next, previous};
     if (node == nullptr)
         return false;
     ResetCursor();
-    if (found == nullptr)
-    {
-        m_head = node;
-        m_tail = node;
-    }
-    else
-    {
-        node->m_next = found->m_next;
-        found->m_next = node;
-        if (node->m_next != nullptr)
-            node->m_next->m_previous = node;
-        else
-            m_tail = node;
-    }
-    ++m_count;
-    return true;
-}
-
-template <class T> bool IndexedList<T>::InsertBefore(int index, T* item)
-{
-    Node* found = nullptr;
-    if (m_count > 0)
-    {
-        found = NodeAt(index);
-        if (found == nullptr)
-            return false;
-    }
-    Node* node = new (std::nothrow) Node{item, found, nullptr};
-    if (node == nullptr)
-        return false;
-    ResetCursor();
-    if (found == nullptr)
-    {
-        m_head = node;
-        m_tail = node;
-    }
-    else
-    {
-        node->m_previous = found->m_previous;
-        found->m_previous = node;
-        if (node->m_previous != nullptr)
-            node->m_previous->m_next = node;
-        else
-            m_head = node;
-    }
+    (previous != nullptr ? previous->m_next : m_head) = node;
+    (next != nullptr ? next->m_previous : m_tail) = node;
     ++m_count;
     return true;
 }

@@ -38,15 +38,6 @@ int Num(Console&, IndexedList<ConsoleArg>& args)
     return 1;
 }
 
-int RecordValues(Console&, IndexedList<ConsoleArg>& values)
-{
-    std::string text;
-    for (int i = 0; i < values.GetCount(); ++i)
-        text += (i > 0 ? "," : "") + std::string(values.GetItem(i)->ToString().c_str());
-    CallbackLog().push_back(text);
-    return 0;
-}
-
 std::string g_profileConfig;
 
 String ProfileConfig()

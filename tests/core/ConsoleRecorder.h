@@ -6,6 +6,7 @@
 #include "core/ConsoleWindow.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class ConsoleRecorder final : public ConsoleWindow
@@ -25,4 +26,14 @@ inline std::vector<std::string>& CallbackLog()
 {
     static std::vector<std::string> log;
     return log;
+}
+
+// A variable's callback for tests: records the values it was told about, as "v1,v2".
+inline int RecordValues(Console&, IndexedList<ConsoleArg>& values)
+{
+    std::string text;
+    for (int i = 0; i < values.GetCount(); ++i)
+        text += (i > 0 ? "," : "") + std::string(values.GetItem(i)->ToString().c_str());
+    CallbackLog().push_back(text);
+    return 0;
 }

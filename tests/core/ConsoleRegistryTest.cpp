@@ -14,16 +14,6 @@ int Nothing(Console&, IndexedList<ConsoleArg>&)
     return 1;
 }
 
-// Records the values a variable was told about, as "name=v1,v2".
-int RecordValues(Console&, IndexedList<ConsoleArg>& values)
-{
-    std::string text;
-    for (int i = 0; i < values.GetCount(); ++i)
-        text += (i > 0 ? "," : "") + std::string(values.GetItem(i)->ToString().c_str());
-    CallbackLog().push_back(text);
-    return 0;
-}
-
 ConsoleArgList OneOf(int32_t kind)
 {
     return ConsoleArgList().Add(kind, "v", 1);

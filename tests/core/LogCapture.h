@@ -3,21 +3,30 @@
 // and its entries can be read back as one text.
 
 #include "core/Log.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
-
-#include <gtest/gtest.h>
+#include "core/MountedFolder.h"
 
 #include <string>
 
-class LogCaptureTest : public ::testing::Test
+// The entries of a closed log file: its text between the start line and the stop line;
+// "<no log>" when either is missing.
+inline std::string LogEntries(const TempFolder& folder)
+{
+    const std::string log = folder.ReadFile("LOGfile.txt");
+    const size_t start = log.find("\n\n");
+    const size_t stop = log.rfind("\nLog stopped: ");
+    if (start == std::string::npos || stop == std::string::npos || stop < start + 2)
+        return "<no log>";
+    return log.substr(start + 2, stop - start - 2);
+}
+
+class LogCaptureTest : public MountedFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        LogOpen("LOGfile.txt");
+        MountedFolderTest::SetUp();
+        if (!HasFatalFailure())
+            LogOpen("LOGfile.txt");
     }
     void TearDown() override { LogClose(); }
 
@@ -25,15 +34,6 @@ protected:
     std::string LoggedText()
     {
         LogClose();
-        const std::string log = m_folder.ReadFile("LOGfile.txt");
-        const size_t start = log.find("\n\n");
-        const size_t stop = log.rfind("\nLog stopped: ");
-        if (start == std::string::npos || stop == std::string::npos || stop < start + 2)
-            return "<no log>";
-        return log.substr(start + 2, stop - start - 2);
+        return LogEntries(m_folder);
     }
-
-private:
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
 };

@@ -1,7 +1,6 @@
 #include "core/Log.h"
 #include "core/DXErrors.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
+#include "core/LogCapture.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +13,17 @@
 
 namespace
 {
-class LogTest : public ::testing::Test
+class LogTest : public MountedFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-    }
     void TearDown() override { LogClose(); }
 
     // The log's text between the start line and the stop line.
     std::string Body()
     {
         LogClose();
-        const std::string log = m_folder.ReadFile("LOGfile.txt");
-        const size_t start = log.find("\n\n");
-        const size_t stop = log.rfind("\nLog stopped: ");
-        if (start == std::string::npos || stop == std::string::npos || stop < start + 2)
-            return "<no frame>";
-        return log.substr(start + 2, stop - start - 2);
+        return LogEntries(m_folder);
     }
-
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
 };
 
 TEST_F(LogTest, EntriesCarryTheirPrefixesExactly)

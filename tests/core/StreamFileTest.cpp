@@ -1,9 +1,7 @@
 #include "core/FileStream.h"
 #include "core/MemoryFile.h"
+#include "core/MountedFolder.h"
 #include "core/String.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
-#include "game/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +11,7 @@
 
 namespace
 {
-// A program folder mounted as the root's file system.
-class StreamFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        CreateRoot();
-    }
-    void TearDown() override { DeleteRoot(); }
-
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
-};
+using StreamFileTest = MountedRootTest;
 
 TEST_F(StreamFileTest, RecordsRoundTripThroughTheFileSystem)
 {

@@ -1,9 +1,7 @@
 #include "core/TextFile.h"
 #include "core/DiskFile.h"
 #include "core/MemoryFile.h"
-#include "core/VFS.h"
-#include "game/Root.h"
-#include "tests/core/TempFolder.h"
+#include "core/MountedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -148,20 +146,7 @@ TEST(TextFile, ReadWriteFileKeepsItsLinesAndAppends)
 namespace
 {
 // Files named through the root's virtual file system over a folder of the test's own.
-class NamedFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        CreateRoot();
-    }
-    void TearDown() override { DeleteRoot(); }
-
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
-};
+using NamedFileTest = MountedRootTest;
 
 TEST_F(NamedFileTest, TextFileReadsAndWritesThroughTheFileSystem)
 {

@@ -1,8 +1,6 @@
-#include "core/TempFolder.h"
-#include "core/VFS.h"
+#include "core/MountedFolder.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
-#include "game/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,7 @@
 namespace
 {
 // A program folder mounted as the root's file system.
-class XMLLoadFileTest : public ::testing::Test
+class XMLLoadFileTest : public MountedRootTest
 {
 protected:
     void SetUp() override
@@ -25,14 +23,8 @@ protected:
         m_folder.WriteFile("DATA/XML/blank.xml", " \r\n\t\r\n");
         m_folder.WriteFile("DATA/XML/broken.xml", "<Ships><Ship></Ships>");
         m_folder.WriteFile("DATA/XML/nul.xml", std::string("<a/>\0<b/>", 9));
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        CreateRoot();
+        MountedRootTest::SetUp();
     }
-    void TearDown() override { DeleteRoot(); }
-
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
 };
 
 TEST_F(XMLLoadFileTest, LoadsThroughTheFileSystemInAnySpelling)

@@ -2,8 +2,7 @@
 // A fresh script state and an open log in a folder of its own, for one test.
 
 #include "core/Log.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
+#include "core/MountedFolder.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
 
@@ -12,13 +11,13 @@
 #include <memory>
 #include <string>
 
-class ScriptFixture : public ::testing::Test
+class ScriptFixture : public MountedFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        MountedFolderTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         LogOpen("LOGfile.txt");
         m_base = std::make_unique<ScriptBase>();
         ScriptBase::InitState();
@@ -58,8 +57,6 @@ protected:
     }
 
 private:
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
     std::unique_ptr<ScriptBase> m_base;
     lua_State* m_state = nullptr;
 };
