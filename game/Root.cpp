@@ -7,6 +7,7 @@
 #include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
@@ -59,7 +60,8 @@ void Root::InitObjects()
     g_MainINI = new MainINI();
     g_TimeManager = new TimeManager();
     g_LayerManager = new LayerManager();
-    //   Engine3D, TextureManager, AIParameters, MeshManager, MaterialManager,
+    g_Engine3D = new Engine3D();
+    //   TextureManager, AIParameters, MeshManager, MaterialManager,
     g_ScreenLog = new ScreenLog();
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
@@ -95,7 +97,7 @@ void Root::ReleaseObjects()
     DeleteManager(g_MainINI);
     // Then every layer with its items goes before Engine3D and the layer manager.
     g_LayerManager->RemoveAllItems();
-    //   Engine3D,
+    DeleteManager(g_Engine3D);
     DeleteManager(g_LayerManager);
     DeleteManager(g_TimeManager);
     // The console's destructor empties its entries first.

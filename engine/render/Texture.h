@@ -24,6 +24,9 @@ public:
     virtual bool SetDescription(const TextureDesc& desc);
 
     uint32_t GetByteSize() const { return m_byteSize; }
+    // The number of the frame in which the engine last counted this texture among the frame's textures.
+    int32_t GetCountedFrame() const { return m_countedFrame; }
+    void SetCountedFrame(int32_t frame) { m_countedFrame = frame; }
     const TextureDesc& GetDescription() const { return m_desc; }
     int GetLockMode() const { return m_lockMode; }
     void* GetLockedBits() const { return m_lockedBits; }
@@ -35,4 +38,5 @@ protected:
     int m_lockMode = 0;
     void* m_lockedBits = nullptr;
     int m_lockedPitch = 0;
+    int32_t m_countedFrame = 0;
 };

@@ -1,0 +1,593 @@
+#include "engine/Engine3D.h"
+
+#include "core/Log.h"
+#include "core/PerformanceCounter.h"
+#include "core/String.h"
+#include "core/TimeManager.h"
+#include "engine/LayerManager.h"
+#include "engine/MouseControl.h"
+#include "engine/render/D3D9_RenderKernel.h"
+#include "engine/render/DynamicVertexBuffer.h"
+#include "engine/render/IndexBuffer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Texture.h"
+#include "game/DebugKeys.h"
+#include "game/MainINI.h"
+#include "game/Root.h"
+#include "platform/d3d9/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr int32_t kVertexFormatLine = 2;
+constexpr int32_t kVertexFormatQuad = 3;
+constexpr int32_t kVertexFormatSymbol = 5;
+constexpr int32_t kQuadPattern[6] = {0, 1, 2, 2, 1, 3};
+constexpr float kSegmentNearStep = 0.001f;
+constexpr float kShortFrame = 0.01f;
+
+// The debug switches that the drawing consults.
+constexpr int32_t kDebugNoTextures = 3;
+constexpr int32_t kDebugNoLines = 7;
+
+bool DebugSwitch(int32_t index)
+{
+    return g_DebugSwitches[index] != 0;
+}
+
+// Sets the two arguments, then the operation, of a stage's colour part; stops at the first failure.
+bool SetColorStage(RenderDevice& device, int32_t stage, int32_t op, int32_t arg1, int32_t arg2)
+{
+    return device.SetColorArg1(stage, arg1) && device.SetColorArg2(stage, arg2) &&
+           device.SetColorOp(stage, op);
+}
+
+bool SetAlphaStage(RenderDevice& device, int32_t stage, int32_t op, int32_t arg1, int32_t arg2)
+{
+    return device.SetAlphaArg1(stage, arg1) && device.SetAlphaArg2(stage, arg2) &&
+           device.SetAlphaOp(stage, op);
+}
+
+struct BlendCase
+{
+    bool blending;
+    int32_t source;
+    int32_t destination;
+    bool depthWrites;
+};
+
+// Cases 0 to 4 of the blend modes (modes 6 to 9 use cases 1 to 4).
+constexpr BlendCase kBlendCases[5] = {
+    {false, 0, 0, true},
+    {true, BLEND_SRCALPHA, BLEND_INVSRCALPHA, false},
+    {true, BLEND_SRCALPHA, BLEND_INVSRCALPHA, true},
+    {true, BLEND_ONE, BLEND_ONE, false},
+    {true, BLEND_ZERO, BLEND_INVSRCALPHA, false},
+};
+
+void SetCorners(QuadVertex out[4], const Vector3 corners[4], uint32_t color, const float uv[8])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i].position = corners[i];
+        out[i].color = color;
+        out[i].u = uv[2 * i];
+        out[i].v = uv[2 * i + 1];
+    }
+}
+} // namespace
+
+int32_t ColorVertexArray::TargetCapacity(int32_t m) const
+{
+    const int32_t capacity = GetCapacity();
+    if (m <= capacity)
+    {
+        if (capacity - m >= m_shrinkStep)
+            return capacity - ((capacity - m) / m_shrinkStep) * m_shrinkStep;
+        return capacity;
+    }
+    if (m_doubling)
+        return 2 * m;
+    return capacity + ((m - capacity) / m_growStep + 1) * m_growStep;
+}
+
+void ColorVertexArray::Reallocate(int32_t capacity, bool keep)
+{
+    if (capacity == GetCapacity())
+        return;
+    if (keep)
+    {
+        m_storage.resize(static_cast<size_t>(capacity));
+        m_storage.shrink_to_fit();
+    }
+    else
+    {
+        m_storage = std::vector<LineVertex>(static_cast<size_t>(capacity));
+    }
+}
+
+int32_t ColorVertexArray::Resize(int32_t m, bool keep)
+{
+    const int32_t capacity = TargetCapacity(m);
+    const bool changed = capacity != GetCapacity();
+    Reallocate(capacity, keep);
+    m_length = m;
+    return changed ? 1 : 0;
+}
+
+int32_t ColorVertexArray::Add(const LineVertex& vertex)
+{
+    const int32_t index = m_length;
+    Reallocate(TargetCapacity(index + 1), true);
+    m_storage[static_cast<size_t>(index)] = vertex;
+    m_length = index + 1;
+    return index;
+}
+
+Engine3D::Engine3D() = default;
+
+Engine3D::~Engine3D() = default;
+
+void Engine3D::SetDisplayParams(int32_t width, int32_t height, int32_t bits)
+{
+    m_width = width;
+    m_height = height;
+    m_bits = bits;
+}
+
+RenderDevice* Engine3D::GetDevice() const
+{
+    return m_kernel ? m_kernel->GetDevice() : nullptr;
+}
+
+int32_t Engine3D::GetScreenWidth() const
+{
+    return m_kernel ? m_kernel->GetWidth() : m_width;
+}
+
+int32_t Engine3D::GetScreenHeight() const
+{
+    return m_kernel ? m_kernel->GetHeight() : m_height;
+}
+
+int32_t Engine3D::Init()
+{
+    m_releasing = 0;
+    m_deviceLost = 0;
+    LogInfo("STARTED 3D system INIT\n");
+    if (m_instance == nullptr || m_width == 0 || m_height == 0 || m_bits == 0)
+    {
+        LogError("Engine: error init parameters (Xres=%i Yres=%i BPP=%i FullScr=%i)\n", m_width, m_height,
+                 m_bits, m_fullScreen);
+        return E_FAIL;
+    }
+    if (!m_window)
+    {
+        // The client area is the display size; SDL places and frames the window itself.
+        m_window =
+            Platform::Window::Create("Engine_window", "Kestrane", m_width, m_height, m_fullScreen != 0);
+        if (!m_window)
+            return E_FAIL;
+    }
+    m_framesPerSecond = 0.0f;
+    RenderSettings settings;
+    if (const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr)
+    {
+        settings.zBufferBPP = ini->m_zBufferBPP;
+        settings.logPixelFormats = ini->m_logPixelFormats != 0;
+        settings.forceTexture16 = ini->m_forceTexture16 != 0;
+    }
+    auto kernel = std::make_unique<D3D9_RenderKernel>(settings);
+    const bool created = kernel->CreateDevice(m_window.get(), m_fullScreen != 0, m_width, m_height, m_bits);
+    m_lastError = kernel->GetLastResult();
+    if (!created)
+        return m_lastError;
+    const int32_t maxLights = kernel->GetMaxActiveLights();
+    m_activeLightCount = maxLights > 64 ? m_fallbackLightCount : maxLights;
+    m_kernel = std::move(kernel);
+    if (!RestoreDeviceObjects())
+        return E_FAIL;
+    LogInfo("COMPLETE 3D System INIT\n\n");
+    return 0;
+}
+
+int32_t Engine3D::Release(bool destroyWindow)
+{
+    if (m_releasing)
+        return E_FAIL;
+    LogInfo("STARTED 3D System RELEASE\n");
+    ReleaseDeviceObjects();
+    m_releasing = 1;
+    if (!DebugSwitch(kDebugNoTextures) && GetDevice())
+        GetDevice()->UnsetTexture(0);
+    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+        layers->ReleaseDeviceObjects();
+    if (m_kernel)
+        m_kernel->ReleaseDepthBuffer();
+    m_kernel.reset();
+    if (destroyWindow)
+        DestroyWindow();
+    m_releasing = 0;
+    LogInfo("COMPLETE 3D System RELEASE\n\n");
+    return 0;
+}
+
+void Engine3D::DestroyWindow()
+{
+    m_window.reset();
+}
+
+int32_t Engine3D::ReleaseDeviceObjects()
+{
+    m_quadVertices.reset();
+    m_lineVertices.reset();
+    m_symbolVertices.reset();
+    m_quadIndices.reset();
+    return 1;
+}
+
+int32_t Engine3D::RestoreDeviceObjects()
+{
+    if (!m_kernel)
+        return 0;
+    // The device's states are new after a reset, so nothing remembered about them holds.
+    m_blendMode = -1;
+    m_normalizeNormals = -1;
+
+    // The shared buffers come first: items restoring themselves may draw through them.
+    m_quadVertices = m_kernel->CreateDynamicVertexBuffer();
+    m_lineVertices = m_kernel->CreateDynamicVertexBuffer();
+    m_symbolVertices = m_kernel->CreateDynamicVertexBuffer();
+    m_quadIndices = m_kernel->CreateIndexBuffer(false, true);
+    bool ok = m_quadVertices && m_quadVertices->Create(kVertexFormatQuad, kQuadVertexCapacity) &&
+              m_lineVertices && m_lineVertices->Create(kVertexFormatLine, kLineVertexCapacity) &&
+              m_symbolVertices && m_symbolVertices->Create(kVertexFormatSymbol, kSymbolVertexCapacity) &&
+              m_quadIndices && m_quadIndices->Create(kQuadIndexCount, true) &&
+              m_quadIndices->FillRepeated(kQuadPattern, 6, 4);
+
+    if (MouseControl* mouse = g_Root ? g_Root->g_MouseControl : nullptr)
+        mouse->Reset();
+    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+        layers->RestoreDeviceObjects();
+
+    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    SetProjection(ini ? ini->m_fov : 60.0f, ini ? ini->m_zNearPlane : 0.1f, ini ? ini->m_zFarPlane : 1000.0f);
+    if (RenderDevice* device = GetDevice())
+        ok = device->Clear(kClearColor) && ok;
+    return ok ? 1 : 0;
+}
+
+Matrix4 Engine3D::BuildPerspective(float fovY, float ratio, float nearPlane, float farPlane)
+{
+    Matrix4 m;
+    std::fill(std::begin(m.m), std::end(m.m), 0.0f);
+    m.m[5] = 1.0f / std::tan(fovY / 2.0f);
+    m.m[0] = m.m[5] * ratio;
+    m.m[10] = farPlane / (farPlane - nearPlane);
+    m.m[14] = -nearPlane * farPlane / (farPlane - nearPlane);
+    m.m[11] = 1.0f;
+    return m;
+}
+
+void Engine3D::SetProjection(float fovDegrees, float nearPlane, float farPlane)
+{
+    const float width = static_cast<float>(GetScreenWidth());
+    const float height = static_cast<float>(GetScreenHeight());
+    const float ratio = width > 0.0f ? height / width : 0.75f;
+    const float fovX = fovDegrees * kDegreesToRadians;
+    const float fovY = fovX * ratio;
+    m_projection = BuildPerspective(fovY, ratio, nearPlane, farPlane);
+    m_baseFrustum.FromProjection(m_projection, true);
+    if (RenderDevice* device = GetDevice())
+        device->SetProjectionMatrix(m_projection);
+    m_halfFovX = fovX / 2.0f;
+    m_halfFovY = fovY / 2.0f;
+    m_farPlane = farPlane;
+    m_nearPlane = nearPlane;
+    m_ratio = ratio;
+}
+
+void Engine3D::MeasureFrameRate()
+{
+    const double now = GetPerformanceSeconds();
+    ++m_framesSinceReport;
+    if (now - m_lastReportTime > 1.0)
+    {
+        m_framesPerSecond = static_cast<float>(m_framesSinceReport / (now - m_lastReportTime));
+        m_framesSinceReport = 0;
+        m_lastReportTime = now;
+    }
+}
+
+int32_t Engine3D::RenderFrame(float t)
+{
+    ++m_frameNumber;
+    m_stateChanges = 0;
+    m_distinctTextureBytes = 0;
+    m_distinctTextures = 0;
+    m_textureBinds = 0;
+    RenderDevice* device = GetDevice();
+    if (device)
+    {
+        device->Clear(0);
+        device->BeginScene();
+    }
+    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+        layers->RenderAll(t);
+    MeasureFrameRate();
+    if (device)
+        device->EndScene();
+    if (const TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr)
+    {
+        if (time->GetFrameStep() < kShortFrame)
+            SleepMs(1);
+    }
+    if (m_kernel)
+    {
+        bool lost = false;
+        m_kernel->ShowRenderedScene(lost);
+        m_deviceLost = lost ? 1 : 0;
+    }
+    return 1;
+}
+
+int32_t Engine3D::CheckDeviceLost()
+{
+    if (!m_deviceLost || !m_kernel)
+        return 1;
+    bool mayReset = false;
+    const bool lost = m_kernel->CheckDeviceLost(mayReset);
+    if (mayReset)
+        return ResetSequence() ? 1 : 0;
+    return lost ? 0 : 1;
+}
+
+void Engine3D::Present()
+{
+    if (!m_kernel)
+        return;
+    bool lost = false;
+    m_kernel->ShowRenderedScene(lost);
+    m_deviceLost = lost ? 1 : 0;
+}
+
+bool Engine3D::ResetSequence()
+{
+    bool ok = ReleaseDeviceObjects() != 0;
+    ok = (m_kernel && m_kernel->ReleaseDepthBuffer()) && ok;
+    ok = (m_kernel && m_kernel->Reset()) && ok;
+    ok = (m_kernel && m_kernel->Init()) && ok;
+    ok = RestoreDeviceObjects() != 0 && ok;
+    return ok;
+}
+
+void Engine3D::HandleWindowResize()
+{
+    if (m_releasing || !m_kernel)
+        return;
+    LogInfo("Engine3D: handle possible change window size\n");
+    if (!ResetSequence())
+        DestroyWindow();
+}
+
+int32_t Engine3D::ChangeDisplayMode(bool fullScreen, int32_t width, int32_t height, int32_t bits)
+{
+    if (m_kernel && m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bits) && ResetSequence())
+        return 1;
+    DestroyWindow();
+    return 0;
+}
+
+void Engine3D::SetLighting(bool on)
+{
+    ++m_stateChanges;
+    if (RenderDevice* device = GetDevice())
+        device->SetLighting(on);
+}
+
+void Engine3D::SetZWrite(bool on)
+{
+    ++m_stateChanges;
+    if (RenderDevice* device = GetDevice())
+        device->SetZWriteEnable(on);
+}
+
+void Engine3D::SetZEnable(bool on)
+{
+    ++m_stateChanges;
+    if (RenderDevice* device = GetDevice())
+        device->SetZEnable(on ? 1 : 0);
+}
+
+void Engine3D::SetBlendMode(int32_t mode)
+{
+    if (mode == m_blendMode)
+        return;
+    m_stateChanges += 6;
+    RenderDevice* device = GetDevice();
+    // The stage set-up differs below mode 5 (texture alpha) and from 5 up (texture times vertex alpha).
+    if ((m_blendMode - 5) * (mode - 5) < 0 && device)
+    {
+        SetColorStage(*device, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+        if (mode < 5)
+            SetAlphaStage(*device, 0, TOP_SELECTARG1, TA_TEXTURE, TA_CURRENT);
+        else
+            SetAlphaStage(*device, 0, TOP_MODULATE, TA_TEXTURE | TA_ALPHAREPLICATE,
+                          TA_DIFFUSE | TA_ALPHAREPLICATE);
+    }
+    const int32_t blendCase = mode <= 5 ? mode : mode - 5;
+    if (blendCase >= 0 && blendCase < 5 && mode != 5 && device)
+    {
+        const BlendCase& entry = kBlendCases[blendCase];
+        device->SetAlphaBlendEnable(entry.blending);
+        if (entry.blending)
+            device->SetBlendFunc(entry.source, entry.destination, 0);
+        ++m_stateChanges;
+        device->SetZWriteEnable(entry.depthWrites);
+    }
+    m_blendMode = mode;
+}
+
+void Engine3D::SetNormalizeNormals(int32_t value)
+{
+    if (value == m_normalizeNormals)
+        return;
+    if (RenderDevice* device = GetDevice())
+        device->SetNormalizeNormals(value != 0);
+    m_normalizeNormals = value;
+}
+
+void Engine3D::SetWorldMatrix(const Matrix4& matrix)
+{
+    if (RenderDevice* device = GetDevice())
+        device->SetWorldMatrix(matrix);
+}
+
+void Engine3D::SetViewMatrix(const Matrix4& matrix)
+{
+    if (RenderDevice* device = GetDevice())
+        device->SetViewMatrix(matrix);
+}
+
+void Engine3D::SetTextureMatrix(const Matrix4& matrix, int32_t stage)
+{
+    if (RenderDevice* device = GetDevice())
+        device->SetTextureMatrix(stage, matrix);
+}
+
+void Engine3D::BindDeviceTexture(Texture* texture, int32_t stage)
+{
+    if (DebugSwitch(kDebugNoTextures))
+        return;
+    RenderDevice* device = GetDevice();
+    if (texture == nullptr)
+    {
+        if (device)
+            device->UnsetTexture(stage);
+        return;
+    }
+    if (texture->GetCountedFrame() != m_frameNumber)
+    {
+        texture->SetCountedFrame(m_frameNumber);
+        m_distinctTextureBytes += texture->GetByteSize();
+        ++m_distinctTextures;
+    }
+    ++m_textureBinds;
+    if (device)
+        device->SetTexture(stage, texture);
+}
+
+void Engine3D::UnbindTexture()
+{
+    if (RenderDevice* device = GetDevice())
+        device->UnsetTexture(0);
+}
+
+int32_t Engine3D::DrawLine(const Vector3& from, const Vector3& to, uint32_t fromColor, uint32_t toColor)
+{
+    m_lineBatch.Add({from, fromColor});
+    return m_lineBatch.Add({to, toColor});
+}
+
+int32_t Engine3D::DrawLineBatch()
+{
+    RenderDevice* device = GetDevice();
+    if (!DebugSwitch(kDebugNoTextures) && !DebugSwitch(kDebugNoLines) && device)
+        device->UnsetTexture(0);
+    SetBlendMode(1);
+    SetWorldMatrix(Matrix4::kIdentity);
+    int32_t result = 0;
+    const int32_t count = std::min(m_lineBatch.GetLength(), kLineVertexCapacity);
+    if (m_lineVertices && count > 0 &&
+        m_lineVertices->Append(PRIMITIVE_LINELIST, m_lineBatch.GetData(), count))
+        result = m_lineVertices->Flush() ? 1 : 0;
+    if (m_lineBatch.GetCapacity() >= 1024)
+        m_lineBatch.Reallocate(m_lineBatch.GetCapacity() % 1024, false);
+    m_lineBatch.SetLength(0);
+    return result;
+}
+
+void Engine3D::BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
+                         uint32_t color, const float uv[8])
+{
+    const float hw = width / 2.0f;
+    const float hh = height / 2.0f;
+    const float offsets[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    const float ca = std::cos(angle);
+    const float sa = std::sin(angle);
+    Vector3 corners[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        float x = offsets[i][0];
+        float y = offsets[i][1];
+        if (angle != 0.0f)
+        {
+            const float rx = x * ca - y * sa;
+            y = x * sa + y * ca;
+            x = rx;
+        }
+        corners[i] = {centre.x + x, centre.y + y, centre.z};
+    }
+    SetCorners(out, corners, color, uv);
+}
+
+void Engine3D::BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Vector3& to, float width,
+                                uint32_t color, const float uv[8], bool noCaps) const
+{
+    Vector3 p0 = from;
+    Vector3 p1 = to;
+    const float nearPlane = m_nearPlane;
+    if (p0.z < nearPlane && p1.z < nearPlane)
+    {
+        p0.z = -nearPlane;
+        p1.z = -nearPlane;
+    }
+    else if (p0.z < nearPlane)
+    {
+        p0 = p1 + (p0 - p1).GetNormalized() * kSegmentNearStep;
+    }
+    else if (p1.z < nearPlane)
+    {
+        p1 = p0 + (p1 - p0).GetNormalized() * kSegmentNearStep;
+    }
+    const auto project = [this](const Vector3& p)
+    {
+        const Vector4 clip = m_projection.TransformVector4(Vector4{p.x, p.y, p.z, 1.0f});
+        return clip.w != 0.0f ? Vector3{clip.x / clip.w, clip.y / clip.w, 0.0f}
+                              : Vector3{clip.x, clip.y, 0.0f};
+    };
+    Vector3 d = project(p1) - project(p0);
+    const float hw = width / 2.0f;
+    Vector3 along;
+    Vector3 side;
+    if (d.IsZero())
+    {
+        along = {hw, 0.0f, 0.0f};
+        side = {0.0f, hw, 0.0f};
+    }
+    else
+    {
+        d = d.GetNormalized();
+        along = Vector3{d.x, d.y, 0.0f} * hw;
+        side = Vector3{-d.y, d.x, 0.0f} * hw;
+    }
+    Vector3 corners[4];
+    if (noCaps)
+    {
+        corners[0] = p0 + side;
+        corners[1] = p1 + side;
+        corners[2] = p0 - side;
+        corners[3] = p1 - side;
+    }
+    else
+    {
+        corners[0] = p0 - along + side;
+        corners[1] = p1 + along + side;
+        corners[2] = p0 - along - side;
+        corners[3] = p1 + along - side;
+    }
+    SetCorners(out, corners, color, uv);
+}

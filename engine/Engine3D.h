@@ -1,0 +1,212 @@
+#pragma once
+// The per-frame driver of the 3D system: opens the window and the device through
+// the render kernel, sets the projection, draws each frame (clear, every layer,
+// the frame-rate line, the screen log, present), follows resizes and display
+// changes, and offers the render-state wrappers, the batch of debug lines and the
+// builders of camera-facing quads that the drawable objects use. It owns the
+// shared dynamic vertex buffers and the quad index buffer of the effects.
+
+#include "core/Matrix4.h"
+#include "core/Vector3.h"
+#include "engine/Frustum.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Platform
+{
+class Window;
+}
+class DynamicVertexBuffer;
+class IndexBuffer;
+class RenderDevice;
+class RenderKernel;
+class Texture;
+
+// A vertex of the line batch (vertex format 2).
+struct LineVertex
+{
+    Vector3 position;
+    uint32_t color = 0;
+};
+
+// A vertex of the camera-facing quads (vertex format 3).
+struct QuadVertex
+{
+    Vector3 position;
+    uint32_t color = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// A growable array of line vertices that also gives storage back when it shrinks by whole steps.
+class ColorVertexArray
+{
+public:
+    ColorVertexArray(int32_t growStep, int32_t shrinkStep) : m_growStep(growStep), m_shrinkStep(shrinkStep) {}
+
+    // Appends the vertex; returns its index.
+    int32_t Add(const LineVertex& vertex);
+    // Sets the length to m, reallocating by the grow and shrink rules (keeping the contents when
+    // asked); 0 when the storage stayed, 1 otherwise.
+    int32_t Resize(int32_t m, bool keep);
+    // Reallocates the storage to capacity records, dropping the contents; nothing when it is the same.
+    void Reallocate(int32_t capacity, bool keep);
+    void SetLength(int32_t length) { m_length = length; }
+
+    int32_t GetLength() const { return m_length; }
+    int32_t GetCapacity() const { return static_cast<int32_t>(m_storage.size()); }
+    const LineVertex* GetData() const { return m_storage.data(); }
+
+private:
+    // The capacity the grow and shrink rules give for a target length.
+    int32_t TargetCapacity(int32_t m) const;
+
+    int32_t m_growStep;
+    int32_t m_shrinkStep;
+    int32_t m_doubling = 0;
+    int32_t m_length = 0;
+    std::vector<LineVertex> m_storage;
+};
+
+class Engine3D
+{
+public:
+    static constexpr int32_t kQuadVertexCapacity = 10000;
+    static constexpr int32_t kLineVertexCapacity = 6000;
+    static constexpr int32_t kSymbolVertexCapacity = 10000;
+    static constexpr int32_t kQuadIndexCount = 15000;
+    static constexpr uint32_t kClearColor = 0xff0f0f0f;
+
+    Engine3D();
+    Engine3D(const Engine3D&) = delete;
+    Engine3D& operator=(const Engine3D&) = delete;
+    virtual ~Engine3D();
+
+    void SetInstance(void* instance) { m_instance = instance; }
+    void SetDisplayParams(int32_t width, int32_t height, int32_t bits);
+    void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen ? 1 : 0; }
+
+    // Opens the window and the device and makes the device objects: 0 on success, E_FAIL for
+    // missing parameters or a failed restore, the kernel's error when the device cannot be made.
+    int32_t Init();
+    // Frees the device objects, the kernel and (when asked) the window; E_FAIL when already releasing.
+    int32_t Release(bool destroyWindow);
+    // Draws one frame at the tick fraction t; returns 1.
+    int32_t RenderFrame(float t);
+    // While the device is lost: 1 when it is usable or was reset, 0 while it stays lost.
+    int32_t CheckDeviceLost();
+    // Shows the last frame again.
+    void Present();
+    // Follows a change of the window's size; destroys the window when the device cannot follow.
+    void HandleWindowResize();
+    // Switches the display mode; 1 on success, else 0 after destroying the window.
+    int32_t ChangeDisplayMode(bool fullScreen, int32_t width, int32_t height, int32_t bits);
+    // Deletes the shared buffers; returns 1.
+    int32_t ReleaseDeviceObjects();
+    // Makes the shared buffers, the projection and the layers' device objects again; 1 on success.
+    int32_t RestoreDeviceObjects();
+    // Sets the projection from a horizontal field of view in degrees and the clip planes.
+    void SetProjection(float fovDegrees, float nearPlane, float farPlane);
+    // The left-handed perspective matrix of the vertical field of view and height/width ratio.
+    static Matrix4 BuildPerspective(float fovY, float ratio, float nearPlane, float farPlane);
+
+    // Render-state wrappers; the counted ones add to the frame's state changes.
+    void SetLighting(bool on);
+    void SetZWrite(bool on);
+    void SetZEnable(bool on);
+    // Blend modes 0 to 9; a repeated mode changes nothing.
+    void SetBlendMode(int32_t mode);
+    void SetNormalizeNormals(int32_t value);
+    void SetWorldMatrix(const Matrix4& matrix);
+    void SetViewMatrix(const Matrix4& matrix);
+    void SetTextureMatrix(const Matrix4& matrix, int32_t stage);
+    // Binds the device texture (null unbinds), counting binds and distinct textures per frame.
+    void BindDeviceTexture(Texture* texture, int32_t stage);
+    void UnbindTexture();
+
+    // Adds a debug line drawn with this frame's lines; returns the index of its second vertex.
+    int32_t DrawLine(const Vector3& from, const Vector3& to, uint32_t fromColor, uint32_t toColor);
+    // Draws and empties the line batch; the draw's result.
+    int32_t DrawLineBatch();
+    // The corners of a rotated rectangle about the view-space centre.
+    static void BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
+                          uint32_t color, const float uv[8]);
+    // A band of the width facing the camera between two view-space points, cut at the near plane.
+    void BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Vector3& to, float width,
+                          uint32_t color, const float uv[8], bool noCaps) const;
+
+    RenderKernel* GetKernel() const { return m_kernel.get(); }
+    RenderDevice* GetDevice() const;
+    int32_t GetActiveLightCount() const { return m_activeLightCount; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    // The back buffer's size in pixels (the display parameters before the device exists).
+    int32_t GetScreenWidth() const;
+    int32_t GetScreenHeight() const;
+    float GetFramesPerSecond() const { return m_framesPerSecond; }
+    int32_t GetStateChanges() const { return m_stateChanges; }
+    int32_t GetBlendMode() const { return m_blendMode; }
+    const Matrix4& GetProjection() const { return m_projection; }
+    const Frustum& GetBaseFrustum() const { return m_baseFrustum; }
+    float GetNearPlane() const { return m_nearPlane; }
+    float GetFarPlane() const { return m_farPlane; }
+    float GetHalfFovX() const { return m_halfFovX; }
+    float GetHalfFovY() const { return m_halfFovY; }
+    float GetRatio() const { return m_ratio; }
+    bool IsDeviceLost() const { return m_deviceLost != 0; }
+    const ColorVertexArray& GetLineBatch() const { return m_lineBatch; }
+    DynamicVertexBuffer* GetQuadVertices() const { return m_quadVertices.get(); }
+    DynamicVertexBuffer* GetSymbolVertices() const { return m_symbolVertices.get(); }
+    IndexBuffer* GetQuadIndices() const { return m_quadIndices.get(); }
+    Platform::Window* GetWindow() const { return m_window.get(); }
+
+    // Per-frame texture statistics.
+    int32_t GetFrameNumber() const { return m_frameNumber; }
+    int32_t GetTextureBinds() const { return m_textureBinds; }
+    int32_t GetDistinctTextures() const { return m_distinctTextures; }
+    int64_t GetDistinctTextureBytes() const { return m_distinctTextureBytes; }
+
+private:
+    void MeasureFrameRate();
+    // Release, depth buffer, reset, init, restore: every step runs; true when all succeeded.
+    bool ResetSequence();
+    void DestroyWindow();
+
+    int32_t m_normalizeNormals = 0;
+    Matrix4 m_projection;
+    int32_t m_fallbackLightCount = 8;
+    int32_t m_activeLightCount = 8;
+    float m_framesPerSecond = 0.0f;
+    Frustum m_baseFrustum;
+    float m_farPlane = 0.0f;
+    float m_nearPlane = 0.0f;
+    float m_halfFovX = 0.0f;
+    float m_halfFovY = 0.0f;
+    float m_ratio = 0.0f;
+    int32_t m_deviceLost = 0;
+    std::unique_ptr<RenderKernel> m_kernel;
+    std::unique_ptr<DynamicVertexBuffer> m_quadVertices;
+    std::unique_ptr<DynamicVertexBuffer> m_lineVertices;
+    std::unique_ptr<DynamicVertexBuffer> m_symbolVertices;
+    std::unique_ptr<IndexBuffer> m_quadIndices;
+    std::unique_ptr<Platform::Window> m_window;
+    void* m_instance = nullptr;
+    int32_t m_width = 800;
+    int32_t m_height = 600;
+    int32_t m_bits = 16;
+    int32_t m_fullScreen = 0;
+    int32_t m_releasing = 0;
+    int32_t m_lastError = 0;
+    ColorVertexArray m_lineBatch{32, 1024};
+    int32_t m_blendMode = -1;
+    int32_t m_stateChanges = 0;
+
+    int32_t m_frameNumber = 0;
+    int32_t m_textureBinds = 0;
+    int32_t m_distinctTextures = 0;
+    int64_t m_distinctTextureBytes = 0;
+    int32_t m_framesSinceReport = 0;
+    double m_lastReportTime = 0.0;
+};

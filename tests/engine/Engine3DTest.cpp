@@ -1,0 +1,185 @@
+#include "engine/Engine3D.h"
+#include "engine/render/D3D9_RenderKernel.h"
+#include "engine/render/RenderDevice.h"
+#include "tests/engine/EngineFixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float kUV[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+class Engine3DTest : public EngineFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_engine.Release(true);
+        EngineFixture::TearDown();
+    }
+
+    bool Open(int32_t width = 160, int32_t height = 120)
+    {
+        m_engine.SetInstance(this);
+        m_engine.SetDisplayParams(width, height, 32);
+        return m_engine.Init() == 0;
+    }
+
+    // The back buffer's pixel as 0xRRGGBB.
+    uint32_t Pixel(int x, int y)
+    {
+        std::vector<uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        static_cast<D3D9_RenderKernel*>(m_engine.GetKernel())
+            ->GetD3DDevice()
+            ->ReadBackBuffer(rgba, width, height);
+        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+        return static_cast<uint32_t>(rgba[at]) << 16 | static_cast<uint32_t>(rgba[at + 1]) << 8 |
+               rgba[at + 2];
+    }
+
+    Engine3D m_engine;
+};
+
+TEST_F(Engine3DTest, InitNeedsItsParametersAndSetsUpTheProjection)
+{
+    Engine3D unset;
+    unset.SetInstance(this);
+    unset.SetDisplayParams(0, 600, 16);
+    EXPECT_LT(unset.Init(), 0);
+
+    ASSERT_TRUE(Open(160, 120));
+    EXPECT_EQ(m_engine.GetScreenWidth(), 160);
+    EXPECT_FLOAT_EQ(m_engine.GetRatio(), 0.75f);
+    EXPECT_FLOAT_EQ(m_engine.GetHalfFovX(), 30.0f * 0.017453292f);
+    EXPECT_FLOAT_EQ(m_engine.GetHalfFovY(), 30.0f * 0.017453292f * 0.75f);
+    const Matrix4& p = m_engine.GetProjection();
+    EXPECT_FLOAT_EQ(p.m[5], 1.0f / std::tan(m_engine.GetHalfFovY()));
+    EXPECT_FLOAT_EQ(p.m[0], p.m[5] * 0.75f);
+    EXPECT_FLOAT_EQ(p.m[11], 1.0f);
+    EXPECT_FLOAT_EQ(p.m[14], -0.1f * 1000.0f / (1000.0f - 0.1f));
+    EXPECT_GT(m_engine.GetActiveLightCount(), 0);
+    EXPECT_LE(m_engine.GetActiveLightCount(), 64);
+    EXPECT_NE(m_engine.GetQuadIndices(), nullptr);
+
+    EXPECT_EQ(m_engine.Release(true), 0);
+    EXPECT_EQ(m_engine.GetKernel(), nullptr);
+}
+
+TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
+{
+    ASSERT_TRUE(Open());
+    struct Step
+    {
+        int32_t mode;
+        int32_t addedChanges;
+    };
+    // From the initial -1: mode 5 touches neither stages nor blending; a repeat counts nothing; a
+    // mode with a blend case counts the six plus the depth-write change.
+    const Step steps[] = {{5, 6}, {5, 0}, {1, 7}, {6, 7}, {2, 7}, {0, 7}, {12, 6}, {9, 7}};
+    int32_t before = m_engine.GetStateChanges();
+    for (const Step& step : steps)
+    {
+        m_engine.SetBlendMode(step.mode);
+        EXPECT_EQ(m_engine.GetStateChanges() - before, step.addedChanges) << step.mode;
+        EXPECT_EQ(m_engine.GetBlendMode(), step.mode);
+        before = m_engine.GetStateChanges();
+    }
+}
+
+TEST_F(Engine3DTest, LineBatchGrowsInStepsAndGivesStorageBack)
+{
+    ColorVertexArray lines(32, 1024);
+    for (int i = 0; i < 3000; ++i)
+        lines.Add({});
+    EXPECT_EQ(lines.GetCapacity(), 3008);
+    EXPECT_EQ(lines.GetLength(), 3000);
+
+    ColorVertexArray shortfall(32, 1024);
+    shortfall.Resize(32, true);
+    EXPECT_EQ(shortfall.GetCapacity(), 64);
+    EXPECT_EQ(shortfall.Resize(64, true), 0);
+    EXPECT_EQ(shortfall.Resize(1, true), 0);
+
+    ASSERT_TRUE(Open());
+    for (int i = 0; i < 1500; ++i)
+        m_engine.DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 3008);
+    m_engine.DrawLineBatch();
+    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 960);
+    EXPECT_EQ(m_engine.GetLineBatch().GetLength(), 0);
+    for (int i = 0; i < 450; ++i)
+        m_engine.DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
+    m_engine.DrawLineBatch();
+    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 960);
+}
+
+TEST_F(Engine3DTest, LinesAreDrawnInWorldSpaceInOneBatch)
+{
+    ASSERT_TRUE(Open(160, 120));
+    RenderDevice& device = *m_engine.GetDevice();
+    device.SetViewMatrix(Matrix4::kIdentity);
+    device.Clear(0xFF000000);
+    device.BeginScene();
+    m_engine.SetLighting(false);
+    // A horizontal line across the view at the height of the centre, 5 units ahead.
+    m_engine.DrawLine({-10, 0, 5}, {10, 0, 5}, 0xFFFF0000, 0xFFFF0000);
+    EXPECT_EQ(m_engine.DrawLineBatch(), 1);
+    device.EndScene();
+    int found = 0;
+    for (int y = 57; y <= 62; ++y)
+        found += Pixel(80, y) == 0xFF0000 ? 1 : 0;
+    EXPECT_GE(found, 1);
+    EXPECT_EQ(Pixel(80, 20), 0u);
+}
+
+TEST(Engine3DQuadTest, QuadsAreRotatedAboutTheirCentre)
+{
+    QuadVertex quad[4];
+    Engine3D::BuildQuad(quad, {1, 2, 3}, 4, 2, 0.0f, 0xFF00FF00, kUV);
+    const float expected[4][2] = {{-1, 3}, {3, 3}, {-1, 1}, {3, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(quad[i].position.x, expected[i][0]);
+        EXPECT_FLOAT_EQ(quad[i].position.y, expected[i][1]);
+        EXPECT_FLOAT_EQ(quad[i].position.z, 3.0f);
+        EXPECT_EQ(quad[i].color, 0xFF00FF00u);
+        EXPECT_FLOAT_EQ(quad[i].u, kUV[2 * i]);
+    }
+    // A quarter turn counter-clockwise moves the top-left corner (-2, 1) to (-1, -2).
+    Engine3D::BuildQuad(quad, {0, 0, 0}, 4, 2, 1.5707964f, 0, kUV);
+    EXPECT_NEAR(quad[0].position.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(quad[0].position.y, -2.0f, 1e-5f);
+    Engine3D::BuildQuad(quad, {5, 5, 5}, 0, 0, 0.7f, 0, kUV);
+    for (const QuadVertex& vertex : quad)
+        EXPECT_NEAR(vertex.position.x, 5.0f, 1e-6f);
+}
+
+TEST(Engine3DQuadTest, SegmentsFaceTheScreenAndStayBeforeTheNearPlane)
+{
+    Engine3D engine;
+    engine.SetDisplayParams(200, 100, 32);
+    engine.SetProjection(90.0f, 1.0f, 100.0f);
+    QuadVertex quad[4];
+    // A horizontal segment: the band spreads along y.
+    engine.BuildSegmentQuad(quad, {-1, 0, 10}, {1, 0, 10}, 2.0f, 0, kUV, true);
+    EXPECT_FLOAT_EQ(quad[0].position.x, -1.0f);
+    EXPECT_FLOAT_EQ(quad[0].position.y, 1.0f);
+    EXPECT_FLOAT_EQ(quad[3].position.x, 1.0f);
+    EXPECT_FLOAT_EQ(quad[3].position.y, -1.0f);
+    // Caps reach half the width past both ends.
+    engine.BuildSegmentQuad(quad, {-1, 0, 10}, {1, 0, 10}, 2.0f, 0, kUV, false);
+    EXPECT_FLOAT_EQ(quad[0].position.x, -2.0f);
+    EXPECT_FLOAT_EQ(quad[1].position.x, 2.0f);
+    // Both ends behind the near plane: drawn at z = -near.
+    engine.BuildSegmentQuad(quad, {0, 0, 0.5f}, {0, 1, -3}, 1.0f, 0, kUV, true);
+    for (const QuadVertex& vertex : quad)
+        EXPECT_FLOAT_EQ(vertex.position.z, -1.0f);
+    // One end behind: it moves to 0.001 from the other end, towards where it was.
+    engine.BuildSegmentQuad(quad, {0, 0, -5}, {0, 0, 10}, 1.0f, 0, kUV, true);
+    EXPECT_NEAR(quad[0].position.z, 10.0f - 0.001f, 1e-4f);
+    EXPECT_FLOAT_EQ(quad[1].position.z, 10.0f);
+}
+} // namespace
