@@ -29,6 +29,9 @@ public:
     void StoreDefault() override;
     // Restores the default of every variable.
     void RestoreDefault() override;
+    // The record's own names for StoreDefault and RestoreDefault.
+    void StoreDefaults() { StoreDefault(); }
+    void RestoreDefaults() { RestoreDefault(); }
     // Copies the has-default flag, then each variable from the one at the same place in other;
     // logs and copies no variable when the counts differ.
     void AssignFrom(const StoredVariable& other) override;

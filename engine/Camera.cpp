@@ -88,6 +88,14 @@ Vector3 Camera::ToScreenPixels(const Vector3& point) const
             point.z};
 }
 
+float Camera::ProjectedScreenWidth(float size, float depth) const
+{
+    Vector3 out;
+    ViewToScreen({size, 0.0f, depth}, out);
+    const ViewProjection& projection = GetViewProjection();
+    return float(projection.backBufferWidth) * out.x / out.z * projection.heightToWidth;
+}
+
 Vector3 Camera::ScreenToWorldDirection(float x, float y) const
 {
     const Matrix4& projection = GetViewProjection().projection;

@@ -63,6 +63,9 @@ public:
     bool ViewToScreen(const Vector3& point, Vector3& out) const;
     // The relative screen point in back-buffer pixels (z unchanged).
     Vector3 ToScreenPixels(const Vector3& point) const;
+    // The on-screen width in pixels of something of that size at that view depth, from the
+    // projected point (size, 0, depth) scaled by the height-to-width ratio.
+    float ProjectedScreenWidth(float size, float depth) const;
     // The unit world direction of the ray through a point in normalised device coordinates.
     Vector3 ScreenToWorldDirection(float x, float y) const;
     // The frustum through the screen rectangle with opposite corners a and b (normalised device

@@ -108,6 +108,15 @@ TEST_F(CameraTest, WorldPointsProjectToTheScreenAndBack)
     ExpectVectorNear(m_camera->ToScreenPixels({0.5f, 0.25f, 3.0f}), {400.0f, 150.0f, 3.0f});
 }
 
+TEST_F(CameraTest, ProjectedWidthScalesThePointAtTheSizeByWidthOverDepthAndTheRatio)
+{
+    // The relative x of the view point (2, 0, 10) over its projected depth, in pixels.
+    const float relativeX = (2.0f * m_projection.projection.m[0] / 10.0f + 1.0f) / 2.0f;
+    const float depth = 10.0f * m_projection.projection.m[10] + m_projection.projection.m[14];
+    EXPECT_NEAR(m_camera->ProjectedScreenWidth(2.0f, 10.0f), 800.0f * relativeX / depth * 0.75f, 1e-3f);
+    EXPECT_NEAR(m_camera->ProjectedScreenWidth(0.0f, 10.0f), 800.0f * 0.5f / depth * 0.75f, 1e-3f);
+}
+
 TEST_F(CameraTest, TheWorldFrustumFollowsTheCamera)
 {
     const Vector3 ahead = Ahead(0.0f, 0.0f, 20.0f);
