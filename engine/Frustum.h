@@ -48,6 +48,7 @@ public:
     bool IsPointOutside(const Vector3& point, int32_t* planeIndex = nullptr) const;
     // Not outside; with wholly, true only when the sphere lies inside every plane.
     bool ContainsSphere(const Vector3& centre, float radius, bool wholly) const;
+    // IsSphereOutside and ContainsSphere for a bounding-sphere record.
     bool IsSphereRecordOutside(const BoundingSphere& sphere) const;
     bool ContainsSphereRecord(const BoundingSphere& sphere, bool wholly) const;
     // Outside when the outer sphere is, or when every sub-sphere is (so also without any).

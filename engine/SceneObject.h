@@ -145,6 +145,7 @@ public:
     void SetInheritanceFactor(float factor) { m_inheritanceFactor = factor; }
     // Whether the parent deletes this object when it releases its children.
     bool IsOwnedByParent() const { return (m_cacheFlags & kOwnedByParent) != 0; }
+    // Sets or clears that ownership.
     void SetOwnedByParent(bool owned);
     bool IsUnchangedSinceRecord() const { return m_unchangedSinceRecord; }
     bool IsUnchangedForTick() const { return m_unchangedForTick; }

@@ -24,6 +24,7 @@ public:
     virtual Texture* LoadTextureEx(const char* fileName, const TextureDesc& desc) = 0;
     // Saves the texture as the extension names (BMP, JPG, PNG, DDS); false on failure.
     virtual bool SaveTextureToFile(Texture* texture, const char* fileName, const char* extension) = 0;
+    // Whether the device takes textures whose sides differ, or are not powers of two.
     virtual bool CanUseNonSquareTextures() = 0;
     virtual bool CanUseNonPow2Textures() = 0;
     // The size, levels and format of an image file; false when it cannot be read.

@@ -638,6 +638,9 @@ private:
 };
 
 // The device: states kept as Direct3D values and sent to GL at draw time, when changed.
+// Unless said otherwise a call returns D3D_OK, or D3DERR_INVALIDCALL for an index out of
+// range, a null pointer or a size the device cannot make (creation calls then leave the
+// out-pointer untouched).
 class IDirect3DDevice9 final : public D3D9Unknown
 {
 public:

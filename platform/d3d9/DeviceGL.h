@@ -1,7 +1,8 @@
 #pragma once
 // The GL side of the Direct3D 9 stand-in's device: the Direct3D states as the
 // device was told them, and what of them was last sent to GL, so a draw sends
-// only what changed. Internal to platform/d3d9.
+// only what changed. Internal to platform/d3d9: IDirect3DDevice9 checks every
+// index and pointer before it calls in, so the setters here cannot fail.
 
 #include "platform/d3d9/D3D9.h"
 
@@ -25,8 +26,11 @@ public:
     void SetBackBufferSize(int width, int height);
     int GetBackBufferWidth() const { return m_backWidth; }
     int GetBackBufferHeight() const { return m_backHeight; }
+    // 0 presents at once, 1 waits for the vertical blank; ignored where the driver refuses.
     void SetSwapInterval(int interval);
+    // Shows the back buffer.
     void Swap();
+    // As IDirect3DDevice9::ReadBackBuffer.
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool HasS3TC() const { return m_hasS3TC; }
     int GetTextureUnits() const { return m_textureUnits; }
@@ -63,6 +67,7 @@ public:
     void SetFVF(DWORD fvf) { m_fvf = fvf; }
     void SetIndices(IDirect3DIndexBuffer9* buffer);
 
+    // As IDirect3DDevice9::Clear.
     void Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     // Draws from the stream source; false when no buffer is set or the range lies outside it.
     bool DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
