@@ -11,8 +11,9 @@ MaterialManager::MaterialManager() : ResourceManager(LAYER_RES_MATERIALS)
 
 MaterialResource* MaterialManager::GetMaterial(const MaterialRecord& record)
 {
-    auto* material = static_cast<MaterialResource*>(FindResource(
-        [&record](Resource& resource) { return static_cast<MaterialResource&>(resource).HasRecord(record); }));
+    auto* material = static_cast<MaterialResource*>(
+        FindResource([&record](Resource& resource)
+                     { return static_cast<MaterialResource&>(resource).HasRecord(record); }));
     if (material == nullptr)
         material = new MaterialResource(record);
     material->AddRef();

@@ -18,7 +18,10 @@ bool SameColor(const Color& a, const Color& b)
 }
 } // namespace
 
-MaterialResource::MaterialResource(const MaterialRecord& record) : Resource(LAYER_RES_MATERIALS), m_record(record) {}
+MaterialResource::MaterialResource(const MaterialRecord& record)
+    : Resource(LAYER_RES_MATERIALS), m_record(record)
+{
+}
 
 bool MaterialResource::HasRecord(const MaterialRecord& record) const
 {

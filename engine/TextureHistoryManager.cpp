@@ -54,7 +54,8 @@ bool IsInterfaceTexture(const char* name)
 // Textures used too briefly to be worth loading before the level starts.
 bool IsShortLived(const TextureStats& stats)
 {
-    return stats.lifetime < 2.0f || (stats.zeroRefCount == 1 && stats.lifetime < 120.0f && stats.maxRefCount < 5) ||
+    return stats.lifetime < 2.0f ||
+           (stats.zeroRefCount == 1 && stats.lifetime < 120.0f && stats.maxRefCount < 5) ||
            (stats.maxRefCount == 1 && stats.lifetime < 60.0f);
 }
 } // namespace
@@ -119,11 +120,12 @@ bool TextureHistoryManager::SaveHistoryToFile(const char* path)
             stats->lifetime += static_cast<float>(now - stats->startTime);
             stats->startTime = now;
         }
-        written = file.Printf("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", stats->priority,
-                              FormatColumn(stats->format).c_str(), stats->width, stats->height, stats->mipLevels,
-                              stats->maxRefCount, stats->zeroRefCount, static_cast<double>(stats->lifetime),
-                              static_cast<int32_t>(stats->maxSize / 1024), name.c_str()) &&
-                  written;
+        written =
+            file.Printf("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", stats->priority,
+                        FormatColumn(stats->format).c_str(), stats->width, stats->height, stats->mipLevels,
+                        stats->maxRefCount, stats->zeroRefCount, static_cast<double>(stats->lifetime),
+                        static_cast<int32_t>(stats->maxSize / 1024), name.c_str()) &&
+            written;
     }
     return file.Close() && written;
 }
@@ -139,7 +141,8 @@ bool TextureHistoryManager::LoadTexturesFromHistoryFile(const char* path)
     String line;
     if (!file.ReadLine(line) || line.Find(kHeader) < 0)
     {
-        LogError("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file %s (corrupt?)\n", path);
+        LogError("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file %s (corrupt?)\n",
+                 path);
         return false;
     }
     bool result = true;
@@ -149,9 +152,10 @@ bool TextureHistoryManager::LoadTexturesFromHistoryFile(const char* path)
         char formatName[21] = {};
         int32_t sizeKb = 0;
         int nameStart = 0;
-        const int fields = std::sscanf(line.c_str(), " %i %20s %i %i %i %i %i %f %i %n", &stats.priority, formatName,
-                                       &stats.width, &stats.height, &stats.mipLevels, &stats.maxRefCount,
-                                       &stats.zeroRefCount, &stats.lifetime, &sizeKb, &nameStart);
+        const int fields =
+            std::sscanf(line.c_str(), " %i %20s %i %i %i %i %i %f %i %n", &stats.priority, formatName,
+                        &stats.width, &stats.height, &stats.mipLevels, &stats.maxRefCount,
+                        &stats.zeroRefCount, &stats.lifetime, &sizeKb, &nameStart);
         if (fields != 9 || stats.priority < 0 || stats.priority > 2)
         {
             result = false;

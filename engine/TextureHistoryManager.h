@@ -13,16 +13,16 @@ class TextureResource;
 
 struct TextureStats
 {
-    int32_t priority = 2;      // the smallest seen
-    int32_t format = -1;       // the latest
-    int32_t width = 0;         // the largest seen, with its height
+    int32_t priority = 2; // the smallest seen
+    int32_t format = -1;  // the latest
+    int32_t width = 0;    // the largest seen, with its height
     int32_t height = 0;
-    int32_t mipLevels = 0;     // the latest
+    int32_t mipLevels = 0; // the latest
     int32_t maxRefCount = 0;
-    int32_t zeroRefCount = 0;  // how often it was recorded unreferenced
-    float lifetime = 0;        // seconds referenced
-    double startTime = 0;      // when the current referenced period began; 0 while unreferenced
-    uint32_t maxSize = 0;      // bytes
+    int32_t zeroRefCount = 0; // how often it was recorded unreferenced
+    float lifetime = 0;       // seconds referenced
+    double startTime = 0;     // when the current referenced period began; 0 while unreferenced
+    uint32_t maxSize = 0;     // bytes
 };
 
 class TextureHistoryManager

@@ -1,11 +1,13 @@
 #include "engine/TextureManager.h"
 
 #include "core/Log.h"
+#include "core/VFS.h"
 #include "engine/LayerId.h"
 #include "engine/TextureResource.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFactory.h"
 #include "game/MainINI.h"
+#include "game/Root.h"
 
 #include <algorithm>
 
@@ -56,7 +58,8 @@ void TextureManager::RecordLent(TextureResource& texture)
         m_history.Record(texture);
 }
 
-TextureResource* TextureManager::GetTexture(const char* name, int32_t priority, int32_t format, int32_t mipLevels)
+TextureResource* TextureManager::GetTexture(const char* name, int32_t priority, int32_t format,
+                                            int32_t mipLevels)
 {
     auto* texture = static_cast<TextureResource*>(FindResource(
         [name](Resource& resource)
@@ -109,7 +112,8 @@ SymbolTexture* TextureManager::GetSymbollTexture(const char* name, int32_t count
         [name, count](Resource& resource)
         {
             const auto* candidate = dynamic_cast<const SymbolTexture*>(&resource);
-            return candidate != nullptr && candidate->GetName() == name && candidate->GetCoordsName().IsEmpty() &&
+            return candidate != nullptr && candidate->GetName() == name &&
+                   candidate->GetCoordsName().IsEmpty() &&
                    (count == -1 || candidate->GetCellCount() == count);
         }));
     if (texture == nullptr)
@@ -122,7 +126,8 @@ SymbolTexture* TextureManager::GetSymbollTexture(const char* name, int32_t count
     return texture;
 }
 
-SymbolTexture* TextureManager::GetSymbollTextureWithCoords(const char* name, const char* coordsName, int32_t format)
+SymbolTexture* TextureManager::GetSymbollTextureWithCoords(const char* name, const char* coordsName,
+                                                           int32_t format)
 {
     if (coordsName == nullptr || *coordsName == '\0')
         return GetSymbollTexture(name, 1, -1, -1, format);
@@ -130,7 +135,8 @@ SymbolTexture* TextureManager::GetSymbollTextureWithCoords(const char* name, con
         [name, coordsName](Resource& resource)
         {
             const auto* candidate = dynamic_cast<const SymbolTexture*>(&resource);
-            return candidate != nullptr && candidate->GetName() == name && candidate->GetCoordsName() == coordsName;
+            return candidate != nullptr && candidate->GetName() == name &&
+                   candidate->GetCoordsName() == coordsName;
         }));
     if (texture == nullptr)
     {
@@ -138,7 +144,8 @@ SymbolTexture* TextureManager::GetSymbollTextureWithCoords(const char* name, con
         texture->SetCoordsName(coordsName);
         const String path = m_textureFolder + coordsName;
         if (!LoadTUV(texture->Cells(), path.c_str()))
-            LogWarn("TextureManager::GetSymbollTextureWithCoords: error while load coor file '%s'\n", coordsName);
+            LogWarn("TextureManager::GetSymbollTextureWithCoords: error while load coor file '%s'\n",
+                    coordsName);
     }
     RecordLent(*texture);
     return texture;
@@ -173,7 +180,8 @@ bool TextureManager::LoadTexture(TextureResource& texture)
             texture.SetSize(width, height);
         }
         if (width != 0 && height != 0)
-            texture.SetDeviceTexture(std::unique_ptr<Texture>(m_factory->CreateTexture(width, height, texture.GetFormat())));
+            texture.SetDeviceTexture(
+                std::unique_ptr<Texture>(m_factory->CreateTexture(width, height, texture.GetFormat())));
         return texture.GetDeviceTexture() != nullptr;
     }
 
@@ -194,7 +202,8 @@ bool TextureManager::LoadTexture(TextureResource& texture)
     }
     m_request.mipLevels = texture.GetMipLevels();
     m_request.format = texture.GetFormat();
-    texture.SetDeviceTexture(std::unique_ptr<Texture>(m_factory->LoadTextureEx(m_pathBuffer.c_str(), m_request)));
+    texture.SetDeviceTexture(
+        std::unique_ptr<Texture>(m_factory->LoadTextureEx(m_pathBuffer.c_str(), m_request)));
     return texture.GetDeviceTexture() != nullptr;
 }
 
@@ -214,6 +223,9 @@ bool TextureManager::SavePrecache(const char* levelName)
 {
     if (levelName == nullptr || *levelName == '\0')
         return false;
+    // The folder is missing until the first list is written.
+    if (VFS* vfs = Root::GetVFS())
+        vfs->MakeDir("DATA\\PreCache");
     String path;
     path.Format("DATA\\PreCache\\%s.txtcache", levelName);
     return m_history.SaveHistoryToFile(path.c_str());

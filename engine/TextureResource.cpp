@@ -76,7 +76,8 @@ bool SymbolTexture::InitGrid(int32_t count, int32_t cellWidth, int32_t cellHeigh
     if (GetDeviceTexture() == nullptr || width <= 0 || height <= 0)
         return false;
     const float cellU = static_cast<float>(cellWidth == -1 ? width : cellWidth) / static_cast<float>(width);
-    const float cellV = static_cast<float>(cellHeight == -1 ? height : cellHeight) / static_cast<float>(height);
+    const float cellV =
+        static_cast<float>(cellHeight == -1 ? height : cellHeight) / static_cast<float>(height);
     if (count <= 1)
     {
         m_cells.assign(1, TexRect());

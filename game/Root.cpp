@@ -11,8 +11,10 @@
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
+#include "engine/MaterialManager.h"
 #include "engine/MouseControl.h"
 #include "engine/ScreenLog.h"
+#include "engine/TextureManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 
@@ -61,7 +63,9 @@ void Root::InitObjects()
     g_TimeManager = new TimeManager();
     g_LayerManager = new LayerManager();
     g_Engine3D = new Engine3D();
-    //   TextureManager, AIParameters, MeshManager, MaterialManager,
+    g_TextureManager = new TextureManager();
+    //   AIParameters, MeshManager,
+    g_MaterialManager = new MaterialManager();
     g_ScreenLog = new ScreenLog();
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
@@ -96,7 +100,10 @@ void Root::ReleaseObjects()
     //   AIParameters,
     DeleteManager(g_MainINI);
     // Then every layer with its items goes before Engine3D and the layer manager.
+    // The resource managers are layers and go with them.
     g_LayerManager->RemoveAllItems();
+    g_MaterialManager = nullptr;
+    g_TextureManager = nullptr;
     DeleteManager(g_Engine3D);
     DeleteManager(g_LayerManager);
     DeleteManager(g_TimeManager);
