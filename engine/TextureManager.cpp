@@ -2,8 +2,10 @@
 
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/TextureResource.h"
+#include "engine/render/RenderKernel.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFactory.h"
 #include "game/MainINI.h"
@@ -162,26 +164,36 @@ SymbolTexture* TextureManager::GetFontTexture(const char* fontName)
     return texture;
 }
 
+TextureFactory* TextureManager::GetTextureFactory() const
+{
+    if (m_factory != nullptr)
+        return m_factory;
+    if (g_Root == nullptr || g_Root->g_Engine3D == nullptr || g_Root->g_Engine3D->GetKernel() == nullptr)
+        return nullptr;
+    return g_Root->g_Engine3D->GetKernel()->GetTextureFactory();
+}
+
 bool TextureManager::LoadTexture(TextureResource& texture)
 {
     texture.SetDeviceTexture(nullptr);
     if (g_MainINIPtr != nullptr && g_MainINIPtr->m_traceLoadTexture != 0)
         LogDebug("(STAT):\tLoading TEXTURE: %s\n", texture.GetName().c_str());
-    if (m_factory == nullptr)
+    TextureFactory* factory = GetTextureFactory();
+    if (factory == nullptr)
         return false;
 
     if (texture.GetName().IsEmpty())
     {
         int32_t width = texture.GetWidth();
         int32_t height = texture.GetHeight();
-        if (width != height && !m_factory->CanUseNonSquareTextures())
+        if (width != height && !factory->CanUseNonSquareTextures())
         {
             width = height = std::max(width, height);
             texture.SetSize(width, height);
         }
         if (width != 0 && height != 0)
             texture.SetDeviceTexture(
-                std::unique_ptr<Texture>(m_factory->CreateTexture(width, height, texture.GetFormat())));
+                std::unique_ptr<Texture>(factory->CreateTexture(width, height, texture.GetFormat())));
         return texture.GetDeviceTexture() != nullptr;
     }
 
@@ -193,7 +205,7 @@ bool TextureManager::LoadTexture(TextureResource& texture)
     if (divisor != 1)
     {
         TextureDesc info;
-        if (m_factory->GetImageInfo(m_pathBuffer.c_str(), info) && info.width >= kMinScaledSize &&
+        if (factory->GetImageInfo(m_pathBuffer.c_str(), info) && info.width >= kMinScaledSize &&
             info.height >= kMinScaledSize)
         {
             m_request.width = info.width / divisor;
@@ -203,7 +215,7 @@ bool TextureManager::LoadTexture(TextureResource& texture)
     m_request.mipLevels = texture.GetMipLevels();
     m_request.format = texture.GetFormat();
     texture.SetDeviceTexture(
-        std::unique_ptr<Texture>(m_factory->LoadTextureEx(m_pathBuffer.c_str(), m_request)));
+        std::unique_ptr<Texture>(factory->LoadTextureEx(m_pathBuffer.c_str(), m_request)));
     return texture.GetDeviceTexture() != nullptr;
 }
 

@@ -50,10 +50,11 @@ public:
     // The folder the names are relative to; a backslash is appended when missing.
     void SetTextureFolder(const char* folder);
     const String& GetTextureFolder() const { return m_textureFolder; }
-    // The factory textures are made with; set when the render kernel exists. Without one
-    // every load fails.
+    // Makes textures with this factory instead of the engine's render kernel's (null: the
+    // engine's again). Without either every load fails.
     void SetTextureFactory(TextureFactory* factory) { m_factory = factory; }
-    TextureFactory* GetTextureFactory() const { return m_factory; }
+    // The factory set, else the engine's; null before the engine has a kernel.
+    TextureFactory* GetTextureFactory() const;
 
     TextureHistoryManager& GetHistory() { return m_history; }
     int32_t m_defaultFormat = 4;      // PIXELFORMAT_RGB_565, set by the render kernel
