@@ -12,6 +12,7 @@
 #include "engine/KeyMapTable.h"
 #include "engine/LayerManager.h"
 #include "engine/MaterialManager.h"
+#include "engine/MeshManager.h"
 #include "engine/MouseControl.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
@@ -64,7 +65,8 @@ void Root::InitObjects()
     g_LayerManager = new LayerManager();
     g_Engine3D = new Engine3D();
     g_TextureManager = new TextureManager();
-    //   AIParameters, MeshManager,
+    //   AIParameters,
+    g_MeshManager = new MeshManager();
     g_MaterialManager = new MaterialManager();
     g_ScreenLog = new ScreenLog();
     g_Input = new Input();
@@ -103,6 +105,7 @@ void Root::ReleaseObjects()
     // The resource managers are layers and go with them.
     g_LayerManager->RemoveAllItems();
     g_MaterialManager = nullptr;
+    g_MeshManager = nullptr;
     g_TextureManager = nullptr;
     DeleteManager(g_Engine3D);
     DeleteManager(g_LayerManager);

@@ -98,8 +98,10 @@ TEST_F(RootTest, AMissingManagerIsLoggedByItsMemberName)
     CreateRoot();
     ASSERT_NE(g_Root, nullptr);
     const std::string created = Entries();
-    EXPECT_EQ(created, "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit material manager\n"
-                       "(INFO) Root::InitObjects() OK\n");
+    EXPECT_EQ(
+        created,
+        "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
+        "(INFO) Root::InitObjects() OK\n");
 
     for (const auto& accessor : kAccessors)
     {
@@ -123,9 +125,11 @@ TEST_F(RootTest, DeletingTheRootReleasesEverything)
     DeleteRoot();
     EXPECT_EQ(g_Root, nullptr);
     DeleteRoot();
-    EXPECT_EQ(Entries(), "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit material manager\n"
-                         "(INFO) Root::InitObjects() OK\n"
-                         "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
+    EXPECT_EQ(
+        Entries(),
+        "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
+        "(INFO) Root::InitObjects() OK\n"
+        "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
 }
 
 TEST_F(RootTest, FileHelpersGoThroughTheRootsFileSystem)
@@ -159,9 +163,9 @@ TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     const std::string log = programFolder.ReadFile("LOGFILE.TXT");
     EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
-    const size_t init =
-        log.find("\n\n(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit material manager\n"
-                 "(INFO) Root::InitObjects() OK\n");
+    const size_t init = log.find("\n\n(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh "
+                                 "manager\nInit material manager\n"
+                                 "(INFO) Root::InitObjects() OK\n");
     const size_t release =
         log.find("(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n\nLog stopped: ");
     EXPECT_NE(init, std::string::npos) << log;
