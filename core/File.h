@@ -65,9 +65,11 @@ public:
     // left, or a read fails; out is then empty.
     bool ReadString(String& out);
 
+    // The implementation kind given at construction (base, disk or memory).
     Kind GetKind() const { return m_kind; }
     // The name given to Open; empty for files made otherwise.
     const String& GetName() const { return m_name; }
+    // True from a successful open until Close.
     bool IsOpen() const { return m_open; }
     // The mode bits the file was opened with.
     int32_t GetMode() const { return m_mode; }

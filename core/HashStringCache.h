@@ -16,8 +16,11 @@ class HashStringEntry
 public:
     HashStringEntry(const String& text, uint32_t hash);
 
+    // The interned text.
     const String& GetString() const { return m_text; }
+    // The hash of the text, computed once when the entry was made.
     uint32_t GetHash() const { return m_hash; }
+    // The index of the bucket the entry is linked into.
     int32_t GetBucket() const { return m_bucket; }
     // The number of handles that refer to the entry.
     int32_t GetRefCount() const { return m_refCount; }

@@ -25,7 +25,9 @@ public:
 
     // Speed mode 0 normal, 1 paused, 2 fast; the factor multiplies game time (0, 1, 2 or 4).
     void SetSpeed(int32_t mode, float factor);
+    // The speed mode last set.
     int32_t GetSpeedMode() const { return m_speedMode; }
+    // The game-time factor last set.
     float GetSpeedFactor() const { return m_speedFactor; }
 
     // Whether the last Update declared a tick.
@@ -38,13 +40,17 @@ public:
     float GetTickFraction() const { return m_tickFraction; }
     // Real seconds of the last frame, at most 0.1.
     float GetFrameStep() const { return m_frameStep; }
+    // Ticks declared since Init.
     int32_t GetTickCount() const { return m_tickCount; }
+    // Frames measured since Init.
     int32_t GetFrameCount() const { return m_frameCount; }
     // Sum of all frame steps.
     float GetRealTime() const { return m_realTime; }
     // Sum of all tick game steps.
     float GetGameTime() const { return m_gameTime; }
+    // Ticks per second as given to Init.
     float GetTickRate() const { return m_tickRate; }
+    // Real seconds between ticks (1 / tick rate).
     float GetTickInterval() const { return m_tickInterval; }
 
 private:
