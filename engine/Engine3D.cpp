@@ -4,8 +4,12 @@
 #include "core/PerformanceCounter.h"
 #include "core/String.h"
 #include "core/TimeManager.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
+#include "engine/ScreenLog.h"
+#include "engine/TextureManager.h"
+#include "engine/TextureResource.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "engine/render/DynamicVertexBuffer.h"
 #include "engine/render/IndexBuffer.h"
@@ -28,6 +32,11 @@ constexpr int32_t kVertexFormatSymbol = 5;
 constexpr int32_t kQuadPattern[6] = {0, 1, 2, 2, 1, 3};
 constexpr float kSegmentNearStep = 0.001f;
 constexpr float kShortFrame = 0.01f;
+constexpr int32_t kFrameRateRight = 196;
+constexpr uint32_t kFrameRateColor = 0xffa0a0ff;
+constexpr int32_t kFirstFontCharacter = 32;
+constexpr float kVirtualScaleX = 0.00125f;
+constexpr float kVirtualScaleY = 0.0016666667f;
 
 // The debug switches that the drawing consults.
 constexpr int32_t kDebugNoTextures = 3;
@@ -222,6 +231,7 @@ void Engine3D::DestroyWindow()
 
 int32_t Engine3D::ReleaseDeviceObjects()
 {
+    m_systemFont.reset();
     m_quadVertices.reset();
     m_lineVertices.reset();
     m_symbolVertices.reset();
@@ -248,6 +258,10 @@ int32_t Engine3D::RestoreDeviceObjects()
               m_quadIndices && m_quadIndices->Create(kQuadIndexCount, true) &&
               m_quadIndices->FillRepeated(kQuadPattern, 6, 4);
 
+    PlaneSymbol::s_screenScaleX =
+        static_cast<float>(static_cast<uint32_t>(GetScreenWidth())) * kVirtualScaleX;
+    PlaneSymbol::s_screenScaleY =
+        static_cast<float>(static_cast<uint32_t>(GetScreenHeight())) * kVirtualScaleY;
     if (MouseControl* mouse = g_Root ? g_Root->g_MouseControl : nullptr)
         mouse->Reset();
     if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
@@ -257,6 +271,21 @@ int32_t Engine3D::RestoreDeviceObjects()
     SetProjection(ini ? ini->m_fov : 60.0f, ini ? ini->m_zNearPlane : 0.1f, ini ? ini->m_zFarPlane : 1000.0f);
     if (RenderDevice* device = GetDevice())
         ok = device->Clear(kClearColor) && ok;
+
+    // The engine draws its font itself and owns it, so it stays out of the symbols' layer, whose
+    // teardown would otherwise delete it too.
+    m_systemFont = std::make_unique<PlaneSymbol>();
+    m_systemFont->LeaveAllLayers();
+    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    {
+        SymbolTexture* font = textures->GetFontTexture("int02");
+        m_systemFont->SetTexture(font);
+        // The symbol holds its own reference.
+        if (font)
+            font->Release();
+    }
+    m_systemFont->SetBlendMode(1);
+    m_systemFont->SetVisible(0);
     return ok ? 1 : 0;
 }
 
@@ -318,6 +347,11 @@ int32_t Engine3D::RenderFrame(float t)
     if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
         layers->RenderAll(t);
     MeasureFrameRate();
+    if (m_showFrameRate)
+        DrawFrameRate();
+    if (ScreenLog* log = g_Root ? g_Root->g_ScreenLog : nullptr)
+        log->Draw([this](int32_t x, int32_t y, const char* text, uint32_t color)
+                  { DrawText(x, y, text, color); });
     if (device)
         device->EndScene();
     if (const TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr)
@@ -590,4 +624,34 @@ void Engine3D::BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Ve
         corners[3] = p1 + along - side;
     }
     SetCorners(out, corners, color, uv);
+}
+
+void Engine3D::DrawFrameRate()
+{
+    String line;
+    line.Format("%7.02f fps (%i, %.2fMb(%i)", m_framesPerSecond, m_textureBinds,
+                static_cast<double>(m_distinctTextureBytes) / 1048576.0, m_distinctTextures);
+    DrawText(GetScreenWidth() - kFrameRateRight, 0, line.c_str(), kFrameRateColor);
+}
+
+void Engine3D::DrawText(int32_t x, int32_t y, const char* text, uint32_t color)
+{
+    if (!m_systemFont)
+        return;
+    m_systemFont->SetText(text, kFirstFontCharacter);
+    m_systemFont->SetPosition(static_cast<float>(x), static_cast<float>(y), -1);
+    m_systemFont->SetColor(color, -1);
+    m_systemFont->SetVisible(1);
+    m_systemFont->Render(1.0f);
+    m_systemFont->SetVisible(0);
+}
+
+void Engine3D::SetTexture(const TextureResource* texture, int32_t stage)
+{
+    if (DebugSwitch(kDebugNoTextures))
+        return;
+    if (texture)
+        BindDeviceTexture(texture->GetDeviceTexture(), stage);
+    else if (RenderDevice* device = GetDevice())
+        device->UnsetTexture(stage);
 }

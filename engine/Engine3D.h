@@ -22,7 +22,9 @@ class DynamicVertexBuffer;
 class IndexBuffer;
 class RenderDevice;
 class RenderKernel;
+class PlaneSymbol;
 class Texture;
+class TextureResource;
 
 // A vertex of the line batch (vertex format 2).
 struct LineVertex
@@ -122,12 +124,16 @@ public:
     void SetWorldMatrix(const Matrix4& matrix);
     void SetViewMatrix(const Matrix4& matrix);
     void SetTextureMatrix(const Matrix4& matrix, int32_t stage);
+    // Binds the resource's device texture to the stage (null unbinds).
+    void SetTexture(const TextureResource* texture, int32_t stage);
     // Binds the device texture (null unbinds), counting binds and distinct textures per frame.
     void BindDeviceTexture(Texture* texture, int32_t stage);
     void UnbindTexture();
 
     // Adds a debug line drawn with this frame's lines; returns the index of its second vertex.
     int32_t DrawLine(const Vector3& from, const Vector3& to, uint32_t fromColor, uint32_t toColor);
+    // Draws the text at pixel (x, y) in the system font at once; nothing without the font.
+    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color);
     // Draws and empties the line batch; the draw's result.
     int32_t DrawLineBatch();
     // The corners of a rotated rectangle about the view-space centre.
@@ -156,6 +162,7 @@ public:
     float GetHalfFovY() const { return m_halfFovY; }
     float GetRatio() const { return m_ratio; }
     bool IsDeviceLost() const { return m_deviceLost != 0; }
+    void SetShowFrameRate(bool on) { m_showFrameRate = on ? 1 : 0; }
     const ColorVertexArray& GetLineBatch() const { return m_lineBatch; }
     DynamicVertexBuffer* GetQuadVertices() const { return m_quadVertices.get(); }
     DynamicVertexBuffer* GetSymbolVertices() const { return m_symbolVertices.get(); }
@@ -170,6 +177,7 @@ public:
 
 private:
     void MeasureFrameRate();
+    void DrawFrameRate();
     // Release, depth buffer, reset, init, restore: every step runs; true when all succeeded.
     bool ResetSequence();
     void DestroyWindow();
@@ -192,11 +200,13 @@ private:
     std::unique_ptr<DynamicVertexBuffer> m_symbolVertices;
     std::unique_ptr<IndexBuffer> m_quadIndices;
     std::unique_ptr<Platform::Window> m_window;
+    std::unique_ptr<PlaneSymbol> m_systemFont;
     void* m_instance = nullptr;
     int32_t m_width = 800;
     int32_t m_height = 600;
     int32_t m_bits = 16;
     int32_t m_fullScreen = 0;
+    int32_t m_showFrameRate = 0;
     int32_t m_releasing = 0;
     int32_t m_lastError = 0;
     ColorVertexArray m_lineBatch{32, 1024};

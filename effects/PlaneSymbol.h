@@ -1,0 +1,114 @@
+#pragma once
+// A set of screen-space quads drawn with one texture and one blend mode: markers,
+// frames, bars, lines of text, sprites, flashes. Each quad has a position, a size,
+// a texture cell, four corner colours and a visible flag; positions are screen
+// pixels or, with screen scaling, units of an 800 x 600 virtual screen. The
+// pretransformed vertices are rebuilt only after a change and drawn in one call
+// through the engine's shared symbol vertices and quad indices.
+
+#include "engine/LayerItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SymbolTexture;
+
+// One quad: cell, corner texture coordinates (top-left, top-right, bottom-left, bottom-right),
+// top-left position, size, corner colours in the same order, visible flag.
+struct PlaneSymbolQuad
+{
+    int32_t cell = 0;
+    float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 1.0f;
+    float h = 1.0f;
+    uint32_t colors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    int32_t visible = 1;
+};
+
+// A pretransformed vertex (vertex format 5).
+struct PlaneSymbolVertex
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float rhw = 0.5f;
+    uint32_t color = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+class PlaneSymbol : public LayerItem
+{
+public:
+    // The factors from the 800 x 600 virtual screen to the back buffer (1 until the engine sets them).
+    static float s_screenScaleX;
+    static float s_screenScaleY;
+
+    // No quads, visible, blend mode 0, no texture, in "LAYER_PLANESYM".
+    PlaneSymbol();
+    // Releases the texture.
+    ~PlaneSymbol() override;
+
+    void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
+    void RestoreDeviceObjects() override;
+    // Draws the visible quads (nothing while hidden, while screen symbols are switched off, or without
+    // quads).
+    void Render(float t) override;
+
+    // Holds the texture with one reference (null: none), releasing the one held before.
+    void SetTexture(SymbolTexture* texture);
+    SymbolTexture* GetTexture() const { return m_texture; }
+    void SetBlendMode(int32_t mode) { m_blendMode = mode; }
+    int32_t GetBlendMode() const { return m_blendMode; }
+    void SetScreenScaling(bool on);
+
+    // n quads with the defaults.
+    void SetQuadCount(int32_t n);
+    // One quad per character showing cell (code - firstCharacter), laid out in a row from (0, 0);
+    // false for a null text.
+    bool SetText(const char* text, int32_t firstCharacter);
+    // One quad at (0, 0) showing cell 0 (or the whole texture without one).
+    bool SetSingleQuad();
+    // Takes texture coordinates and size of quad i (-1: all) from its cell.
+    void ApplyCells(int32_t i);
+    // Each quad after the first goes right of the one before it.
+    void LayoutRow();
+
+    // Moves quad i to (x, y); with -1 all quads move by the offset of quad 0 to (x, y).
+    void SetPosition(float x, float y, int32_t i);
+    void SetAllPositions(float x, float y);
+    void SetSize(float w, float h, int32_t i);
+    void ScaleSize(float sx, float sy, int32_t i);
+    // Sets the four corner colours of quad i (-1: all).
+    void SetColor(uint32_t color, int32_t i);
+    // The colour of a corner (0 to 3) of quad i; 0 outside the quads.
+    uint32_t GetColor(int32_t corner, int32_t i) const;
+    // Quad i's position and size; zero outside the quads.
+    void GetPosition(int32_t i, float& x, float& y) const;
+    void GetSize(int32_t i, float& w, float& h) const;
+    // Quads first .. first + n - 1 get the visibility, all others the opposite; false when first is
+    // outside the quads. A negative n takes the drawn count; a range past the end is cut.
+    bool ShowRange(int32_t first, int32_t n, bool visible);
+
+    int32_t GetQuadCount() const { return static_cast<int32_t>(m_quads.size()); }
+    const PlaneSymbolQuad& GetQuad(int32_t i) const { return m_quads[static_cast<size_t>(i)]; }
+    int32_t GetDrawnCount() const { return m_drawnCount; }
+    // Writes the vertices of the visible quads when something changed.
+    void Rebuild();
+    const std::vector<PlaneSymbolVertex>& GetVertices() const { return m_vertices; }
+
+private:
+    // Calls change(quad) for quad i, or every quad for -1; nothing outside the quads.
+    template <class Change> void ForQuads(int32_t i, Change change);
+
+    int32_t m_blendMode = 0;
+    SymbolTexture* m_texture = nullptr;
+    int32_t m_screenScaling = 0;
+    std::vector<PlaneSymbolQuad> m_quads;
+    int32_t m_dirty = 1;
+    int32_t m_drawnCount = 0;
+    std::vector<PlaneSymbolVertex> m_vertices;
+};
