@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the ".imd" mesh reader with handlers that run the
-// chunk record readers the mesh objects use, geometry included.
+// chunk record readers the mesh objects use, geometry and materials included.
 
 #include "core/MemoryFile.h"
 #include "engine/IMDFileReader.h"
 #include "engine/MeshFileChunks.h"
+#include "engine/MeshMaterial.h"
 #include "engine/RefPoint.h"
 
 #include <cstddef>
@@ -25,7 +26,11 @@ protected:
         MeshPartChunk part;
         return part.ReadHeader(body) && part.ReadGeometry(body);
     }
-    bool OnGMAT(File&) override { return true; }
+    bool OnGMAT(File& body) override
+    {
+        MeshMaterial material;
+        return material.Read(body, (body.Size() & 1) != 0);
+    }
     bool OnGNIN(File&) override { return true; }
     bool OnGREF(File& body) override
     {

@@ -1,6 +1,7 @@
 #include "core/MemoryFile.h"
 #include "engine/IMDFileReader.h"
 #include "engine/MeshFileChunks.h"
+#include "engine/MeshMaterial.h"
 #include "engine/RefPoint.h"
 #include "tools/imd/ImdWriter.h"
 
@@ -332,5 +333,82 @@ TEST(RefPointTest, ReadsEntriesAndSnapsUnitScale)
             EXPECT_FALSE(partial.Read(shortFile)) << cut;
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST(MeshMaterialTest, RenderKindFollowsTransparencyAndTextures)
+{
+    struct Case
+    {
+        const char* what;
+        float alpha;
+        int32_t transparency;
+        std::vector<ImdWriter::TextureEntry> textures;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"opaque", 1.0f, 2, {}, 0},
+        {"half transparent, type 2", 0.5f, 2, {}, 4},
+        {"half transparent, type 2, textured", 0.5f, 2, {{0, "hull", 0}}, 9},
+        {"half transparent, type 0, textured", 0.5f, 0, {{0, "hull", 0}}, 7},
+        {"unknown type stays opaque", 0.5f, 5, {{0, "hull", 0}}, 0},
+        {"opaque with slot 6", 1.0f, 0, {{6, "glass", 3}}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        ImdWriter::Material written;
+        written.name = "paint";
+        written.diffuse[3] = c.alpha;
+        written.transparency = c.transparency;
+        written.textures = c.textures;
+        written.power = 7.0f;
+        MemoryFile file;
+        OpenBytes(file, ImdWriter::MaterialChunk(written).data);
+        MeshMaterial material;
+        ASSERT_TRUE(material.Read(file, false)) << c.what;
+        EXPECT_EQ(material.GetRenderKind(), c.kind) << c.what;
+        EXPECT_STREQ(material.GetName().c_str(), "paint");
+        EXPECT_FLOAT_EQ(material.GetRecord().power, 7.0f);
+    }
+
+    ImdWriter::Material glass;
+    glass.diffuse[3] = 0.5f;
+    glass.emissive[1] = 0.25f;
+    MemoryFile file;
+    OpenBytes(file, ImdWriter::MaterialChunk(glass).data);
+    MeshMaterial normalized;
+    ASSERT_TRUE(normalized.Read(file, true));
+    EXPECT_FLOAT_EQ(normalized.GetRecord().diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(normalized.GetRecord().specular.r, 0.0f);
+    EXPECT_FLOAT_EQ(normalized.GetRecord().power, 0.0f);
+    EXPECT_FLOAT_EQ(normalized.GetRecord().emissive.g, 0.25f);
+}
+
+TEST(MeshMaterialTest, RefusesBadSlotsAndCutChunks)
+{
+    ImdWriter::Material written;
+    written.textures = {{12, "far", 0}};
+    MemoryFile badSlot;
+    OpenBytes(badSlot, ImdWriter::MaterialChunk(written).data);
+    MeshMaterial material;
+    EXPECT_FALSE(material.Read(badSlot, false));
+
+    written.textures = {{3, "ok", 0}};
+    const Bytes whole = ImdWriter::MaterialChunk(written).data;
+    for (size_t cut = 0; cut < whole.size(); cut += 5)
+    {
+        MemoryFile file;
+        OpenBytes(file, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+        MeshMaterial partial;
+        EXPECT_FALSE(partial.Read(file, false)) << cut;
+    }
+    ImdWriter::Bytes huge = ImdWriter::MaterialChunk(ImdWriter::Material{});
+    const int32_t count = 0x7FFFFFFF;
+    std::memcpy(&huge.data[huge.data.size() - 4], &count, 4);
+    MemoryFile file;
+    OpenBytes(file, huge.data);
+    EXPECT_FALSE(material.Read(file, false));
 }
 } // namespace
