@@ -1,0 +1,125 @@
+#include "core/Log.h"
+#include "core/MemoryFile.h"
+#include "core/VFS.h"
+#include "engine/LayerManager.h"
+#include "engine/MaterialManager.h"
+#include "engine/MaterialResource.h"
+#include "engine/MeshMaterial.h"
+#include "engine/TextureManager.h"
+#include "engine/TextureResource.h"
+#include "engine/TextureStage.h"
+#include "engine/TextureStageFactory.h"
+#include "game/Root.h"
+#include "platform/image/ImageFile.h"
+#include "platform/image/PixelCodec.h"
+#include "tests/core/TempFolder.h"
+#include "tests/core/VFSTestArchives.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tools/imd/ImdWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ScreenVertex // format 5
+{
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+
+// An 8 x 8 A8R8G8B8 DDS image in quadrants: red opaque, green clear, blue half, white opaque.
+std::string QuadrantDds()
+{
+    const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 128}, {255, 255, 255, 255}};
+    constexpr uint32_t kSide = 8;
+    std::vector<uint8_t> rgba(kSide * kSide * 4);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+            std::memcpy(&rgba[(y * kSide + x) * 4],
+                        colours[(x >= kSide / 2 ? 1 : 0) + (y >= kSide / 2 ? 2 : 0)], 4);
+    Platform::ImageLevels image;
+    image.format = Platform::ImageFormat::A8R8G8B8;
+    image.width = kSide;
+    image.height = kSide;
+    image.levels.resize(1);
+    EXPECT_TRUE(Platform::EncodeLevel(image.format, rgba.data(), kSide, kSide, image.levels[0]));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(Platform::WriteImageFile(Platform::ImageFileFormat::Dds, image, bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+MeshMaterial ReadMaterial(const std::vector<ImdWriter::TextureEntry>& textures)
+{
+    ImdWriter::Material written;
+    written.diffuse[0] = 0.5f;
+    written.textures = textures;
+    std::vector<uint8_t> bytes = ImdWriter::MaterialChunk(written).data;
+    MemoryFile file;
+    MeshMaterial material;
+    EXPECT_TRUE(file.OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead));
+    EXPECT_TRUE(material.Read(file, false));
+    return material;
+}
+
+// A texture read by name from a ".DAT" archive through the texture manager, drawn with the
+// stages the factory makes for two mesh materials: plain and self-illuminated.
+TEST(TextureStageDrawTest, GoldenTexturedAndSelfIllumStages)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "DATA");
+    TestArchives::WriteBytes(folder / "DATA/STAGES.DAT",
+                             TestArchives::MakeZip({{"data/texture/hull.dds", QuadrantDds()}}));
+    VFS vfs(folder.Path().c_str());
+    ASSERT_TRUE(vfs.Init(nullptr));
+    ASSERT_TRUE(vfs.Mount("DATA", "DAT"));
+    RenderFixture f;
+    ASSERT_TRUE(f.Open(96, 64));
+    g_Root = new Root();
+    g_Root->g_VFS = &vfs;
+    g_Root->g_LayerManager = new LayerManager();
+    g_Root->g_TextureManager = new TextureManager();
+    g_Root->g_TextureManager->SetTextureFactory(f.kernel->GetTextureFactory());
+    g_Root->g_MaterialManager = new MaterialManager();
+    {
+        TextureStageFactory factory;
+        const MeshMaterial plain = ReadMaterial({{1, "hull.dds", 0}});
+        const MeshMaterial glowing = ReadMaterial({{1, "hull.dds", 0}, {5, "hull.dds", 0}});
+        std::unique_ptr<TextureStage> stages[] = {factory.CreateStage(plain), factory.CreateStage(glowing)};
+        ASSERT_NE(stages[0]->GetTexture(), nullptr);
+        ASSERT_NE(stages[0]->GetTexture()->GetDeviceTexture(), nullptr);
+        MaterialResource* material = g_Root->g_MaterialManager->GetMaterial(plain.GetRecord());
+
+        RenderDevice& d = f.Device();
+        d.SetLighting(false);
+        d.SetMaterial(material->GetRecord());
+        d.SetMagFilter(0, TEXF_POINT);
+        d.SetMagFilter(1, TEXF_POINT);
+        ASSERT_TRUE(d.BeginScene());
+        ASSERT_TRUE(d.Clear(0xFF203040));
+        const uint32_t colors[] = {0xFFC0C0C0, 0xFF404040};
+        for (int i = 0; i < 2; ++i)
+        {
+            const float x0 = 4.0f + 48.0f * static_cast<float>(i), x1 = x0 + 40.0f;
+            const ScreenVertex quad[] = {{x0, 12, 0.5f, 1, colors[i], 0, 0},
+                                         {x1, 12, 0.5f, 1, colors[i], 1, 0},
+                                         {x0, 52, 0.5f, 1, colors[i], 0, 1},
+                                         {x1, 52, 0.5f, 1, colors[i], 1, 1}};
+            stages[i]->SetupPass(d, 0);
+            EXPECT_TRUE(d.DrawPrimitiveUP(PRIMITIVE_TRIANGLESTRIP, 5, sizeof(ScreenVertex), quad, 4));
+            stages[i]->EndPasses(d);
+        }
+        ASSERT_TRUE(d.EndScene());
+        EXPECT_TRUE(MatchesGolden(f, "texture_stages_plain_and_self_illuminated"));
+        material->Release();
+    }
+    delete g_Root->g_LayerManager; // deletes the managers' layers with their resources
+    delete g_Root;
+    g_Root = nullptr;
+}
+} // namespace
