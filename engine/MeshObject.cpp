@@ -1,0 +1,693 @@
+#include "engine/MeshObject.h"
+
+#include "core/Log.h"
+#include "core/MemoryFile.h"
+#include "core/VFS.h"
+#include "engine/Frustum.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "engine/MaterialManager.h"
+#include "engine/MaterialResource.h"
+#include "engine/MeshCollision.h"
+#include "engine/MeshFileChunks.h"
+#include "engine/MeshManager.h"
+#include "engine/MeshResource.h"
+#include "game/MainINI.h"
+#include "game/Root.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+constexpr float kRadiusNotSet = std::numeric_limits<float>::max();
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr int32_t kInheritAll = 1;
+constexpr int64_t kSmallestPartChunk = 28;
+
+// The meshes being built, outermost first: a MODULE point naming any of them would hang a mesh in itself.
+std::vector<String>& MeshesInConstruction()
+{
+    static std::vector<String> names;
+    return names;
+}
+
+String MeshPath(const char* name)
+{
+    String path;
+    path.Format("DATA\\OBJECT\\%s.imd", name);
+    return path;
+}
+
+BoundingSphere ToWorld(const BoundingSphere& sphere, const Transform& world)
+{
+    BoundingSphere out = sphere;
+    if (world.HasScale())
+    {
+        const Vector3& scale = world.GetScale();
+        out.radius *= std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    }
+    out.centre = world.TransformPoint(sphere.centre);
+    return out;
+}
+
+// Keeps the smaller of two distances where -1 stands for none.
+bool Nearer(float candidate, float best)
+{
+    return candidate != -1.0f && (best == -1.0f || candidate < best);
+}
+} // namespace
+
+DrawItem::~DrawItem()
+{
+    SetMesh(nullptr);
+    SetMaterial(nullptr);
+}
+
+void DrawItem::SetMesh(MeshResource* mesh)
+{
+    if (m_mesh)
+        m_mesh->Release();
+    m_mesh = mesh;
+}
+
+void DrawItem::SetMaterial(MaterialResource* material)
+{
+    if (m_material)
+        m_material->Release();
+    m_material = material;
+}
+
+void DrawItem::ComputeSphere()
+{
+    m_sphere = BoundingSphere{};
+    if (m_mesh == nullptr)
+        return;
+    float farthestSq = 0.0f;
+    for (const Vector3& position : m_mesh->GetPositions())
+        farthestSq = std::max(farthestSq, position.LengthSq());
+    m_sphere.radius = std::sqrt(farthestSq);
+}
+
+MeshObject::MeshObject(const char* name) : LayerItem(LAYER_OBJECTS), m_meshName(name)
+{
+    SetKind(kSceneKindMesh);
+    SetVisible(1);
+    if (LayerManager* layers = Root::GetLayerManager())
+        layers->AddToLayer(LAYER_ALLMESHOBJECTS, *this);
+    GetBounds().outer.radius = kRadiusNotSet;
+
+    MeshesInConstruction().push_back(m_meshName);
+    if (LoadMesh())
+    {
+        if (GetBounds().outer.radius == kRadiusNotSet)
+        {
+            BoundingSphere merged;
+            for (const auto& part : m_parts)
+            {
+                part->ComputeSphere();
+                merged.Enclose(part->GetSphere());
+            }
+            GetBounds().outer = merged;
+        }
+        ProcessRefPoints();
+    }
+    else
+    {
+        LogError("Mesh file not loaded: \"%s\"\n", name);
+        m_meshName = kEmptyMesh;
+        SetDebugFlags(GetDebugFlags() | kDebugOuterSphere);
+        m_parts.clear();
+        m_materials.DeleteAll();
+        m_refPoints.DeleteAll();
+        if (LoadMesh() && GetBounds().outer.radius == kRadiusNotSet)
+        {
+            for (const auto& part : m_parts)
+            {
+                part->ComputeSphere();
+                GetBounds().outer.Enclose(part->GetSphere());
+            }
+        }
+        m_loaded = 0;
+    }
+    if (GetBounds().outer.radius == kRadiusNotSet)
+        GetBounds().outer.radius = 0.0f;
+    MeshesInConstruction().pop_back();
+}
+
+MeshObject::~MeshObject()
+{
+    m_materials.DeleteAll();
+    m_parts.clear();
+    m_refPoints.DeleteAll();
+}
+
+bool MeshObject::MeshFileExists(const char* name)
+{
+    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    return vfs != nullptr && vfs->Exists(MeshPath(name).c_str());
+}
+
+bool MeshObject::LoadMesh()
+{
+    m_loaded = 0;
+    if (!MeshFileExists(m_meshName.c_str()))
+        return false;
+    m_materials.DeleteAll();
+    m_partCounter = 0;
+    MemoryFile file;
+    if (!file.Open(MeshPath(m_meshName.c_str()).c_str(), kFileRead))
+        return false;
+    m_loaded = Open(file) ? 1 : 0;
+    return m_loaded != 0;
+}
+
+bool MeshObject::OnGNFO(File& body)
+{
+    MeshInfoChunk info;
+    if (!info.Read(body))
+        return false;
+    // Every part needs a GVTX chunk of at least its header in the rest of the body.
+    if (info.partCount * kSmallestPartChunk > MeshBytesLeft(body))
+        return false;
+    m_parts.clear();
+    for (int32_t i = 0; i < info.partCount; ++i)
+        m_parts.push_back(std::make_unique<DrawItem>(*this));
+    return true;
+}
+
+bool MeshObject::OnGMAT(File& body)
+{
+    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    auto material = std::make_unique<MeshMaterial>();
+    const bool read = material->Read(body, ini != nullptr && ini->m_normalizeMaterials != 0);
+    m_materials.Append(material.release());
+    return read;
+}
+
+bool MeshObject::OnGVTX(File& body)
+{
+    const int32_t part = m_partCounter++;
+    MeshPartChunk chunk;
+    if (!chunk.ReadHeader(body))
+        return false;
+    // A part beyond the part table or naming a material that was not read is refused.
+    if (part >= GetPartCount() || chunk.materialIndex < 0 || chunk.materialIndex >= m_materials.GetCount())
+        return false;
+    MeshManager* meshes = g_Root ? g_Root->g_MeshManager : nullptr;
+    MaterialManager* materials = g_Root ? g_Root->g_MaterialManager : nullptr;
+    if (meshes == nullptr || materials == nullptr)
+        return false;
+
+    String name;
+    name.Format("%s_#%i", m_meshName.c_str(), part);
+    bool created = false;
+    MeshResource* mesh = meshes->GetMesh(name, chunk.vertexCount, 3 * chunk.triangleCount, 1, created);
+    if (mesh == nullptr)
+        return false;
+    if (created)
+    {
+        const MainINI* ini = g_Root->g_MainINI;
+        if (ini && ini->m_traceLoadMesh)
+            LogDebug("(STAT):\tLoading MESH: %s\n", name.c_str());
+        if (!chunk.ReadGeometry(body) || !mesh->Fill(chunk))
+        {
+            // A half-filled mesh must not be shared with the next object of this mesh.
+            mesh->Release();
+            mesh->SetDeleteFlag(1);
+            return false;
+        }
+    }
+    DrawItem& item = *m_parts[static_cast<size_t>(part)];
+    item.SetMesh(mesh);
+    item.SetMaterial(materials->GetMaterial(m_materials.GetItem(chunk.materialIndex)->GetRecord()));
+    return true;
+}
+
+bool MeshObject::OnGREF(File& body)
+{
+    int32_t count = 0;
+    // An entry is at least its name's length, 16 floats, a scale and a value.
+    constexpr int64_t kSmallestEntry = 4 + 64 + 12 + 4;
+    if (!ReadMeshInt32(body, count) || count < 0 || count * kSmallestEntry > MeshBytesLeft(body))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto point = std::make_unique<RefPoint>();
+        if (!point->Read(body))
+            return false;
+        const bool handledByType = point->IsType(RefPoint::kFlare) || point->IsType(RefPoint::kFire) ||
+                                   point->IsType(RefPoint::kModule) ||
+                                   point->IsType(RefPoint::kTractorBeam) ||
+                                   point->IsType(RefPoint::kTurret) || point->IsType(RefPoint::kGunPoint);
+        if (!handledByType && FindRefPoint(point->GetFullName().c_str()) != nullptr)
+        {
+            LogWarn("MeshObject::OnRefpoint: Found dublicate RefPoint name %s, replaces with '%s'\n",
+                    point->GetFullName().c_str(), kEmptyMesh);
+            String empty = kEmptyMesh;
+            point->SetName(empty.ToUpper());
+        }
+        m_refPoints.Append(point.release());
+    }
+    return true;
+}
+
+bool MeshObject::OnGBND(File& body)
+{
+    SphereSet spheres;
+    const bool read = ReadMeshBounds(body, spheres);
+    GetBounds() = spheres;
+    m_boundsFromFile = 1;
+    m_worldSpheresValid = 0;
+    return read;
+}
+
+bool MeshObject::OnGELP(File& body)
+{
+    MeshEllipsoidChunk ellipsoid;
+    ellipsoid.Read(body);
+    m_ellipsoidCentre = ellipsoid.centre;
+    m_ellipsoidRadii = ellipsoid.radii;
+    m_hasEllipsoid = 1;
+    return true;
+}
+
+bool MeshObject::ProcessRefPoints()
+{
+    bool result = true;
+    for (int32_t i = 0; i < m_refPoints.GetCount(); ++i)
+    {
+        RefPoint& point = *m_refPoints.GetItem(i);
+        bool handled = true;
+        if (point.IsType(RefPoint::kFlare))
+            handled = OnRF_Flare(point);
+        else if (point.IsType(RefPoint::kModule))
+            handled = OnRF_Module(point);
+        else if (point.IsType(RefPoint::kFire))
+            handled = OnRF_Fire(point);
+        else if (point.IsType(RefPoint::kUnknown))
+        {
+            LogWarn("MeshObject::ProcessRefPoints: RefPoint(%s) in mesh(%s) is unknown type\n",
+                    point.GetFullName().c_str(), m_meshName.c_str());
+            result = false;
+            continue;
+        }
+        if (!handled)
+        {
+            LogError("MeshObject::ProcessRefPoints: while processing RefPoint(%s) in mesh(%s)\n",
+                     point.GetFullName().c_str(), m_meshName.c_str());
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool MeshObject::OnRF_Flare(RefPoint&)
+{
+    // The flare layer of the visual effects is not part of the scene yet; the point stays for it.
+    return true;
+}
+
+bool MeshObject::OnRF_Fire(RefPoint& point)
+{
+    // Engine trails and glows belong to the visual effects, which are not part of the scene yet; a
+    // point without a trail name is still refused.
+    String name = point.GetName();
+    name.TrimSpaces();
+    return !name.IsEmpty();
+}
+
+bool MeshObject::OnRF_Module(RefPoint& point)
+{
+    String name = point.GetName();
+    name.ToUpper();
+    Vector3 spin;
+    const int32_t rotate = name.Find("ROTATE");
+    const bool spins = rotate >= 0;
+    if (spins)
+    {
+        const String speeds = name.Mid(rotate + 6, name.GetLength());
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        std::sscanf(speeds.c_str(), "%f %f %f", &x, &y, &z);
+        spin = Vector3{x, y, z} * kDegreesToRadians;
+        name = name.Left(rotate);
+        name.TrimChar(' ');
+    }
+    // Mesh files are found whatever the case of their names, so the chain is compared the same way.
+    const auto& building = MeshesInConstruction();
+    const bool inChain = std::any_of(building.begin(), building.end(),
+                                     [&name](const String& built)
+                                     {
+                                         String upper = built;
+                                         return upper.ToUpper() == name;
+                                     });
+    const bool loop =
+        name == m_meshName || inChain || static_cast<int32_t>(building.size()) >= kMaxModuleDepth;
+    if (loop)
+    {
+        LogError("MeshObject::OnRF_Module: in mesh(%s) LOOP REFERENCES!\n", m_meshName.c_str());
+        return false;
+    }
+    String path;
+    path.Format("DATA\\OBJECT\\%s.IMD", name.c_str());
+    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    if (vfs == nullptr || !vfs->Exists(path.c_str()))
+    {
+        LogError("MeshObject::OnRF_Module: while process RefPoint(%s), not found file(%s)\n",
+                 point.GetFullName().c_str(), path.c_str());
+        name = kEmptyMesh;
+    }
+    auto child = std::make_unique<MeshObject>(name.c_str());
+    if (!child->IsLoaded())
+        return false;
+    if (spins)
+        child->StartSpin(spin.x, spin.y, spin.z);
+    return AttachAtRefPoint(child.release(), point);
+}
+
+RefPoint* MeshObject::FindRefPoint(const char* fullName) const
+{
+    for (int32_t i = 0; i < m_refPoints.GetCount(); ++i)
+    {
+        RefPoint* point = m_refPoints.GetItem(i);
+        if (point->GetFullName() == fullName)
+            return point;
+    }
+    return nullptr;
+}
+
+RefPoint* MeshObject::FindRefPointByType(RefPoint::Type type) const
+{
+    for (int32_t i = 0; i < m_refPoints.GetCount(); ++i)
+    {
+        if (m_refPoints.GetItem(i)->IsType(type))
+            return m_refPoints.GetItem(i);
+    }
+    return nullptr;
+}
+
+bool MeshObject::AttachAtRefPoint(MeshObject* child, const RefPoint& point)
+{
+    child->SetLocalTransform(point.GetTransform());
+    AttachChild(child, kInheritAll);
+    child->SnapTransform();
+    child->m_attachmentName = point.GetFullName();
+    return true;
+}
+
+std::vector<MeshObject*> MeshObject::ChildMeshes()
+{
+    IndexedList<SceneObject> found;
+    CollectByKind(kSceneKindMesh, found);
+    std::vector<MeshObject*> meshes;
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+    {
+        auto* mesh = dynamic_cast<MeshObject*>(found.GetItem(i));
+        if (mesh != nullptr && mesh != this)
+            meshes.push_back(mesh);
+    }
+    return meshes;
+}
+
+void MeshObject::SetVisible(bool visible)
+{
+    m_visible = visible ? 1 : 0;
+    for (MeshObject* child : ChildMeshes())
+        child->m_visible = m_visible;
+}
+
+void MeshObject::StartSpin(float x, float y, float z)
+{
+    m_spinSpeed = {x, y, z};
+    m_spinning = 1;
+}
+
+bool MeshObject::StopSpin()
+{
+    const bool was = m_spinning != 0;
+    m_spinning = 0;
+    return was;
+}
+
+void MeshObject::UpdatePass2(float step)
+{
+    if (!m_spinning)
+        return;
+    Quaternion rotation = GetLocalTransform().rotation;
+    const Vector3 axes[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    const float speeds[3] = {m_spinSpeed.z, m_spinSpeed.y, m_spinSpeed.x};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (speeds[i] == 0.0f)
+            continue;
+        const float half = step * speeds[i] / 2.0f;
+        const Vector3 axis = axes[i] * std::sin(half);
+        rotation = rotation * Quaternion(axis.x, axis.y, axis.z, std::cos(half));
+    }
+    SetRotation(rotation);
+}
+
+void MeshObject::OnTransformChanged(int32_t)
+{
+    m_worldSpheresValid = 0;
+}
+
+const SphereSet& MeshObject::GetWorldSpheres()
+{
+    if (!m_worldSpheresValid)
+    {
+        const Transform& world = GetWorldTransform();
+        m_worldSpheres.outer = ToWorld(GetBounds().outer, world);
+        m_worldSpheres.subSpheres.clear();
+        for (const BoundingSphere& sphere : GetBounds().subSpheres)
+            m_worldSpheres.subSpheres.push_back(ToWorld(sphere, world));
+        m_worldSpheresValid = 1;
+    }
+    return m_worldSpheres;
+}
+
+BoundingSphere MeshObject::ReachSphere(bool children)
+{
+    return children ? GetBoundingSphere(kSceneKindMesh) : GetWorldSpheres().outer;
+}
+
+float MeshObject::IntersectRay(const Vector3& origin, const Vector3& direction, bool children,
+                               MeshObject** hit, float radiusFactor)
+{
+    if (hit)
+        *hit = nullptr;
+    if (SphereRayDistance(ReachSphere(children), origin, direction) == -1.0f)
+        return -1.0f;
+    float best = -1.0f;
+    const auto test = [&](MeshObject& mesh)
+    {
+        for (BoundingSphere sphere : mesh.GetWorldSpheres().subSpheres)
+        {
+            sphere.radius *= radiusFactor;
+            const float distance = SphereRayDistance(sphere, origin, direction);
+            if (Nearer(distance, best))
+            {
+                best = distance;
+                if (hit)
+                    *hit = &mesh;
+            }
+        }
+    };
+    test(*this);
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+            test(*child);
+    }
+    return best;
+}
+
+float MeshObject::IntersectRayExact(const Vector3& origin, const Vector3& direction, bool children)
+{
+    const Transform& world = GetWorldTransform();
+    const Vector3 localOrigin = world.InverseTransformPoint(origin);
+    const Vector3 localDirection = world.InverseTransformDirection(direction);
+    float best = -1.0f;
+    for (const auto& part : m_parts)
+    {
+        if (part->GetMesh() == nullptr)
+            continue;
+        const float distance = part->GetMesh()->IntersectRay(localOrigin, localDirection);
+        if (Nearer(distance, best))
+            best = distance;
+    }
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            const float distance = child->IntersectRayExact(origin, direction, false);
+            if (Nearer(distance, best))
+                best = distance;
+        }
+    }
+    return best;
+}
+
+bool MeshObject::SpheresOverlap(const SphereSet& spheres, bool children, int32_t& indexA, int32_t& indexB,
+                                MeshObject** hit)
+{
+    if (SphereSetsIntersect(spheres, GetWorldSpheres(), indexA, indexB))
+    {
+        if (hit)
+            *hit = this;
+        return true;
+    }
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            if (child->SpheresOverlap(spheres, false, indexA, indexB, hit))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MeshObject::Overlaps(MeshObject& other, bool children)
+{
+    if (!SpheresIntersect(ReachSphere(true), other.ReachSphere(true)))
+        return false;
+    int32_t a = 0;
+    int32_t b = 0;
+    if (other.SpheresOverlap(GetWorldSpheres(), true, a, b, nullptr))
+        return true;
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            if (other.SpheresOverlap(child->GetWorldSpheres(), true, a, b, nullptr))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MeshObject::SphereOverlaps(const BoundingSphere& sphere, bool children)
+{
+    if (!SpheresIntersect(sphere, ReachSphere(children)))
+        return false;
+    for (const BoundingSphere& own : GetWorldSpheres().subSpheres)
+    {
+        if (SpheresIntersect(sphere, own))
+            return true;
+    }
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            if (child->SphereOverlaps(sphere, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+float MeshObject::SweepTest(const SphereSet& moving, const Vector3& motion, bool children, MeshObject** hit,
+                            Vector3& contact)
+{
+    if (!SphereSweepHits(moving.outer, motion, ReachSphere(children), true))
+        return -1.0f;
+    float best = -1.0f;
+    const auto test = [&](MeshObject& mesh)
+    {
+        for (const BoundingSphere& mover : moving.subSpheres)
+        {
+            for (const BoundingSphere& target : mesh.GetWorldSpheres().subSpheres)
+            {
+                Vector3 point;
+                const float distance = SphereSweepDistance(mover, motion, target, point);
+                if (Nearer(distance, best))
+                {
+                    best = distance;
+                    contact = point;
+                    if (hit)
+                        *hit = &mesh;
+                    if (distance == 0.0f)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (test(*this))
+        return best;
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            if (test(*child))
+                return best;
+        }
+    }
+    return best;
+}
+
+float MeshObject::SweepDistance(const BoundingSphere& moving, const Vector3& motion, bool children,
+                                MeshObject** hit, Vector3& contact, float bound)
+{
+    Vector3 point;
+    const float reach = SphereSweepDistance(moving, motion, ReachSphere(children), point);
+    const bool startsInside = SpheresIntersect(moving, ReachSphere(children));
+    if (!startsInside && (reach == -1.0f || reach >= bound))
+        return -1.0f;
+    float best = -1.0f;
+    for (const BoundingSphere& target : GetWorldSpheres().subSpheres)
+    {
+        const float distance = SphereSweepDistance(moving, motion, target, point);
+        if (Nearer(distance, best) && distance < bound)
+        {
+            best = distance;
+            contact = point;
+            if (hit)
+                *hit = this;
+        }
+    }
+    if (children)
+    {
+        for (MeshObject* child : ChildMeshes())
+        {
+            const float limit = best == -1.0f ? bound : best;
+            const float distance = child->SweepDistance(moving, motion, false, hit, contact, limit);
+            if (Nearer(distance, best))
+                best = distance;
+        }
+    }
+    return best;
+}
+
+bool MeshObject::IsInFrustum(const Frustum& frustum, bool all)
+{
+    const SphereSet& spheres = GetWorldSpheres();
+    if (!frustum.ContainsSphereRecord(spheres.outer, all))
+        return false;
+    const bool setPasses = frustum.ContainsSphereSet(spheres, all);
+    const std::vector<MeshObject*> children = ChildMeshes();
+    if (all)
+    {
+        if (!setPasses)
+            return false;
+        for (MeshObject* child : children)
+        {
+            if (!child->IsInFrustum(frustum, true))
+                return false;
+        }
+        return true;
+    }
+    if (setPasses)
+        return true;
+    for (MeshObject* child : children)
+    {
+        if (child->IsInFrustum(frustum, false))
+            return true;
+    }
+    return false;
+}

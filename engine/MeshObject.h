@@ -1,0 +1,159 @@
+#pragma once
+// The scene object that shows one ".imd" mesh. It reads its own file, keeps one
+// draw item per mesh part with the shared geometry and material, holds the
+// mesh's reference points (where modules, flares, engines, guns, turrets,
+// hangars and portals sit), hangs child meshes at its MODULE points, and answers
+// the collision and picking queries of the game on its spheres and triangles.
+
+#include "core/IndexedList.h"
+#include "core/String.h"
+#include "engine/IMDFileReader.h"
+#include "engine/LayerItem.h"
+#include "engine/MeshMaterial.h"
+#include "engine/RefPoint.h"
+#include "engine/SceneObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Frustum;
+class MaterialResource;
+class MeshObject;
+class MeshResource;
+
+// One mesh part: its shared geometry and material, held with one reference each, and its sphere.
+class DrawItem
+{
+public:
+    explicit DrawItem(MeshObject& owner) : m_owner(&owner) {}
+    DrawItem(const DrawItem&) = delete;
+    DrawItem& operator=(const DrawItem&) = delete;
+    // Releases the mesh and the material.
+    virtual ~DrawItem();
+
+    // Holds the mesh (already referenced by the caller), releasing the one before.
+    void SetMesh(MeshResource* mesh);
+    // Holds the material (already referenced by the caller), releasing the one before.
+    void SetMaterial(MaterialResource* material);
+    // The sphere about the origin through the vertex farthest from it.
+    void ComputeSphere();
+
+    MeshResource* GetMesh() const { return m_mesh; }
+    MaterialResource* GetMaterial() const { return m_material; }
+    const BoundingSphere& GetSphere() const { return m_sphere; }
+    MeshObject& GetOwner() const { return *m_owner; }
+
+private:
+    MaterialResource* m_material = nullptr;
+    MeshResource* m_mesh = nullptr;
+    BoundingSphere m_sphere;
+    MeshObject* m_owner;
+};
+
+class MeshObject : public SceneObject, public IMDFileReader, public LayerItem
+{
+public:
+    // The mesh objects show in place of a mesh that cannot be read.
+    static constexpr const char* kEmptyMesh = "empty_mesh";
+    // How deep meshes may hang in meshes through MODULE points.
+    static constexpr int32_t kMaxModuleDepth = 16;
+
+    // Reads the mesh "DATA\OBJECT\<name>.imd" with its reference points and child meshes; a mesh that
+    // cannot be read is logged and "empty_mesh" shown instead (IsLoaded false).
+    explicit MeshObject(const char* name);
+    ~MeshObject() override;
+
+    void OnTransformChanged(int32_t flags) override;
+
+    // Whether "DATA\OBJECT\<name>.imd" exists.
+    static bool MeshFileExists(const char* name);
+    // Reads the mesh file; true when it was read completely.
+    bool LoadMesh();
+    // Handles the points this object acts on itself; false when any of them failed.
+    virtual bool ProcessRefPoints();
+
+    // The first point whose full name ("TYPE:NAME") is exactly the text, or null.
+    RefPoint* FindRefPoint(const char* fullName) const;
+    // The first point of the type, or null.
+    RefPoint* FindRefPointByType(RefPoint::Type type) const;
+    // Hangs the child at the point (its placement, owned by this object, snapped); true.
+    bool AttachAtRefPoint(MeshObject* child, const RefPoint& point);
+
+    // Shows or hides this object and the meshes under it.
+    void SetVisible(bool visible);
+    bool IsVisibleFlag() const { return m_visible != 0; }
+    // Spins the object about its axes at radians per second; StopSpin returns whether it spun.
+    void StartSpin(float x, float y, float z);
+    bool StopSpin();
+    // The spin of each tick.
+    void UpdatePass2(float step) override;
+
+    // Queries, in world space. The ray tests take a unit direction and return a distance or -1.
+    float IntersectRay(const Vector3& origin, const Vector3& direction, bool children, MeshObject** hit,
+                       float radiusFactor);
+    float IntersectRayExact(const Vector3& origin, const Vector3& direction, bool children);
+    bool SpheresOverlap(const SphereSet& spheres, bool children, int32_t& indexA, int32_t& indexB,
+                        MeshObject** hit);
+    bool Overlaps(MeshObject& other, bool children);
+    bool SphereOverlaps(const BoundingSphere& sphere, bool children);
+    float SweepTest(const SphereSet& moving, const Vector3& motion, bool children, MeshObject** hit,
+                    Vector3& contact);
+    float SweepDistance(const BoundingSphere& moving, const Vector3& motion, bool children, MeshObject** hit,
+                        Vector3& contact, float bound);
+    bool IsInFrustum(const Frustum& frustum, bool all);
+    // The outer sphere and sub-spheres in world space, rebuilt after a move.
+    const SphereSet& GetWorldSpheres();
+
+    const String& GetMeshName() const { return m_meshName; }
+    const String& GetAttachmentName() const { return m_attachmentName; }
+    bool IsLoaded() const { return m_loaded != 0; }
+    int32_t GetPartCount() const { return static_cast<int32_t>(m_parts.size()); }
+    const DrawItem& GetPart(int32_t i) const { return *m_parts[static_cast<size_t>(i)]; }
+    const IndexedList<RefPoint>& GetRefPoints() const { return m_refPoints; }
+    const IndexedList<MeshMaterial>& GetMaterials() const { return m_materials; }
+    bool HasEllipsoid() const { return m_hasEllipsoid != 0; }
+    const Vector3& GetEllipsoidRadii() const { return m_ellipsoidRadii; }
+    const Vector3& GetSpin() const { return m_spinSpeed; }
+    bool IsSpinning() const { return m_spinning != 0; }
+    // A flag word for the game's highlighting of objects (bit 1: highlighted).
+    int32_t GetHighlightFlags() const { return m_highlightFlags; }
+    void SetHighlightFlags(int32_t flags) { m_highlightFlags = flags; }
+
+protected:
+    bool OnGNFO(File& body) override;
+    bool OnGVTX(File& body) override;
+    bool OnGMAT(File& body) override;
+    bool OnGNIN(File&) override { return true; }
+    bool OnGREF(File& body) override;
+    bool OnGBND(File& body) override;
+    bool OnGELP(File& body) override;
+
+    virtual bool OnRF_Flare(RefPoint& point);
+    virtual bool OnRF_Module(RefPoint& point);
+    virtual bool OnRF_Fire(RefPoint& point);
+
+private:
+    // The mesh objects of the subtree below this one.
+    std::vector<MeshObject*> ChildMeshes();
+    // The outer sphere in world space, merged with the children's when asked.
+    BoundingSphere ReachSphere(bool children);
+
+    std::vector<std::unique_ptr<DrawItem>> m_parts;
+    Vector3 m_ellipsoidCentre;
+    Vector3 m_ellipsoidRadii;
+    int32_t m_hasEllipsoid = 0;
+    int32_t m_spinning = 0;
+    Vector3 m_spinSpeed;
+    String m_meshName;
+    String m_attachmentName;
+    IndexedList<MeshMaterial> m_materials;
+    int32_t m_partCounter = 0;
+    int32_t m_loaded = 0;
+    IndexedList<RefPoint> m_refPoints;
+    int32_t m_visible = 1;
+    int32_t m_highlightFlags = 0;
+    int32_t m_boundsFromFile = 0;
+    SphereSet m_worldSpheres;
+    int32_t m_worldSpheresValid = 0;
+};

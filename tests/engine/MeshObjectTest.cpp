@@ -1,0 +1,203 @@
+#include "engine/MeshObject.h"
+#include "core/VFS.h"
+#include "engine/Engine3D.h"
+#include "engine/MeshManager.h"
+#include "engine/MeshResource.h"
+#include "game/Root.h"
+#include "tests/core/TempFolder.h"
+#include "tools/imd/ImdWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A program folder with meshes in DATA/OBJECT, mounted, with a root whose engine runs offscreen.
+class MeshObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_folder.Path() / "DATA" / "OBJECT");
+        WriteMeshes();
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        CreateRoot();
+        g_Root->g_Engine3D->SetInstance(this);
+        g_Root->g_Engine3D->SetDisplayParams(64, 64, 32);
+        ASSERT_EQ(g_Root->g_Engine3D->Init(), 0);
+    }
+    void TearDown() override
+    {
+        g_Root->g_Engine3D->Release(true);
+        DeleteRoot();
+    }
+
+    void Write(const std::string& name, const ImdWriter::Mesh& mesh)
+    {
+        const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
+        std::ofstream out(m_folder.Path() / "DATA" / "OBJECT" / (name + ".imd"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static ImdWriter::RefPoint At(const char* text, float x, float y, float z)
+    {
+        ImdWriter::RefPoint point;
+        point.text = text;
+        point.matrix[12] = x;
+        point.matrix[13] = y;
+        point.matrix[14] = z;
+        return point;
+    }
+
+    static ImdWriter::Mesh Box(float half)
+    {
+        ImdWriter::Mesh mesh;
+        mesh.materials.push_back({});
+        mesh.parts.push_back(ImdWriter::Box(half, half, half, 0));
+        return mesh;
+    }
+
+    void WriteMeshes()
+    {
+        Write("empty_mesh", Box(0.5f));
+        Write("box", Box(1.0f));
+        ImdWriter::Mesh turret = Box(0.25f);
+        Write("Turret", turret);
+
+        ImdWriter::Mesh hull = Box(1.0f);
+        hull.refPoints = {At("Module:turret ROTATE 0 90 0", 0, 2, 0), At("GunPoint:Left", -1, 0, 1),
+                          At("Turret:Top|MinRiseAngle=5 BarrelsMeshName=Barrel_Twin", 0, 1, -1),
+                          At("nocolon", 0, 0, 0)};
+        hull.hasBounds = true;
+        hull.bounds = {{0, 0, 0}, 3.0f};
+        hull.subSpheres = {{{0, 0, 1}, 1.0f}, {{0, 0, -1}, 1.0f}};
+        Write("hull", hull);
+
+        ImdWriter::Mesh self = Box(1.0f);
+        self.refPoints = {At("Module:self", 0, 0, 0)};
+        Write("self", self);
+        ImdWriter::Mesh ping = Box(1.0f);
+        ping.refPoints = {At("Module:pong", 0, 0, 0)};
+        Write("ping", ping);
+        ImdWriter::Mesh pong = Box(1.0f);
+        pong.refPoints = {At("Module:ping", 0, 0, 0)};
+        Write("pong", pong);
+
+        ImdWriter::Mesh broken = Box(1.0f);
+        broken.parts[0].material = 4;
+        Write("broken", broken);
+    }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+};
+
+TEST_F(MeshObjectTest, LoadsPartsReferencePointsAndModules)
+{
+    auto hull = std::make_unique<MeshObject>("hull");
+    ASSERT_TRUE(hull->IsLoaded());
+    EXPECT_EQ(hull->GetPartCount(), 1);
+    ASSERT_NE(hull->GetPart(0).GetMesh(), nullptr);
+    EXPECT_NE(hull->GetPart(0).GetMaterial(), nullptr);
+    EXPECT_FLOAT_EQ(hull->GetBounds().outer.radius, 3.0f);
+    EXPECT_EQ(hull->GetRefPoints().GetCount(), 4);
+
+    // The module hangs at its point, spinning at 90 degrees per second about y.
+    ASSERT_EQ(hull->GetChildren().GetCount(), 1);
+    auto* turret = dynamic_cast<MeshObject*>(hull->GetChildren().GetItem(0));
+    ASSERT_NE(turret, nullptr);
+    EXPECT_STREQ(turret->GetMeshName().c_str(), "TURRET");
+    EXPECT_STREQ(turret->GetAttachmentName().c_str(), "MODULE:TURRET ROTATE 0 90 0");
+    EXPECT_NEAR(turret->GetSpin().y, 1.5707963f, 1e-5f);
+    EXPECT_FLOAT_EQ(turret->GetWorldPosition().y, 2.0f);
+
+    EXPECT_NE(hull->FindRefPoint("GUNPOINT:LEFT"), nullptr);
+    EXPECT_EQ(hull->FindRefPoint("GunPoint:Left"), nullptr);
+    RefPoint* top = hull->FindRefPointByType(RefPoint::kTurret);
+    ASSERT_NE(top, nullptr);
+    EXPECT_STREQ(top->GetParameter("BarrelsMeshName").c_str(), "Barrel_Twin");
+    EXPECT_EQ(hull->FindRefPointByType(RefPoint::kPortalIn), nullptr);
+
+    // A second object of the mesh shares the geometry.
+    MeshObject again("hull");
+    EXPECT_EQ(again.GetPart(0).GetMesh(), hull->GetPart(0).GetMesh());
+}
+
+TEST_F(MeshObjectTest, MissingAndBrokenMeshesShowTheEmptyMesh)
+{
+    for (const char* name : {"nothing_here", "broken"})
+    {
+        MeshObject missing(name);
+        EXPECT_FALSE(missing.IsLoaded()) << name;
+        EXPECT_STREQ(missing.GetMeshName().c_str(), "empty_mesh");
+        EXPECT_EQ(missing.GetPartCount(), 1);
+        EXPECT_NE(missing.GetDebugFlags() & SceneObject::kDebugOuterSphere, 0);
+    }
+}
+
+TEST_F(MeshObjectTest, MeshesThatHangInThemselvesAreRefused)
+{
+    MeshObject self("self");
+    EXPECT_TRUE(self.IsLoaded());
+    EXPECT_EQ(self.GetChildren().GetCount(), 0);
+
+    // ping hangs pong, whose own point back to ping is refused.
+    MeshObject ping("ping");
+    ASSERT_EQ(ping.GetChildren().GetCount(), 1);
+    EXPECT_EQ(ping.GetChildren().GetItem(0)->GetChildren().GetCount(), 0);
+}
+
+TEST_F(MeshObjectTest, PickingAndCollisionQueriesInWorldSpace)
+{
+    MeshObject hull("hull");
+    hull.SetPosition({10, 0, 0});
+
+    // Exact: the box's front face is at z = -1.
+    EXPECT_NEAR(hull.IntersectRayExact({10, 0, -5}, {0, 0, 1}, false), 4.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(hull.IntersectRayExact({14, 0, -5}, {0, 0, 1}, false), -1.0f);
+    // The turret box (half 0.25) sits 2 above the centre: only the children flag finds it.
+    EXPECT_FLOAT_EQ(hull.IntersectRayExact({10, 2, -5}, {0, 0, 1}, false), -1.0f);
+    EXPECT_NEAR(hull.IntersectRayExact({10, 2, -5}, {0, 0, 1}, true), 4.75f, 1e-4f);
+
+    // Spheres: the sub-sphere at z = -1 is met 3 units along a ray from z = -5.
+    MeshObject* hit = nullptr;
+    EXPECT_NEAR(hull.IntersectRay({10, 0, -5}, {0, 0, 1}, false, &hit, 1.0f), 3.0f, 1e-4f);
+    EXPECT_EQ(hit, &hull);
+    EXPECT_FLOAT_EQ(hull.IntersectRay({10, 5, -5}, {0, 0, 1}, false, &hit, 1.0f), -1.0f);
+    EXPECT_EQ(hit, nullptr);
+
+    EXPECT_TRUE(hull.SphereOverlaps({0.5f, {10, 0, 2.4f}}, false));
+    EXPECT_FALSE(hull.SphereOverlaps({0.5f, {10, 0, 2.6f}}, false));
+
+    SphereSet probe;
+    probe.outer = {1.0f, {10, 0, 8}};
+    probe.subSpheres = {{1.0f, {10, 0, 8}}};
+    Vector3 contact;
+    EXPECT_NEAR(hull.SweepTest(probe, {0, 0, -10}, false, &hit, contact), 5.0f, 1e-4f);
+    EXPECT_NEAR(contact.z, 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(hull.SweepTest(probe, {0, 0, 10}, false, &hit, contact), -1.0f);
+    EXPECT_NEAR(hull.SweepDistance({1.0f, {10, 0, 8}}, {0, 0, -10}, false, &hit, contact, 100.0f), 5.0f,
+                1e-4f);
+    EXPECT_FLOAT_EQ(hull.SweepDistance({1.0f, {10, 0, 8}}, {0, 0, -10}, false, &hit, contact, 4.5f), -1.0f);
+
+    // Moving the object moves its spheres.
+    hull.SetPosition({10, 0, 4});
+    EXPECT_NEAR(hull.IntersectRay({10, 0, -5}, {0, 0, 1}, false, &hit, 1.0f), 7.0f, 1e-4f);
+
+    MeshObject other("hull");
+    other.SetPosition({10, 0, 7});
+    int32_t a = -1;
+    int32_t b = -1;
+    EXPECT_TRUE(hull.SpheresOverlap(other.GetWorldSpheres(), false, a, b, &hit));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(hull.Overlaps(other, false));
+    other.SetPosition({10, 0, 10.5f});
+    EXPECT_FALSE(hull.Overlaps(other, false));
+}
+} // namespace
