@@ -182,13 +182,8 @@ int32_t Engine3D::Init()
             return E_FAIL;
     }
     m_framesPerSecond = 0.0f;
-    RenderSettings settings;
-    if (const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr)
-    {
-        settings.zBufferBPP = ini->m_zBufferBPP;
-        settings.logPixelFormats = ini->m_logPixelFormats != 0;
-        settings.forceTexture16 = ini->m_forceTexture16 != 0;
-    }
+    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    const RenderSettings settings = ini ? ini->GetRenderSettings() : RenderSettings();
     auto kernel = std::make_unique<D3D9_RenderKernel>(settings);
     const bool created = kernel->CreateDevice(m_window.get(), m_fullScreen != 0, m_width, m_height, m_bits);
     m_lastError = kernel->GetLastResult();

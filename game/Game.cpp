@@ -3,11 +3,15 @@
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "core/Log.h"
+#include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "engine/MouseControl.h"
+#include "engine/render/RenderKernel.h"
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
@@ -18,10 +22,56 @@ int32_t g_LoopStarted = 0;
 int32_t g_SizeMoveInProgress = 0;
 int32_t g_WindowClosing = 0;
 
+int32_t g_LostDeviceRetries = 0;
+
 int32_t g_ShowInvisible = 0;
 int32_t g_AIShowState = 0;
 int32_t g_AIShowPointers = 0;
 int32_t g_ShowMissBounds = 0;
+
+namespace
+{
+constexpr uint32_t kLostDeviceWaitMs = 100;
+constexpr int32_t kMaxDeviceResets = 100;
+
+Engine3D* TheEngine()
+{
+    return g_Root ? g_Root->g_Engine3D : nullptr;
+}
+
+// Tells the input where the mouse may go: the back buffer, the display mode and the window's
+// placement. The mouse arrives in client coordinates, so the screen starts at the client's origin.
+void ReportScreen(const Engine3D& engine)
+{
+    Input* input = g_Root ? g_Root->g_Input : nullptr;
+    const RenderKernel* kernel = engine.GetKernel();
+    if (!input || !kernel)
+        return;
+    InputScreen screen = input->GetScreen();
+    screen.fullscreen = kernel->IsFullscreen();
+    screen.backBufferWidth = kernel->GetWidth();
+    screen.backBufferHeight = kernel->GetHeight();
+    screen.clientOriginX = 0;
+    screen.clientOriginY = 0;
+    input->SetScreen(screen);
+}
+
+// The device follows the window's new size; when it cannot, the window is gone and the game
+// ends through the window's destruction.
+void FollowWindowSize(Engine3D& engine)
+{
+    if (g_WindowClosing)
+        return;
+    engine.HandleWindowResize();
+    if (!engine.GetWindow())
+    {
+        g_WindowClosing = 1;
+        Platform::DestroyWindow();
+        return;
+    }
+    ReportScreen(engine);
+}
+} // namespace
 
 Game::Game() = default;
 
@@ -30,9 +80,10 @@ Game::~Game()
     if (Console* console = Root::GetConsole())
     {
         console->SaveConfig("default.cfg");
-        for (const char* name : {"quit", "gr_init_resolution", "gr_showmissbound", "__pstr_dump",
-                                 "ai_showstate", "g_showinvisible", "ai_showpointers", "ai_togglepointers",
-                                 "texture_detail", "mip_mapping", "g_cheats"})
+        for (const char* name :
+             {"quit", "gr_init_resolution", "gr_showmissbound", "gr_showfps", "gr_togglefps",
+              "gr_showfpscounter", "__pstr_dump", "__clear_slog", "ai_showstate", "g_showinvisible",
+              "ai_showpointers", "ai_togglepointers", "texture_detail", "mip_mapping", "g_cheats"})
             console->Unregister(name);
     }
     Platform::UnregisterWindowProc();
@@ -58,17 +109,24 @@ int Game::InitApplication(const char* commandLine)
 
     if (!CreateMainWindow(commandLine))
         return 0;
-    if (!InitInput(nullptr, nullptr, true, true))
+    Engine3D& engine = *TheEngine();
+    if (!InitInput(engine.GetWindow(), this, true, true))
     {
         // Everything made so far is released by the window's destruction, as on any exit.
         g_WindowClosing = 1;
         Platform::DestroyWindow();
         return 0;
     }
+    ReportScreen(engine);
 
     if (console)
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
     RegisterSecondConsoleEntries();
+    if (MouseControl* mouse = Root::GetMouseControl())
+    {
+        mouse->SetNeedWindowsMouses(g_MainINIPtr && g_MainINIPtr->m_needWindowsMouses);
+        mouse->Init();
+    }
     CreateGameLayers();
 
     m_stateManager.SetState(kStateIntroVideos);
@@ -79,16 +137,42 @@ int Game::InitApplication(const char* commandLine)
 int Game::CreateMainWindow(const char* commandLine)
 {
     Platform::RegisterWindowProc(GameWindowProc);
+    // A new window is neither active nor closing; showing it activates it (WM_ACTIVATE).
+    g_WindowActive = 0;
+    g_WindowClosing = 0;
+    g_SizeMoveInProgress = 0;
     ApplyCommandLine(commandLine);
-    // The window and its device come with the 3D engine. Until then the game runs without
-    // one, and nothing can activate a window that does not exist.
-    g_WindowActive = 1;
+    Engine3D* engine = TheEngine();
+    if (!engine)
+        return 0;
+    if (engine->IsFullScreen())
+        g_WindowActive = 1;
+    // There is no module handle on this system; the game object stands in for it.
+    engine->SetInstance(this);
+    engine->SetShowFrameRate(0);
+    const int32_t result = engine->Init();
+    if (result < 0)
+    {
+        ShowDXError(static_cast<uint32_t>(result));
+        engine->Release(true);
+        return 0;
+    }
     return 1;
 }
 
 void Game::ApplyCommandLine(const char* commandLine)
 {
     m_commandLine.ParseText(commandLine);
+    Console* console = Root::GetConsole();
+    Engine3D* engine = TheEngine();
+    IndexedList<ConsoleArg> resolution;
+    if (console && engine && console->GetVariableValues("gr_init_resolution", resolution) &&
+        resolution.GetCount() >= 4)
+    {
+        engine->SetDisplayParams(resolution.GetItem(0)->GetInt(), resolution.GetItem(1)->GetInt(),
+                                 resolution.GetItem(2)->GetInt());
+        engine->SetFullScreen(resolution.GetItem(3)->GetBool());
+    }
     const String option("-loadlevel");
     if (m_commandLine.Has(option) && g_MainINIPtr && g_MainINIPtr->m_debugMode)
     {
@@ -128,6 +212,26 @@ int Game::UpdateGame()
     if (!time)
         return 0;
     time->Update();
+    Engine3D* engine = g_Root->g_Engine3D;
+    // A lost device is tried once per frame; the flag itself clears with the next good present.
+    if (engine && engine->IsDeviceLost())
+    {
+        if (g_LostDeviceRetries > kMaxDeviceResets)
+        {
+            LogError("Game: cannot reset render device\n");
+            return 0;
+        }
+        SleepMs(kLostDeviceWaitMs);
+        if (!engine->CheckDeviceLost())
+        {
+            ++g_LostDeviceRetries;
+            return 1;
+        }
+        LogInfo("Game::UpdateGame: handle Lost device ok\n");
+        g_LostDeviceRetries = 0;
+        // The wait counts as one clamped frame.
+        time->Update();
+    }
     if (time->IsTickDue())
     {
         const float tickStep = time->GetTickStep();
@@ -149,7 +253,16 @@ int Game::UpdateGame()
             }
         }
     }
-    return m_quitRequested ? 0 : 1;
+    if (engine)
+        engine->RenderFrame(time->GetTickFraction());
+    if (m_quitRequested)
+        return 0;
+    // No rate is measured in the first second; the pause waits for one.
+    const float fps = engine ? engine->GetFramesPerSecond() : 0.0f;
+    if (m_timeSpeed != 0 && g_MainINIPtr && fps > 0.0f &&
+        static_cast<float>(g_MainINIPtr->m_autoPauseWhileFPSLess) > fps)
+        SetTimeSpeed(0);
+    return 1;
 }
 
 void Game::EndLevel()
@@ -161,6 +274,9 @@ int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
     ReleaseInput();
+    // The device goes now; the window stays until the engine itself is deleted.
+    if (Engine3D* engine = TheEngine())
+        engine->Release(false);
     return 1;
 }
 
@@ -296,6 +412,21 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
             input->AcquireDevices(g_WindowActive != 0);
         return 0;
     }
+    case Platform::WM_SIZE:
+    {
+        Engine3D* engine = TheEngine();
+        const RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+        if (!kernel || kernel->IsFullscreen())
+            return 0;
+        g_SizeMoveInProgress = 1;
+        g_WindowActive = (wParam == Platform::SIZE_MAXHIDE || wParam == Platform::SIZE_MINIMIZED) ? 0 : 1;
+        if (wParam == Platform::SIZE_MAXIMIZED || wParam == Platform::SIZE_RESTORED)
+        {
+            FollowWindowSize(*engine);
+            g_SizeMoveInProgress = 0;
+        }
+        return 0;
+    }
     case Platform::WM_MOVE:
         g_SizeMoveInProgress = 0;
         return 0;
@@ -303,7 +434,17 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         g_SizeMoveInProgress = 1;
         return 0;
     case Platform::WM_EXITSIZEMOVE:
+        if (g_SizeMoveInProgress && g_WindowActive && g_LoopStarted)
+        {
+            if (Engine3D* engine = TheEngine())
+                FollowWindowSize(*engine);
+            g_LoopStarted = 1;
+        }
         g_SizeMoveInProgress = 0;
+        return 0;
+    case Platform::WM_PAINT:
+        if (Engine3D* engine = TheEngine())
+            engine->Present();
         return 0;
     default:
         return 0;

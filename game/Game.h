@@ -24,17 +24,19 @@ public:
 
     // Starts the application; 1 when it is ready to run, 0 when start-up failed (the loop is skipped).
     int InitApplication(const char* commandLine);
-    // Opens the main window (once the 3D engine exists) after applying the command line; 1 or 0.
+    // Applies the command line, then opens the main window and its device through the 3D engine;
+    // 0 (after the error's log entry and message box) when they cannot be made.
     int CreateMainWindow(const char* commandLine);
-    // Parses the command line and takes "-loadlevel" (with main.ini "DebugMode" only).
+    // Parses the command line, hands "gr_init_resolution" to the 3D engine and takes "-loadlevel"
+    // (with main.ini "DebugMode" only).
     void ApplyCommandLine(const char* commandLine);
     // Runs frames whenever no window message waits, until WM_QUIT.
     void MainLoop();
-    // One frame; 0 ends the program.
+    // One frame: the lost device, the tick, the render; 0 ends the program.
     int UpdateGame();
     // Ends the current level when the window closes or the frame ends the program.
     void EndLevel();
-    // Releases what needs the window when it is destroyed; returns 1.
+    // Releases what needs the window when it is destroyed, the render device last; returns 1.
     int Shutdown();
 
     // Speed 0 paused, 1 normal, 2 double, 3 quadruple; other values change only the stored speed.
@@ -105,6 +107,8 @@ extern int32_t g_LoopStarted;
 extern int32_t g_SizeMoveInProgress;
 // 1 once the window is closing: resizes are no longer handled.
 extern int32_t g_WindowClosing;
+// Failed resets of a lost render device since the last success; more than 100 end the program.
+extern int32_t g_LostDeviceRetries;
 
 // Switches of the console variables "g_showinvisible", "ai_showstate", "ai_showpointers" and
 // "gr_showmissbound", read by the drawing of objects, the AI display and the interface.

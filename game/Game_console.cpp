@@ -1,6 +1,11 @@
 // The game's console commands and variables.
 #include "core/Console.h"
 #include "core/HashStringCache.h"
+#include "engine/Engine3D.h"
+#include "engine/ScreenLog.h"
+#include "engine/TextureManager.h"
+#include "engine/render/PixelFormat.h"
+#include "engine/render/RenderKernel.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
@@ -42,6 +47,13 @@ int PstrDump(Console& console, IndexedList<ConsoleArg>&)
     return 1;
 }
 
+int ClearScreenLog(Console&, IndexedList<ConsoleArg>&)
+{
+    if (ScreenLog* screenLog = Root::GetScreenLog())
+        screenLog->Clear();
+    return 1;
+}
+
 int Quit(Console&, IndexedList<ConsoleArg>&)
 {
     if (Game* game = Root::GetGame())
@@ -74,21 +86,30 @@ int InitResolution(Console&, IndexedList<ConsoleArg>& args)
     ConsoleArg& width = *args.GetItem(0);
     ConsoleArg& height = *args.GetItem(1);
     ConsoleArg& depth = *args.GetItem(2);
+    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (width.GetInt() == 0 || height.GetInt() == 0)
     {
-        width.SetInt(800);
-        height.SetInt(600);
+        width.SetInt(kernel ? kernel->GetWidth() : 800);
+        height.SetInt(kernel ? kernel->GetHeight() : 600);
     }
     const int32_t bits = depth.GetInt();
     if (bits != 16 && bits != 32)
-        depth.SetInt(16);
+    {
+        const int32_t format = kernel ? kernel->GetBackBufferFormat() : -1;
+        depth.SetInt(format >= 0 ? GetPixelFormatDesc(format).bitsPerPixel : 16);
+    }
     return 1;
 }
 
 int TextureDetail(Console&, IndexedList<ConsoleArg>& args)
 {
     const ConsoleArg* value = args.GetItem(0);
-    if (value && g_MainINIPtr)
+    if (!value)
+        return 1;
+    if (TextureManager* textures = Root::GetTextureManager())
+        textures->SetDetailLevel(value->GetInt());
+    if (g_MainINIPtr)
         g_MainINIPtr->m_textureDetail = value->GetInt();
     return 1;
 }
@@ -124,6 +145,28 @@ int ShowMissBound(Console&, IndexedList<ConsoleArg>& args)
     return 1;
 }
 
+int ShowFps(Console&, IndexedList<ConsoleArg>& args)
+{
+    if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+        engine->SetShowFrameRate(FirstFlag(args) ? 1 : 0);
+    return 1;
+}
+
+int ToggleFps(Console& console, IndexedList<ConsoleArg>&)
+{
+    if (const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+        console.ExecuteF("gr_showfps %d", engine->GetShowFrameRate() ? 0 : 1);
+    return 1;
+}
+
+int ShowFpsCounter(Console& console, IndexedList<ConsoleArg>&)
+{
+    if (const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+        console.Print("@tab@</color:1 1 .1/>current FPS value is: %.2f",
+                      static_cast<double>(engine->GetFramesPerSecond()));
+    return 1;
+}
+
 struct Entry
 {
     const char* name;
@@ -153,6 +196,7 @@ constexpr int32_t kCommand = -1;
 // Registered before "default.cfg" runs, so that its values reach these at once.
 const Entry kFirstEntries[] = {
     {"__pstr_dump", PstrDump, NoArgs, kCommand},
+    {"__clear_slog", ClearScreenLog, NoArgs, kCommand},
     {"quit", Quit, NoArgs, kCommand},
     {"g_showinvisible", ShowInvisible, FlagArg, 1},
     {"g_cheats", Cheats, FlagArg, 1},
@@ -167,6 +211,9 @@ const Entry kFirstEntries[] = {
 // Registered once the world exists.
 const Entry kSecondEntries[] = {
     {"gr_showmissbound", ShowMissBound, UnnamedFlagArg, 1},
+    {"gr_showfps", ShowFps, FlagArg, 1},
+    {"gr_togglefps", ToggleFps, NoArgs, kCommand},
+    {"gr_showfpscounter", ShowFpsCounter, NoArgs, kCommand},
 };
 
 template <size_t N> void Register(const Entry (&entries)[N])

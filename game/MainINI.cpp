@@ -96,6 +96,18 @@ MainINI::MainINI()
         m_textureMipLevels = 1;
 }
 
+RenderSettings MainINI::GetRenderSettings() const
+{
+    RenderSettings settings;
+    settings.needRefDev = m_needRefDev != 0;
+    settings.syncVRefresh = m_syncVRefresh != 0;
+    settings.zBufferBPP = m_zBufferBPP;
+    settings.mipMapBias = m_mipMapBias;
+    settings.logPixelFormats = m_logPixelFormats != 0;
+    settings.forceTexture16 = m_forceTexture16 != 0;
+    return settings;
+}
+
 MainINI::~MainINI()
 {
     if (g_MainINIPtr == this)

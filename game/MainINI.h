@@ -3,6 +3,8 @@
 // creates this manager. Users read the members directly; only the console
 // variables "texture_detail" and "mip_mapping" change two of them in memory.
 
+#include "engine/render/RenderTypes.h"
+
 #include <cstdint>
 
 class MainINI
@@ -14,6 +16,9 @@ public:
     virtual ~MainINI();
     MainINI(const MainINI&) = delete;
     MainINI& operator=(const MainINI&) = delete;
+
+    // The "GRAPH" values the render kernel takes.
+    RenderSettings GetRenderSettings() const;
 
     // [START_OPTION]
     int32_t m_startGame = 1;

@@ -26,6 +26,9 @@ void TranslateWindowEvent(const SDL_WindowEvent& window)
     case SDL_WINDOWEVENT_CLOSE:
         Post(WM_CLOSE, 0, 0);
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+    // Showing a window activates it, as on the system the game was made for; a display that
+    // hands out no focus (offscreen) would otherwise never let the game run.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         Post(WM_ACTIVATE, WA_ACTIVE, 0);
         break;

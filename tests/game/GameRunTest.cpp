@@ -36,9 +36,8 @@ TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
         EXPECT_EQ(State(), kind);
     }
     EXPECT_EQ(Root::GetTimeManager()->GetTickCount(), 3);
-    EXPECT_NE(Entries().find("(INFO) Game::InitApplication()\n(INFO) Game::InitApplication() OK\n"),
-              std::string::npos)
-        << Entries();
+    ExpectInOrder(Entries(), {"(INFO) Game::InitApplication()\n", "(INFO) STARTED 3D system INIT\n",
+                              "(INFO) COMPLETE 3D System INIT\n", "(INFO) Game::InitApplication() OK\n"});
 }
 
 TEST_F(GameRunTest, TheConsolesQuitEndsTheLoopInOrder)
@@ -56,11 +55,9 @@ TEST_F(GameRunTest, TheConsolesQuitEndsTheLoopInOrder)
     // The resolution read at start was corrected: no size or depth before there is a device.
     EXPECT_NE(saved.find("gr_init_resolution \"800\" \"600\" \"16\" \"TRUE\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("ai_showstate \"TRUE\""), std::string::npos) << saved;
-    const std::string log = Entries();
-    EXPECT_NE(log.find("(INFO) Game::InitApplication() OK\n(INFO) Root::ReleaseObjects()\n"
-                       "(INFO) Root::ReleaseObjects() OK\n"),
-              std::string::npos)
-        << log;
+    ExpectInOrder(Entries(), {"(INFO) Game::InitApplication() OK\n", "(INFO) STARTED 3D System RELEASE\n",
+                              "(INFO) COMPLETE 3D System RELEASE\n\n(INFO) Root::ReleaseObjects()\n",
+                              "(INFO) Root::ReleaseObjects() OK\n"});
 }
 
 TEST_F(GameRunTest, ClosingTheWindowLeavesTheStatesAndEndsTheLoop)

@@ -1,5 +1,6 @@
-// The built program on the demo data, without a display: it starts, runs until it is
-// asked to close (a closing signal arrives as the window's close) and ends in order.
+// The built program on the demo data, without a display: it opens its window and device,
+// runs frames until it is asked to close (a closing signal arrives as the window's close)
+// and ends in order, the device released before the managers.
 #include "core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,40 +59,55 @@ protected:
     TempFolder m_folder;
 };
 
+// SDL turns both signals into the window's close.
 TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
 {
-    const pid_t child = Start();
-    ASSERT_GT(child, 0);
-    const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
-    // Let it run frames before it is closed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(started) << m_folder.ReadFile("LOGfile.txt");
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    const std::string log = m_folder.ReadFile("LOGfile.txt");
-    EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
-    const char* const inOrder[] = {"(INFO) Root::InitObjects()\n",
-                                   "(INFO) Root::InitObjects() OK\n",
-                                   "(INFO) Game::InitApplication()\n",
-                                   "(INFO) Game::InitApplication() OK\n",
-                                   "(INFO) Root::ReleaseObjects()\n",
-                                   "(INFO) Root::ReleaseObjects() OK\n",
-                                   "\nLog stopped: "};
-    size_t at = 0;
-    for (const char* line : inOrder)
+    for (const int signal : {SIGTERM, SIGINT})
     {
-        const size_t found = log.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
-        at = found;
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(m_folder.Path() / "LOGfile.txt");
+        const pid_t child = Start();
+        ASSERT_GT(child, 0);
+        const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+        // Let it run frames before it is closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << m_folder.ReadFile("LOGfile.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
+        const char* const inOrder[] = {"(INFO) Root::InitObjects()\n",
+                                       "(INFO) Init texture manager\n",
+                                       "Init Mesh manager\n",
+                                       "Init material manager\n",
+                                       "(INFO) Root::InitObjects() OK\n",
+                                       "(INFO) Game::InitApplication()\n",
+                                       "(INFO) STARTED 3D system INIT\n",
+                                       "(INFO) Primary surface dimension: 1024 x 768\n",
+                                       "(INFO) COMPLETE 3D System INIT\n",
+                                       "(INFO) Game::InitApplication() OK\n",
+                                       "(INFO) STARTED 3D System RELEASE\n",
+                                       "(INFO) COMPLETE 3D System RELEASE\n",
+                                       "(INFO) Root::ReleaseObjects()\n",
+                                       "(INFO) Root::ReleaseObjects() OK\n",
+                                       "\nLog stopped: "};
+        size_t at = 0;
+        for (const char* line : inOrder)
+        {
+            const size_t found = log.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+            at = found + 1;
+        }
+        EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+        EXPECT_NE(
+            m_folder.ReadFile("default.cfg").find("gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\""),
+            std::string::npos)
+            << m_folder.ReadFile("default.cfg");
     }
-    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
-    EXPECT_NE(m_folder.ReadFile("default.cfg").find("gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\""),
-              std::string::npos)
-        << m_folder.ReadFile("default.cfg");
 }
 
 TEST_F(ProgramRunTest, ABrokenLocalisationEndsTheStartUp)
