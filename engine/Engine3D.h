@@ -90,8 +90,6 @@ public:
     void SetDisplayParams(int32_t width, int32_t height, int32_t bits);
     void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen ? 1 : 0; }
     bool IsFullScreen() const { return m_fullScreen != 0; }
-    // The switch of the frame-rate line, set by the game's console.
-    void SetShowFrameRate(int32_t show) { m_showFrameRate = show; }
     int32_t GetShowFrameRate() const { return m_showFrameRate; }
 
     // Opens the window and the device and makes the device objects: 0 on success, E_FAIL for

@@ -149,7 +149,7 @@ int Game::CreateMainWindow(const char* commandLine)
         g_WindowActive = 1;
     // There is no module handle on this system; the game object stands in for it.
     engine->SetInstance(this);
-    engine->SetShowFrameRate(0);
+    engine->SetShowFrameRate(false);
     const int32_t result = engine->Init();
     if (result < 0)
     {

@@ -148,7 +148,7 @@ int ShowMissBound(Console&, IndexedList<ConsoleArg>& args)
 int ShowFps(Console&, IndexedList<ConsoleArg>& args)
 {
     if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
-        engine->SetShowFrameRate(FirstFlag(args) ? 1 : 0);
+        engine->SetShowFrameRate(FirstFlag(args));
     return 1;
 }
 

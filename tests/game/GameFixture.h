@@ -6,6 +6,7 @@
 #include "core/TempFolder.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Engine3D.h"
 #include "game/Game.h"
 #include "game/Root.h"
 
@@ -62,6 +63,9 @@ protected:
 
     void TearDown() override
     {
+        // The program always releases the device when its window goes, before the root.
+        if (g_Root && g_Root->g_Engine3D)
+            g_Root->g_Engine3D->Release(true);
         DeleteRoot();
         LogClose();
     }
