@@ -7,6 +7,7 @@
 #include "effects/PlaneSymbol.h"
 #include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
+#include "engine/RootScene.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureResource.h"
@@ -312,6 +313,20 @@ void Engine3D::SetProjection(float fovDegrees, float nearPlane, float farPlane)
     m_farPlane = farPlane;
     m_nearPlane = nearPlane;
     m_ratio = ratio;
+    m_viewProjection.projection = m_projection;
+    m_viewProjection.baseFrustum = m_baseFrustum;
+    m_viewProjection.nearPlane = nearPlane;
+    m_viewProjection.farPlane = farPlane;
+    m_viewProjection.halfFovX = m_halfFovX;
+    m_viewProjection.halfFovY = m_halfFovY;
+    m_viewProjection.heightToWidth = ratio;
+    m_viewProjection.backBufferWidth = GetScreenWidth();
+    m_viewProjection.backBufferHeight = GetScreenHeight();
+    m_viewProjection.setViewMatrix = [](const Matrix4& view)
+    {
+        if (g_Root && g_Root->g_Engine3D)
+            g_Root->g_Engine3D->SetViewMatrix(view);
+    };
 }
 
 void Engine3D::MeasureFrameRate()
@@ -336,7 +351,7 @@ int32_t Engine3D::RenderFrame(float t)
     RenderDevice* device = GetDevice();
     if (device)
     {
-        device->Clear(0);
+        device->Clear(g_RootScene ? g_RootScene->GetBackgroundColor() : 0);
         device->BeginScene();
     }
     if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)

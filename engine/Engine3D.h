@@ -8,6 +8,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
+#include "engine/Camera.h"
 #include "engine/Frustum.h"
 
 #include <cstdint>
@@ -158,6 +159,8 @@ public:
     int32_t GetBlendMode() const { return m_blendMode; }
     const Matrix4& GetProjection() const { return m_projection; }
     const Frustum& GetBaseFrustum() const { return m_baseFrustum; }
+    // What cameras need of the projection; their view matrices go to the device through it.
+    const ViewProjection& GetViewProjection() const { return m_viewProjection; }
     float GetNearPlane() const { return m_nearPlane; }
     float GetFarPlane() const { return m_farPlane; }
     float GetHalfFovX() const { return m_halfFovX; }
@@ -190,6 +193,7 @@ private:
     int32_t m_activeLightCount = 8;
     float m_framesPerSecond = 0.0f;
     Frustum m_baseFrustum;
+    ViewProjection m_viewProjection;
     float m_farPlane = 0.0f;
     float m_nearPlane = 0.0f;
     float m_halfFovX = 0.0f;

@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "core/MemoryFile.h"
 #include "core/VFS.h"
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
 #include "engine/Frustum.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -12,6 +14,11 @@
 #include "engine/MeshFileChunks.h"
 #include "engine/MeshManager.h"
 #include "engine/MeshResource.h"
+#include "engine/RootScene.h"
+#include "engine/TextureStage.h"
+#include "engine/TextureStageFactory.h"
+#include "engine/render/RenderDevice.h"
+#include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
 
@@ -26,6 +33,7 @@ constexpr float kRadiusNotSet = std::numeric_limits<float>::max();
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kInheritAll = 1;
 constexpr int64_t kSmallestPartChunk = 28;
+constexpr int32_t kDebugHideMeshes = 1;
 
 // The meshes being built, outermost first: a MODULE point naming any of them would hang a mesh in itself.
 std::vector<String>& MeshesInConstruction()
@@ -60,8 +68,12 @@ bool Nearer(float candidate, float best)
 }
 } // namespace
 
+DrawItem::DrawItem(MeshObject& owner) : m_owner(&owner) {}
+
 DrawItem::~DrawItem()
 {
+    m_stage.reset();
+    m_savedStage.reset();
     SetMesh(nullptr);
     SetMaterial(nullptr);
 }
@@ -78,6 +90,41 @@ void DrawItem::SetMaterial(MaterialResource* material)
     if (m_material)
         m_material->Release();
     m_material = material;
+}
+
+void DrawItem::SetStage(std::unique_ptr<TextureStage> stage)
+{
+    if (m_savedStage)
+        m_savedStage = std::move(stage);
+    else
+        m_stage = std::move(stage);
+}
+
+void DrawItem::Draw(float t)
+{
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    RenderDevice* device = engine ? engine->GetDevice() : nullptr;
+    if (device == nullptr || m_mesh == nullptr || m_mesh->GetGeometry() == nullptr || !m_stage)
+        return;
+    if (m_material)
+        device->SetMaterial(m_material->GetRecord());
+    engine->SetNormalizeNormals(m_owner->GetWorldTransform().HasScale() ? 1 : 0);
+    engine->SetBlendMode(m_stage->GetBlendKind());
+    engine->SetWorldMatrix(m_owner->GetInterpolatedMatrix(t));
+    const float halfFar = engine->GetFarPlane() / 2.0f;
+    if (m_distanceSq > halfFar * halfFar)
+    {
+        m_stage->SetupSinglePass(*device);
+        device->Render(m_mesh->GetGeometry());
+        return;
+    }
+    const int32_t passes = m_stage->PassCount();
+    for (int32_t pass = 0; pass < passes; ++pass)
+    {
+        m_stage->SetupPass(*device, pass);
+        device->Render(m_mesh->GetGeometry());
+    }
+    m_stage->EndPasses(*device);
 }
 
 void DrawItem::ComputeSphere()
@@ -222,7 +269,10 @@ bool MeshObject::OnGVTX(File& body)
     }
     DrawItem& item = *m_parts[static_cast<size_t>(part)];
     item.SetMesh(mesh);
-    item.SetMaterial(materials->GetMaterial(m_materials.GetItem(chunk.materialIndex)->GetRecord()));
+    const MeshMaterial& material = *m_materials.GetItem(chunk.materialIndex);
+    item.SetMaterial(materials->GetMaterial(material.GetRecord()));
+    if (g_TextureStageFactory)
+        item.SetStage(g_TextureStageFactory->CreateStage(material));
     return true;
 }
 
@@ -449,6 +499,38 @@ void MeshObject::UpdatePass2(float step)
         rotation = rotation * Quaternion(axis.x, axis.y, axis.z, std::cos(half));
     }
     SetRotation(rotation);
+}
+
+void MeshObject::Render(float t)
+{
+    if (g_DebugSwitches[kDebugHideMeshes] || GetKind() != kSceneKindMesh || !GetVisible() || !m_visible)
+        return;
+    const Matrix4& matrix = GetInterpolatedMatrix(t);
+    const Camera* camera = g_RootScene ? g_RootScene->GetCamera() : nullptr;
+    float distanceSq = 0.0f;
+    if (camera)
+    {
+        const Matrix4& eye = camera->GetInterpolatedMatrix(t);
+        distanceSq =
+            (Vector3{eye.m[12], eye.m[13], eye.m[14]} - Vector3{matrix.m[12], matrix.m[13], matrix.m[14]})
+                .LengthSq();
+    }
+    LayerManager* layers = Root::GetLayerManager();
+    const Layer* far = layers ? layers->GetLayer(LAYER_FAROBJECTS) : nullptr;
+    const bool isFar = far != nullptr && IsInLayer(*far);
+    for (const auto& part : m_parts)
+    {
+        part->SetDistanceSq(distanceSq);
+        const TextureStage* stage = part->GetStage();
+        if (stage == nullptr)
+            continue;
+        if ((stage->GetBlendKind() == 0 && !stage->NeedsSorting()) || g_RootScene == nullptr)
+            part->Draw(t);
+        else if (isFar)
+            g_RootScene->AddFarTransparent(*part);
+        else
+            g_RootScene->AddNearTransparent(*part);
+    }
 }
 
 void MeshObject::OnTransformChanged(int32_t)

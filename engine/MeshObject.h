@@ -19,6 +19,7 @@
 
 class Frustum;
 class MaterialResource;
+class TextureStage;
 class MeshObject;
 class MeshResource;
 
@@ -26,7 +27,7 @@ class MeshResource;
 class DrawItem
 {
 public:
-    explicit DrawItem(MeshObject& owner) : m_owner(&owner) {}
+    explicit DrawItem(MeshObject& owner);
     DrawItem(const DrawItem&) = delete;
     DrawItem& operator=(const DrawItem&) = delete;
     // Releases the mesh and the material.
@@ -38,6 +39,14 @@ public:
     void SetMaterial(MaterialResource* material);
     // The sphere about the origin through the vertex farthest from it.
     void ComputeSphere();
+    // Replaces the texture stage (the saved one while an override is pushed).
+    void SetStage(std::unique_ptr<TextureStage> stage);
+    // Draws the part at the tick fraction t with its owner's matrix, material and stage.
+    void Draw(float t);
+    // Before each draw: the squared distance between the camera and the owner.
+    void SetDistanceSq(float distanceSq) { m_distanceSq = distanceSq; }
+    float GetDistanceSq() const { return m_distanceSq; }
+    TextureStage* GetStage() const { return m_stage.get(); }
 
     MeshResource* GetMesh() const { return m_mesh; }
     MaterialResource* GetMaterial() const { return m_material; }
@@ -49,6 +58,9 @@ private:
     MeshResource* m_mesh = nullptr;
     BoundingSphere m_sphere;
     MeshObject* m_owner;
+    std::unique_ptr<TextureStage> m_stage;
+    std::unique_ptr<TextureStage> m_savedStage;
+    float m_distanceSq = 0.0f;
 };
 
 class MeshObject : public SceneObject, public IMDFileReader, public LayerItem
@@ -65,6 +77,9 @@ public:
     ~MeshObject() override;
 
     void OnTransformChanged(int32_t flags) override;
+    using SceneObject::Render;
+    // Draws the opaque parts and hands the transparent ones to the scene's sorted lists.
+    void Render(float t) override;
 
     // Whether "DATA\OBJECT\<name>.imd" exists.
     static bool MeshFileExists(const char* name);

@@ -66,7 +66,14 @@ uint32_t RenderFixture::Pixel(int x, int y)
 ::testing::AssertionResult MatchesGolden(RenderFixture& fixture, const std::string& name)
 {
     int width = 0, height = 0;
-    std::vector<uint8_t> actual = fixture.ReadBack(width, height);
+    std::vector<uint8_t> pixels = fixture.ReadBack(width, height);
+    return MatchesGolden(pixels, width, height, name);
+}
+
+::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& pixels, int width, int height,
+                                         const std::string& name)
+{
+    std::vector<uint8_t> actual = pixels;
     // The back buffer's alpha is whatever blending left; images compare colour only.
     for (size_t i = 3; i < actual.size(); i += 4)
         actual[i] = 255;

@@ -32,3 +32,6 @@ struct RenderFixture
 
 // Compares the back buffer with tests/golden/<name>.png within a small tolerance.
 ::testing::AssertionResult MatchesGolden(RenderFixture& fixture, const std::string& name);
+// The same for RGBA rows read back elsewhere (top row first).
+::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& pixels, int width, int height,
+                                         const std::string& name);

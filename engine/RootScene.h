@@ -1,0 +1,88 @@
+#pragma once
+// The root of the 3D scene: it owns the world node under which the game's
+// objects hang, the current camera, the lights, the fog and ambient settings,
+// and the render states that each scene layer sets before and after it draws.
+// Transparent mesh parts wait in two depth-sorted lists and are drawn at the end
+// of their layers.
+
+#include "engine/LayerItem.h"
+#include "engine/LightManager.h"
+#include "engine/SceneObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Camera;
+class DrawItem;
+
+class RootScene : public SceneObject, public LayerItem
+{
+public:
+    // Creates the scene layers, the light manager, the world node and "Camera 1"; sets g_RootScene.
+    RootScene();
+    // Deletes the scene's objects and its lights; clears g_RootScene.
+    ~RootScene() override;
+
+    using SceneObject::Render;
+    // The first pass of a tick records every object's previous transform.
+    void UpdatePass1(float step) override;
+    // The third pass updates the lights.
+    void UpdatePass3(float step) override;
+    void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
+    void RestoreDeviceObjects() override;
+    // Sets the view from the camera in use.
+    void Render(float t) override;
+
+    // Makes the camera current and moves the old camera's children to it; nothing for null.
+    void SetCamera(Camera* camera);
+    Camera* GetCamera() const { return m_camera; }
+    // Deletes every object under the world node and releases the camera's children.
+    virtual void ClearObjects();
+    // Sets the device's ambient colour and the lights.
+    virtual void ApplyLighting();
+    // Each mesh object is visible exactly when its sphere is in the camera's view.
+    void UpdateMeshVisibility();
+
+    void SetAmbientColor(uint32_t color);
+    void SetBackgroundColor(uint32_t color) { m_backgroundColor = color; }
+    uint32_t GetBackgroundColor() const { return m_backgroundColor; }
+    // Linear fog from start to end; a start of -1 switches fog off.
+    void SetFog(float start, float end, uint32_t color);
+
+    // Transparent parts of this frame, nearest last.
+    void AddNearTransparent(DrawItem& item) { InsertSorted(m_nearTransparent, item); }
+    void AddFarTransparent(DrawItem& item) { InsertSorted(m_farTransparent, item); }
+
+    SceneObject& GetWorld() { return *m_world; }
+    LightManager& GetLightManager() { return *m_lights; }
+
+private:
+    static void InsertSorted(std::vector<DrawItem*>& list, DrawItem& item);
+    static void DrawList(std::vector<DrawItem*>& list);
+
+    static void BeginRootScene();
+    static void BeginFarObjects();
+    static void EndFarObjects();
+    static void BeginObjects();
+    static void EndObjects();
+    static void BeginLines();
+    static void EndLines();
+    static void BeginLensFlares();
+    static void EndMouse();
+
+    std::unique_ptr<LightManager> m_lights;
+    SceneObject* m_world = nullptr;
+    std::vector<DrawItem*> m_nearTransparent;
+    std::vector<DrawItem*> m_farTransparent;
+    float m_fogStart = -1.0f;
+    float m_fogEnd = 1.0f;
+    uint32_t m_fogColor = 0xFF808080;
+    Camera* m_camera = nullptr;
+    uint32_t m_ambientColor = 0;
+    uint32_t m_backgroundColor = 0;
+    int32_t m_clearing = 0;
+};
+
+// The scene being drawn; null while there is none.
+extern RootScene* g_RootScene;

@@ -1,0 +1,200 @@
+#include "core/VFS.h"
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
+#include "engine/Light.h"
+#include "engine/MeshObject.h"
+#include "engine/RootScene.h"
+#include "engine/ScreenLog.h"
+#include "engine/TextureStageFactory.h"
+#include "engine/render/D3D9_RenderKernel.h"
+#include "game/Root.h"
+#include "platform/image/DdsFile.h"
+#include "platform/image/ImageFile.h"
+#include "platform/image/PixelCodec.h"
+#include "tests/core/TempFolder.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tools/imd/ImdWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An A8R8G8B8 DDS image made by the pixel function (x, y) -> 0xAARRGGBB.
+template <class Pixel> std::vector<uint8_t> Dds(uint32_t width, uint32_t height, Pixel pixel)
+{
+    std::vector<uint8_t> rgba(width * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t argb = pixel(x, y);
+            uint8_t* out = &rgba[(y * width + x) * 4];
+            out[0] = static_cast<uint8_t>(argb >> 16);
+            out[1] = static_cast<uint8_t>(argb >> 8);
+            out[2] = static_cast<uint8_t>(argb);
+            out[3] = static_cast<uint8_t>(argb >> 24);
+        }
+    }
+    Platform::ImageLevels image;
+    image.format = Platform::ImageFormat::A8R8G8B8;
+    image.width = width;
+    image.height = height;
+    image.levels.resize(1);
+    EXPECT_TRUE(Platform::EncodeLevel(image.format, rgba.data(), width, height, image.levels[0]));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(Platform::WriteImageFile(Platform::ImageFileFormat::Dds, image, bytes));
+    return bytes;
+}
+
+// A program folder with a textured hull that carries a turret, a font, and a root with an offscreen engine.
+class Engine3DSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path data = m_folder.Path() / "DATA";
+        ImdWriter::Material paint;
+        paint.name = "paint";
+        paint.ambient[0] = paint.ambient[1] = paint.ambient[2] = 0.3f;
+        paint.textures.push_back({1, "checker.dds", 0});
+        ImdWriter::Mesh hull;
+        hull.materials.push_back(paint);
+        hull.parts.push_back(ImdWriter::Box(1.5f, 0.6f, 1.5f, 0));
+        ImdWriter::RefPoint top;
+        top.text = "Module:turret";
+        top.matrix[13] = 1.0f;
+        hull.refPoints.push_back(top);
+        WriteFile(data / "OBJECT" / "hull.imd", ImdWriter::Write(hull));
+        ImdWriter::Mesh turret;
+        turret.materials.push_back(paint);
+        turret.parts.push_back(ImdWriter::SpherePart(0.6f, 10, 16, 0));
+        WriteFile(data / "OBJECT" / "turret.imd", ImdWriter::Write(turret));
+        WriteFile(data / "TEXTURE" / "checker.dds",
+                  Dds(32, 32,
+                      [](uint32_t x, uint32_t y)
+                      { return ((x / 8 + y / 8) % 2) ? 0xFFE08020u : 0xFF2060C0u; }));
+        // A font of 96 cells of 8 x 8 pixels: each glyph a block with a clear border.
+        WriteFile(data / "TEXTURE" / "FONTS" / "int02.fnt",
+                  Dds(128, 48,
+                      [](uint32_t x, uint32_t y) {
+                          return (x % 8 == 0 || y % 8 == 0 || x % 8 == 7 || y % 8 == 7) ? 0x00000000u
+                                                                                        : 0xFFFFFFFFu;
+                      }));
+        std::string cells = "TUVTXT\nTUVCOUNT 96\nTUVBASE 128 48\n";
+        for (int i = 0; i < 96; ++i)
+        {
+            const int x = (i % 16) * 8;
+            const int y = (i / 16) * 8;
+            cells += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 8) + " " +
+                     std::to_string(y + 8) + "\n";
+        }
+        WriteFile(data / "TEXTURE" / "FONTS" / "int02.tuv", std::vector<uint8_t>(cells.begin(), cells.end()));
+
+        ASSERT_TRUE(m_vfs.Init(nullptr));
+        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        CreateRoot();
+        Engine3D& engine = *g_Root->g_Engine3D;
+        engine.SetInstance(this);
+        engine.SetDisplayParams(160, 120, 32);
+        ASSERT_EQ(engine.Init(), 0);
+    }
+    void TearDown() override
+    {
+        delete g_RootScene;
+        g_Root->g_Engine3D->Release(true);
+        DeleteRoot();
+    }
+
+    std::vector<uint8_t> BackBuffer(int& width, int& height)
+    {
+        std::vector<uint8_t> rgba;
+        static_cast<D3D9_RenderKernel*>(g_Root->g_Engine3D->GetKernel())
+            ->GetD3DDevice()
+            ->ReadBackBuffer(rgba, width, height);
+        return rgba;
+    }
+
+    TempFolder m_folder;
+    VFS m_vfs{m_folder.Path().c_str()};
+    TextureStageFactory m_stages;
+};
+
+TEST_F(Engine3DSceneTest, DrawsALitTexturedMeshWithItsModuleFogAndTheScreenLog)
+{
+    auto* scene = new RootScene();
+    scene->SetAmbientColor(0xFF303030);
+    scene->SetBackgroundColor(0xFF101020);
+    scene->SetFog(4.0f, 14.0f, 0xFF405070);
+
+    LightDesc sunDesc;
+    sunDesc.diffuse = Color(1.0f, 0.95f, 0.9f, 1.0f);
+    auto* sun = new Light(scene->GetLightManager(), sunDesc);
+    sun->SetRotation(QuaternionFromMatrix(
+        []
+        {
+            Matrix4 m;
+            // Forward (row 2) pointing down and away from the camera.
+            const Vector3 forward = Vector3{0.3f, -0.8f, 0.5f}.GetNormalized();
+            const Vector3 right = Vector3{0, 1, 0}.Cross(forward).GetNormalized();
+            const Vector3 up = forward.Cross(right);
+            const Vector3 rows[3] = {right, up, forward};
+            for (int r = 0; r < 3; ++r)
+            {
+                m.m[4 * r] = rows[r].x;
+                m.m[4 * r + 1] = rows[r].y;
+                m.m[4 * r + 2] = rows[r].z;
+            }
+            return m;
+        }()));
+    scene->GetWorld().AttachChild(sun, 1);
+
+    auto* hull = new MeshObject("hull");
+    ASSERT_TRUE(hull->IsLoaded());
+    ASSERT_EQ(hull->GetChildren().GetCount(), 1);
+    hull->SetRotation(QuaternionFromMatrix(
+        []
+        {
+            Matrix4 m;
+            const float c = std::cos(0.6f);
+            const float s = std::sin(0.6f);
+            m.m[0] = c;
+            m.m[2] = -s;
+            m.m[8] = s;
+            m.m[10] = c;
+            return m;
+        }()));
+    scene->GetWorld().AttachChild(hull, 1);
+    // A second hull further away shows the fog.
+    auto* far = new MeshObject("hull");
+    far->SetPosition({3.0f, 0.0f, 9.0f});
+    scene->GetWorld().AttachChild(far, 1);
+
+    Camera* camera = scene->GetCamera();
+    camera->SetPosition({0.0f, 3.0f, -6.0f});
+    camera->SetRotation(Quaternion::kIdentity);
+    camera->Pitch(0.45f);
+    g_Root->g_ScreenLog->AddLine("LOG", 0xFFFFFF00);
+
+    scene->ApplyLighting();
+    scene->UpdatePass3(0.1f);
+    scene->RecordPreviousTransforms();
+    g_Root->g_Engine3D->RenderFrame(1.0f);
+
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> pixels = BackBuffer(width, height);
+    EXPECT_TRUE(MatchesGolden(pixels, width, height, "engine3d_scene"));
+}
+} // namespace
