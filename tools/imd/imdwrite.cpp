@@ -50,7 +50,7 @@ void Place(Part& part, Vec3 offset, Vec3 stretch)
 Mesh BoxMesh()
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("crate", "demo_crate.dds"));
+    mesh.materials.push_back(Textured("crate", "demo\\panel.dds"));
     mesh.parts.push_back(Box(1.0f, 1.0f, 1.0f, 0));
     return mesh;
 }
@@ -58,7 +58,7 @@ Mesh BoxMesh()
 Mesh SphereMesh()
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("planet", "demo_planet.dds"));
+    mesh.materials.push_back(Textured("planet", "demo\\hull.dds"));
     mesh.parts.push_back(SpherePart(1.0f, 12, 24, 0));
     return mesh;
 }
@@ -79,7 +79,7 @@ Mesh EmptyMesh()
 Mesh TurretMesh()
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("turret", "demo_hull.dds"));
+    mesh.materials.push_back(Textured("turret", "demo\\panel.dds"));
     Part base = SpherePart(0.35f, 6, 12, 0);
     mesh.parts.push_back(base);
     Part barrel = Box(0.06f, 0.06f, 0.5f, 0);
@@ -94,7 +94,7 @@ Mesh TurretMesh()
 Mesh HullMesh()
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("hull", "demo_hull.dds"));
+    mesh.materials.push_back(Textured("hull", "demo\\hull.dds"));
     Part body = Box(0.8f, 0.5f, 2.5f, 0);
     mesh.parts.push_back(body);
     Part wings = Box(2.4f, 0.1f, 0.8f, 0);
