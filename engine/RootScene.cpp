@@ -6,6 +6,7 @@
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "engine/MeshCollision.h"
 #include "engine/MeshObject.h"
 #include "engine/render/RenderDevice.h"
 #include "game/Root.h"
@@ -403,4 +404,56 @@ void RootScene::DrawList(std::vector<DrawItem*>& list)
     for (DrawItem* item : list)
         item->Draw(t);
     list.clear();
+}
+
+std::vector<MeshObject*> RootScene::VisibleMeshes() const
+{
+    std::vector<MeshObject*> meshes;
+    LayerManager* manager = Root::GetLayerManager();
+    Layer* layer = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
+    for (const LayerLink* link = layer ? layer->GetFirstLink() : nullptr; link; link = link->next)
+    {
+        auto* mesh = dynamic_cast<MeshObject*>(link->item);
+        if (mesh && mesh->GetVisible())
+            meshes.push_back(mesh);
+    }
+    return meshes;
+}
+
+bool RootScene::IsPointVisible(const Vector3& point, float radius)
+{
+    if (m_camera == nullptr || m_camera->GetFrustum().IsPointOutside(point))
+        return false;
+    const Vector3 toCamera = m_camera->GetWorldPosition() - point;
+    if (toCamera.IsZero())
+        return false;
+    const Vector3 direction = toCamera.GetNormalized();
+    const Vector3 start = point + direction * radius;
+    for (MeshObject* mesh : VisibleMeshes())
+    {
+        const float outer = mesh->GetBounds().outer.radius;
+        if (m_camera->GetFrustum().ContainsSphere(mesh->GetWorldPosition(), outer, false) &&
+            mesh->IntersectRay(start, direction, false, nullptr, 1.0f) != -1.0f)
+            return false;
+    }
+    return true;
+}
+
+bool RootScene::IsPointUnoccluded(const Vector3& point)
+{
+    if (m_camera == nullptr || m_camera->GetFrustum().IsPointOutside(point))
+        return false;
+    const Vector3 direction = (m_camera->GetWorldPosition() - point).GetNormalized();
+    for (MeshObject* mesh : VisibleMeshes())
+    {
+        if (!mesh->IsVisibleFlag())
+            continue;
+        BoundingSphere sphere;
+        mesh->GetOwnWorldSphere(sphere);
+        if (m_camera->GetFrustum().ContainsSphereRecord(sphere, false) &&
+            SphereRayDistance(sphere, point, direction) != -1.0f &&
+            mesh->IntersectRayExact(point, direction, false) != -1.0f)
+            return false;
+    }
+    return true;
 }

@@ -15,6 +15,7 @@
 
 class Camera;
 class DrawItem;
+class MeshObject;
 
 class RootScene : public SceneObject, public LayerItem
 {
@@ -44,6 +45,11 @@ public:
     // Each mesh object is visible exactly when its sphere is in the camera's view.
     void UpdateMeshVisibility();
 
+    // False when the point is outside the camera's view or a visible mesh's spheres hide it from the camera.
+    bool IsPointVisible(const Vector3& point, float radius);
+    // False when the point is outside the view or a visible mesh's triangles stand between it and the camera.
+    bool IsPointUnoccluded(const Vector3& point);
+
     void SetAmbientColor(uint32_t color);
     void SetBackgroundColor(uint32_t color) { m_backgroundColor = color; }
     uint32_t GetBackgroundColor() const { return m_backgroundColor; }
@@ -58,6 +64,8 @@ public:
     LightManager& GetLightManager() { return *m_lights; }
 
 private:
+    // The visible mesh objects of the scene, in layer order.
+    std::vector<MeshObject*> VisibleMeshes() const;
     static void InsertSorted(std::vector<DrawItem*>& list, DrawItem& item);
     static void DrawList(std::vector<DrawItem*>& list);
 

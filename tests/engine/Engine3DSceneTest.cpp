@@ -198,3 +198,53 @@ TEST_F(Engine3DSceneTest, DrawsALitTexturedMeshWithItsModuleFogAndTheScreenLog)
     EXPECT_TRUE(MatchesGolden(pixels, width, height, "engine3d_scene"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
+{
+    auto* scene = new RootScene();
+    Camera* first = scene->GetCamera();
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->GetName().c_str(), "Camera 1");
+    EXPECT_FLOAT_EQ(first->GetWorldPosition().x, 10.0f);
+
+    // A new camera takes the old one's children; null changes nothing.
+    auto* sky = new SceneObject();
+    first->AttachChild(sky, 1);
+    auto* second = new Camera();
+    second->SetViewProjection(&g_Root->g_Engine3D->GetViewProjection());
+    scene->AttachChild(second, 1);
+    scene->SetCamera(nullptr);
+    EXPECT_EQ(scene->GetCamera(), first);
+    scene->SetCamera(second);
+    EXPECT_EQ(scene->GetCamera(), second);
+    EXPECT_EQ(sky->GetParent(), second);
+
+    // The camera at the origin looks along +z; a hull at z = 10 hides what lies behind it.
+    second->SetPosition({0, 0, 0});
+    auto* hull = new MeshObject("hull");
+    hull->SetPosition({0, 0, 10});
+    scene->GetWorld().AttachChild(hull, 1);
+    scene->UpdateMeshVisibility();
+    EXPECT_EQ(hull->GetVisible(), 1);
+    EXPECT_TRUE(scene->IsPointVisible({0, 0, 5}, 0.1f));
+    // The sphere test hides points only behind sub-spheres, which this hull has none of.
+    EXPECT_TRUE(scene->IsPointVisible({0, 0, 20}, 0.1f));
+    EXPECT_FALSE(scene->IsPointVisible({0, 0, 0}, 0.1f));
+    EXPECT_FALSE(scene->IsPointVisible({0, 0, -5}, 0.1f));
+    EXPECT_TRUE(scene->IsPointUnoccluded({0, 0, 5}));
+    EXPECT_FALSE(scene->IsPointUnoccluded({0, 0, 20}));
+    EXPECT_TRUE(scene->IsPointUnoccluded({6, 0, 20}));
+
+    // Behind the camera the mesh is culled.
+    hull->SetPosition({0, 0, -10});
+    scene->UpdateMeshVisibility();
+    EXPECT_EQ(hull->GetVisible(), 0);
+
+    // Clearing deletes the world's objects and releases the camera's children.
+    scene->ClearObjects();
+    EXPECT_EQ(scene->GetWorld().GetChildren().GetCount(), 0);
+    EXPECT_EQ(second->GetChildren().GetCount(), 0);
+}
+} // namespace
