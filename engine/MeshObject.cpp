@@ -100,6 +100,23 @@ void DrawItem::SetStage(std::unique_ptr<TextureStage> stage)
         m_stage = std::move(stage);
 }
 
+bool DrawItem::PushStage(std::unique_ptr<TextureStage> stage)
+{
+    if (m_savedStage)
+        return false;
+    m_savedStage = std::move(m_stage);
+    m_stage = std::move(stage);
+    return true;
+}
+
+bool DrawItem::PopStage()
+{
+    if (!m_savedStage)
+        return false;
+    m_stage = std::move(m_savedStage);
+    return true;
+}
+
 void DrawItem::Draw(float t)
 {
     Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;

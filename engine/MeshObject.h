@@ -41,6 +41,10 @@ public:
     void ComputeSphere();
     // Replaces the texture stage (the saved one while an override is pushed).
     void SetStage(std::unique_ptr<TextureStage> stage);
+    // Makes the override stage current, keeping the current one; false while one is already pushed.
+    bool PushStage(std::unique_ptr<TextureStage> stage);
+    // Deletes the override and makes the kept stage current again; false when none is pushed.
+    bool PopStage();
     // Draws the part at the tick fraction t with its owner's matrix, material and stage.
     void Draw(float t);
     // Before each draw: the squared distance between the camera and the owner.

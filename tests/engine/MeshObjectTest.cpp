@@ -3,12 +3,14 @@
 #include "engine/Engine3D.h"
 #include "engine/MeshManager.h"
 #include "engine/MeshResource.h"
+#include "engine/TextureStage.h"
 #include "game/Root.h"
 #include "tests/core/TempFolder.h"
 #include "tools/imd/ImdWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -199,5 +201,43 @@ TEST_F(MeshObjectTest, PickingAndCollisionQueriesInWorldSpace)
     EXPECT_TRUE(hull.Overlaps(other, false));
     other.SetPosition({10, 0, 10.5f});
     EXPECT_FALSE(hull.Overlaps(other, false));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshObjectTest, SpinVisibilityAndStageOverrides)
+{
+    MeshObject hull("hull");
+    auto* turret = dynamic_cast<MeshObject*>(hull.GetChildren().GetItem(0));
+    ASSERT_NE(turret, nullptr);
+    // Half a second at 90 degrees per second about y turns the turret's z axis onto x.
+    turret->UpdatePass2(0.5f);
+    turret->UpdatePass2(0.5f);
+    const Vector3 forward = turret->GetLocalTransform().rotation.GetAxisZ();
+    EXPECT_NEAR(std::fabs(forward.x), 1.0f, 1e-4f);
+    EXPECT_TRUE(turret->StopSpin());
+    EXPECT_FALSE(turret->StopSpin());
+
+    hull.SetVisible(false);
+    EXPECT_FALSE(hull.IsVisibleFlag());
+    EXPECT_FALSE(turret->IsVisibleFlag());
+
+    DrawItem item(hull);
+    auto base = std::make_unique<UntexturedStage>();
+    TextureStage* baseStage = base.get();
+    item.SetStage(std::move(base));
+    auto glow = std::make_unique<UntexturedStage>();
+    TextureStage* glowStage = glow.get();
+    EXPECT_TRUE(item.PushStage(std::move(glow)));
+    EXPECT_FALSE(item.PushStage(std::make_unique<UntexturedStage>()));
+    EXPECT_EQ(item.GetStage(), glowStage);
+    // Setting the stage under an override replaces the kept one.
+    item.SetStage(std::make_unique<UntexturedStage>());
+    EXPECT_EQ(item.GetStage(), glowStage);
+    EXPECT_TRUE(item.PopStage());
+    EXPECT_NE(item.GetStage(), baseStage);
+    EXPECT_NE(item.GetStage(), nullptr);
+    EXPECT_FALSE(item.PopStage());
 }
 } // namespace
