@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libopenal-dev libphysfs-dev liblua5.1-0-dev
   libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libstb-dev libfreetype-dev zlib1g-dev
+  libstb-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
 )

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -103,15 +102,8 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
             ASSERT_NE(found, std::string::npos) << line << "\n" << log;
             at = found + 1;
         }
-        // The demo data has no system font yet; nothing else may fail.
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.find("(ERROR)") != std::string::npos)
-            {
-                EXPECT_NE(line.find("FONTS\\int02."), std::string::npos) << line;
-            }
-        }
+        // The demo data holds everything the start-up loads.
+        EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
         EXPECT_NE(
             m_folder.ReadFile("default.cfg").find("gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\""),
             std::string::npos)
