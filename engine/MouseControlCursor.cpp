@@ -1,12 +1,23 @@
 #include "engine/MouseControlCursor.h"
 
+#include "core/String.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/Input.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "engine/TextureManager.h"
+#include "engine/TextureResource.h"
+#include "engine/render/RenderTypes.h"
+#include "game/Root.h"
 #include "platform/dinput/DirectInput.h"
 
 namespace
 {
 constexpr Color kSpriteColor(0.5f, 1.0f, 1.0f, 1.0f);
 constexpr float kAdditionOffset = 9.0f;
+// The cell sets are texts of one character per cell, "0" to "?".
+constexpr char kCellSetText[] = "0123456789:;<=>?";
+constexpr int32_t kCellSetFirstCharacter = '0';
 
 // The coordinate file given, or the texture's name with ".tuv" in place of its extension.
 String CoordinatesFor(const char* texture, const char* coordinates)
@@ -48,6 +59,8 @@ Color CursorAdditionColor(int32_t cell)
     }
 }
 
+MouseCursor::MouseCursor() = default;
+
 MouseCursor::~MouseCursor()
 {
     Hide();
@@ -55,18 +68,55 @@ MouseCursor::~MouseCursor()
     RemoveAddition();
 }
 
-std::unique_ptr<CursorSymbol> MouseCursor::MakeSymbol(const char* texture, const char* coordinates)
+std::unique_ptr<PlaneSymbol> MouseCursor::MakeSymbol(const char* texture, const char* coordinates)
 {
-    auto symbol = std::make_unique<CursorSymbol>();
-    symbol->texture = texture;
-    symbol->coordinates = CoordinatesFor(texture, coordinates);
+    auto symbol = std::make_unique<PlaneSymbol>();
+    const String coordinateFile = CoordinatesFor(texture, coordinates);
+    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    {
+        SymbolTexture* symbolTexture =
+            textures->GetSymbollTextureWithCoords(texture, coordinateFile.c_str(), PIXELFORMAT_ARGB_4444);
+        symbol->SetTexture(symbolTexture);
+        // The symbol holds its own reference.
+        if (symbolTexture)
+            symbolTexture->Release();
+    }
+    // The cursor is drawn after everything else.
+    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    {
+        layers->RemoveFromLayer(LAYER_PLANESYM, *symbol);
+        layers->AddToLayer(LAYER_MOUSE, *symbol);
+    }
+    symbol->SetVisible(0);
     return symbol;
 }
 
-void MouseCursor::SetVisible(CursorSymbol* symbol, bool visible)
+std::unique_ptr<PlaneSymbol> MouseCursor::MakeCellSet(const char* texture, const char* coordinates)
+{
+    std::unique_ptr<PlaneSymbol> symbol = MakeSymbol(texture, coordinates);
+    symbol->SetText(kCellSetText, kCellSetFirstCharacter);
+    return symbol;
+}
+
+void MouseCursor::SetVisible(PlaneSymbol* symbol, bool visible)
 {
     if (symbol)
-        symbol->visible = visible;
+        symbol->SetVisible(visible ? 1 : 0);
+}
+
+void MouseCursor::Tint(PlaneSymbol& symbol, uint32_t color, int32_t i)
+{
+    if (symbol.GetColor(0, i == -1 ? 0 : i) != color)
+        symbol.SetColor(color, i);
+}
+
+void MouseCursor::Place(PlaneSymbol& symbol, float x, float y, int32_t i)
+{
+    float currentX = 0.0f;
+    float currentY = 0.0f;
+    symbol.GetPosition(i == -1 ? 0 : i, currentX, currentY);
+    if (currentX != x || currentY != y)
+        symbol.SetPosition(x, y, i);
 }
 
 bool MouseCursor::Load(float hotSpotX, float hotSpotY, const char* texture, const char* coordinates)
@@ -77,19 +127,20 @@ bool MouseCursor::Load(float hotSpotX, float hotSpotY, const char* texture, cons
     m_hotSpotX = hotSpotX;
     m_hotSpotY = hotSpotY;
     m_sprite = MakeSymbol(texture, coordinates);
-    m_sprite->color = kSpriteColor.ToARGB();
+    m_sprite->SetSingleQuad();
+    Tint(*m_sprite, kSpriteColor.ToARGB(), -1);
     return true;
 }
 
 bool MouseCursor::LoadAdditions(const char* texture, const char* coordinates)
 {
-    m_additions = MakeSymbol(texture, coordinates);
+    m_additions = MakeCellSet(texture, coordinates);
     return true;
 }
 
 bool MouseCursor::LoadScrollArrows(const char* texture, const char* coordinates)
 {
-    m_scrollArrows = MakeSymbol(texture, coordinates);
+    m_scrollArrows = MakeCellSet(texture, coordinates);
     return true;
 }
 
@@ -147,36 +198,36 @@ bool MouseCursor::SetPosition(const MouseState& mouse)
         Platform::SetCursorPos(static_cast<int32_t>(m_x - m_hotSpotX),
                                static_cast<int32_t>(m_y - m_hotSpotY));
     if (m_sprite)
-    {
-        m_sprite->x = m_x - m_hotSpotX;
-        m_sprite->y = m_y - m_hotSpotY;
-    }
+        Place(*m_sprite, m_x - m_hotSpotX, m_y - m_hotSpotY, -1);
     if (m_scroll && m_scrollArrows)
-    {
-        m_scrollArrows->x = m_x + m_scroll->offsetX;
-        m_scrollArrows->y = m_y + m_scroll->offsetY;
-    }
+        m_scrollArrows->SetPosition(m_x + m_scroll->offsetX, m_y + m_scroll->offsetY, m_scroll->cell);
     if (m_addition && m_additions)
-    {
-        m_additions->x = m_x + m_addition->offsetX;
-        m_additions->y = m_y + m_addition->offsetY;
-    }
+        Place(*m_additions, m_x + m_addition->offsetX, m_y + m_addition->offsetY, m_addition->cell);
     return true;
 }
 
 void MouseCursor::GetSize(int32_t& width, int32_t& height) const
 {
-    width = 16;
-    height = 16;
+    if (!m_sprite || m_sprite->GetQuadCount() == 0)
+    {
+        width = 16;
+        height = 16;
+        return;
+    }
+    float w = 0.0f;
+    float h = 0.0f;
+    m_sprite->GetSize(0, w, h);
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
 }
 
 void MouseCursor::SetColor(const Color& color)
 {
     const uint32_t argb = color.ToARGB();
     if (m_sprite)
-        m_sprite->color = argb;
+        Tint(*m_sprite, argb, -1);
     if (m_addition && m_additions)
-        m_additions->color = argb;
+        Tint(*m_additions, argb, m_addition->cell);
 }
 
 void MouseCursor::RemoveAddition()
@@ -210,11 +261,10 @@ void MouseCursor::SetAddition(int32_t cell)
     m_addition = Overlay{cell, kAdditionOffset, kAdditionOffset};
     if (m_additions)
     {
-        m_additions->quad = cell;
-        m_additions->visible = true;
-        m_additions->x = m_x + kAdditionOffset;
-        m_additions->y = m_y + kAdditionOffset;
-        m_additions->color = CursorAdditionColor(cell).ToARGB();
+        m_additions->ShowRange(cell, 1, true);
+        m_additions->SetVisible(1);
+        m_additions->SetPosition(m_x + kAdditionOffset, m_y + kAdditionOffset, cell);
+        Tint(*m_additions, CursorAdditionColor(cell).ToARGB(), cell);
     }
 }
 
@@ -237,11 +287,10 @@ void MouseCursor::SetScrollCursor(int32_t cell)
     m_scroll = Overlay{cell, offsetX, offsetY};
     if (m_scrollArrows)
     {
-        m_scrollArrows->quad = cell;
-        m_scrollArrows->visible = true;
-        m_scrollArrows->x = m_x + offsetX;
-        m_scrollArrows->y = m_y + offsetY;
-        m_scrollArrows->color = m_sprite ? m_sprite->color : kSpriteColor.ToARGB();
+        m_scrollArrows->ShowRange(cell, 1, true);
+        m_scrollArrows->SetVisible(1);
+        m_scrollArrows->SetPosition(m_x + offsetX, m_y + offsetY, cell);
+        Tint(*m_scrollArrows, m_sprite ? m_sprite->GetColor(0, 0) : kSpriteColor.ToARGB(), cell);
     }
     SetVisible(m_sprite.get(), false);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The mouse cursor: a sprite (or the system cursor) with two sets of small
 // overlays: additions beside the cursor that tell what a click would do, and
-// scroll arrows shown instead of it. Each set is a screen symbol with one quad per
-// cell of its texture; the cursor keeps which quad of each is shown, where and in
-// what colour, and hands that to the symbol that draws it.
+// scroll arrows shown instead of it. Each is a screen symbol in the mouse layer,
+// drawn after everything else; a set has one quad per cell of its texture, and an
+// overlay shows only the quad of its cell.
 
 #include "core/Color.h"
-#include "core/String.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,18 +13,7 @@
 
 struct MouseState;
 
-// What one cursor symbol shows: its texture, whether it is visible, the quad that is
-// shown, where that quad is and its packed ARGB tint.
-struct CursorSymbol
-{
-    String texture;
-    String coordinates;
-    bool visible = false;
-    int32_t quad = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    uint32_t color = 0xFFFFFFFF;
-};
+class PlaneSymbol;
 
 class MouseCursor
 {
@@ -34,7 +22,7 @@ public:
     static constexpr int32_t kSystemCursor = 1;
     static constexpr int32_t kSprite = 2;
 
-    MouseCursor() = default;
+    MouseCursor();
     // Hides the cursor and removes its overlays.
     ~MouseCursor();
     MouseCursor(const MouseCursor&) = delete;
@@ -55,7 +43,7 @@ public:
     bool Hide();
     // Moves the cursor and its overlays to the mouse state's cursor position; true.
     bool SetPosition(const MouseState& mouse);
-    // The sprite's size; 16 x 16 until its texture tells otherwise.
+    // The sprite's size; 16 x 16 without a sprite.
     void GetSize(int32_t& width, int32_t& height) const;
     // Tints the sprite and the addition overlay.
     void SetColor(const Color& color);
@@ -67,9 +55,9 @@ public:
     int32_t GetMode() const { return m_mode; }
     bool IsShown() const { return m_shown != 0; }
     // The symbols; null before they are loaded.
-    const CursorSymbol* GetSprite() const { return m_sprite.get(); }
-    const CursorSymbol* GetAdditions() const { return m_additions.get(); }
-    const CursorSymbol* GetScrollArrows() const { return m_scrollArrows.get(); }
+    const PlaneSymbol* GetSprite() const { return m_sprite.get(); }
+    const PlaneSymbol* GetAdditions() const { return m_additions.get(); }
+    const PlaneSymbol* GetScrollArrows() const { return m_scrollArrows.get(); }
     // The cell of an overlay, -1 when there is none.
     int32_t GetAdditionCell() const { return m_addition ? m_addition->cell : -1; }
     int32_t GetScrollCell() const { return m_scroll ? m_scroll->cell : -1; }
@@ -82,10 +70,17 @@ private:
         float offsetY = 0.0f;
     };
 
-    static std::unique_ptr<CursorSymbol> MakeSymbol(const char* texture, const char* coordinates);
+    // A hidden symbol in the mouse layer with the symbol texture of that name.
+    static std::unique_ptr<PlaneSymbol> MakeSymbol(const char* texture, const char* coordinates);
+    // A set of the 16 cells of the texture, one quad each.
+    static std::unique_ptr<PlaneSymbol> MakeCellSet(const char* texture, const char* coordinates);
     void RemoveAddition();
     void RemoveScroll();
-    static void SetVisible(CursorSymbol* symbol, bool visible);
+    static void SetVisible(PlaneSymbol* symbol, bool visible);
+    // Colours quad i (-1: all) unless it has the colour already.
+    static void Tint(PlaneSymbol& symbol, uint32_t color, int32_t i);
+    // Moves quad i of the symbol (-1: the whole symbol) unless it is there already.
+    static void Place(PlaneSymbol& symbol, float x, float y, int32_t i);
 
     int32_t m_mode = kNotLoaded;
     float m_x = 0.0f;
@@ -95,9 +90,9 @@ private:
     int32_t m_shown = 0;
     std::optional<Overlay> m_addition;
     std::optional<Overlay> m_scroll;
-    std::unique_ptr<CursorSymbol> m_sprite;
-    std::unique_ptr<CursorSymbol> m_additions;
-    std::unique_ptr<CursorSymbol> m_scrollArrows;
+    std::unique_ptr<PlaneSymbol> m_sprite;
+    std::unique_ptr<PlaneSymbol> m_additions;
+    std::unique_ptr<PlaneSymbol> m_scrollArrows;
 };
 
 // The tint of an addition cell; -1 gives the sprite's tint.

@@ -1,4 +1,5 @@
 #include "engine/MouseControl.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "platform/dinput/DirectInput.h"
@@ -16,6 +17,18 @@ using namespace InputEvents;
 namespace
 {
 constexpr float kTick = 1.0f / 30.0f;
+
+// Where quad i of a symbol is.
+struct Position
+{
+    float x, y;
+};
+Position QuadPosition(const PlaneSymbol* symbol, int32_t i)
+{
+    Position p{};
+    symbol->GetPosition(i, p.x, p.y);
+    return p;
+}
 
 class MouseControlTest : public ::testing::Test
 {
@@ -177,15 +190,15 @@ TEST_F(MouseControlTest, TheCursorModeFollowsTheDisplayAndMainIni)
 TEST_F(MouseControlTest, APositionSetFromOutsideMovesTheCursorAtOnce)
 {
     m_control->SetCursorPosition(120.0f, 80.0f);
-    const CursorSymbol* sprite = m_control->GetCursor()->GetSprite();
-    EXPECT_FLOAT_EQ(sprite->x, 120.0f);
-    EXPECT_FLOAT_EQ(sprite->y, 80.0f);
+    const PlaneSymbol* sprite = m_control->GetCursor()->GetSprite();
+    EXPECT_FLOAT_EQ(QuadPosition(sprite, 0).x, 120.0f);
+    EXPECT_FLOAT_EQ(QuadPosition(sprite, 0).y, 80.0f);
     Motion(3, 4);
     Tick();
     Motion(3, 4);
     Tick();
     EXPECT_FLOAT_EQ(m_input->GetMouseState().x, 123.0f);
-    EXPECT_FLOAT_EQ(sprite->y, 84.0f);
+    EXPECT_FLOAT_EQ(QuadPosition(sprite, 0).y, 84.0f);
     EXPECT_TRUE(m_control->HasMovedMoreThan(4.9f));
     EXPECT_FALSE(m_control->HasMovedMoreThan(5.0f));
 }
@@ -195,7 +208,6 @@ TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
     MouseCursor cursor;
     ASSERT_TRUE(cursor.Load(0.0f, 0.0f, "CURSOR\\cur16.dds", nullptr));
     EXPECT_FALSE(cursor.Load(0.0f, 0.0f, "CURSOR\\cur16.dds", nullptr));
-    EXPECT_EQ(cursor.GetSprite()->coordinates, "CURSOR\\cur16.tuv");
     cursor.LoadAdditions("CURSOR\\cur_addition.dds", nullptr);
     cursor.LoadScrollArrows("CURSOR\\cur-scrl.dds", nullptr);
     ASSERT_TRUE(cursor.Show());
@@ -206,27 +218,36 @@ TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
     cursor.SetPosition(mouse);
 
     cursor.SetAddition(4);
-    EXPECT_TRUE(cursor.GetAdditions()->visible);
-    EXPECT_EQ(cursor.GetAdditions()->quad, 4);
-    EXPECT_FLOAT_EQ(cursor.GetAdditions()->x, 109.0f);
-    EXPECT_EQ(cursor.GetAdditions()->color, 0xFFFF0000u);
+    const PlaneSymbol* additions = cursor.GetAdditions();
+    ASSERT_EQ(additions->GetQuadCount(), 16);
+    EXPECT_TRUE(additions->GetVisible());
+    for (int32_t quad = 0; quad < 16; ++quad)
+        EXPECT_EQ(additions->GetQuad(quad).visible != 0, quad == 4) << "only the cell's quad shows";
+    EXPECT_FLOAT_EQ(QuadPosition(additions, 4).x, 109.0f);
+    EXPECT_FLOAT_EQ(QuadPosition(additions, 4).y, 59.0f);
+    EXPECT_EQ(additions->GetColor(0, 4), 0xFFFF0000u);
+    mouse.x = 140.0f;
+    cursor.SetPosition(mouse);
+    EXPECT_FLOAT_EQ(QuadPosition(additions, 4).x, 149.0f) << "the addition follows the cursor";
     cursor.SetScrollCursor(2);
     EXPECT_EQ(cursor.GetScrollCell(), -1) << "ignored while an addition shows";
 
     cursor.SetAddition(-1);
     cursor.SetScrollCursor(1);
-    EXPECT_FALSE(cursor.GetSprite()->visible);
-    EXPECT_TRUE(cursor.GetScrollArrows()->visible);
-    EXPECT_FLOAT_EQ(cursor.GetScrollArrows()->y, 50.0f - 32.0f);
+    EXPECT_FALSE(cursor.GetSprite()->GetVisible());
+    EXPECT_TRUE(cursor.GetScrollArrows()->GetVisible());
+    EXPECT_FLOAT_EQ(QuadPosition(cursor.GetScrollArrows(), 1).y, 50.0f - 32.0f);
+    EXPECT_EQ(cursor.GetScrollArrows()->GetColor(0, 1), cursor.GetSprite()->GetColor(0, 0))
+        << "the sprite's tint";
 
     cursor.SetAddition(1); // an addition removes the arrow and brings the sprite back
     EXPECT_EQ(cursor.GetScrollCell(), -1);
-    EXPECT_TRUE(cursor.GetSprite()->visible);
-    EXPECT_EQ(cursor.GetAdditions()->color, 0xFF00FF00u);
+    EXPECT_TRUE(cursor.GetSprite()->GetVisible());
+    EXPECT_EQ(additions->GetColor(0, 1), 0xFF00FF00u);
 
     ASSERT_TRUE(cursor.Hide());
     EXPECT_FALSE(cursor.Hide());
-    EXPECT_FALSE(cursor.GetSprite()->visible || cursor.GetAdditions()->visible);
+    EXPECT_FALSE(cursor.GetSprite()->GetVisible() || additions->GetVisible());
 }
 
 TEST(MouseCursorTest, HidingTheSystemCursorLowersItsCountBelowZero)

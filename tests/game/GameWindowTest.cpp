@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
+#include "engine/MouseControl.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/render/D3D9_RenderKernel.h"
@@ -71,6 +72,9 @@ TEST_F(GameWindowTest, TheWindowOpensWithTheDeviceAndTheInputKnowsTheScreen)
 
 TEST_F(GameWindowTest, EveryFrameShowsTheClearedScreen)
 {
+    // The mouse cursor is drawn over every frame; it is not what this looks at.
+    ASSERT_NE(Root::GetMouseControl()->GetCursor(), nullptr);
+    Root::GetMouseControl()->GetCursor()->Hide();
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(TheGame().UpdateGame(), 1);
     EXPECT_EQ(Engine().GetFrameNumber(), 3);
