@@ -1,9 +1,6 @@
 #include "effects/PlaneSymbol.h"
-#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
-#include "engine/render/D3D9_RenderKernel.h"
-#include "engine/render/RenderDevice.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <vector>
@@ -106,54 +103,4 @@ TEST_F(PlaneSymbolTest, VerticesCoverPixelsAndFollowTheVirtualScreen)
     PlaneSymbol::s_screenScaleY = 1.0f;
 }
 
-TEST_F(PlaneSymbolTest, DrawsItsQuadsInScreenPixels)
-{
-    auto* engine = new Engine3D();
-    g_Root->g_Engine3D = engine;
-    engine->SetInstance(this);
-    engine->SetDisplayParams(160, 120, 32);
-    ASSERT_EQ(engine->Init(), 0);
-    EXPECT_FLOAT_EQ(PlaneSymbol::s_screenScaleX, 0.2f);
-    {
-        PlaneSymbol symbol;
-        symbol.SetQuadCount(1);
-        symbol.SetSize(20, 10, 0);
-        symbol.SetPosition(40, 30, 0);
-        symbol.SetColor(0xFF00FF00, 0);
-        RenderDevice& device = *engine->GetDevice();
-        device.Clear(0xFF000000);
-        device.BeginScene();
-        device.SetLighting(false);
-        symbol.Render(0.0f);
-        device.EndScene();
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        static_cast<D3D9_RenderKernel*>(engine->GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        const auto green = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 1]; };
-        EXPECT_EQ(green(40, 30), 255);
-        EXPECT_EQ(green(59, 39), 255);
-        EXPECT_EQ(green(60, 30), 0);
-        EXPECT_EQ(green(40, 40), 0);
-        EXPECT_EQ(green(39, 30), 0);
-
-        // Hidden symbols draw nothing.
-        symbol.SetVisible(0);
-        device.Clear(0xFF000000);
-        device.BeginScene();
-        symbol.Render(0.0f);
-        device.EndScene();
-        static_cast<D3D9_RenderKernel*>(engine->GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        EXPECT_EQ(green(45, 35), 0);
-    }
-    engine->Release(true);
-    delete engine;
-    g_Root->g_Engine3D = nullptr;
-    PlaneSymbol::s_screenScaleX = 1.0f;
-    PlaneSymbol::s_screenScaleY = 1.0f;
-}
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/Engine3D.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "engine/render/RenderDevice.h"
 #include "tests/engine/EngineFixture.h"
@@ -181,5 +182,52 @@ TEST(Engine3DQuadTest, SegmentsFaceTheScreenAndStayBeforeTheNearPlane)
     engine.BuildSegmentQuad(quad, {0, 0, -5}, {0, 0, 10}, 1.0f, 0, kUV, true);
     EXPECT_NEAR(quad[0].position.z, 10.0f - 0.001f, 1e-4f);
     EXPECT_FLOAT_EQ(quad[1].position.z, 10.0f);
+}
+
+TEST_F(Engine3DTest, ScreenSymbolsDrawInScreenPixels)
+{
+    ASSERT_TRUE(Open(160, 120));
+    Engine3D* engine = &m_engine;
+    g_Root->g_Engine3D = engine;
+    EXPECT_FLOAT_EQ(PlaneSymbol::s_screenScaleX, 0.2f);
+    {
+        PlaneSymbol symbol;
+        symbol.SetQuadCount(1);
+        symbol.SetSize(20, 10, 0);
+        symbol.SetPosition(40, 30, 0);
+        symbol.SetColor(0xFF00FF00, 0);
+        RenderDevice& device = *engine->GetDevice();
+        device.Clear(0xFF000000);
+        device.BeginScene();
+        device.SetLighting(false);
+        symbol.Render(0.0f);
+        device.EndScene();
+        std::vector<uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        static_cast<D3D9_RenderKernel*>(engine->GetKernel())
+            ->GetD3DDevice()
+            ->ReadBackBuffer(rgba, width, height);
+        const auto green = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 1]; };
+        EXPECT_EQ(green(40, 30), 255);
+        EXPECT_EQ(green(59, 39), 255);
+        EXPECT_EQ(green(60, 30), 0);
+        EXPECT_EQ(green(40, 40), 0);
+        EXPECT_EQ(green(39, 30), 0);
+
+        // Hidden symbols draw nothing.
+        symbol.SetVisible(0);
+        device.Clear(0xFF000000);
+        device.BeginScene();
+        symbol.Render(0.0f);
+        device.EndScene();
+        static_cast<D3D9_RenderKernel*>(engine->GetKernel())
+            ->GetD3DDevice()
+            ->ReadBackBuffer(rgba, width, height);
+        EXPECT_EQ(green(45, 35), 0);
+    }
+    g_Root->g_Engine3D = nullptr;
+    PlaneSymbol::s_screenScaleX = 1.0f;
+    PlaneSymbol::s_screenScaleY = 1.0f;
 }
 } // namespace
