@@ -15,6 +15,7 @@ namespace
 {
 constexpr Color kSpriteColor(0.5f, 1.0f, 1.0f, 1.0f);
 constexpr float kAdditionOffset = 9.0f;
+constexpr int32_t kCursorBlendMode = 1;
 // The cell sets are texts of one character per cell, "0" to "?".
 constexpr char kCellSetText[] = "0123456789:;<=>?";
 constexpr int32_t kCellSetFirstCharacter = '0';
@@ -87,6 +88,8 @@ std::unique_ptr<PlaneSymbol> MouseCursor::MakeSymbol(const char* texture, const 
         layers->RemoveFromLayer(LAYER_PLANESYM, *symbol);
         layers->AddToLayer(LAYER_MOUSE, *symbol);
     }
+    // Blended, so that the transparent texels around the shapes leave the screen as it is.
+    symbol->SetBlendMode(kCursorBlendMode);
     symbol->SetVisible(0);
     return symbol;
 }

@@ -146,6 +146,9 @@ TEST_F(MouseControlDrawingTest, OverlaysShowOneCellBesideTheCursor)
     EXPECT_GE(red.top, 89);
     EXPECT_LT(red.right, 109 + 16);
     EXPECT_LT(red.bottom, 89 + 16);
+    // Addition 4 is a filled square whose corner lies under the sprite's box, clear of the arrow:
+    // the box's transparent texels leave it whole.
+    EXPECT_EQ(red.count, (red.right - red.left + 1) * (red.bottom - red.top + 1));
 
     // Scroll arrow 1 replaces the sprite, 32 pixels up.
     cursor.SetAddition(-1);
