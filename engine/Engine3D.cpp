@@ -139,7 +139,15 @@ int32_t ColorVertexArray::Add(const LineVertex& vertex)
 
 Engine3D::Engine3D() = default;
 
-Engine3D::~Engine3D() = default;
+Engine3D::~Engine3D()
+{
+    // The GL context was made on the window, so the device goes first. The root drops the system
+    // font before it deletes the texture manager, whose texture the font holds.
+    ReleaseDeviceObjects();
+    if (m_kernel)
+        ReleaseDevice();
+    m_window.reset();
+}
 
 void Engine3D::SetDisplayParams(int32_t width, int32_t height, int32_t bits)
 {
@@ -206,6 +214,16 @@ int32_t Engine3D::Release(bool destroyWindow)
     LogInfo("STARTED 3D System RELEASE\n");
     ReleaseDeviceObjects();
     m_releasing = 1;
+    ReleaseDevice();
+    if (destroyWindow)
+        m_window.reset();
+    m_releasing = 0;
+    LogInfo("COMPLETE 3D System RELEASE\n\n");
+    return 0;
+}
+
+void Engine3D::ReleaseDevice()
+{
     if (!DebugSwitch(kDebugNoTextures) && GetDevice())
         GetDevice()->UnsetTexture(0);
     if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
@@ -213,15 +231,14 @@ int32_t Engine3D::Release(bool destroyWindow)
     if (m_kernel)
         m_kernel->ReleaseDepthBuffer();
     m_kernel.reset();
-    if (destroyWindow)
-        DestroyWindow();
-    m_releasing = 0;
-    LogInfo("COMPLETE 3D System RELEASE\n\n");
-    return 0;
 }
 
 void Engine3D::DestroyWindow()
 {
+    // The window carries the GL context: every device object and the device itself go before it.
+    ReleaseDeviceObjects();
+    if (m_kernel)
+        ReleaseDevice();
     m_window.reset();
 }
 

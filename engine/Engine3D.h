@@ -185,6 +185,9 @@ private:
     void DrawFrameRate();
     // Release, depth buffer, reset, init, restore: every step runs; true when all succeeded.
     bool ResetSequence();
+    // Unbinds stage 0, releases the layers' device objects, then the depth buffer and the kernel.
+    void ReleaseDevice();
+    // Releases the device and everything made through it, then destroys the window.
     void DestroyWindow();
 
     int32_t m_normalizeNormals = 0;

@@ -16,6 +16,7 @@
 #include "engine/MouseControl.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
+#include "engine/TextureStageFactory.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 
@@ -27,6 +28,9 @@ namespace
 {
 // The file system outlives the root: it is made before the log and deleted after it.
 std::unique_ptr<VFS> g_vfs;
+// The mesh parts choose their texture stages through the one factory, which lives as long as the root's
+// managers.
+std::unique_ptr<TextureStageFactory> g_textureStageFactory;
 
 template <class Manager> Manager* CheckedMember(Manager* Root::*member, const char* expression)
 {
@@ -68,6 +72,7 @@ void Root::InitObjects()
     //   AIParameters,
     g_MeshManager = new MeshManager();
     g_MaterialManager = new MaterialManager();
+    g_textureStageFactory = std::make_unique<TextureStageFactory>();
     g_ScreenLog = new ScreenLog();
     g_Input = new Input();
     g_KeyMapTable = new KeyMapTable();
@@ -102,8 +107,11 @@ void Root::ReleaseObjects()
     //   AIParameters,
     DeleteManager(g_MainINI);
     // Then every layer with its items goes before Engine3D and the layer manager.
-    // The resource managers are layers and go with them.
+    // The resource managers are layers and go with them; the engine's system font holds
+    // a texture of theirs, so the engine lets its device objects go first.
+    g_Engine3D->ReleaseDeviceObjects();
     g_LayerManager->RemoveAllItems();
+    g_textureStageFactory.reset();
     g_MaterialManager = nullptr;
     g_MeshManager = nullptr;
     g_TextureManager = nullptr;

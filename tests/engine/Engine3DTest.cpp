@@ -69,6 +69,20 @@ TEST_F(Engine3DTest, InitNeedsItsParametersAndSetsUpTheProjection)
     EXPECT_EQ(m_engine.GetKernel(), nullptr);
 }
 
+// A mode the display cannot give ends the window, and the device made on it goes first.
+TEST_F(Engine3DTest, AFailedModeChangeReleasesTheDeviceWithTheWindow)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(m_engine.ChangeDisplayMode(true, 160, 120, 24), 0);
+    EXPECT_EQ(m_engine.GetWindow(), nullptr);
+    EXPECT_EQ(m_engine.GetKernel(), nullptr);
+    EXPECT_EQ(m_engine.GetQuadIndices(), nullptr);
+    // The game's shut-down still releases, and the engine can start again.
+    EXPECT_EQ(m_engine.Release(false), 0);
+    ASSERT_TRUE(Open());
+    EXPECT_NE(m_engine.GetWindow(), nullptr);
+}
+
 TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
 {
     ASSERT_TRUE(Open());

@@ -4,6 +4,7 @@
 #include "engine/MeshManager.h"
 #include "engine/MeshResource.h"
 #include "engine/TextureStage.h"
+#include "engine/TextureStageFactory.h"
 #include "game/Root.h"
 #include "tests/core/TempFolder.h"
 #include "tools/imd/ImdWriter.h"
@@ -35,7 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        g_Root->g_Engine3D->Release(true);
+        if (g_Root)
+            g_Root->g_Engine3D->Release(true);
         DeleteRoot();
     }
 
@@ -239,5 +241,22 @@ TEST_F(MeshObjectTest, SpinVisibilityAndStageOverrides)
     EXPECT_NE(item.GetStage(), baseStage);
     EXPECT_NE(item.GetStage(), nullptr);
     EXPECT_FALSE(item.PopStage());
+}
+
+// The root's stage factory gives every part its stage; deleting the root while the device is still
+// open (no release first) must free the meshes, the engine's font and the factory without touching
+// managers already gone.
+TEST_F(MeshObjectTest, TheRootsStageFactoryServesThePartsAndTheRootGoesWithTheDeviceOpen)
+{
+    ASSERT_NE(g_TextureStageFactory, nullptr);
+    auto* hull = new MeshObject("hull");
+    ASSERT_GT(hull->GetPartCount(), 0);
+    for (int32_t i = 0; i < hull->GetPartCount(); ++i)
+        EXPECT_NE(hull->GetPart(i).GetStage(), nullptr);
+    g_Root->g_Engine3D->RenderFrame(1.0f);
+
+    DeleteRoot();
+    EXPECT_EQ(g_Root, nullptr);
+    EXPECT_EQ(g_TextureStageFactory, nullptr);
 }
 } // namespace
