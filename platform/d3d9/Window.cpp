@@ -2,12 +2,33 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <dlfcn.h>
+
+namespace
+{
+// LeakSanitizer cannot read the stacks of Mesa's modules once SDL unloads them at exit, and
+// reports what they held as leaks; kept loaded, that memory is seen as still reachable.
+void KeepGLDriversLoadedUnderSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool pinned = []
+    {
+        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    (void)pinned;
+#endif
+}
+} // namespace
 
 namespace Platform
 {
 std::unique_ptr<Window> Window::Create(const char* className, const char* title, int clientWidth,
                                        int clientHeight, bool fullscreen)
 {
+    KeepGLDriversLoadedUnderSanitizer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         std::fprintf(stderr, "Window: cannot start the video system: %s\n", SDL_GetError());

@@ -68,8 +68,8 @@ TEST_F(CrashLogTest, AFaultIsLoggedOnceAndStillEndsTheProgram)
     EXPECT_EXIT(
         {
             InstallCrashLog();
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            // Raised rather than provoked: the sanitizers would catch a real null store first.
+            raise(SIGSEGV);
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     const std::string log = Entries();

@@ -4,23 +4,10 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 
 namespace
 {
-// LeakSanitizer cannot read the stacks of Mesa's modules once they are unloaded at exit;
-// keeping them loaded lets it see that what they hold is still reachable.
-struct KeepGLDriversLoaded
-{
-    KeepGLDriversLoaded()
-    {
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    }
-} g_keepGLDriversLoaded;
-
 constexpr int kChannelTolerance = 8;
 constexpr double kPixelShareTolerance = 0.005;
 
