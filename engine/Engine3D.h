@@ -142,7 +142,8 @@ public:
     // The corners of a rotated rectangle about the view-space centre.
     static void BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
                           uint32_t color, const float uv[8]);
-    // A band of the width facing the camera between two view-space points, cut at the near plane.
+    // A band of the width facing the camera between two view-space points, kept before the near
+    // plane; with caps it reaches half the width past either end.
     void BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Vector3& to, float width,
                           uint32_t color, const float uv[8], bool noCaps) const;
 
@@ -229,3 +230,15 @@ private:
     int32_t m_framesSinceReport = 0;
     double m_lastReportTime = 0.0;
 };
+
+// The corners alone of the quad builders, for effects that fill their own vertices; the segment forms
+// use the projection and near plane of the root's engine.
+// BuildQuad's corners: top-left, top-right, bottom-left, bottom-right of the rotated rectangle.
+void ComputeRotatedRectCorners(const Vector3& centre, float width, float height, float angle,
+                               Vector3 corners[4]);
+// BuildSegmentQuad's corners with caps.
+void ComputeSegmentQuadCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4]);
+// BuildSegmentQuad's corners without caps: start + side, end + side, start - side, end - side.
+void ComputeStripSegmentCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4]);
+// A beam's band: the strip corners.
+void ComputeBeamQuad(const Vector3& from, const Vector3& to, float width, Vector3 corners[4]);

@@ -11,6 +11,13 @@ namespace
 {
 constexpr float kUV[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
+void ExpectSame(const Vector3& actual, const Vector3& expected)
+{
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.z, expected.z);
+}
+
 class Engine3DTest : public EngineFixture
 {
 protected:
@@ -170,6 +177,63 @@ TEST(Engine3DQuadTest, QuadsAreRotatedAboutTheirCentre)
     Engine3D::BuildQuad(quad, {5, 5, 5}, 0, 0, 0.7f, 0, kUV);
     for (const QuadVertex& vertex : quad)
         EXPECT_NEAR(vertex.position.x, 5.0f, 1e-6f);
+}
+
+// The corner-only names give exactly the builders' corners, the segment forms with the root engine's
+// projection and near plane.
+TEST(Engine3DQuadTest, CornerFunctionsMatchTheBuilders)
+{
+    Engine3D engine;
+    engine.SetDisplayParams(200, 100, 32);
+    engine.SetProjection(90.0f, 1.0f, 100.0f);
+    Root root;
+    root.g_Engine3D = &engine;
+    g_Root = &root;
+
+    const struct
+    {
+        Vector3 from;
+        Vector3 to;
+        float width;
+    } segments[] = {
+        {{-1, 0, 10}, {1, 0, 10}, 2.0f},  // across the screen
+        {{0, 0, 5}, {0, 0, 20}, 1.0f},    // straight ahead: one point on the screen
+        {{0, 1, -5}, {2, 0, 10}, 0.5f},   // crossing the near plane
+        {{0, 0, 0.5f}, {0, 1, -3}, 1.0f}, // wholly behind it
+    };
+    for (const auto& c : segments)
+    {
+        QuadVertex capped[4];
+        QuadVertex strip[4];
+        engine.BuildSegmentQuad(capped, c.from, c.to, c.width, 0, kUV, false);
+        engine.BuildSegmentQuad(strip, c.from, c.to, c.width, 0, kUV, true);
+        Vector3 quad[4];
+        Vector3 band[4];
+        Vector3 beam[4];
+        ComputeSegmentQuadCorners(c.from, c.to, c.width, quad);
+        ComputeStripSegmentCorners(c.from, c.to, c.width, band);
+        ComputeBeamQuad(c.from, c.to, c.width, beam);
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "from z " << c.from.z << ", corner " << i);
+            ExpectSame(quad[i], capped[i].position);
+            ExpectSame(band[i], strip[i].position);
+            ExpectSame(beam[i], strip[i].position);
+        }
+    }
+    g_Root = nullptr;
+
+    QuadVertex built[4];
+    Engine3D::BuildQuad(built, {1, 2, 3}, 4, 2, 0.6f, 0, kUV);
+    Vector3 corners[4];
+    ComputeRotatedRectCorners({1, 2, 3}, 4, 2, 0.6f, corners);
+    for (int i = 0; i < 4; ++i)
+        ExpectSame(corners[i], built[i].position);
+
+    // Before the engine exists the segment is taken as it is, with no near plane to keep before.
+    ComputeStripSegmentCorners({-1, 0, 4}, {1, 0, 4}, 2.0f, corners);
+    ExpectSame(corners[0], {-1, 1, 4});
+    ExpectSame(corners[3], {1, -1, 4});
 }
 
 TEST(Engine3DQuadTest, SegmentsFaceTheScreenAndStayBeforeTheNearPlane)
