@@ -1,7 +1,9 @@
 #include "engine/Camera.h"
 
 #include "core/Vector4.h"
+#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
+#include "game/Root.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,8 @@ namespace
 {
 // An identity projection without planes: nothing is culled and nothing is handed on.
 const ViewProjection kNoProjection{};
+constexpr uint32_t kPyramidApexColor = 0xFFFFFFFF;
+constexpr uint32_t kPyramidColor = 0xFFDDDDDD;
 // The widening of a selection rectangle with no width or no height.
 constexpr float kMinRectSize = 0.001f;
 
@@ -37,6 +41,27 @@ Camera::Camera() : LayerItem(LAYER_CAMERA)
 const ViewProjection& Camera::GetViewProjection() const
 {
     return m_projection != nullptr ? *m_projection : kNoProjection;
+}
+
+void Camera::Render(int32_t debugFlags, const Matrix4& matrix)
+{
+    SceneObject::Render(debugFlags, matrix);
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (engine == nullptr)
+        return;
+    const ViewProjection& view = GetViewProjection();
+    const float far = view.farPlane;
+    const float hx = std::tan(view.halfFovX) * far;
+    const float hy = std::tan(view.halfFovY) * far;
+    const Vector3 corners[4] = {{-hx, -hy, far}, {hx, -hy, far}, {hx, hy, far}, {-hx, hy, far}};
+    Vector3 moved[4];
+    const Vector3 apex = matrix.TransformPoint(Vector3::kZero);
+    for (int i = 0; i < 4; ++i)
+    {
+        moved[i] = matrix.TransformPoint(corners[i]);
+        engine->DrawLine(apex, moved[i], kPyramidApexColor, kPyramidColor);
+    }
+    engine->DrawPolyline(moved, 4, kPyramidColor);
 }
 
 void Camera::OnTransformChanged(int32_t)

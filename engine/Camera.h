@@ -47,6 +47,8 @@ public:
     // The camera's part of the frame: UpdateView.
     void Render(float t) override { UpdateView(t); }
     using SceneObject::Render;
+    // The debug shapes, then the view pyramid out to the far plane.
+    void Render(int32_t debugFlags, const Matrix4& matrix) override;
 
     // Draws the debug shapes, then, unless the camera stood still for a whole tick, makes the
     // view matrix the inverse of the interpolated matrix at t and hands it to the engine.

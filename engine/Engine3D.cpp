@@ -8,6 +8,7 @@
 #include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "engine/RootScene.h"
+#include "engine/SceneObject.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureResource.h"
@@ -618,6 +619,76 @@ int32_t Engine3D::DrawLine(const Vector3& from, const Vector3& to, uint32_t from
 {
     m_lineBatch.Add({from, fromColor});
     return m_lineBatch.Add({to, toColor});
+}
+
+void Engine3D::DrawPolyline(const Vector3* points, int32_t count, uint32_t color)
+{
+    for (int32_t i = 0; i < count; ++i)
+        DrawLine(points[i], points[(i + 1) % count], color, color);
+}
+
+void Engine3D::DrawBox(const Vector3& minCorner, const Vector3& maxCorner, const Matrix4& matrix,
+                       uint32_t color)
+{
+    // Corner i takes x from bit 0, y from bit 1 and z from bit 2 (0 the minimum, 1 the maximum).
+    Vector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vector3 corner{(i & 1) ? maxCorner.x : minCorner.x, (i & 2) ? maxCorner.y : minCorner.y,
+                             (i & 4) ? maxCorner.z : minCorner.z};
+        corners[i] = matrix.TransformPoint(corner);
+    }
+    // Every edge joins two corners that differ in one bit.
+    for (int i = 0; i < 8; ++i)
+    {
+        for (int bit = 1; bit < 8; bit <<= 1)
+        {
+            if ((i & bit) == 0)
+                DrawLine(corners[i], corners[i | bit], color, color);
+        }
+    }
+}
+
+void Engine3D::DrawAxes(const Vector3& origin, float lengthX, float lengthY, float lengthZ,
+                        const Matrix4& matrix)
+{
+    const struct
+    {
+        float length;
+        uint32_t fromColor;
+        uint32_t toColor;
+    } axes[3] = {{lengthX, 0xFFFF0000, 0xFFFF5555},
+                 {lengthY, 0xFF00FF00, 0xFF55FF55},
+                 {lengthZ, 0xFF0000FF, 0xFF5555FF}};
+    const Vector3 start = matrix.TransformPoint(origin);
+    for (int row = 0; row < 3; ++row)
+    {
+        const Vector3 axis{matrix.m[4 * row], matrix.m[4 * row + 1], matrix.m[4 * row + 2]};
+        DrawLine(start, start + axis * axes[row].length, axes[row].fromColor, axes[row].toColor);
+    }
+}
+
+void Engine3D::DrawSphereCircles(const BoundingSphere& sphere, const Matrix4& matrix, uint32_t color,
+                                 int32_t segments)
+{
+    constexpr int32_t kMaxSegments = 64;
+    constexpr uint32_t kPlaneColors[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    segments = std::clamp(segments, 1, kMaxSegments);
+    Vector3 points[kMaxSegments];
+    for (int plane = 0; plane < 3; ++plane)
+    {
+        for (int32_t i = 0; i < segments; ++i)
+        {
+            const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(segments);
+            const float c = std::cos(angle) * sphere.radius;
+            const float s = std::sin(angle) * sphere.radius;
+            const Vector3 offset = plane == 0   ? Vector3{0.0f, s, c}
+                                   : plane == 1 ? Vector3{c, 0.0f, s}
+                                                : Vector3{c, s, 0.0f};
+            points[i] = matrix.TransformPoint(sphere.centre + offset);
+        }
+        DrawPolyline(points, segments, color != 0 ? color : kPlaneColors[plane]);
+    }
 }
 
 int32_t Engine3D::DrawLineBatch()

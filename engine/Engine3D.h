@@ -26,6 +26,7 @@ class RenderKernel;
 class PlaneSymbol;
 class Texture;
 class TextureResource;
+struct BoundingSphere;
 
 // A vertex of the line batch (vertex format 2).
 struct LineVertex
@@ -135,6 +136,17 @@ public:
 
     // Adds a debug line drawn with this frame's lines; returns the index of its second vertex.
     int32_t DrawLine(const Vector3& from, const Vector3& to, uint32_t fromColor, uint32_t toColor);
+    // Debug shapes made of lines of this frame's batch.
+    // A line from each point to the next and from the last back to the first.
+    void DrawPolyline(const Vector3* points, int32_t count, uint32_t color);
+    // The twelve edges of the box between the corners, each corner moved by the matrix.
+    void DrawBox(const Vector3& minCorner, const Vector3& maxCorner, const Matrix4& matrix, uint32_t color);
+    // The matrix's axes from the moved origin, scaled by the lengths, in red, green and blue.
+    void DrawAxes(const Vector3& origin, float lengthX, float lengthY, float lengthZ, const Matrix4& matrix);
+    // Circles of the sphere in its y-z, x-z and x-y planes (segments up to 64), moved by the matrix;
+    // colour 0 draws them red, green and blue.
+    void DrawSphereCircles(const BoundingSphere& sphere, const Matrix4& matrix, uint32_t color,
+                           int32_t segments);
     // Draws the text at pixel (x, y) in the system font at once; nothing without the font.
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color);
     // Draws and empties the line batch; the draw's result.

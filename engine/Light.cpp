@@ -1,13 +1,19 @@
 #include "engine/Light.h"
 
+#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/LightManager.h"
 #include "engine/render/RenderDevice.h"
+#include "game/Root.h"
 
 namespace
 {
 constexpr float kLightSphereRadius = 5.0f;
-}
+
+// The debug outline's colour by light type (point, spot, directional) and the axis lines' colours.
+constexpr uint32_t kOutlineColors[3] = {0xFFFF0000, 0xFFFFFF00, 0xFF0000FF};
+constexpr uint32_t kAxisColors[3] = {0xFF00FF00, 0xFFFF0000, 0xFF0000FF};
+} // namespace
 
 Light::Light(LightManager& manager, const LightDesc& parameters)
     : LayerItem(LAYER_LIGHT), m_manager(manager), m_parameters(parameters)
@@ -81,4 +87,23 @@ void Light::RestoreDeviceObjects()
     SetDeviceObjectsValid(1);
     if (m_slot >= 0)
         MarkDirty();
+}
+
+void Light::Render(int32_t, const Matrix4& matrix)
+{
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (engine == nullptr)
+        return;
+    // The outline is the box of the light's sphere, its axes as long as the sphere's radius.
+    const BoundingSphere& sphere = GetBounds().outer;
+    const Vector3 reach{sphere.radius, sphere.radius, sphere.radius};
+    const int32_t type = m_parameters.type;
+    const uint32_t outline = type >= 0 && type < 3 ? kOutlineColors[type] : kOutlineColors[LIGHT_POINT];
+    engine->DrawBox(sphere.centre - reach, sphere.centre + reach, matrix, outline);
+    const Vector3 origin = matrix.TransformPoint(sphere.centre);
+    for (int row = 0; row < 3; ++row)
+    {
+        const Vector3 axis{matrix.m[4 * row], matrix.m[4 * row + 1], matrix.m[4 * row + 2]};
+        engine->DrawLine(origin, origin + axis * sphere.radius, kAxisColors[row], kAxisColors[row]);
+    }
 }

@@ -29,6 +29,11 @@ public:
     // When dirty: sets the parameters into the slot and switches it on (unless forceOff) or off.
     void Apply(bool forceOff);
 
+    using SceneObject::Render;
+    // Draws the debug outline when any debug flag is set.
+    void Render(float t) override { RenderDebugShapes(t); }
+    // A box in the colour of the light's type and three axis lines.
+    void Render(int32_t debugFlags, const Matrix4& matrix) override;
     void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
     // A light holding a slot is set again after the device came back.
     void RestoreDeviceObjects() override;

@@ -34,6 +34,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kInheritAll = 1;
 constexpr int64_t kSmallestPartChunk = 28;
 constexpr int32_t kDebugHideMeshes = 1;
+constexpr uint32_t kPartsBoxColor = 0xFF9613FF;
 
 // The meshes being built, outermost first: a MODULE point naming any of them would hang a mesh in itself.
 std::vector<String>& MeshesInConstruction()
@@ -523,6 +524,9 @@ void MeshObject::Render(float t)
     if (g_DebugSwitches[kDebugHideMeshes] || GetKind() != kSceneKindMesh || !GetVisible() || !m_visible)
         return;
     const Matrix4& matrix = GetInterpolatedMatrix(t);
+    RenderDebugShapes(t);
+    if (m_showRefPoints)
+        RenderRefPoints(matrix);
     const Camera* camera = g_RootScene ? g_RootScene->GetCamera() : nullptr;
     float distanceSq = 0.0f;
     if (camera)
@@ -547,6 +551,48 @@ void MeshObject::Render(float t)
             g_RootScene->AddFarTransparent(*part);
         else
             g_RootScene->AddNearTransparent(*part);
+    }
+}
+
+void MeshObject::Render(int32_t debugFlags, const Matrix4& matrix)
+{
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if ((debugFlags & kDebugBox) && engine && !m_parts.empty())
+    {
+        // The box holding every part's box.
+        Vector3 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max()};
+        Vector3 high = low * -1.0f;
+        for (const auto& part : m_parts)
+        {
+            const MeshResource* mesh = part->GetMesh();
+            if (mesh == nullptr)
+                continue;
+            const Vector3 partLow = mesh->GetBoxCentre() - mesh->GetBoxHalfExtents();
+            const Vector3 partHigh = mesh->GetBoxCentre() + mesh->GetBoxHalfExtents();
+            low = {std::min(low.x, partLow.x), std::min(low.y, partLow.y), std::min(low.z, partLow.z)};
+            high = {std::max(high.x, partHigh.x), std::max(high.y, partHigh.y), std::max(high.z, partHigh.z)};
+        }
+        if (low.x <= high.x)
+            engine->DrawBox(low, high, matrix, kPartsBoxColor);
+        debugFlags &= ~kDebugBox;
+    }
+    SceneObject::Render(debugFlags, matrix);
+}
+
+void MeshObject::RenderRefPoints(const Matrix4& matrix) const
+{
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (engine == nullptr)
+        return;
+    for (int32_t i = 0; i < m_refPoints.GetCount(); ++i)
+    {
+        const RefPoint& point = *m_refPoints.GetItem(i);
+        // Half the point's width and height; its depth follows its width.
+        const Vector3 half{point.GetScale().x / 2.0f, point.GetScale().y / 2.0f, point.GetScale().x / 2.0f};
+        Matrix4 placed = point.GetMatrix();
+        placed *= matrix;
+        engine->DrawBox(half * -1.0f, half, placed, point.GetColor());
     }
 }
 

@@ -82,8 +82,13 @@ public:
 
     void OnTransformChanged(int32_t flags) override;
     using SceneObject::Render;
-    // Draws the opaque parts and hands the transparent ones to the scene's sorted lists.
+    // Draws the debug shapes and reference points asked for, then the opaque parts, and hands the
+    // transparent ones to the scene's sorted lists.
     void Render(float t) override;
+    // With the box flag, the parts' bounding box instead of the sphere's box; then the scene object's shapes.
+    void Render(int32_t debugFlags, const Matrix4& matrix) override;
+    // Whether the reference points are drawn as boxes in their colours.
+    void SetShowRefPoints(bool show) { m_showRefPoints = show ? 1 : 0; }
 
     // Whether "DATA\OBJECT\<name>.imd" exists.
     static bool MeshFileExists(const char* name);
@@ -148,6 +153,8 @@ protected:
     bool OnGBND(File& body) override;
     bool OnGELP(File& body) override;
 
+    // Each reference point as a box of half its width and height, in its colour.
+    void RenderRefPoints(const Matrix4& matrix) const;
     virtual bool OnRF_Flare(RefPoint& point);
     virtual bool OnRF_Module(RefPoint& point);
     virtual bool OnRF_Fire(RefPoint& point);
@@ -171,6 +178,7 @@ private:
     int32_t m_loaded = 0;
     IndexedList<RefPoint> m_refPoints;
     int32_t m_visible = 1;
+    int32_t m_showRefPoints = 0;
     int32_t m_highlightFlags = 0;
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;

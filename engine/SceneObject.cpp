@@ -1,5 +1,8 @@
 #include "engine/SceneObject.h"
 
+#include "engine/Engine3D.h"
+#include "game/Root.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +13,14 @@ constexpr float kTickStep = 1.0f / 30.0f;
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
                                 SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |
                                 SceneObject::kInterpolatedMatrixValid | SceneObject::kWorldMatrixValid;
+
+// The debug shapes' colours and sizes.
+constexpr uint32_t kBoxColor = 0xFFFFFF00;
+constexpr uint32_t kOuterSphereColor = 0xFF17FFF9;
+constexpr uint32_t kMergedSphereColor = 0xFF20455F;
+constexpr uint32_t kSubSphereColor = 0xFFFF00D8;
+constexpr float kAxesReach = 1.4f;
+constexpr int32_t kSphereSegments = 32;
 } // namespace
 
 SceneObject::ReleasedChildHome SceneObject::s_releasedChildHome = nullptr;
@@ -35,10 +46,32 @@ SceneObject::~SceneObject()
         m_parent->DetachChild(this);
 }
 
-void SceneObject::Render(int32_t, const Matrix4&)
+void SceneObject::Render(int32_t debugFlags, const Matrix4& matrix)
 {
-    // The debug shapes are lines of the engine frame's debug batch; without that batch the
-    // flags draw nothing.
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (engine == nullptr)
+        return;
+    const BoundingSphere& outer = m_bounds.outer;
+    if (debugFlags & kDebugBox)
+    {
+        const Vector3 reach{outer.radius, outer.radius, outer.radius};
+        engine->DrawBox(outer.centre - reach, outer.centre + reach, matrix, kBoxColor);
+    }
+    if (debugFlags & kDebugAxes)
+    {
+        const float length = kAxesReach * outer.radius;
+        engine->DrawAxes(outer.centre, length, length, length, matrix);
+    }
+    if (debugFlags & kDebugOuterSphere)
+        engine->DrawSphereCircles(outer, matrix, kOuterSphereColor, kSphereSegments);
+    if (debugFlags & kDebugMergedSphere)
+        engine->DrawSphereCircles(GetBoundingSphere(kSceneKindMesh), Matrix4::kIdentity, kMergedSphereColor,
+                                  kSphereSegments);
+    if (debugFlags & kDebugSubSpheres)
+    {
+        for (const BoundingSphere& sphere : m_bounds.subSpheres)
+            engine->DrawSphereCircles(sphere, matrix, kSubSphereColor, kSphereSegments);
+    }
 }
 
 void SceneObject::AttachChild(SceneObject* child, int32_t mode)

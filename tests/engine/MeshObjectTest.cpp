@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -258,5 +259,46 @@ TEST_F(MeshObjectTest, TheRootsStageFactoryServesThePartsAndTheRootGoesWithTheDe
     DeleteRoot();
     EXPECT_EQ(g_Root, nullptr);
     EXPECT_EQ(g_TextureStageFactory, nullptr);
+}
+
+// Reference points show as boxes in their colours when asked; the box flag boxes the parts, not the sphere.
+TEST_F(MeshObjectTest, DebugDrawingBoxesTheReferencePointsAndTheParts)
+{
+    MeshObject hull("hull");
+    // As the scene's culling would find it in view.
+    static_cast<LayerItem&>(hull).SetVisible(1);
+    Engine3D& engine = *g_Root->g_Engine3D;
+    engine.DrawLineBatch();
+    const auto countColor = [&engine](uint32_t color)
+    {
+        const ColorVertexArray& lines = engine.GetLineBatch();
+        return std::count_if(lines.GetData(), lines.GetData() + lines.GetLength(),
+                             [color](const LineVertex& v) { return v.color == color; });
+    };
+    hull.Render(1.0f);
+    EXPECT_EQ(engine.GetLineBatch().GetLength(), 0);
+
+    hull.SetShowRefPoints(true);
+    hull.Render(1.0f);
+    EXPECT_EQ(engine.GetLineBatch().GetLength(), 24 * hull.GetRefPoints().GetCount());
+    for (int32_t i = 0; i < hull.GetRefPoints().GetCount(); ++i)
+    {
+        for (int32_t v = 24 * i; v < 24 * (i + 1); ++v)
+            EXPECT_EQ(engine.GetLineBatch().GetData()[v].color, hull.GetRefPoints().GetItem(i)->GetColor());
+    }
+    engine.DrawLineBatch();
+
+    hull.SetShowRefPoints(false);
+    hull.SetDebugFlags(SceneObject::kDebugBox);
+    hull.Render(1.0f);
+    EXPECT_EQ(countColor(0xFF9613FF), 24);
+    EXPECT_EQ(countColor(0xFFFFFF00), 0);
+    // The box of the unit box mesh reaches one unit out.
+    const ColorVertexArray& lines = engine.GetLineBatch();
+    const auto widest = std::max_element(lines.GetData(), lines.GetData() + lines.GetLength(),
+                                         [](const LineVertex& a, const LineVertex& b)
+                                         { return a.position.x < b.position.x; });
+    EXPECT_FLOAT_EQ(widest->position.x, 1.0f);
+    engine.DrawLineBatch();
 }
 } // namespace
