@@ -3,10 +3,9 @@
 #include "engine/InputEvents.h"
 
 #include "core/Console.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
 #include "game/Root.h"
 #include "platform/dinput/DirectInputKeys.h"
+#include "tests/core/MountedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +31,12 @@ int RecordCommand(Console&, IndexedList<ConsoleArg>& args)
     return 1;
 }
 
-class KeyMapTableTest : public ::testing::Test
+class KeyMapTableTest : public MountedRootTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        CreateRoot();
+        ASSERT_NO_FATAL_FAILURE(MountedRootTest::SetUp());
         m_input = Root::GetInput();
         m_table = Root::GetKeyMapTable();
         m_console = Root::GetConsole();
@@ -53,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        DeleteRoot();
+        MountedRootTest::TearDown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
@@ -74,8 +71,6 @@ protected:
     }
     std::string Binding(int32_t code) const { return m_table->GetBinding(code)->command.c_str(); }
 
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
     Input* m_input = nullptr;
     KeyMapTable* m_table = nullptr;
     Console* m_console = nullptr;

@@ -1,38 +1,25 @@
 // The cursor drawn by the engine on the demo data: the arrow's tip sits on the mouse
 // position, the cursor follows the mouse and its overlays show beside it in their tints.
-#include "core/TempFolder.h"
-#include "core/VFS.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/TextureResource.h"
-#include "engine/render/D3D9_RenderKernel.h"
 #include "game/Root.h"
+#include "tests/core/MountedFolder.h"
+#include "tests/engine/LitArea.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <algorithm>
 #include <filesystem>
-#include <vector>
 
 namespace
 {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// How many pixels a colour test finds, and the box around them.
-struct LitArea
-{
-    int count = 0;
-    int left = kWidth;
-    int top = kHeight;
-    int right = -1;
-    int bottom = -1;
-};
-
-class MouseControlDrawingTest : public ::testing::Test
+class MouseControlDrawingTest : public MountedFolderTest
 {
 protected:
     void SetUp() override
@@ -40,8 +27,7 @@ protected:
         // The demo data tree the build assembled beside the program.
         const std::filesystem::path build =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        ASSERT_NO_FATAL_FAILURE(MountedFolderTest::SetUp());
         ASSERT_TRUE(m_vfs.AddToSearchPath(build.c_str(), true));
         CreateRoot();
         Input* input = Root::GetInput();
@@ -68,32 +54,9 @@ protected:
     {
         Engine3D& engine = *g_Root->g_Engine3D;
         engine.RenderFrame(1.0f);
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        static_cast<D3D9_RenderKernel*>(engine.GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        LitArea area;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                if (!lit(p[0], p[1], p[2]))
-                    continue;
-                ++area.count;
-                area.left = std::min(area.left, x);
-                area.top = std::min(area.top, y);
-                area.right = std::max(area.right, x);
-                area.bottom = std::max(area.bottom, y);
-            }
-        }
-        return area;
+        return FindLitArea(engine, lit);
     }
 
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
     MouseControl* m_control = nullptr;
 };
 

@@ -4,9 +4,8 @@
 #include "engine/InputEvents.h"
 #include "platform/dinput/DirectInput.h"
 
-#include "core/TempFolder.h"
-#include "core/VFS.h"
 #include "game/Root.h"
+#include "tests/core/MountedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +29,12 @@ Position QuadPosition(const PlaneSymbol* symbol, int32_t i)
     return p;
 }
 
-class MouseControlTest : public ::testing::Test
+class MouseControlTest : public MountedRootTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        CreateRoot();
+        ASSERT_NO_FATAL_FAILURE(MountedRootTest::SetUp());
         m_input = Root::GetInput();
         m_control = Root::GetMouseControl();
         ASSERT_TRUE(m_input && m_control);
@@ -48,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        DeleteRoot();
+        MountedRootTest::TearDown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void Tick()
@@ -57,8 +54,6 @@ protected:
         m_control->Update(kTick);
     }
 
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
     Input* m_input = nullptr;
     MouseControl* m_control = nullptr;
 };

@@ -5,30 +5,18 @@
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureResource.h"
-#include "engine/render/D3D9_RenderKernel.h"
 #include "engine/render/RenderDevice.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/LitArea.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-// How many pixels a colour test finds, and the box around them.
-struct LitArea
-{
-    int count = 0;
-    int left = kWidth;
-    int top = kHeight;
-    int right = -1;
-    int bottom = -1;
-};
 
 class TextDrawingTest : public EngineFixture
 {
@@ -65,31 +53,7 @@ protected:
     }
 
     // The back-buffer pixels whose colour passes the test.
-    template <class Test> LitArea Find(Test lit)
-    {
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        static_cast<D3D9_RenderKernel*>(m_engine.GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        LitArea area;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                if (!lit(p[0], p[1], p[2]))
-                    continue;
-                ++area.count;
-                area.left = std::min(area.left, x);
-                area.top = std::min(area.top, y);
-                area.right = std::max(area.right, x);
-                area.bottom = std::max(area.bottom, y);
-            }
-        }
-        return area;
-    }
+    template <class Test> LitArea Find(Test lit) { return FindLitArea(m_engine, lit); }
 
     std::unique_ptr<VFS> m_vfs;
     Engine3D m_engine;

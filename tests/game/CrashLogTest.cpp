@@ -1,8 +1,7 @@
 #include "game/CrashLog.h"
 
 #include "core/Log.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
+#include "tests/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +10,15 @@
 
 namespace
 {
-class CrashLogTest : public ::testing::Test
+class CrashLogTest : public LogCaptureTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        LogOpen("LOGfile.txt");
-    }
-    void TearDown() override { LogClose(); }
+    // The entries written so far, without the start line; the log stays open.
     std::string Entries() const
     {
         const std::string log = m_folder.ReadFile("LOGfile.txt");
         return log.substr(log.find("\n\n") + 2);
     }
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
 };
 
 TEST_F(CrashLogTest, EachCodeIsLoggedWithItsNameAndDescription)

@@ -1,7 +1,6 @@
 #include "game/Root.h"
 #include "core/Log.h"
-#include "core/TempFolder.h"
-#include "core/VFS.h"
+#include "tests/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +12,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class RootTest : public ::testing::Test
+class RootTest : public LogCaptureTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_vfs.Init(nullptr));
-        ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        LogOpen("LOGfile.txt");
-    }
     void TearDown() override
     {
         DeleteRoot();
-        LogClose();
+        LogCaptureTest::TearDown();
     }
 
     // The entries written so far, without the start line.
@@ -34,9 +27,6 @@ protected:
         const std::string log = m_folder.ReadFile("LOGfile.txt");
         return log.substr(log.find("\n\n") + 2);
     }
-
-    TempFolder m_folder;
-    VFS m_vfs{m_folder.Path().c_str()};
 };
 
 using Accessor = void* (*)();
