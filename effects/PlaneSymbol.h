@@ -52,6 +52,8 @@ public:
     // Releases the texture.
     ~PlaneSymbol() override;
 
+    // The symbol holds no device objects: these only mark it valid or not; a restore rebuilds the
+    // vertices at the next draw.
     void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
     void RestoreDeviceObjects() override;
     // Draws the visible quads (nothing while hidden, while screen symbols are switched off, or without
@@ -60,9 +62,12 @@ public:
 
     // Holds the texture with one reference (null: none), releasing the one held before.
     void SetTexture(SymbolTexture* texture);
+    // The texture held, or null.
     SymbolTexture* GetTexture() const { return m_texture; }
+    // The engine's blend mode the quads are drawn with.
     void SetBlendMode(int32_t mode) { m_blendMode = mode; }
     int32_t GetBlendMode() const { return m_blendMode; }
+    // On: positions and sizes are on the 800 x 600 virtual screen, scaled to the back buffer.
     void SetScreenScaling(bool on);
 
     // n quads with the defaults.
@@ -79,7 +84,9 @@ public:
 
     // Moves quad i to (x, y); with -1 all quads move by the offset of quad 0 to (x, y).
     void SetPosition(float x, float y, int32_t i);
+    // Moves every quad to (x, y).
     void SetAllPositions(float x, float y);
+    // Sets, or multiplies, the size of quad i (-1: all); nothing outside the quads.
     void SetSize(float w, float h, int32_t i);
     void ScaleSize(float sx, float sy, int32_t i);
     // Sets the four corner colours of quad i (-1: all).
@@ -93,11 +100,13 @@ public:
     // outside the quads. A negative n takes the drawn count; a range past the end is cut.
     bool ShowRange(int32_t first, int32_t n, bool visible);
 
+    // How many quads there are; quad i (i must be below that count); how many are drawn.
     int32_t GetQuadCount() const { return static_cast<int32_t>(m_quads.size()); }
     const PlaneSymbolQuad& GetQuad(int32_t i) const { return m_quads[static_cast<size_t>(i)]; }
     int32_t GetDrawnCount() const { return m_drawnCount; }
     // Writes the vertices of the visible quads when something changed.
     void Rebuild();
+    // Four vertices per quad; the first four per drawn quad are valid after Rebuild.
     const std::vector<PlaneSymbolVertex>& GetVertices() const { return m_vertices; }
 
 private:

@@ -92,6 +92,7 @@ public:
     // The clock of the key repeat, in seconds.
     using Clock = double (*)();
 
+    // No devices, every state up; key repeat 0.2 s then every 0.05 s, double clicks within 0.2 s.
     Input();
     ~Input();
     Input(const Input&) = delete;

@@ -80,45 +80,42 @@ int ExecActionCommand(Console&, IndexedList<ConsoleArg>& args)
     return table && table->ExecAction(ArgText(args, 0)) ? 1 : 0;
 }
 
+// One argument of a command: its kind, name and whether it is required.
+struct KeyMapArg
+{
+    int32_t kind;
+    const char* name;
+    int32_t required;
+};
+
 struct KeyMapCommand
 {
     const char* name;
     ConsoleCallback callback;
+    // Unused entries have no name.
+    KeyMapArg args[3];
 };
 
 constexpr KeyMapCommand kCommands[] = {
-    {"ui_bind", &BindCommand},
-    {"ui_unbind", &UnbindCommand},
-    {"ui_add_action", &AddActionCommand},
-    {"ui_remove_action", &RemoveActionCommand},
-    {"ui_exec_action", &ExecActionCommand},
+    {"ui_bind",
+     &BindCommand,
+     {{kConsoleString, "key code", 1}, {kConsoleString, "command(s)", 1}, {kConsoleBool, "global flag", 0}}},
+    {"ui_unbind", &UnbindCommand, {{kConsoleString, "key code|all", 1}}},
+    {"ui_add_action",
+     &AddActionCommand,
+     {{kConsoleString, "action name", 1},
+      {kConsoleString, "action flags", 1},
+      {kConsoleString, "action desc", 0}}},
+    {"ui_remove_action", &RemoveActionCommand, {{kConsoleString, "action name|all", 1}}},
+    {"ui_exec_action", &ExecActionCommand, {{kConsoleString, "action name", 1}}},
 };
 
-ConsoleArgList CommandArgs(int index)
+ConsoleArgList CommandArgs(const KeyMapCommand& command)
 {
     ConsoleArgList args;
-    switch (index)
-    {
-    case 0:
-        args.Add(kConsoleString, "key code", 1)
-            .Add(kConsoleString, "command(s)", 1)
-            .Add(kConsoleBool, "global flag", 0);
-        break;
-    case 1:
-        args.Add(kConsoleString, "key code|all", 1);
-        break;
-    case 2:
-        args.Add(kConsoleString, "action name", 1)
-            .Add(kConsoleString, "action flags", 1)
-            .Add(kConsoleString, "action desc", 0);
-        break;
-    case 3:
-        args.Add(kConsoleString, "action name|all", 1);
-        break;
-    default:
-        args.Add(kConsoleString, "action name", 1);
-        break;
-    }
+    for (const KeyMapArg& arg : command.args)
+        if (arg.name)
+            args.Add(arg.kind, arg.name, arg.required);
     return args;
 }
 
@@ -131,8 +128,8 @@ KeyMapTable::KeyMapTable()
 {
     m_bindings.SetSize(kKeyCount);
     if (Console* console = Root::GetConsole())
-        for (int i = 0; i < static_cast<int>(std::size(kCommands)); ++i)
-            console->RegisterCommand(kCommands[i].name, kCommands[i].callback, CommandArgs(i));
+        for (const KeyMapCommand& command : kCommands)
+            console->RegisterCommand(command.name, command.callback, CommandArgs(command));
 }
 
 KeyMapTable::~KeyMapTable()

@@ -18,6 +18,8 @@ float Sign(float value);
 class AxisInertia
 {
 public:
+    // Nothing pending; rate is released per second while more than it is pending, and a push
+    // smaller than maxSpeed leaves at most maxSpeed pending.
     AxisInertia(float rate, float maxSpeed) : m_rate(rate), m_maxSpeed(maxSpeed) {}
 
     // Adds an amount to release; a push against the pending direction first turns it.
@@ -69,6 +71,7 @@ public:
     void SetNeedWindowsMouses(bool need) { m_needWindowsMouses = need; }
     // What the wheel scrolled in the last update.
     float GetScrollAmount() const { return m_scroll; }
+    // The wheel's smoothing, with what it still has to release.
     const AxisInertia& GetWheelInertia() const { return m_wheel; }
     // The cursor; null before Init.
     MouseCursor* GetCursor() const { return m_cursor.get(); }

@@ -22,6 +22,7 @@ public:
     static constexpr int32_t kSystemCursor = 1;
     static constexpr int32_t kSprite = 2;
 
+    // Not loaded, hidden, no overlays.
     MouseCursor();
     // Hides the cursor and removes its overlays.
     ~MouseCursor();
@@ -52,6 +53,7 @@ public:
     // Shows scroll arrow k instead of the cursor, -1 for none; ignored while an addition shows.
     void SetScrollCursor(int32_t cell);
 
+    // kNotLoaded, kSystemCursor or kSprite; whether the cursor is shown.
     int32_t GetMode() const { return m_mode; }
     bool IsShown() const { return m_shown != 0; }
     // The symbols; null before they are loaded.

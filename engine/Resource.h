@@ -22,6 +22,7 @@ public:
     // Count + 1, then OnRefCountChanged; returns the new count.
     virtual int32_t AddRef();
 
+    // How many holders lend the resource now.
     int32_t GetRefCount() const { return m_refCount; }
     // 0, 1 or 2: how strongly the detail level scales a texture; unused by other kinds.
     int32_t GetPriority() const { return m_priority; }

@@ -28,6 +28,7 @@ struct TextureStats
 class TextureHistoryManager
 {
 public:
+    // No records; pre-cached textures are loaded through the owner.
     explicit TextureHistoryManager(TextureManager& owner);
 
     // Updates the texture's record, making it when the name is new; nothing is updated

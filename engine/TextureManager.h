@@ -56,6 +56,7 @@ public:
     // The factory set, else the engine's; null before the engine has a kernel.
     TextureFactory* GetTextureFactory() const;
 
+    // The statistics of every texture used in this run.
     TextureHistoryManager& GetHistory() { return m_history; }
     int32_t m_defaultFormat = 4;      // PIXELFORMAT_RGB_565, set by the render kernel
     int32_t m_defaultAlphaFormat = 2; // PIXELFORMAT_ARGB_4444

@@ -39,6 +39,8 @@ public:
     int32_t GetTextureWidth() const;
     int32_t GetTextureHeight() const;
 
+    // The load request and identity: kind (TextureSymbolKind), name under the texture folder,
+    // pixel-format code (-1: the file's own) and mip levels (-1: a full chain).
     int32_t GetSymbolKind() const { return m_symbolKind; }
     void SetSymbolKind(int32_t kind) { m_symbolKind = kind; }
     const String& GetName() const { return m_name; }
@@ -86,6 +88,7 @@ public:
     float GetCellWidth(int32_t i) const;
     float GetCellHeight(int32_t i) const;
 
+    // The cells' texture rectangles, and how many there are.
     std::vector<TexRect>& Cells() { return m_cells; }
     const std::vector<TexRect>& Cells() const { return m_cells; }
     int32_t GetCellCount() const { return static_cast<int32_t>(m_cells.size()); }

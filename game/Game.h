@@ -49,6 +49,7 @@ public:
     void ResetPause();
     // True while the game time stands still.
     bool IsPaused() const { return m_timeSpeed == 0; }
+    // The stored speed; the number of open nested pauses (the mission start clears it).
     int32_t GetTimeSpeed() const { return m_timeSpeed; }
     int32_t GetPauseDepth() const { return m_pauseDepth; }
     void SetPauseDepth(int32_t depth) { m_pauseDepth = depth; }
@@ -59,9 +60,12 @@ public:
     void SetNextLevel(const String& levelName, int32_t newLevel);
     // The level named directly, else empty (the campaign's mission decides).
     String GetLevelName() const;
+    // True when the next level starts a new campaign level.
     bool IsNewLevel() const { return m_newLevel != 0; }
 
+    // The flow's state machine.
     StateManager& GetStateManager() { return m_stateManager; }
+    // The options of the command line the application started with.
     const ParameterList& GetCommandLine() const { return m_commandLine; }
 
     // Flags the flow reads and sets; see where each is used.

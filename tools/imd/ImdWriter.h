@@ -85,6 +85,8 @@ class Bytes
 public:
     std::vector<uint8_t> data;
 
+    // Append one value: 32-bit words, 16-bit words, floats, vectors of three floats, a text as
+    // its 32-bit length and bytes, or count zero bytes.
     void U32(uint32_t word)
     {
         for (int i = 0; i < 4; ++i)
@@ -124,6 +126,7 @@ public:
     }
 };
 
+// Vector helpers: a - b, the cross product, the unit vector (zero for a zero vector).
 inline Vec3 Sub(const Vec3& a, const Vec3& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -146,6 +149,7 @@ inline Vec3 FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c)
     return Normalized(Cross(Sub(b, a), Sub(c, a)));
 }
 
+// The bodies of the material, part, reference-point and bounds chunks.
 inline Bytes MaterialChunk(const Material& material)
 {
     Bytes body;
