@@ -241,7 +241,8 @@ bool PlaneSymbol::ShowRange(int32_t first, int32_t n, bool visible)
         return false;
     if (n < 0)
         n = m_drawnCount;
-    if (first + n - 1 >= count)
+    // Compared without adding, so that a range of any length cannot overflow.
+    if (n > count - first)
         n = count - first;
     for (int32_t k = 0; k < count; ++k)
     {

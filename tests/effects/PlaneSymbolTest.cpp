@@ -3,6 +3,7 @@
 #include "engine/LayerManager.h"
 #include "tests/engine/EngineFixture.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -61,9 +62,13 @@ TEST_F(PlaneSymbolTest, ShowRangeHidesTheRest)
         int32_t drawn;
     };
     const Case cases[] = {
-        {1, 2, true, true, {0, 1, 1, 0}, 2},  {2, 5, true, true, {0, 0, 1, 1}, 2},
-        {0, 1, false, true, {0, 1, 1, 1}, 1}, {-1, 1, true, false, {1, 1, 1, 1}, 4},
+        {1, 2, true, true, {0, 1, 1, 0}, 2},
+        {2, 5, true, true, {0, 0, 1, 1}, 2},
+        {0, 1, false, true, {0, 1, 1, 1}, 1},
+        {-1, 1, true, false, {1, 1, 1, 1}, 4},
         {4, 1, true, false, {1, 1, 1, 1}, 4},
+        // A range reaching past the largest count is cut at the last quad.
+        {1, INT32_MAX, true, true, {0, 1, 1, 1}, 3},
     };
     for (const Case& c : cases)
     {
