@@ -6,8 +6,9 @@ namespace
 {
 constexpr int32_t kHeaderSize = 12;
 constexpr int32_t kViewMode = kFileRead | kFileInPlace;
+} // namespace
 
-bool ReadWord(File& file, uint32_t& word)
+bool ChunkFileReader::ReadWord(File& file, uint32_t& word)
 {
     unsigned char bytes[4];
     if (!file.Read(bytes, sizeof bytes, nullptr))
@@ -15,7 +16,6 @@ bool ReadWord(File& file, uint32_t& word)
     word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return true;
 }
-} // namespace
 
 bool ChunkFileReader::Open(File& file)
 {

@@ -21,6 +21,10 @@ public:
 
     virtual ~ChunkFileReader() = default;
 
+    // Reads one unsigned 32-bit little-endian word at the file's position; false when the read
+    // fails (fewer than 4 bytes left).
+    static bool ReadWord(File& file, uint32_t& word);
+
     // Reads the open file: the header, the subclass's version check, then every chunk. True when
     // the header is sound and every chunk was accepted; false for a closed file, a wrong magic, a
     // refused version or chunk, or a chunk that is cut off or runs past the end. Logs nothing.

@@ -96,30 +96,19 @@ int32_t LightManager::FindFreeSlot()
 
 int32_t LightManager::FindSlotByImportance(float importance)
 {
-    int32_t disabledSlot = -1;
-    int32_t weakestSlot = -1;
-    for (int32_t slot = 0; slot < GetSlotCount(); ++slot)
+    if (const int32_t slot = FindFreeSlot(); slot >= 0)
+        return slot;
+    // Every slot holds an enabled light: the first of the least important gives way to a more
+    // important one.
+    const auto weakest = std::min_element(m_slots.begin(), m_slots.end(),
+                                          [](const Light* a, const Light* b)
+                                          { return a->GetImportance() < b->GetImportance(); });
+    if (weakest != m_slots.end() && importance > (*weakest)->GetImportance())
     {
-        Light* holder = m_slots[static_cast<size_t>(slot)];
-        if (holder == nullptr)
-            return slot;
-        if (disabledSlot < 0 && !holder->IsEnabled())
-            disabledSlot = slot;
-        if (weakestSlot < 0 ||
-            holder->GetImportance() < m_slots[static_cast<size_t>(weakestSlot)]->GetImportance())
-            weakestSlot = slot;
-    }
-    if (disabledSlot >= 0)
-    {
-        m_slots[static_cast<size_t>(disabledSlot)]->SetSlot(-1);
-        return disabledSlot;
-    }
-    if (weakestSlot >= 0 && importance > m_slots[static_cast<size_t>(weakestSlot)]->GetImportance())
-    {
-        Light* evicted = m_slots[static_cast<size_t>(weakestSlot)];
+        Light* evicted = *weakest;
         evicted->SetSlot(-1);
         evicted->MarkDirty();
-        return weakestSlot;
+        return static_cast<int32_t>(weakest - m_slots.begin());
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "engine/MeshFileChunks.h"
 
+#include "core/ChunkFileReader.h"
 #include "core/File.h"
 
 #include <cmath>
@@ -15,11 +16,10 @@ constexpr int64_t kSphereSize = 16;
 
 bool ReadMeshInt32(File& body, int32_t& value)
 {
-    unsigned char bytes[4];
-    if (!body.Read(bytes, sizeof bytes, nullptr))
+    uint32_t word = 0;
+    if (!ChunkFileReader::ReadWord(body, word))
         return false;
-    value = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                 static_cast<uint32_t>(bytes[3]) << 24);
+    value = static_cast<int32_t>(word);
     return true;
 }
 

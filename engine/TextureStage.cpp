@@ -97,6 +97,15 @@ void DisableStage1(RenderDevice& device)
     device.SetColorOp(1, TOP_DISABLE);
     device.SetTexCoordIndex(1, 0, TCI_PASSTHRU);
 }
+
+// Stage 1 adds its texture scaled by the texture factor's alpha, which stage 0 passes on; the
+// result keeps the lit alpha.
+void AddStage1ByFactor(RenderDevice& device)
+{
+    AlphaSelect(device, 0, TA_TFACTOR);
+    ColorStage(device, 1, TOP_MODULATEALPHA_ADDCOLOR, TA_CURRENT, TA_TEXTURE);
+    AlphaSelect(device, 1, TA_DIFFUSE);
+}
 } // namespace
 
 TextureStage::TextureStage(const char* textureName) : m_texture(AcquireTexture(textureName)) {}
@@ -109,6 +118,14 @@ TextureStage::~TextureStage()
 void TextureStage::SetupSinglePass(RenderDevice& device)
 {
     Bind(device, m_texture, 0);
+}
+
+void TextureStage::EndTwoStages(RenderDevice& device)
+{
+    Bind(device, nullptr, 0);
+    Bind(device, nullptr, 1);
+    ModulateBase(device);
+    DisableStage1(device);
 }
 
 void TextureStage::Bind(RenderDevice& device, const TextureResource* texture, int32_t stage)
@@ -181,10 +198,7 @@ void ReflectionStage::SetupPass(RenderDevice& device, int32_t /*pass*/)
 
 void ReflectionStage::EndPasses(RenderDevice& device)
 {
-    Bind(device, nullptr, 0);
-    Bind(device, nullptr, 1);
-    ModulateBase(device);
-    DisableStage1(device);
+    EndTwoStages(device);
     device.SetAlphaOp(1, TOP_DISABLE);
 }
 
@@ -240,17 +254,13 @@ void ReflectionAmountStage::SetupPass(RenderDevice& device, int32_t /*pass*/)
     Bind(device, GetEnvironmentTexture(), 1);
     device.SetTextureFactor(AlphaFactor(m_amount));
     BaseColor(device, m_noDiffuse);
-    AlphaSelect(device, 0, TA_TEXTURE);
-    if (!m_additive)
-    {
-        ColorStage(device, 1, TOP_BLENDFACTORALPHA, TA_TEXTURE, TA_CURRENT);
-        AlphaSelect(device, 1, TA_CURRENT);
-    }
+    if (m_additive)
+        AddStage1ByFactor(device);
     else
     {
-        AlphaSelect(device, 0, TA_TFACTOR);
-        ColorStage(device, 1, TOP_MODULATEALPHA_ADDCOLOR, TA_CURRENT, TA_TEXTURE);
-        AlphaSelect(device, 1, TA_DIFFUSE);
+        AlphaSelect(device, 0, TA_TEXTURE);
+        ColorStage(device, 1, TOP_BLENDFACTORALPHA, TA_TEXTURE, TA_CURRENT);
+        AlphaSelect(device, 1, TA_CURRENT);
     }
     device.SetColorOp(2, TOP_DISABLE);
     device.SetTexCoordIndex(1, 0, TCI_CAMERASPACEREFLECTIONVECTOR);
@@ -259,10 +269,7 @@ void ReflectionAmountStage::SetupPass(RenderDevice& device, int32_t /*pass*/)
 void ReflectionAmountStage::EndPasses(RenderDevice& device)
 {
     ChainedAlphaSelect(device, TA_TEXTURE);
-    Bind(device, nullptr, 0);
-    Bind(device, nullptr, 1);
-    ModulateBase(device);
-    DisableStage1(device);
+    EndTwoStages(device);
 }
 
 OverlayStage::OverlayStage(const char* textureName, const char* overlayName)
@@ -283,9 +290,7 @@ void OverlayStage::SetupPass(RenderDevice& device, int32_t /*pass*/)
     Bind(device, m_overlay, 1);
     device.SetTextureFactor(AlphaFactor(m_factor));
     BaseColor(device, m_noDiffuse);
-    AlphaSelect(device, 0, TA_TFACTOR);
-    ColorStage(device, 1, TOP_MODULATEALPHA_ADDCOLOR, TA_CURRENT, TA_TEXTURE);
-    AlphaSelect(device, 1, TA_DIFFUSE);
+    AddStage1ByFactor(device);
     device.SetColorOp(2, TOP_DISABLE);
     // Stage 1 would otherwise read coordinate set 1, which the mesh vertices do not have.
     device.SetTexCoordIndex(1, 0, TCI_PASSTHRU);
@@ -294,9 +299,6 @@ void OverlayStage::SetupPass(RenderDevice& device, int32_t /*pass*/)
 void OverlayStage::EndPasses(RenderDevice& device)
 {
     device.SetTextureTransformFlags(1, kTransformOff);
-    Bind(device, nullptr, 0);
-    Bind(device, nullptr, 1);
-    ModulateBase(device);
+    EndTwoStages(device);
     ChainedAlphaSelect(device, TA_TEXTURE);
-    DisableStage1(device);
 }

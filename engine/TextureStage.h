@@ -53,6 +53,8 @@ protected:
     // Binds the texture's device texture to the stage (null unbinds), through the engine
     // when the device is the engine's so that its bind statistics stay right.
     static void Bind(RenderDevice& device, const TextureResource* texture, int32_t stage);
+    // Unbinds stages 0 and 1, gives stage 0 the default colour operation and switches stage 1 off.
+    static void EndTwoStages(RenderDevice& device);
 
 private:
     TextureResource* m_texture = nullptr;

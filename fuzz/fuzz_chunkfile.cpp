@@ -2,7 +2,8 @@
 // reads all, half or none of each body depending on the chunk id.
 
 #include "core/ChunkFileReader.h"
-#include "core/MemoryFile.h"
+#include "core/File.h"
+#include "fuzz/ChunkReaderFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,11 +37,5 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    MemoryFile file;
-    if (!file.OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead))
-        return 0;
-    FuzzReader reader;
-    reader.Open(file);
-    return 0;
+    return FuzzChunkReader<FuzzReader>(data, size);
 }

@@ -1,15 +1,15 @@
 // Feeds arbitrary bytes to the ".imd" mesh reader with handlers that run the
 // chunk record readers the mesh objects use, geometry and materials included.
 
-#include "core/MemoryFile.h"
+#include "core/File.h"
 #include "engine/IMDFileReader.h"
 #include "engine/MeshFileChunks.h"
 #include "engine/MeshMaterial.h"
 #include "engine/RefPoint.h"
+#include "fuzz/ChunkReaderFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace
 {
@@ -61,11 +61,5 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    MemoryFile file;
-    if (!file.OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead))
-        return 0;
-    FuzzReader reader;
-    reader.Open(file);
-    return 0;
+    return FuzzChunkReader<FuzzReader>(data, size);
 }

@@ -1,5 +1,4 @@
 #include "core/Log.h"
-#include "core/MemoryFile.h"
 #include "core/VFS.h"
 #include "engine/LayerManager.h"
 #include "engine/MaterialManager.h"
@@ -14,6 +13,7 @@
 #include "platform/image/PixelCodec.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/VFSTestArchives.h"
+#include "tests/engine/MeshMaterialBytes.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tools/imd/ImdWriter.h"
 
@@ -59,12 +59,7 @@ MeshMaterial ReadMaterial(const std::vector<ImdWriter::TextureEntry>& textures)
     ImdWriter::Material written;
     written.diffuse[0] = 0.5f;
     written.textures = textures;
-    std::vector<uint8_t> bytes = ImdWriter::MaterialChunk(written).data;
-    MemoryFile file;
-    MeshMaterial material;
-    EXPECT_TRUE(file.OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead));
-    EXPECT_TRUE(material.Read(file, false));
-    return material;
+    return ReadWrittenMaterial(written);
 }
 
 // A texture read by name from a ".DAT" archive through the texture manager, drawn with the

@@ -1,5 +1,4 @@
 #include "engine/TextureStage.h"
-#include "core/MemoryFile.h"
 #include "engine/LayerManager.h"
 #include "engine/MeshMaterial.h"
 #include "engine/TextureManager.h"
@@ -8,6 +7,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Texture.h"
 #include "game/Root.h"
+#include "tests/engine/MeshMaterialBytes.h"
 #include "tools/imd/ImdWriter.h"
 
 #include <gtest/gtest.h>
@@ -157,12 +157,7 @@ MeshMaterial ReadMaterial(const std::vector<ImdWriter::TextureEntry>& textures, 
     ImdWriter::Material written;
     written.diffuse[3] = alpha;
     written.textures = textures;
-    std::vector<uint8_t> bytes = ImdWriter::MaterialChunk(written).data;
-    MemoryFile file;
-    MeshMaterial material;
-    EXPECT_TRUE(file.OpenBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), kFileRead));
-    EXPECT_TRUE(material.Read(file, false));
-    return material;
+    return ReadWrittenMaterial(written);
 }
 
 constexpr int kBase = 1;
