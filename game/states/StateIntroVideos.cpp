@@ -1,6 +1,7 @@
 #include "game/states/StateIntroVideos.h"
 
 #include "core/INIFile.h"
+#include "core/Log.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
@@ -13,6 +14,14 @@ void StateIntroVideos::Enter()
         return;
     const INIFile file("Data/VideoDescription/intro_videos.ini");
     m_count = file.GetInt("main", "clips_count", 0);
+    // Every clip counted gets an entry, even without its section, so a broken count must not
+    // allocate without end.
+    if (m_count > kMaxClips)
+    {
+        LogWarn("StateIntroVideos::Enter - clips_count %d is above %d, the rest is skipped\n", m_count,
+                kMaxClips);
+        m_count = kMaxClips;
+    }
     for (int32_t i = 1; i <= m_count; ++i)
     {
         char section[32];

@@ -8,6 +8,7 @@
 class StateIntroVideos final : public GameState
 {
 public:
+    ~StateIntroVideos() override { m_clips.DeleteAll(); }
     GameStateKind GetID() const override { return kStateIntroVideos; }
     // Steps to the next clip when one has ended; after the last one switches to the start-up state.
     void OnProcessState(float tickStep) override;
@@ -18,6 +19,9 @@ public:
     const IndexedList<String>& GetClips() const { return m_clips; }
     // The clip being shown.
     int32_t GetClipIndex() const { return m_index; }
+
+    // The most clips an intro list may count.
+    static constexpr int32_t kMaxClips = 256;
 
 private:
     IndexedList<String> m_clips;
