@@ -49,19 +49,6 @@ bool DebugSwitch(int32_t index)
     return g_DebugSwitches[index] != 0;
 }
 
-// Sets the two arguments, then the operation, of a stage's colour part; stops at the first failure.
-bool SetColorStage(RenderDevice& device, int32_t stage, int32_t op, int32_t arg1, int32_t arg2)
-{
-    return device.SetColorArg1(stage, arg1) && device.SetColorArg2(stage, arg2) &&
-           device.SetColorOp(stage, op);
-}
-
-bool SetAlphaStage(RenderDevice& device, int32_t stage, int32_t op, int32_t arg1, int32_t arg2)
-{
-    return device.SetAlphaArg1(stage, arg1) && device.SetAlphaArg2(stage, arg2) &&
-           device.SetAlphaOp(stage, op);
-}
-
 struct BlendCase
 {
     bool blending;
@@ -470,7 +457,7 @@ int32_t Engine3D::CheckDeviceLost()
     bool mayReset = false;
     const bool lost = m_kernel->CheckDeviceLost(mayReset);
     if (mayReset)
-        return ResetSequence() ? 1 : 0;
+        return ResetDevice() ? 1 : 0;
     return lost ? 0 : 1;
 }
 
@@ -483,7 +470,7 @@ void Engine3D::Present()
     m_deviceLost = lost ? 1 : 0;
 }
 
-bool Engine3D::ResetSequence()
+bool Engine3D::ResetDevice()
 {
     bool ok = ReleaseDeviceObjects() != 0;
     ok = (m_kernel && m_kernel->ReleaseDepthBuffer()) && ok;
@@ -498,13 +485,13 @@ void Engine3D::HandleWindowResize()
     if (m_releasing || !m_kernel)
         return;
     LogInfo("Engine3D: handle possible change window size\n");
-    if (!ResetSequence())
+    if (!ResetDevice())
         DestroyWindow();
 }
 
 int32_t Engine3D::ChangeDisplayMode(bool fullScreen, int32_t width, int32_t height, int32_t bits)
 {
-    if (m_kernel && m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bits) && ResetSequence())
+    if (m_kernel && m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bits) && ResetDevice())
         return 1;
     DestroyWindow();
     return 0;
@@ -540,12 +527,12 @@ void Engine3D::SetBlendMode(int32_t mode)
     // The stage set-up differs below mode 5 (texture alpha) and from 5 up (texture times vertex alpha).
     if ((m_blendMode - 5) * (mode - 5) < 0 && device)
     {
-        SetColorStage(*device, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+        device->SetColorStage(0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
         if (mode < 5)
-            SetAlphaStage(*device, 0, TOP_SELECTARG1, TA_TEXTURE, TA_CURRENT);
+            device->SetAlphaStage(0, TOP_SELECTARG1, TA_TEXTURE, TA_CURRENT);
         else
-            SetAlphaStage(*device, 0, TOP_MODULATE, TA_TEXTURE | TA_ALPHAREPLICATE,
-                          TA_DIFFUSE | TA_ALPHAREPLICATE);
+            device->SetAlphaStage(0, TOP_MODULATE, TA_TEXTURE | TA_ALPHAREPLICATE,
+                                  TA_DIFFUSE | TA_ALPHAREPLICATE);
     }
     const int32_t blendCase = mode <= 5 ? mode : mode - 5;
     if (blendCase >= 0 && blendCase < 5 && mode != 5 && device)

@@ -197,7 +197,7 @@ private:
     void MeasureFrameRate();
     void DrawFrameRate();
     // Release, depth buffer, reset, init, restore: every step runs; true when all succeeded.
-    bool ResetSequence();
+    bool ResetDevice();
     // Unbinds stage 0, releases the layers' device objects, then the depth buffer and the kernel.
     void ReleaseDevice();
     // Releases the device and everything made through it, then destroys the window.

@@ -110,26 +110,26 @@ bool SphereSetsIntersect(const SphereSet& a, const SphereSet& b, int32_t& indexA
     return false;
 }
 
-float SphereRayDistance(const BoundingSphere& sphere, const Vector3& origin, const Vector3& direction)
+float BoundingSphere::RayDistance(const Vector3& origin, const Vector3& direction) const
 {
-    const float m = (sphere.centre - origin).Dot(direction);
+    const float m = (centre - origin).Dot(direction);
     if (m < 0.0f)
         return -1.0f;
     const Vector3 closest = origin + direction * m;
-    const float missSq = (sphere.centre - closest).LengthSq();
-    if (missSq > sphere.radius * sphere.radius)
+    const float missSq = (centre - closest).LengthSq();
+    if (missSq > radius * radius)
         return -1.0f;
-    return (closest - origin).Length() - std::sqrt(sphere.radius * sphere.radius - missSq);
+    return (closest - origin).Length() - std::sqrt(radius * radius - missSq);
 }
 
-float SphereSetRayDistance(const SphereSet& set, const Vector3& origin, const Vector3& direction)
+float SphereSet::RayDistance(const Vector3& origin, const Vector3& direction) const
 {
-    if (SphereRayDistance(set.outer, origin, direction) == -1.0f)
+    if (outer.RayDistance(origin, direction) == -1.0f)
         return -1.0f;
     float best = -1.0f;
-    for (const BoundingSphere& sphere : set.subSpheres)
+    for (const BoundingSphere& sphere : subSpheres)
     {
-        const float distance = SphereRayDistance(sphere, origin, direction);
+        const float distance = sphere.RayDistance(origin, direction);
         if (distance != -1.0f && (best == -1.0f || distance < best))
             best = distance;
     }

@@ -27,11 +27,6 @@ bool SpheresIntersect(const BoundingSphere& a, const BoundingSphere& b);
 // True when the outer spheres meet and a sub-sphere of a meets one of b; the first pair found (by a's
 // index, then b's) goes to indexA and indexB.
 bool SphereSetsIntersect(const SphereSet& a, const SphereSet& b, int32_t& indexA, int32_t& indexB);
-// The distance along the unit ray to the sphere's surface, or -1 when the ray misses it or the
-// sphere's centre lies behind the origin.
-float SphereRayDistance(const BoundingSphere& sphere, const Vector3& origin, const Vector3& direction);
-// -1 when the ray misses the outer sphere; else the nearest sub-sphere distance, -1 when none is hit.
-float SphereSetRayDistance(const SphereSet& set, const Vector3& origin, const Vector3& direction);
 // True when sphere a, moved along motion, meets b on the way; allowBehind accepts a contact up to
 // one radius sum behind the start. False for no motion.
 bool SphereSweepHits(const BoundingSphere& a, const Vector3& motion, const BoundingSphere& b,

@@ -625,7 +625,7 @@ float MeshObject::IntersectRay(const Vector3& origin, const Vector3& direction, 
 {
     if (hit)
         *hit = nullptr;
-    if (SphereRayDistance(ReachSphere(children), origin, direction) == -1.0f)
+    if (ReachSphere(children).RayDistance(origin, direction) == -1.0f)
         return -1.0f;
     float best = -1.0f;
     const auto test = [&](MeshObject& mesh)
@@ -633,7 +633,7 @@ float MeshObject::IntersectRay(const Vector3& origin, const Vector3& direction, 
         for (BoundingSphere sphere : mesh.GetWorldSpheres().subSpheres)
         {
             sphere.radius *= radiusFactor;
-            const float distance = SphereRayDistance(sphere, origin, direction);
+            const float distance = sphere.RayDistance(origin, direction);
             if (Nearer(distance, best))
             {
                 best = distance;

@@ -1,13 +1,15 @@
 #include "engine/RootScene.h"
 
 #include "core/TimeManager.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
-#include "engine/MeshCollision.h"
 #include "engine/MeshObject.h"
+#include "engine/TextureManager.h"
+#include "engine/TextureResource.h"
 #include "engine/render/RenderDevice.h"
 #include "game/Root.h"
 
@@ -23,6 +25,8 @@ constexpr int32_t kAlphaRefObjects = 5;
 constexpr int32_t kAlphaRefFlares = 10;
 constexpr int32_t kAddressWrap = 0;
 constexpr int32_t kAddressClamp = 2;
+constexpr int32_t kFirstTextCharacter = 32;
+constexpr int32_t kTextBlendMode = 1;
 
 struct SceneLayer
 {
@@ -323,7 +327,7 @@ void RootScene::RestoreDeviceObjects()
         m_camera->InvalidateTransform(kChangedTransform);
 }
 
-void RootScene::Render(float t)
+void RootScene::RenderView(float t)
 {
     if (m_camera)
         m_camera->UpdateView(t);
@@ -335,6 +339,7 @@ void RootScene::SetCamera(Camera* camera)
 {
     if (camera == nullptr)
         return;
+    SetDebugView(0);
     if (m_camera && m_camera != camera)
     {
         while (m_camera->GetChildren().GetCount() > 0)
@@ -345,6 +350,16 @@ void RootScene::SetCamera(Camera* camera)
         camera->InvalidateTransform(kChangedTransform);
     }
     m_camera = camera;
+}
+
+int32_t RootScene::SetDebugView(int32_t /*mode*/)
+{
+    if (m_camera)
+    {
+        m_camera->SetDebugFlags(0);
+        m_camera->InvalidateTransform(kChangedTransform);
+    }
+    return 0;
 }
 
 void RootScene::ClearObjects()
@@ -451,9 +466,27 @@ bool RootScene::IsPointUnoccluded(const Vector3& point)
         BoundingSphere sphere;
         mesh->GetOwnWorldSphere(sphere);
         if (m_camera->GetFrustum().ContainsSphereRecord(sphere, false) &&
-            SphereRayDistance(sphere, point, direction) != -1.0f &&
+            sphere.RayDistance(point, direction) != -1.0f &&
             mesh->IntersectRayExact(point, direction, false) != -1.0f)
             return false;
     }
     return true;
+}
+
+std::unique_ptr<PlaneSymbol> CreateTextSymbol(const char* text, float x, float y, SymbolTexture* font)
+{
+    auto symbol = std::make_unique<PlaneSymbol>();
+    if (font)
+        symbol->SetTexture(font);
+    else if (TextureManager* textures = Root::GetTextureManager())
+    {
+        SymbolTexture* systemFont = textures->GetFontTexture("system");
+        symbol->SetTexture(systemFont);
+        // The symbol holds its own reference.
+        systemFont->Release();
+    }
+    symbol->SetText(text, kFirstTextCharacter);
+    symbol->SetPosition(x, y, -1);
+    symbol->SetBlendMode(kTextBlendMode);
+    return symbol;
 }

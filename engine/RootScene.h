@@ -16,6 +16,8 @@
 class Camera;
 class DrawItem;
 class MeshObject;
+class PlaneSymbol;
+class SymbolTexture;
 
 class RootScene : public SceneObject, public LayerItem
 {
@@ -32,11 +34,18 @@ public:
     void UpdatePass3(float step) override;
     void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
     void RestoreDeviceObjects() override;
-    // Sets the view from the camera in use.
-    void Render(float t) override;
+    // The layer item's drawing is RenderView.
+    void Render(float t) override { RenderView(t); }
+    // Sets the view from the camera in use, then draws the scene's own debug shapes when asked.
+    void RenderView(float t);
 
-    // Makes the camera current and moves the old camera's children to it; nothing for null.
+    // Switches the debug view off and makes the camera current, moving the old camera's children to
+    // it; nothing for null.
     void SetCamera(Camera* camera);
+    // Asks for the view from the debug camera (mode -1 toggles, above 0 on, else off); the scene has no
+    // debug camera, so the view stays off: the current camera's debug display is cleared and its view
+    // set again. Returns the state, always 0.
+    int32_t SetDebugView(int32_t mode);
     Camera* GetCamera() const { return m_camera; }
     // Deletes every object under the world node and releases the camera's children.
     virtual void ClearObjects();
@@ -94,3 +103,7 @@ private:
 
 // The scene being drawn; null while there is none.
 extern RootScene* g_RootScene;
+
+// A new screen symbol showing the text with its top-left at (x, y) pixels in the font (null: the
+// "system" font; no texture without a texture manager), drawn with blend mode 1. No quads for a null text.
+std::unique_ptr<PlaneSymbol> CreateTextSymbol(const char* text, float x, float y, SymbolTexture* font);

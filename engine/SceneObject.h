@@ -26,6 +26,9 @@ struct BoundingSphere
 
     // Grows the radius so that the sphere holds the other one; the centre stays.
     void Enclose(const BoundingSphere& other);
+    // The distance along the unit ray to the sphere's surface, or -1 when the ray misses it or the
+    // centre lies behind the origin (with the other collision geometry in MeshCollision.cpp).
+    float RayDistance(const Vector3& origin, const Vector3& direction) const;
 };
 
 // An outer sphere and the finer spheres inside it, in the object's local space.
@@ -33,6 +36,9 @@ struct SphereSet
 {
     BoundingSphere outer;
     std::vector<BoundingSphere> subSpheres;
+
+    // -1 when the ray misses the outer sphere; else the nearest sub-sphere distance, -1 when none is hit.
+    float RayDistance(const Vector3& origin, const Vector3& direction) const;
 };
 
 class SceneObject

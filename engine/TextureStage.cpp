@@ -87,8 +87,7 @@ void BaseColor(RenderDevice& device, bool noDiffuse)
 // Stage 0 alpha from the given argument, each step only after the previous one succeeded.
 void ChainedAlphaSelect(RenderDevice& device, int arg1)
 {
-    (void)(device.SetAlphaArg1(0, arg1) && device.SetAlphaArg2(0, TA_CURRENT) &&
-           device.SetAlphaOp(0, TOP_SELECTARG1));
+    device.SetAlphaStage(0, TOP_SELECTARG1, arg1, TA_CURRENT);
 }
 
 // Stage 1 off again, reading coordinate set 0 untransformed.

@@ -11,6 +11,16 @@ bool RenderDevice::SetStencil(int func, int ref, uint32_t mask, int failOp, int 
            SetStencilZFail(zFailOp) && SetStencilPass(passOp);
 }
 
+bool RenderDevice::SetColorStage(int stage, int op, int arg1, int arg2)
+{
+    return SetColorArg1(stage, arg1) && SetColorArg2(stage, arg2) && SetColorOp(stage, op);
+}
+
+bool RenderDevice::SetAlphaStage(int stage, int op, int arg1, int arg2)
+{
+    return SetAlphaArg1(stage, arg1) && SetAlphaArg2(stage, arg2) && SetAlphaOp(stage, op);
+}
+
 bool RenderDevice::UnsetTexture(int stage)
 {
     return SetTexture(stage, nullptr);

@@ -97,6 +97,11 @@ public:
     virtual bool SetAlphaOp(int stage, int op) = 0;
     virtual bool SetAlphaArg1(int stage, int arg) = 0;
     virtual bool SetAlphaArg2(int stage, int arg) = 0;
+    // Argument 1, argument 2, then the operation of the stage's colour part; stops at the first
+    // failure and is true only when all three succeed.
+    bool SetColorStage(int stage, int op, int arg1, int arg2);
+    // The same for the stage's alpha part.
+    bool SetAlphaStage(int stage, int op, int arg1, int arg2);
     virtual bool SetTexCoordIndex(int stage, int coordinateSet, int generation) = 0;
     virtual bool SetTextureTransformFlags(int stage, uint32_t flags) = 0;
     virtual bool SetTexture(int stage, Texture* texture) = 0;

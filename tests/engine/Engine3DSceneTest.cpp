@@ -1,10 +1,13 @@
 #include "core/VFS.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Light.h"
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "engine/ScreenLog.h"
+#include "engine/TextureManager.h"
+#include "engine/TextureResource.h"
 #include "engine/TextureStageFactory.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "game/Root.h"
@@ -246,5 +249,46 @@ TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
     scene->ClearObjects();
     EXPECT_EQ(scene->GetWorld().GetChildren().GetCount(), 0);
     EXPECT_EQ(second->GetChildren().GetCount(), 0);
+}
+// The scene has no debug camera: asking for the debug view leaves it off and clears the current
+// camera's debug display, and so does a change of camera.
+TEST_F(Engine3DSceneTest, TheDebugViewStaysOffAndACameraChangeClearsTheDebugDisplay)
+{
+    auto* scene = new RootScene();
+    Camera* first = scene->GetCamera();
+    for (const int32_t mode : {1, -1, 0})
+    {
+        first->SetDebugFlags(7);
+        EXPECT_EQ(scene->SetDebugView(mode), 0);
+        EXPECT_EQ(first->GetDebugFlags(), 0);
+    }
+    first->SetDebugFlags(7);
+    auto* second = new Camera();
+    scene->AttachChild(second, 1);
+    scene->SetCamera(second);
+    EXPECT_EQ(first->GetDebugFlags(), 0);
+}
+
+// A text symbol shows the text at its position in the given font, or in the "system" font without one.
+TEST_F(Engine3DSceneTest, TextSymbolsTakeTheGivenFontOrTheSystemFont)
+{
+    TextureManager& textures = *g_Root->g_TextureManager;
+    SymbolTexture* font = textures.GetFontTexture("int02");
+    const std::unique_ptr<PlaneSymbol> given = CreateTextSymbol("Hi!", 40.0f, 30.0f, font);
+    font->Release();
+    EXPECT_EQ(given->GetTexture(), font);
+    EXPECT_EQ(given->GetQuadCount(), 3);
+    EXPECT_EQ(given->GetBlendMode(), 1);
+    float x = 0.0f;
+    float y = 0.0f;
+    given->GetPosition(0, x, y);
+    EXPECT_FLOAT_EQ(x, 40.0f);
+    EXPECT_FLOAT_EQ(y, 30.0f);
+
+    const std::unique_ptr<PlaneSymbol> fallback = CreateTextSymbol("ok", 0.0f, 0.0f, nullptr);
+    SymbolTexture* systemFont = textures.GetFontTexture("system");
+    EXPECT_EQ(fallback->GetTexture(), systemFont);
+    systemFont->Release();
+    EXPECT_EQ(CreateTextSymbol(nullptr, 0.0f, 0.0f, font)->GetQuadCount(), 0);
 }
 } // namespace

@@ -106,12 +106,12 @@ TEST(MeshCollisionTest, SpheresAndSphereSets)
     b.subSpheres[1].centre.x = 4.5f;
     EXPECT_FALSE(SphereSetsIntersect(a, b, ia, ib));
 
-    EXPECT_FLOAT_EQ(SphereRayDistance({1, {0, 0, 5}}, {0, 0, 0}, {0, 0, 1}), 4.0f);
-    EXPECT_FLOAT_EQ(SphereRayDistance({1, {0, 0, -5}}, {0, 0, 0}, {0, 0, 1}), -1.0f);
-    EXPECT_FLOAT_EQ(SphereRayDistance({1, {0, 1.5f, 5}}, {0, 0, 0}, {0, 0, 1}), -1.0f);
-    EXPECT_FLOAT_EQ(SphereSetRayDistance(a, {-10, 0, 0}, {1, 0, 0}), 7.0f);
-    EXPECT_FLOAT_EQ(SphereSetRayDistance(a, {-10, 0, 0}, {-1, 0, 0}), -1.0f);
-    EXPECT_FLOAT_EQ(SphereSetRayDistance(a, {0, 2.5f, -10}, {0, 0, 1}), -1.0f);
+    EXPECT_FLOAT_EQ((BoundingSphere{1, {0, 0, 5}}.RayDistance({0, 0, 0}, {0, 0, 1})), 4.0f);
+    EXPECT_FLOAT_EQ((BoundingSphere{1, {0, 0, -5}}.RayDistance({0, 0, 0}, {0, 0, 1})), -1.0f);
+    EXPECT_FLOAT_EQ((BoundingSphere{1, {0, 1.5f, 5}}.RayDistance({0, 0, 0}, {0, 0, 1})), -1.0f);
+    EXPECT_FLOAT_EQ(a.RayDistance({-10, 0, 0}, {1, 0, 0}), 7.0f);
+    EXPECT_FLOAT_EQ(a.RayDistance({-10, 0, 0}, {-1, 0, 0}), -1.0f);
+    EXPECT_FLOAT_EQ(a.RayDistance({0, 2.5f, -10}, {0, 0, 1}), -1.0f);
 }
 
 TEST(MeshCollisionTest, SweptSpheres)
