@@ -48,6 +48,7 @@ struct QuadVertex
 class ColorVertexArray
 {
 public:
+    // An empty array that grows and shrinks by the given steps.
     ColorVertexArray(int32_t growStep, int32_t shrinkStep) : m_growStep(growStep), m_shrinkStep(shrinkStep) {}
 
     // Appends the vertex; returns its index.
@@ -57,8 +58,10 @@ public:
     int32_t Resize(int32_t m, bool keep);
     // Reallocates the storage to capacity records, dropping the contents; nothing when it is the same.
     void Reallocate(int32_t capacity, bool keep);
+    // Sets the length alone; the storage stays.
     void SetLength(int32_t length) { m_length = length; }
 
+    // The records in use, the records allocated, and the first record.
     int32_t GetLength() const { return m_length; }
     int32_t GetCapacity() const { return static_cast<int32_t>(m_storage.size()); }
     const LineVertex* GetData() const { return m_storage.data(); }
@@ -83,15 +86,18 @@ public:
     static constexpr int32_t kQuadIndexCount = 15000;
     static constexpr uint32_t kClearColor = 0xff0f0f0f;
 
+    // The defaults of a window of 800 x 600 in 16 bits; nothing is opened until Init.
     Engine3D();
     Engine3D(const Engine3D&) = delete;
     Engine3D& operator=(const Engine3D&) = delete;
     virtual ~Engine3D();
 
+    // The display parameters Init opens the window and the device with (Init refuses zeros).
     void SetInstance(void* instance) { m_instance = instance; }
     void SetDisplayParams(int32_t width, int32_t height, int32_t bits);
     void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen ? 1 : 0; }
     bool IsFullScreen() const { return m_fullScreen != 0; }
+    // 1 while the frame-rate line is drawn.
     int32_t GetShowFrameRate() const { return m_showFrameRate; }
 
     // Opens the window and the device and makes the device objects: 0 on success, E_FAIL for
@@ -119,12 +125,15 @@ public:
     static Matrix4 BuildPerspective(float fovY, float ratio, float nearPlane, float farPlane);
 
     // Render-state wrappers; the counted ones add to the frame's state changes.
+    // Lighting, depth writes and the depth test on the device (nothing without one).
     void SetLighting(bool on);
     void SetZWrite(bool on);
     void SetZEnable(bool on);
     // Blend modes 0 to 9; a repeated mode changes nothing.
     void SetBlendMode(int32_t mode);
+    // Normal normalisation on the device; a repeated value changes nothing.
     void SetNormalizeNormals(int32_t value);
+    // The transforms handed to the device as they are (nothing without one).
     void SetWorldMatrix(const Matrix4& matrix);
     void SetViewMatrix(const Matrix4& matrix);
     void SetTextureMatrix(const Matrix4& matrix, int32_t stage);
@@ -132,6 +141,7 @@ public:
     void SetTexture(const TextureResource* texture, int32_t stage);
     // Binds the device texture (null unbinds), counting binds and distinct textures per frame.
     void BindDeviceTexture(Texture* texture, int32_t stage);
+    // Unbinds stage 0.
     void UnbindTexture();
 
     // Adds a debug line drawn with this frame's lines; returns the index of its second vertex.
@@ -159,35 +169,47 @@ public:
     void BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Vector3& to, float width,
                           uint32_t color, const float uv[8], bool noCaps) const;
 
+    // The kernel and its device; null before Init and after Release.
     RenderKernel* GetKernel() const { return m_kernel.get(); }
     RenderDevice* GetDevice() const;
+    // The number of hardware light slots the lights share.
     int32_t GetActiveLightCount() const { return m_activeLightCount; }
+    // The display parameters' size in pixels.
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     // The back buffer's size in pixels (the display parameters before the device exists).
     int32_t GetScreenWidth() const;
     int32_t GetScreenHeight() const;
+    // The last measured frame rate, this frame's counted state changes, and the current blend mode
+    // (-1 before the first).
     float GetFramesPerSecond() const { return m_framesPerSecond; }
     int32_t GetStateChanges() const { return m_stateChanges; }
     int32_t GetBlendMode() const { return m_blendMode; }
+    // The projection and the view-space frustum made from it.
     const Matrix4& GetProjection() const { return m_projection; }
     const Frustum& GetBaseFrustum() const { return m_baseFrustum; }
     // What cameras need of the projection; their view matrices go to the device through it.
     const ViewProjection& GetViewProjection() const { return m_viewProjection; }
+    // The clip planes, the half fields of view in radians and the height/width ratio of SetProjection.
     float GetNearPlane() const { return m_nearPlane; }
     float GetFarPlane() const { return m_farPlane; }
     float GetHalfFovX() const { return m_halfFovX; }
     float GetHalfFovY() const { return m_halfFovY; }
     float GetRatio() const { return m_ratio; }
+    // True from a present that found the device lost until one succeeds.
     bool IsDeviceLost() const { return m_deviceLost != 0; }
+    // Switches the frame-rate line.
     void SetShowFrameRate(bool on) { m_showFrameRate = on ? 1 : 0; }
+    // This frame's debug lines so far.
     const ColorVertexArray& GetLineBatch() const { return m_lineBatch; }
+    // The shared buffers of the effects and the window; null while the device objects are released.
     DynamicVertexBuffer* GetQuadVertices() const { return m_quadVertices.get(); }
     DynamicVertexBuffer* GetSymbolVertices() const { return m_symbolVertices.get(); }
     IndexBuffer* GetQuadIndices() const { return m_quadIndices.get(); }
     Platform::Window* GetWindow() const { return m_window.get(); }
 
-    // Per-frame texture statistics.
+    // The number of the frame being drawn, and this frame's texture binds, distinct textures and
+    // their bytes.
     int32_t GetFrameNumber() const { return m_frameNumber; }
     int32_t GetTextureBinds() const { return m_textureBinds; }
     int32_t GetDistinctTextures() const { return m_distinctTextures; }

@@ -44,14 +44,18 @@ public:
     // How much the light matters to a mesh sphere seen from the camera along the unit vector; 0 for none.
     static float Influence(const Light& light, const BoundingSphere& mesh, const Vector3& view);
 
+    // Asks the next update to run; true until it has.
     void MarkChanged() { m_changed = 1; }
     bool IsChanged() const { return m_changed != 0; }
+    // The number of enabled lights, kept by the lights themselves.
     int32_t GetEnabledCount() const { return m_enabledCount; }
     void AddEnabled(int32_t delta) { m_enabledCount += delta; }
+    // The number of device light slots, and the light in a slot (null when free; the slot must exist).
     int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
     Light* GetSlotLight(int32_t slot) const { return m_slots[static_cast<size_t>(slot)]; }
     // Empties the slot (the light keeps its own slot number).
     void ClearSlot(int32_t slot) { m_slots[static_cast<size_t>(slot)] = nullptr; }
+    // The device the lights are set on and the lights' layer; null for none.
     RenderDevice* GetDevice() const { return m_device; }
     Layer* GetLayer() const { return m_layer; }
 

@@ -31,6 +31,8 @@ public:
     // False when a field is missing or a texture entry names a slot outside 0..11.
     bool Read(File& body, bool normalize);
 
+    // What Read found: the render kind, the name, the material's number, its lighting colours and the
+    // texture slot i (i from 0 to kSlotCount - 1).
     int32_t GetRenderKind() const { return m_renderKind; }
     const String& GetName() const { return m_name; }
     int32_t GetMaterialNumber() const { return m_materialNumber; }

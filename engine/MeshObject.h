@@ -27,6 +27,7 @@ class MeshResource;
 class DrawItem
 {
 public:
+    // An empty part of the owner: no mesh, material or stage yet.
     explicit DrawItem(MeshObject& owner);
     DrawItem(const DrawItem&) = delete;
     DrawItem& operator=(const DrawItem&) = delete;
@@ -50,8 +51,10 @@ public:
     // Before each draw: the squared distance between the camera and the owner.
     void SetDistanceSq(float distanceSq) { m_distanceSq = distanceSq; }
     float GetDistanceSq() const { return m_distanceSq; }
+    // The current stage (the override while one is pushed); null before one is set.
     TextureStage* GetStage() const { return m_stage.get(); }
 
+    // The part's geometry and material (null before they are set), its sphere and its object.
     MeshResource* GetMesh() const { return m_mesh; }
     MaterialResource* GetMaterial() const { return m_material; }
     const BoundingSphere& GetSphere() const { return m_sphere; }
@@ -80,6 +83,7 @@ public:
     explicit MeshObject(const char* name);
     ~MeshObject() override;
 
+    // The world spheres are rebuilt at their next use.
     void OnTransformChanged(int32_t flags) override;
     using SceneObject::Render;
     // Draws the debug shapes and reference points asked for, then the opaque parts, and hands the
@@ -106,6 +110,7 @@ public:
 
     // Shows or hides this object and the meshes under it.
     void SetVisible(bool visible);
+    // True unless hidden by SetVisible.
     bool IsVisibleFlag() const { return m_visible != 0; }
     // Spins the object about its axes at radians per second; StopSpin returns whether it spun.
     void StartSpin(float x, float y, float z);
@@ -113,36 +118,51 @@ public:
     // The spin of each tick.
     void UpdatePass2(float step) override;
 
-    // Queries, in world space. The ray tests take a unit direction and return a distance or -1.
+    // Queries, in world space; children adds the meshes hanging under this one.
+    // The distance along the unit ray to the nearest sub-sphere (radii scaled by the factor), the mesh
+    // hit going to hit; -1 (hit null) when none is hit.
     float IntersectRay(const Vector3& origin, const Vector3& direction, bool children, MeshObject** hit,
                        float radiusFactor);
+    // The distance along the unit ray to the nearest front face of the parts' triangles; -1 for none.
     float IntersectRayExact(const Vector3& origin, const Vector3& direction, bool children);
+    // True when the sphere set meets this object's spheres; the sub-sphere pair goes to indexA and
+    // indexB and the mesh met to hit.
     bool SpheresOverlap(const SphereSet& spheres, bool children, int32_t& indexA, int32_t& indexB,
                         MeshObject** hit);
+    // True when the spheres of this object (and, with children, of its children) meet the other's.
     bool Overlaps(MeshObject& other, bool children);
+    // True when the sphere meets one of the sub-spheres.
     bool SphereOverlaps(const BoundingSphere& sphere, bool children);
+    // How far the moving set goes along motion before its sub-spheres first touch this object's; the
+    // mesh touched to hit and the touching point to contact. -1 when they do not touch on the way.
     float SweepTest(const SphereSet& moving, const Vector3& motion, bool children, MeshObject** hit,
                     Vector3& contact);
+    // The same for one moving sphere, counting only contacts nearer than bound.
     float SweepDistance(const BoundingSphere& moving, const Vector3& motion, bool children, MeshObject** hit,
                         Vector3& contact, float bound);
+    // With all, true when the spheres of this object and all its children are wholly in the frustum;
+    // else true when any of them touches it.
     bool IsInFrustum(const Frustum& frustum, bool all);
     // The outer sphere and sub-spheres in world space, rebuilt after a move.
     const SphereSet& GetWorldSpheres();
 
+    // The mesh's name ("empty_mesh" when it could not be read) and the full name of the point it
+    // hangs at (empty for none).
     const String& GetMeshName() const { return m_meshName; }
     const String& GetAttachmentName() const { return m_attachmentName; }
+    // True when the mesh file was read completely.
     bool IsLoaded() const { return m_loaded != 0; }
+    // The parts (i must be below the count), reference points and materials read from the file.
     int32_t GetPartCount() const { return static_cast<int32_t>(m_parts.size()); }
     const DrawItem& GetPart(int32_t i) const { return *m_parts[static_cast<size_t>(i)]; }
     const IndexedList<RefPoint>& GetRefPoints() const { return m_refPoints; }
     const IndexedList<MeshMaterial>& GetMaterials() const { return m_materials; }
+    // The file's collision ellipsoid, when it has one.
     bool HasEllipsoid() const { return m_hasEllipsoid != 0; }
     const Vector3& GetEllipsoidRadii() const { return m_ellipsoidRadii; }
+    // The spin speeds in radians per second, and whether the object spins.
     const Vector3& GetSpin() const { return m_spinSpeed; }
     bool IsSpinning() const { return m_spinning != 0; }
-    // A flag word for the game's highlighting of objects (bit 1: highlighted).
-    int32_t GetHighlightFlags() const { return m_highlightFlags; }
-    void SetHighlightFlags(int32_t flags) { m_highlightFlags = flags; }
 
 protected:
     bool OnGNFO(File& body) override;
@@ -179,7 +199,6 @@ private:
     IndexedList<RefPoint> m_refPoints;
     int32_t m_visible = 1;
     int32_t m_showRefPoints = 0;
-    int32_t m_highlightFlags = 0;
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;
     int32_t m_worldSpheresValid = 0;

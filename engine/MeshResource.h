@@ -36,13 +36,17 @@ public:
     // The distance along the unit ray to the nearest front face ahead, or -1.
     float IntersectRay(const Vector3& origin, const Vector3& direction);
 
+    // The name given to Create, and the device buffers (null before Create or after a failed one).
     const String& GetName() const { return m_name; }
     GeometryBuffer* GetGeometry() const { return m_geometry.get(); }
+    // The CPU copies the ray tests use: positions, one normal per triangle, and the indices.
     const std::vector<Vector3>& GetPositions() const { return m_positions; }
     const std::vector<Vector3>& GetFaceNormals() const { return m_faceNormals; }
     const std::vector<int32_t>& GetIndices() const { return m_indices; }
+    // The box of the positions: centre and half-extents.
     const Vector3& GetBoxCentre() const { return m_boxCentre; }
     const Vector3& GetBoxHalfExtents() const { return m_boxHalfExtents; }
+    // The sizes of the device buffers; 0 without them.
     int32_t GetVertexCount() const;
     int32_t GetIndexCount() const;
 

@@ -71,14 +71,18 @@ public:
     // The value of the named parameter as written; empty when absent.
     String GetParameter(const char* name) const { return m_parameters.GetValue(name); }
 
+    // The name after the type (the mesh renames duplicates).
     const String& GetName() const { return m_name; }
     void SetName(const String& name) { m_name = name; }
+    // What Read found: the type's name ("UNKNOWN" for none known), the placement matrix, the scale
+    // ((1, 1, 1) when every component is within rounding of 1) and the debug colour.
     const HashString& GetType() const { return m_type; }
     const Matrix4& GetMatrix() const { return m_matrix; }
     const Vector3& GetScale() const { return m_scale; }
     uint32_t GetColor() const { return m_color; }
     // The text after "|" in the file, as written.
     const String& GetParameterText() const { return m_parameterText; }
+    // That text parsed into named values.
     const ParameterList& GetParameters() const { return m_parameters; }
 
 private:

@@ -32,7 +32,9 @@ public:
     void UpdatePass1(float step) override;
     // The third pass updates the lights.
     void UpdatePass3(float step) override;
+    // Marks the device objects invalid; the scene has none of its own.
     void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
+    // Sets the ambient colour on the device again and has the camera set its view at the next frame.
     void RestoreDeviceObjects() override;
     // The layer item's drawing is RenderView.
     void Render(float t) override { RenderView(t); }
@@ -46,6 +48,7 @@ public:
     // debug camera, so the view stays off: the current camera's debug display is cleared and its view
     // set again. Returns the state, always 0.
     int32_t SetDebugView(int32_t mode);
+    // The current camera; null only while the scene is being built.
     Camera* GetCamera() const { return m_camera; }
     // Deletes every object under the world node and releases the camera's children.
     virtual void ClearObjects();
@@ -59,7 +62,9 @@ public:
     // False when the point is outside the view or a visible mesh's triangles stand between it and the camera.
     bool IsPointUnoccluded(const Vector3& point);
 
+    // Stores the ambient colour and sets it on the device (when there is one).
     void SetAmbientColor(uint32_t color);
+    // The colour each frame is cleared to.
     void SetBackgroundColor(uint32_t color) { m_backgroundColor = color; }
     uint32_t GetBackgroundColor() const { return m_backgroundColor; }
     // Linear fog from start to end; a start of -1 switches fog off.
@@ -69,6 +74,7 @@ public:
     void AddNearTransparent(DrawItem& item) { InsertSorted(m_nearTransparent, item); }
     void AddFarTransparent(DrawItem& item) { InsertSorted(m_farTransparent, item); }
 
+    // The node the game's objects hang under, and the scene's light manager.
     SceneObject& GetWorld() { return *m_world; }
     LightManager& GetLightManager() { return *m_lights; }
 

@@ -38,11 +38,13 @@ public:
     TextureResource* GetTexture() const { return m_texture; }
     // The mode given to the engine's SetBlendMode before the part is drawn.
     int32_t GetBlendKind() const { return m_blendKind; }
+    // Sets that mode (0 unless a stage class chooses another).
     void SetBlendKind(int32_t kind) { m_blendKind = kind; }
 
     // The reflection map of the current world, bound to stage 1 by the reflecting stages;
     // null leaves stage 1 unbound. The world that sets it keeps it alive.
     static void SetEnvironmentTexture(TextureResource* texture) { s_environment = texture; }
+    // That reflection map; null for none.
     static TextureResource* GetEnvironmentTexture() { return s_environment; }
 
 protected:
@@ -67,6 +69,7 @@ private:
 class TexturedStage final : public TextureStage
 {
 public:
+    // Takes the named texture with one reference (none for an empty name).
     explicit TexturedStage(const char* textureName) : TextureStage(textureName) {}
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void EndPasses(RenderDevice& device) override;
@@ -76,6 +79,7 @@ public:
 class UntexturedStage final : public TextureStage
 {
 public:
+    // A stage without a texture.
     UntexturedStage() : TextureStage(nullptr) {}
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void SetupSinglePass(RenderDevice& device) override;
@@ -86,11 +90,13 @@ public:
 class TransparentTextureStage final : public TextureStage
 {
 public:
+    // Takes the named texture with one reference (none for an empty name).
     explicit TransparentTextureStage(const char* textureName);
     void SetupPass(RenderDevice& device, int32_t pass) override;
     // Blend mode 0, then the texture on stage 0.
     void SetupSinglePass(RenderDevice& device) override;
     void EndPasses(RenderDevice& device) override;
+    // Always true.
     bool NeedsSorting() const override { return true; }
 };
 
@@ -98,6 +104,7 @@ public:
 class ReflectionStage final : public TextureStage
 {
 public:
+    // Takes the named texture with one reference (none for an empty name).
     explicit ReflectionStage(const char* textureName) : TextureStage(textureName) {}
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void EndPasses(RenderDevice& device) override;
@@ -107,6 +114,7 @@ public:
 class SelfIllumStage final : public TextureStage
 {
 public:
+    // Takes the named texture with one reference (none for an empty name).
     explicit SelfIllumStage(const char* textureName) : TextureStage(textureName) {}
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void EndPasses(RenderDevice& device) override;
@@ -125,6 +133,7 @@ public:
 
     // Stores the alpha clamped to 0..1.
     void SetAlpha(float alpha);
+    // The alpha the texture is drawn with.
     float GetAlpha() const { return m_alpha; }
 
 private:
@@ -136,14 +145,18 @@ private:
 class ReflectionAmountStage final : public TextureStage
 {
 public:
+    // Takes the named texture with one reference (none for an empty name).
     explicit ReflectionAmountStage(const char* textureName) : TextureStage(textureName) {}
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void EndPasses(RenderDevice& device) override;
 
     // Stores the amount clamped to 0..1.
     void SetAmount(float amount);
+    // The share of the environment map.
     float GetAmount() const { return m_amount; }
+    // Adds the map instead of blending it in.
     void SetAdditive(bool additive) { m_additive = additive; }
+    // Draws the base texture unlit.
     void SetNoDiffuse(bool noDiffuse) { m_noDiffuse = noDiffuse; }
 
 private:
@@ -163,11 +176,14 @@ public:
     void SetupPass(RenderDevice& device, int32_t pass) override;
     void EndPasses(RenderDevice& device) override;
 
+    // The overlay's strength (its alpha byte is the factor clamped to 0..1).
     void SetFactor(float factor) { m_factor = factor; }
     float GetFactor() const { return m_factor; }
+    // Draws the base texture unlit.
     void SetNoDiffuse(bool noDiffuse) { m_noDiffuse = noDiffuse; }
     // The overlay's coordinate transform, which the effect animates.
     Matrix4* GetTextureMatrix() { return &m_textureMatrix; }
+    // The overlay texture; null for an empty name or without a texture manager.
     TextureResource* GetOverlayTexture() const { return m_overlay; }
 
 private:
