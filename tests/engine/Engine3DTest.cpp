@@ -2,9 +2,14 @@
 #include "effects/PlaneSymbol.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderKernel.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureFactory.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -109,6 +114,34 @@ TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
         EXPECT_EQ(m_engine.GetBlendMode(), step.mode);
         before = m_engine.GetStateChanges();
     }
+}
+
+// A texture bound twice in a frame counts two binds but one distinct texture and its bytes once;
+// unbinding counts nothing, and the next frame counts afresh.
+TEST_F(Engine3DTest, TextureBindsAreCountedPerFrame)
+{
+    ASSERT_TRUE(Open());
+    TextureFactory* factory = m_engine.GetKernel()->GetTextureFactory();
+    const std::unique_ptr<Texture> hull(factory->CreateTexture(16, 16, PIXELFORMAT_XRGB_8888));
+    const std::unique_ptr<Texture> glow(factory->CreateTexture(8, 8, PIXELFORMAT_XRGB_8888));
+    ASSERT_TRUE(hull && glow);
+    ASSERT_GT(hull->GetByteSize(), 0u);
+
+    m_engine.RenderFrame(1.0f);
+    m_engine.BindDeviceTexture(hull.get(), 0);
+    m_engine.BindDeviceTexture(hull.get(), 0);
+    m_engine.BindDeviceTexture(glow.get(), 1);
+    m_engine.BindDeviceTexture(nullptr, 1);
+    EXPECT_EQ(m_engine.GetTextureBinds(), 3);
+    EXPECT_EQ(m_engine.GetDistinctTextures(), 2);
+    EXPECT_EQ(m_engine.GetDistinctTextureBytes(), int64_t{hull->GetByteSize()} + glow->GetByteSize());
+
+    m_engine.RenderFrame(1.0f);
+    m_engine.BindDeviceTexture(hull.get(), 0);
+    EXPECT_EQ(m_engine.GetTextureBinds(), 1);
+    EXPECT_EQ(m_engine.GetDistinctTextures(), 1);
+    EXPECT_EQ(m_engine.GetDistinctTextureBytes(), int64_t{hull->GetByteSize()});
+    m_engine.BindDeviceTexture(nullptr, 0);
 }
 
 TEST_F(Engine3DTest, LineBatchGrowsInStepsAndGivesStorageBack)
