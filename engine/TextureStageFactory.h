@@ -5,7 +5,7 @@
 
 #include <memory>
 
-struct MeshMaterial;
+class MeshMaterial;
 class TextureStage;
 
 class TextureStageFactory final
