@@ -163,6 +163,9 @@ public:
     // The spin speeds in radians per second, and whether the object spins.
     const Vector3& GetSpin() const { return m_spinSpeed; }
     bool IsSpinning() const { return m_spinning != 0; }
+    // The flag word the interface marks selected objects with (bit 1: highlighted).
+    int32_t GetHighlightFlags() const { return m_highlightFlags; }
+    void SetHighlightFlags(int32_t flags) { m_highlightFlags = flags; }
 
 protected:
     bool OnGNFO(File& body) override;
@@ -199,6 +202,7 @@ private:
     IndexedList<RefPoint> m_refPoints;
     int32_t m_visible = 1;
     int32_t m_showRefPoints = 0;
+    int32_t m_highlightFlags = 0;
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;
     int32_t m_worldSpheresValid = 0;
