@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #ifndef GL_MODULATE_ADD_ATI
@@ -193,6 +194,16 @@ void LoadMatrix(const D3DMATRIX& matrix)
 {
     glLoadMatrixf(&matrix.m[0][0]);
 }
+
+// Drawing straight into the window keeps the window system's size for the frame; said once.
+void ReportDirectDrawing(const char* why)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    std::fprintf(stderr, "DeviceGL: drawing straight into the window, %s\n", why);
+}
 } // namespace
 
 std::unique_ptr<DeviceGL> DeviceGL::Create(SDL_Window* window)
@@ -216,14 +227,92 @@ DeviceGL::~DeviceGL()
 {
     if (m_whiteTexture)
         glDeleteTextures(1, &m_whiteTexture);
+    DeleteFramebuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
 void DeviceGL::SetBackBufferSize(int width, int height)
 {
+    const bool resized = width != m_backWidth || height != m_backHeight;
     m_backWidth = width;
     m_backHeight = height;
     m_transformsDirty = true;
+    if (m_framebuffer && resized)
+        SizeFramebuffer();
+}
+
+void DeviceGL::CreateFramebuffer()
+{
+    if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object"))
+    {
+        ReportDirectDrawing("the driver has no framebuffer objects");
+        return;
+    }
+    // The same formats as the window's buffers, so that blending with the destination's alpha
+    // reads what it read there.
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    m_colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenRenderbuffers(1, &m_colorBuffer);
+    glGenRenderbuffers(1, &m_depthStencilBuffer);
+    // Rows stored top down as in a window, so that edges and texel choices that fall exactly on a
+    // pixel centre go the same way as they do there. Mesa refuses the extension's own entry point
+    // in this context but takes the flag through the core one.
+    const auto flipY = SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y")
+                           ? reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(
+                                 SDL_GL_GetProcAddress("glFramebufferParameteri"))
+                           : nullptr;
+    if (flipY)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        flipY(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    }
+    SizeFramebuffer();
+}
+
+void DeviceGL::SizeFramebuffer()
+{
+    // A window with no area keeps the buffers it has until it gets one again.
+    if (m_backWidth <= 0 || m_backHeight <= 0)
+        return;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    bool ok = m_backWidth <= maxSize && m_backHeight <= maxSize;
+    if (ok)
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(m_colorFormat), m_backWidth, m_backHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencilBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_backWidth, m_backHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthStencilBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  m_depthStencilBuffer);
+        ok = glGetError() == GL_NO_ERROR &&
+             glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!ok)
+    {
+        ReportDirectDrawing("the driver refuses a back buffer of that size");
+        DeleteFramebuffer();
+    }
+}
+
+void DeviceGL::DeleteFramebuffer()
+{
+    if (!m_framebuffer)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &m_framebuffer);
+    glDeleteRenderbuffers(1, &m_colorBuffer);
+    glDeleteRenderbuffers(1, &m_depthStencilBuffer);
+    m_framebuffer = m_colorBuffer = m_depthStencilBuffer = 0;
 }
 
 void DeviceGL::SetSwapInterval(int interval)
@@ -233,7 +322,23 @@ void DeviceGL::SetSwapInterval(int interval)
 
 void DeviceGL::Swap()
 {
+    if (!m_framebuffer)
+    {
+        SDL_GL_SwapWindow(m_window);
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Some drivers mask the copy with the colour write mask.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool sameSize = width == m_backWidth && height == m_backHeight;
+    glBlitFramebuffer(0, 0, m_backWidth, m_backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    --m_glStateWrites;
 }
 
 bool DeviceGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const
@@ -243,7 +348,8 @@ bool DeviceGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& heigh
     if (width <= 0 || height <= 0)
         return false;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    glReadBuffer(GL_BACK);
+    if (!m_framebuffer)
+        glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows run bottom up; images run top down.
     const size_t row = static_cast<size_t>(width) * 4;
@@ -262,6 +368,7 @@ bool DeviceGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& heigh
 void DeviceGL::InitDefaults()
 {
     SDL_GL_GetDrawableSize(m_window, &m_backWidth, &m_backHeight);
+    CreateFramebuffer();
     m_hasS3TC = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc");
     m_hasCombine3 = SDL_GL_ExtensionSupported("GL_ATI_texture_env_combine3");
     GLint units = 1;

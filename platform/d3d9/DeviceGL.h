@@ -22,13 +22,14 @@ public:
     DeviceGL(const DeviceGL&) = delete;
     DeviceGL& operator=(const DeviceGL&) = delete;
 
-    // The back buffer's size, for the viewport's origin and the pixel-centre offsets.
+    // Sizes the back buffer (its contents are then undefined), for the viewport's origin and the
+    // pixel-centre offsets; where the own back buffer cannot take the size, drawing goes to the window.
     void SetBackBufferSize(int width, int height);
     int GetBackBufferWidth() const { return m_backWidth; }
     int GetBackBufferHeight() const { return m_backHeight; }
     // 0 presents at once, 1 waits for the vertical blank; ignored where the driver refuses.
     void SetSwapInterval(int interval);
-    // Shows the back buffer.
+    // Shows the back buffer, stretched to the window's drawable area.
     void Swap();
     // As IDirect3DDevice9::ReadBackBuffer.
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const;
@@ -104,6 +105,13 @@ private:
 
     explicit DeviceGL(SDL_Window* window, void* context);
     void InitDefaults();
+    // Makes the back buffer a framebuffer object of the window's formats; where the driver has
+    // none, drawing goes to the window.
+    void CreateFramebuffer();
+    // Gives the framebuffer object's buffers the back buffer's size; when the driver refuses it,
+    // the object is deleted and drawing goes to the window.
+    void SizeFramebuffer();
+    void DeleteFramebuffer();
     void ApplyRenderState(D3DRENDERSTATETYPE state);
     void ApplyBlendFunc();
     void ApplyStencil();
@@ -125,6 +133,10 @@ private:
     SDL_Window* m_window;
     void* m_context;
     int m_backWidth = 0, m_backHeight = 0;
+    // The back buffer when the driver has framebuffer objects (0: the window's own): a window
+    // only resizes its buffers when the window system says so, and some never do.
+    unsigned m_framebuffer = 0, m_colorBuffer = 0, m_depthStencilBuffer = 0;
+    int m_colorFormat = 0;
     bool m_hasS3TC = false;
     bool m_hasCombine3 = false;
     int m_textureUnits = 1;

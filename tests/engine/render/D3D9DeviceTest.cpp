@@ -238,20 +238,44 @@ TEST_F(D3D9DeviceTest, APresentedLossIsReportedUntilTheReset)
 
 TEST_F(D3D9DeviceTest, AResetFollowsTheWindowsNewSize)
 {
-    ASSERT_TRUE(f.window->SetClientSize(80, 48));
+    // Wider and shorter than before: the frame must reach past the old right edge, and rows
+    // still count from the new top.
+    ASSERT_TRUE(f.window->SetClientSize(96, 48));
     ASSERT_TRUE(f.kernel->ReleaseDepthBuffer());
     ASSERT_TRUE(f.kernel->Reset());
     ASSERT_TRUE(f.kernel->Init());
-    EXPECT_EQ(f.kernel->GetWidth(), 80);
+    EXPECT_EQ(f.kernel->GetWidth(), 96);
     EXPECT_EQ(f.kernel->GetHeight(), 48);
     D3DVIEWPORT9 viewport;
     f.D3D().GetViewport(&viewport);
-    EXPECT_EQ(viewport.Width, 80u);
+    EXPECT_EQ(viewport.Width, 96u);
     EXPECT_EQ(viewport.Height, 48u);
+
+    // A present in between: drawing afterwards still lands in the resized frame.
+    EXPECT_EQ(f.D3D().Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ScreenStates(f.Device());
+    f.Device().Clear(0xFF0000FF);
+    const auto quad = ScreenQuad(70, 40, 90, 46, 0.5f, 0xFFFFFFFF);
+    ASSERT_TRUE(f.Device().DrawPrimitiveUP(PRIMITIVE_TRIANGLELIST, 5, 28, quad.data(), 6));
+    int width = 0, height = 0;
+    f.ReadBack(width, height);
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 48);
+    struct Case
+    {
+        int x, y;
+        uint32_t rgba;
+    };
+    const Case cases[] = {{95, 47, 0x0000FFFFu}, {95, 0, 0x0000FFFFu},  {0, 47, 0x0000FFFFu},
+                          {70, 40, 0xFFFFFFFFu}, {89, 45, 0xFFFFFFFFu}, {69, 40, 0x0000FFFFu},
+                          {90, 45, 0x0000FFFFu}, {80, 39, 0x0000FFFFu}, {80, 46, 0x0000FFFFu}};
+    for (const Case& c : cases)
+        EXPECT_EQ(f.Pixel(c.x, c.y), c.rgba) << c.x << "," << c.y;
+
     // A mode change goes through the stored request.
     EXPECT_TRUE(f.kernel->PrepareNewDisplayParams(false, 0, 0, 32));
     EXPECT_TRUE(f.kernel->Reset());
-    EXPECT_EQ(f.kernel->GetWidth(), 80);
+    EXPECT_EQ(f.kernel->GetWidth(), 96);
 }
 
 TEST_F(D3D9DeviceTest, FullscreenRequestWithAnOddDepthIsRefused)
