@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/render/D3D9_Translate.h"
+#include "engine/render/D3D9_VertexBuffer.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTypes.h"
 
@@ -20,20 +21,12 @@ D3D9_DynamicVertexBuffer::~D3D9_DynamicVertexBuffer()
 
 bool D3D9_DynamicVertexBuffer::CreateBuffer(int vertexFormat, int capacity)
 {
-    const int64_t bytes = static_cast<int64_t>(GetVertexFormatStride(vertexFormat)) * capacity;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (capacity <= 0 || bytes <= 0 || bytes > UINT32_MAX ||
-        FAILED(m_device->CreateVertexBuffer(static_cast<UINT>(bytes), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                            VertexFormatToFVF(vertexFormat), D3DPOOL_DEFAULT, &buffer,
-                                            nullptr)))
+    if (!ReplaceD3D9VertexBuffer(m_device, vertexFormat, capacity, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                 D3DPOOL_DEFAULT, m_buffer, m_fvf))
     {
         LogError("D3D9_DynamicVertexBuffer::CreateBuffer: CreateVertexBuffer error.\n");
         return false;
     }
-    if (m_buffer)
-        m_buffer->Release();
-    m_buffer = buffer;
-    m_fvf = VertexFormatToFVF(vertexFormat);
     return true;
 }
 

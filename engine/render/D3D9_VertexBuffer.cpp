@@ -45,6 +45,22 @@ bool UnlockD3D9Buffer(D3D9Buffer* buffer, int mode)
     return true;
 }
 
+bool ReplaceD3D9VertexBuffer(IDirect3DDevice9* device, int vertexFormat, int count, DWORD usage, D3DPOOL pool,
+                             IDirect3DVertexBuffer9*& buffer, DWORD& fvf)
+{
+    const int64_t bytes = static_cast<int64_t>(GetVertexFormatStride(vertexFormat)) * count;
+    IDirect3DVertexBuffer9* made = nullptr;
+    if (count <= 0 || bytes <= 0 || bytes > UINT32_MAX ||
+        FAILED(device->CreateVertexBuffer(static_cast<UINT>(bytes), usage, VertexFormatToFVF(vertexFormat),
+                                          pool, &made, nullptr)))
+        return false;
+    if (buffer)
+        buffer->Release();
+    buffer = made;
+    fvf = VertexFormatToFVF(vertexFormat);
+    return true;
+}
+
 D3D9_VertexBuffer::D3D9_VertexBuffer(IDirect3DDevice9* device, const D3D9_BufferFlags& flags)
     : m_device(device), m_flags(flags)
 {
@@ -58,20 +74,12 @@ D3D9_VertexBuffer::~D3D9_VertexBuffer()
 
 bool D3D9_VertexBuffer::CreateVertexBuffer(int vertexFormat, int vertexCount)
 {
-    const int64_t bytes = static_cast<int64_t>(GetVertexFormatStride(vertexFormat)) * vertexCount;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (vertexCount <= 0 || bytes <= 0 || bytes > UINT32_MAX ||
-        FAILED(m_device->CreateVertexBuffer(static_cast<UINT>(bytes), m_flags.Usage(),
-                                            VertexFormatToFVF(vertexFormat), m_flags.Pool(), &buffer,
-                                            nullptr)))
+    if (!ReplaceD3D9VertexBuffer(m_device, vertexFormat, vertexCount, m_flags.Usage(), m_flags.Pool(),
+                                 m_buffer, m_fvf))
     {
         LogError("D3D9_VertexBuffer::CreateVertexBuffer: CreateVertexBuffer error.\n");
         return false;
     }
-    if (m_buffer)
-        m_buffer->Release();
-    m_buffer = buffer;
-    m_fvf = VertexFormatToFVF(vertexFormat);
     return true;
 }
 

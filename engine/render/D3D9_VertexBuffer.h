@@ -31,6 +31,12 @@ bool LockD3D9Buffer(D3D9Buffer* buffer, DWORD flags, int64_t elementSize, int fi
 // Unlocks; after a write, preloads a managed buffer. False when the device refuses (the caller logs).
 bool UnlockD3D9Buffer(D3D9Buffer* buffer, int mode);
 
+// Makes a vertex buffer of `count` vertices in the format with the usage and pool, and on success
+// puts it in place of `buffer` (releasing the old one) and its FVF code in `fvf`; false when the
+// count or size is out of range or the device refuses, leaving both as they were (the caller logs).
+bool ReplaceD3D9VertexBuffer(IDirect3DDevice9* device, int vertexFormat, int count, DWORD usage, D3DPOOL pool,
+                             IDirect3DVertexBuffer9*& buffer, DWORD& fvf);
+
 class D3D9_VertexBuffer final : public VertexBuffer
 {
 public:

@@ -11,10 +11,8 @@
 #include "engine/TextureStageFactory.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "game/Root.h"
-#include "platform/image/DdsFile.h"
-#include "platform/image/ImageFile.h"
-#include "platform/image/PixelCodec.h"
 #include "tests/core/TempFolder.h"
+#include "tests/engine/DdsImages.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tools/imd/ImdWriter.h"
 
@@ -34,34 +32,8 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An A8R8G8B8 DDS image made by the pixel function (x, y) -> 0xAARRGGBB.
-template <class Pixel> std::vector<uint8_t> Dds(uint32_t width, uint32_t height, Pixel pixel)
-{
-    std::vector<uint8_t> rgba(width * height * 4);
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            const uint32_t argb = pixel(x, y);
-            uint8_t* out = &rgba[(y * width + x) * 4];
-            out[0] = static_cast<uint8_t>(argb >> 16);
-            out[1] = static_cast<uint8_t>(argb >> 8);
-            out[2] = static_cast<uint8_t>(argb);
-            out[3] = static_cast<uint8_t>(argb >> 24);
-        }
-    }
-    Platform::ImageLevels image;
-    image.format = Platform::ImageFormat::A8R8G8B8;
-    image.width = width;
-    image.height = height;
-    image.levels.resize(1);
-    EXPECT_TRUE(Platform::EncodeLevel(image.format, rgba.data(), width, height, image.levels[0]));
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(Platform::WriteImageFile(Platform::ImageFileFormat::Dds, image, bytes));
-    return bytes;
-}
-
-// A program folder with a textured hull that carries a turret, a font, and a root with an offscreen engine.
+// A program folder with a textured hull that carries a turret, the demo fonts, and a root with an offscreen
+// engine.
 class Engine3DSceneTest : public ::testing::Test
 {
 protected:
@@ -85,25 +57,14 @@ protected:
         turret.parts.push_back(ImdWriter::SpherePart(0.6f, 10, 16, 0));
         WriteFile(data / "OBJECT" / "turret.imd", ImdWriter::Write(turret));
         WriteFile(data / "TEXTURE" / "checker.dds",
-                  Dds(32, 32,
-                      [](uint32_t x, uint32_t y)
-                      { return ((x / 8 + y / 8) % 2) ? 0xFFE08020u : 0xFF2060C0u; }));
-        // A font of 96 cells of 8 x 8 pixels: each glyph a block with a clear border.
-        WriteFile(data / "TEXTURE" / "FONTS" / "int02.fnt",
-                  Dds(128, 48,
-                      [](uint32_t x, uint32_t y) {
-                          return (x % 8 == 0 || y % 8 == 0 || x % 8 == 7 || y % 8 == 7) ? 0x00000000u
-                                                                                        : 0xFFFFFFFFu;
-                      }));
-        std::string cells = "TUVTXT\nTUVCOUNT 96\nTUVBASE 128 48\n";
-        for (int i = 0; i < 96; ++i)
-        {
-            const int x = (i % 16) * 8;
-            const int y = (i / 16) * 8;
-            cells += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 8) + " " +
-                     std::to_string(y + 8) + "\n";
-        }
-        WriteFile(data / "TEXTURE" / "FONTS" / "int02.tuv", std::vector<uint8_t>(cells.begin(), cells.end()));
+                  DdsImageBytes(32, 32,
+                                [](uint32_t x, uint32_t y)
+                                { return ((x / 8 + y / 8) % 2) ? 0xFFE08020u : 0xFF2060C0u; }));
+        // The demo fonts the build renders into its data tree, beside the test executables.
+        const std::filesystem::path build =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+        std::filesystem::create_directories(data / "TEXTURE");
+        std::filesystem::copy(build / "DATA" / "TEXTURE" / "FONTS", data / "TEXTURE" / "FONTS");
 
         ASSERT_TRUE(m_vfs.Init(nullptr));
         ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));

@@ -8,16 +8,13 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFactory.h"
 #include "game/Root.h"
-#include "platform/image/DdsFile.h"
-#include "platform/image/ImageFile.h"
-#include "platform/image/PixelCodec.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/VFSTestArchives.h"
+#include "tests/engine/DdsImages.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -26,26 +23,10 @@
 
 namespace
 {
-// A DDS file of width x height in A8R8G8B8: four quadrants red, green, blue, white; the
-// green one half transparent.
+// A DDS file of width x height: four quadrants red, green, blue, white; the green one half transparent.
 std::string DdsBytes(uint32_t width, uint32_t height)
 {
-    const uint8_t colours[4][4] = {
-        {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    std::vector<uint8_t> rgba(width * height * 4);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            std::memcpy(&rgba[(y * width + x) * 4],
-                        colours[(x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0)], 4);
-    Platform::ImageLevels image;
-    image.format = Platform::ImageFormat::A8R8G8B8;
-    image.width = width;
-    image.height = height;
-    image.levels.resize(1);
-    EXPECT_TRUE(Platform::EncodeLevel(image.format, rgba.data(), width, height, image.levels[0]));
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(Platform::WriteImageFile(Platform::ImageFileFormat::Dds, image, bytes));
-    return std::string(bytes.begin(), bytes.end());
+    return QuadrantDdsBytes(width, height, {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
 }
 
 class TextureManagerTest : public ::testing::Test

@@ -9,17 +9,15 @@
 #include "engine/TextureStage.h"
 #include "engine/TextureStageFactory.h"
 #include "game/Root.h"
-#include "platform/image/ImageFile.h"
-#include "platform/image/PixelCodec.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/VFSTestArchives.h"
+#include "tests/engine/DdsImages.h"
 #include "tests/engine/MeshMaterialBytes.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tools/imd/ImdWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,25 +31,10 @@ struct ScreenVertex // format 5
     float u, v;
 };
 
-// An 8 x 8 A8R8G8B8 DDS image in quadrants: red opaque, green clear, blue half, white opaque.
+// An 8 x 8 DDS image in quadrants: red opaque, green clear, blue half, white opaque.
 std::string QuadrantDds()
 {
-    const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 128}, {255, 255, 255, 255}};
-    constexpr uint32_t kSide = 8;
-    std::vector<uint8_t> rgba(kSide * kSide * 4);
-    for (uint32_t y = 0; y < kSide; ++y)
-        for (uint32_t x = 0; x < kSide; ++x)
-            std::memcpy(&rgba[(y * kSide + x) * 4],
-                        colours[(x >= kSide / 2 ? 1 : 0) + (y >= kSide / 2 ? 2 : 0)], 4);
-    Platform::ImageLevels image;
-    image.format = Platform::ImageFormat::A8R8G8B8;
-    image.width = kSide;
-    image.height = kSide;
-    image.levels.resize(1);
-    EXPECT_TRUE(Platform::EncodeLevel(image.format, rgba.data(), kSide, kSide, image.levels[0]));
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(Platform::WriteImageFile(Platform::ImageFileFormat::Dds, image, bytes));
-    return std::string(bytes.begin(), bytes.end());
+    return QuadrantDdsBytes(8, 8, {0xFFFF0000u, 0x0000FF00u, 0x800000FFu, 0xFFFFFFFFu});
 }
 
 MeshMaterial ReadMaterial(const std::vector<ImdWriter::TextureEntry>& textures)
