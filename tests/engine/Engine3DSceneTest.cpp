@@ -4,6 +4,7 @@
 #include "engine/Engine3D.h"
 #include "engine/Light.h"
 #include "engine/MeshObject.h"
+#include "engine/MouseControl.h"
 #include "engine/RootScene.h"
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
@@ -73,6 +74,9 @@ protected:
         engine.SetInstance(this);
         engine.SetDisplayParams(160, 120, 32);
         ASSERT_EQ(engine.Init(), 0);
+        // The mouse cursor is drawn over every frame; the scene is what this looks at.
+        if (MouseCursor* cursor = g_Root->g_MouseControl->GetCursor())
+            cursor->Hide();
     }
     void TearDown() override
     {
