@@ -4,7 +4,9 @@
 
 #include <lauxlib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -15,6 +17,82 @@ char g_tracebackKey; // the traceback of the last error, kept by the message han
 
 constexpr const char* kTagField = "__tag";
 constexpr int kTracebackLevels = 12;
+// The instruction hook runs after this many instructions; the budget is counted in such steps.
+constexpr int kHookInterval = 1000;
+
+// What a state may use, and what it used; the allocator's user data, so every thread of the state
+// reaches it.
+struct Limits
+{
+    size_t memoryLimit = Lua4::kMemoryLimit;
+    size_t memoryUsed = 0;
+    int instructionBudget = Lua4::kInstructionBudget;
+    long long instructionsRun = 0;
+    // Protected calls running; 0 while the game itself works on the state.
+    int callDepth = 0;
+};
+
+void* LimitedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
+{
+    Limits& limits = *static_cast<Limits*>(ud);
+    if (newSize == 0)
+    {
+        std::free(block);
+        limits.memoryUsed -= oldSize;
+        return nullptr;
+    }
+    // Only scripts are refused: between calls an allocation failure would be an error nothing
+    // catches, and the game's own values are few.
+    if (newSize > oldSize && limits.callDepth > 0 &&
+        limits.memoryUsed + (newSize - oldSize) > limits.memoryLimit)
+        return nullptr;
+    void* resized = std::realloc(block, newSize);
+    if (resized)
+        limits.memoryUsed = limits.memoryUsed - oldSize + newSize;
+    return resized;
+}
+
+Limits& LimitsOf(lua_State* L)
+{
+    void* limits = nullptr;
+    lua_getallocf(L, &limits);
+    return *static_cast<Limits*>(limits);
+}
+
+// The instruction hook of every thread: ends the call from the game once it ran past the budget.
+void CountInstructions(lua_State* L, lua_Debug*)
+{
+    Limits& limits = LimitsOf(L);
+    if (limits.callDepth == 0)
+        return;
+    limits.instructionsRun += kHookInterval;
+    if (limits.instructionsRun <= limits.instructionBudget)
+        return;
+    // From now on every instruction fails, so a pcall of the script cannot hold on to the call.
+    lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the script ran past its budget of %d instructions", limits.instructionBudget);
+}
+
+// lua_pcall within the limits. A call from the game starts a fresh instruction count that the calls
+// it makes share.
+int LimitedPCall(lua_State* L, int nargs, int nresults, int handler)
+{
+    Limits& limits = LimitsOf(L);
+    const bool fromGame = limits.callDepth == 0;
+    if (fromGame)
+    {
+        limits.instructionsRun = 0;
+        lua_sethook(L, CountInstructions, LUA_MASKCOUNT, kHookInterval);
+    }
+    ++limits.callDepth;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    --limits.callDepth;
+    // The garbage of a script that ran out of memory must not fail the next call; a full
+    // collection also restarts a collector the script stopped.
+    if (fromGame && status == LUA_ERRMEM)
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    return status;
+}
 
 struct TagEvent
 {
@@ -127,7 +205,7 @@ int ReportError(lua_State* L, int status)
     if (lua_isfunction(L, -1))
     {
         lua_pushstring(L, text.c_str());
-        if (lua_pcall(L, 1, 0, 0) == 0)
+        if (LimitedPCall(L, 1, 0, 0) == 0)
             return status;
         const char* handlerError = lua_tostring(L, -1);
         Log("[ScriptError] error in _ERRORMESSAGE: %s\n", handlerError ? handlerError : "?");
@@ -173,10 +251,31 @@ namespace Lua4
 {
 lua_State* NewState()
 {
-    lua_State* L = luaL_newstate();
-    if (L)
-        OpenLibraries(L);
+    auto limits = std::make_unique<Limits>();
+    lua_State* L = lua_newstate(LimitedAlloc, limits.get());
+    if (!L)
+        return nullptr;
+    limits.release();
+    OpenLibraries(L);
     return L;
+}
+
+void CloseState(lua_State* L)
+{
+    void* limits = nullptr;
+    lua_getallocf(L, &limits);
+    lua_close(L);
+    delete static_cast<Limits*>(limits);
+}
+
+void SetMemoryLimit(lua_State* L, size_t bytes)
+{
+    LimitsOf(L).memoryLimit = bytes;
+}
+
+void SetInstructionBudget(lua_State* L, int instructions)
+{
+    LimitsOf(L).instructionBudget = instructions;
 }
 
 int NewTag(lua_State* L)
@@ -203,6 +302,10 @@ int NewTag(lua_State* L)
     lua_newtable(L);
     lua_pushstring(L, kTagField);
     lua_pushnumber(L, tag);
+    lua_rawset(L, -3);
+    // Every table of the tag shares the metatable: scripts can neither read nor replace it.
+    lua_pushstring(L, "__metatable");
+    lua_pushboolean(L, 0);
     lua_rawset(L, -3);
     lua_rawseti(L, -2, tag);
     lua_pop(L, 1);
@@ -295,7 +398,7 @@ int Call(lua_State* L, int nargs, int nresults)
     }
     lua_pushcfunction(L, KeepTraceback);
     lua_insert(L, function);
-    const int status = StatusFrom51(lua_pcall(L, nargs, nresults, function));
+    const int status = StatusFrom51(LimitedPCall(L, nargs, nresults, function));
     lua_remove(L, function);
     if (status == kStatusOk)
         return kStatusOk;

@@ -12,6 +12,9 @@
 // - the libraries as Lua 4 offered them, without shell commands, with dofile
 //   reading through the virtual file system only, and without precompiled
 //   chunks.
+// Scripts come from outside data, so the layer also keeps them inside the game:
+// no debug library, no access to the shared metatables, a memory limit for the
+// state and an instruction budget for every call from the game.
 
 #include "core/String.h"
 
@@ -38,10 +41,22 @@ inline constexpr int kTagTable = 4;
 inline constexpr int kTagFunction = 5;
 inline constexpr int kFirstUserTag = 6;
 
-// A new state with the libraries opened (OpenLibraries); null when out of memory.
+// The memory the scripts of a state may hold; far above what any mission needs.
+inline constexpr size_t kMemoryLimit = size_t{256} << 20;
+// The instructions one call from the game may run, the calls it makes included; no real mission
+// script comes near it, an endless loop reaches it in about a second.
+inline constexpr int kInstructionBudget = 300'000'000;
+
+// A new state on an allocator limited to kMemoryLimit, with the libraries opened (OpenLibraries);
+// null when out of memory. Close it with CloseState.
 lua_State* NewState();
+// Closes a state made by NewState.
+void CloseState(lua_State* L);
+// Lower limits for tests: the memory the scripts may hold and the instruction budget of a call.
+void SetMemoryLimit(lua_State* L, size_t bytes);
+void SetInstructionBudget(lua_State* L, int instructions);
 // Opens the libraries, replaces what reaches the shell or files outside the virtual file system,
-// and defines Lua 4's global names.
+// leaves out the debug library, hides the strings' metatable and defines Lua 4's global names.
 void OpenLibraries(lua_State* L);
 
 // A new tag, never one handed out before in this state.
@@ -64,7 +79,9 @@ int DoBuffer(lua_State* L, const char* data, size_t size, const char* name);
 // Calls the function below the nargs arguments at the top, keeping nresults results (LUA_MULTRET:
 // all). On failure the function and its arguments are gone, the error went to the script's
 // "_ERRORMESSAGE" when it defines one, else to the log as "[ScriptError] ..." with a traceback,
-// and the status tells which failure it was.
+// and the status tells which failure it was. A call from the game (not from inside another call)
+// fails when it runs past the instruction budget; a script that runs out of the memory limit fails
+// with Lua's "not enough memory" (kStatusErrMem).
 int Call(lua_State* L, int nargs, int nresults);
 
 // Lua 4's size of the table at the index: its field "n" when that is a number, else the largest

@@ -1,6 +1,6 @@
 // The libraries of the script state: Lua 5.1's, cut down to what cannot reach
-// the shell or files outside the virtual file system, with Lua 4's global names
-// on top.
+// the shell, files outside the virtual file system or the interpreter's insides
+// (no debug library, no shared metatables), with Lua 4's global names on top.
 
 #include "script/Lua4.h"
 
@@ -78,8 +78,10 @@ write = io.write
 // The functions kept from the io and os libraries: output to the console and the clock.
 constexpr const char* kKeptIo[] = {"write"};
 constexpr const char* kKeptOs[] = {"clock", "date", "difftime", "time"};
-// Base functions that read files outside the virtual file system or load chunks without the text check.
-constexpr const char* kRemovedBase[] = {"loadfile", "load"};
+// Base functions that read files outside the virtual file system, load chunks without the text
+// check, or make userdata whose "__gc" would run script code inside the collector, where neither
+// errors are caught nor instructions counted.
+constexpr const char* kRemovedBase[] = {"loadfile", "load", "newproxy"};
 // What dofile answers for a failure, by status number.
 constexpr const char* kStatusNames[] = {"ok",           "run-time error", "file error",
                                         "syntax error", "memory error",   "error in error handling"};
@@ -239,6 +241,21 @@ template <size_t N> void KeepOnly(lua_State* L, const char* library, const char*
     lua_setglobal(L, library);
 }
 
+// Strings share one metatable, whose "__index" makes the string methods work (s:sub(1, 2)). A
+// script may use it but gets false for getmetatable(""), so it cannot rewrite the methods of every
+// string.
+void ProtectStringMetatable(lua_State* L)
+{
+    lua_pushstring(L, "");
+    if (lua_getmetatable(L, -1))
+    {
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 void SetField(lua_State* L, const char* table, const char* name, lua_CFunction function)
 {
     lua_getglobal(L, table);
@@ -259,7 +276,7 @@ void OpenLibraries(lua_State* L)
     OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
     OpenLibrary(L, luaopen_os, LUA_OSLIBNAME);
-    OpenLibrary(L, luaopen_debug, LUA_DBLIBNAME);
+    ProtectStringMetatable(L);
 
     KeepOnly(L, LUA_IOLIBNAME, kKeptIo);
     KeepOnly(L, LUA_OSLIBNAME, kKeptOs);

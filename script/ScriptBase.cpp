@@ -124,7 +124,7 @@ ScriptBase::~ScriptBase()
 {
     if (g_luaState)
     {
-        lua_close(g_luaState);
+        Lua4::CloseState(g_luaState);
         g_luaState = nullptr;
     }
 }

@@ -13,7 +13,7 @@ namespace
 {
 struct StateCloser
 {
-    void operator()(lua_State* L) const { lua_close(L); }
+    void operator()(lua_State* L) const { Lua4::CloseState(L); }
 };
 
 class Lua4Test : public ::testing::Test

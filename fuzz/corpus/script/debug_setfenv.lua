@@ -1,0 +1,1 @@
+debug.setfenv(io.write, {}); io.write(1)

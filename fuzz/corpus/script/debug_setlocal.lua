@@ -1,0 +1,1 @@
+for i = 1, 2 do debug.setlocal(1, 1, 0) end

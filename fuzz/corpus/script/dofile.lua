@@ -1,0 +1,1 @@
+return dofile("DATA/Common.script") + dofile("data\\common.SCRIPT"), dofile("/etc/passwd")

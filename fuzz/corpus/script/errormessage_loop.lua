@@ -1,0 +1,2 @@
+function _ERRORMESSAGE(m) while true do end end
+error("boom")

@@ -1,0 +1,1 @@
+getmetatable("").__index = {sub = function() return "changed" end}

@@ -1,0 +1,2 @@
+getmetatable(settag({}, newtag())).__index = print
+setmetatable(settag({}, newtag()), {})
