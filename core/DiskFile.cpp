@@ -2,13 +2,6 @@
 
 #include "platform/FileSystem.h"
 
-#include <limits>
-
-namespace
-{
-constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
-}
-
 DiskFile::~DiskFile()
 {
     Close();

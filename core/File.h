@@ -5,6 +5,7 @@
 #include "core/String.h"
 
 #include <cstdint>
+#include <limits>
 
 // Mode bits given to File::Open and its relatives.
 constexpr int32_t kFileRead = 0x01;
@@ -17,6 +18,9 @@ constexpr int32_t kFileCreateOnFailure = 0x08;
 constexpr int32_t kFileFlushEach = 0x10;
 // MemoryFile only: use the given memory in place instead of copying it.
 constexpr int32_t kFileInPlace = 0x20;
+
+// The largest size a file can have: positions and sizes are 32-bit.
+constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
 
 // Origins of File::Seek.
 constexpr int32_t kSeekStart = 0;

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace
 {
-constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
 // A write past the end grows the file by at least this much.
 constexpr int64_t kMinGrowth = 512;
 } // namespace

@@ -39,17 +39,6 @@ float AttributeFloat(const XML::XMLElement& element, const char* name)
     return AttributeText(element, name).ToFloat();
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The leading hexadecimal number of the text as "%x" reads it: blanks, an optional sign, an
 // optional "0x", then hex digits, wrapping at 32 bits; 0 when there is no number.
 uint32_t ReadHex(const String& text)
@@ -60,11 +49,11 @@ uint32_t ReadHex(const String& text)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0)
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0)
         p += 2;
     uint32_t value = 0;
-    for (; HexDigit(*p) >= 0; ++p)
-        value = value * 16u + static_cast<uint32_t>(HexDigit(*p));
+    for (; HexDigitValue(*p) >= 0; ++p)
+        value = value * 16u + static_cast<uint32_t>(HexDigitValue(*p));
     return negative ? 0u - value : value;
 }
 

@@ -117,3 +117,15 @@ private:
 int CompareStrings(const String& a, const String& b);
 // CompareStrings with the operands swapped, for descending sorts.
 int CompareStringsReversed(const String& a, const String& b);
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

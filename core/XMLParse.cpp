@@ -1,6 +1,7 @@
 #include "core/XMLParse.h"
 
 #include "core/Cp1251.h"
+#include "core/String.h"
 
 #include <cstring>
 
@@ -26,17 +27,6 @@ constexpr std::ptrdiff_t kHexEntityLength = 6;
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsLetter(char c)
@@ -122,8 +112,8 @@ const char* ReadCharacter(const char* p, const char* end, std::string& text)
     // byte 0 would end the text, so it is not decoded either.
     if (end - p >= kHexEntityLength && p[1] == '#' && p[2] == 'x')
     {
-        const int high = HexValue(p[3]);
-        const int low = HexValue(p[4]);
+        const int high = HexDigitValue(p[3]);
+        const int low = HexDigitValue(p[4]);
         if (high >= 0 && low >= 0 && (high | low) != 0)
         {
             text += static_cast<char>(high * 16 + low);

@@ -18,7 +18,6 @@ namespace
 constexpr float kVirtualWidth = 800.0f;
 constexpr float kVirtualHeight = 600.0f;
 constexpr float kNoDeviceTextureSize = 10.0f;
-constexpr int32_t kDebugNoSymbols = 8;
 } // namespace
 
 PlaneSymbol::PlaneSymbol() : LayerItem(LAYER_PLANESYM)

@@ -1,6 +1,7 @@
 #include "engine/Engine3D.h"
 
 #include "core/Log.h"
+#include "core/MathUtil.h"
 #include "core/PerformanceCounter.h"
 #include "core/String.h"
 #include "core/TimeManager.h"
@@ -27,7 +28,6 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kVertexFormatLine = 2;
 constexpr int32_t kVertexFormatQuad = 3;
 constexpr int32_t kVertexFormatSymbol = 5;
@@ -39,10 +39,6 @@ constexpr uint32_t kFrameRateColor = 0xffa0a0ff;
 constexpr int32_t kFirstFontCharacter = 32;
 constexpr float kVirtualScaleX = 0.00125f;
 constexpr float kVirtualScaleY = 0.0016666667f;
-
-// The debug switches that the drawing consults.
-constexpr int32_t kDebugNoTextures = 3;
-constexpr int32_t kDebugNoLines = 7;
 
 bool DebugSwitch(int32_t index)
 {

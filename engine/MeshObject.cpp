@@ -1,6 +1,7 @@
 #include "engine/MeshObject.h"
 
 #include "core/Log.h"
+#include "core/MathUtil.h"
 #include "core/MemoryFile.h"
 #include "core/VFS.h"
 #include "engine/Camera.h"
@@ -30,10 +31,8 @@
 namespace
 {
 constexpr float kRadiusNotSet = std::numeric_limits<float>::max();
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kInheritAll = 1;
 constexpr int64_t kSmallestPartChunk = 28;
-constexpr int32_t kDebugHideMeshes = 1;
 constexpr uint32_t kPartsBoxColor = 0xFF9613FF;
 
 // The meshes being built, outermost first: a MODULE point naming any of them would hang a mesh in itself.

@@ -1,25 +1,23 @@
 #include "game/DebugKeys.h"
 
 #include "game/MainINI.h"
+#include "platform/dinput/DirectInputKeys.h"
 
 int32_t g_DebugSwitches[kDebugSwitchCount] = {};
 int32_t g_DebugToggles[kDebugSwitchCount] = {};
 
 namespace
 {
-constexpr int32_t kKeyLeftControl = 29;
-constexpr int32_t kKeyRightControl = 157;
-constexpr int32_t kKeyLeftShift = 42;
-constexpr int32_t kKeyRightShift = 54;
+using namespace Platform;
 
-// The key codes of the digits 1 to 9 and then 0, with the digit each stands for.
+// The key codes of the digits, with the digit each stands for.
 struct DigitKey
 {
     int32_t code;
     int32_t digit;
 };
-constexpr DigitKey kDigitKeys[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4},  {6, 5},
-                                   {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 0}};
+constexpr DigitKey kDigitKeys[] = {{DIK_1, 1}, {DIK_2, 2}, {DIK_3, 3}, {DIK_4, 4}, {DIK_5, 5},
+                                   {DIK_6, 6}, {DIK_7, 7}, {DIK_8, 8}, {DIK_9, 9}, {DIK_0, 0}};
 
 bool IsDown(const KeyStateReader& keyState, int32_t code)
 {
@@ -34,11 +32,11 @@ void PollDebugKeys(const KeyStateReader& keyStates)
         return;
     for (int32_t& holdSwitch : g_DebugSwitches)
         holdSwitch = 0;
-    if (!IsDown(keyStates, kKeyLeftControl) && !IsDown(keyStates, kKeyRightControl))
+    if (!IsDown(keyStates, DIK_LCONTROL) && !IsDown(keyStates, DIK_RCONTROL))
         return;
     for (const DigitKey& key : kDigitKeys)
         g_DebugSwitches[key.digit] = IsDown(keyStates, key.code) ? 1 : 0;
-    if (!IsDown(keyStates, kKeyLeftShift) && !IsDown(keyStates, kKeyRightShift))
+    if (!IsDown(keyStates, DIK_LSHIFT) && !IsDown(keyStates, DIK_RSHIFT))
         return;
     for (const DigitKey& key : kDigitKeys)
         if (keyStates(key.code) == 1)

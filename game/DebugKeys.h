@@ -7,8 +7,21 @@
 #include <functional>
 
 constexpr int kDebugSwitchCount = 10;
-// The hold switch that stops the tick's updates (the debug freeze).
-constexpr int kDebugFreeze = 6;
+
+// What the hold switches do, by digit; the digits not named here do nothing yet.
+enum DebugHoldSwitch : int32_t
+{
+    // Mesh objects draw nothing.
+    kDebugHideMeshes = 1,
+    // The engine binds no textures.
+    kDebugNoTextures = 3,
+    // The tick's updates stop (the debug freeze).
+    kDebugFreeze = 6,
+    // The engine's line batches are not drawn.
+    kDebugNoLines = 7,
+    // Screen symbols draw nothing.
+    kDebugNoSymbols = 8,
+};
 
 // Hold switches by digit: 1 while Ctrl and the digit were held in the current tick.
 extern int32_t g_DebugSwitches[kDebugSwitchCount];
