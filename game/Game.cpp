@@ -33,6 +33,9 @@ namespace
 {
 constexpr uint32_t kLostDeviceWaitMs = 100;
 constexpr int32_t kMaxDeviceResets = 100;
+// The smallest size the user can drag the window to.
+constexpr int32_t kMinTrackWidth = 320;
+constexpr int32_t kMinTrackHeight = 200;
 
 Engine3D* TheEngine()
 {
@@ -385,7 +388,6 @@ String Game::GetLevelName() const
 
 intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    static_cast<void>(lParam);
     Game* game = g_Root ? g_Root->g_Game : nullptr;
     switch (message)
     {
@@ -446,6 +448,28 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         if (Engine3D* engine = TheEngine())
             engine->Present();
         return 0;
+    case Platform::WM_GETMINMAXINFO:
+        if (auto* info = reinterpret_cast<Platform::MINMAXINFO*>(lParam))
+            info->ptMinTrackSize = {kMinTrackWidth, kMinTrackHeight};
+        return 0;
+    case Platform::WM_SYSCOMMAND:
+    {
+        // In full screen the window stays as it is and the monitor stays on; a window is left
+        // to the window system. The device is made with the engine's switch, so it holds
+        // before the device exists too.
+        const Engine3D* engine = TheEngine();
+        const bool fullscreen = engine && engine->IsFullScreen();
+        switch (wParam & 0xFFF0)
+        {
+        case Platform::SC_SIZE:
+        case Platform::SC_MOVE:
+        case Platform::SC_MAXIMIZE:
+        case Platform::SC_MONITORPOWER:
+            return fullscreen ? 1 : 0;
+        default:
+            return 0;
+        }
+    }
     default:
         return 0;
     }

@@ -32,6 +32,25 @@ constexpr uintptr_t SIZE_MINIMIZED = 1;
 constexpr uintptr_t SIZE_MAXIMIZED = 2;
 constexpr uintptr_t SIZE_MAXHIDE = 4;
 
+// WM_SYSCOMMAND's wParam (its low four bits are the system's own).
+constexpr uintptr_t SC_SIZE = 0xF000;
+constexpr uintptr_t SC_MOVE = 0xF010;
+constexpr uintptr_t SC_MAXIMIZE = 0xF030;
+constexpr uintptr_t SC_MONITORPOWER = 0xF170;
+
+struct POINT
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// WM_GETMINMAXINFO's lParam points at this: the procedure may raise the smallest size the
+// user can drag the window to.
+struct MINMAXINFO
+{
+    POINT ptMinTrackSize;
+};
+
 struct MSG
 {
     uint32_t message = 0;

@@ -1,6 +1,9 @@
 #include "platform/d3d9/Window.h"
 
+#include "platform/Messages.h"
+
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -25,6 +28,22 @@ void KeepGLDriversLoadedUnderSanitizer()
 
 namespace Platform
 {
+namespace
+{
+// Whether the window procedure swallows the system command (answers 1) rather than leaving it
+// to the window system.
+bool Swallows(uintptr_t command)
+{
+    return DispatchMessageA(MSG{WM_SYSCOMMAND, command, 0}) == 1;
+}
+
+// Whether the procedure keeps the window where it is and at its size.
+bool KeepsWindowFixed()
+{
+    return Swallows(SC_SIZE) || Swallows(SC_MOVE) || Swallows(SC_MAXIMIZE);
+}
+} // namespace
+
 std::unique_ptr<Window> Window::Create(const char* className, const char* title, int clientWidth,
                                        int clientHeight, bool fullscreen)
 {
@@ -44,9 +63,12 @@ std::unique_ptr<Window> Window::Create(const char* className, const char* title,
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;
+    // SDL changes no setting of a window made in full screen: it is made fixed if it is to be.
+    if (!KeepsWindowFixed())
+        flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                           clientHeight, flags);
     if (!window)
@@ -55,7 +77,9 @@ std::unique_ptr<Window> Window::Create(const char* className, const char* title,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window, className));
+    std::unique_ptr<Window> result(new Window(window, className));
+    result->FollowWindowProc();
+    return result;
 }
 
 Window::~Window()
@@ -83,6 +107,8 @@ bool Window::SetFullscreen(bool fullscreen, int width, int height)
 {
     if (fullscreen)
     {
+        // While still windowed: SDL changes no setting of a full-screen window.
+        FollowWindowProc();
         SDL_DisplayMode wanted{};
         wanted.w = width;
         wanted.h = height;
@@ -96,8 +122,26 @@ bool Window::SetFullscreen(bool fullscreen, int width, int height)
     }
     if (SDL_SetWindowFullscreen(m_window, 0) != 0)
         return false;
+    FollowWindowProc();
     // No size asked: the window keeps the size it has.
     return width <= 0 || height <= 0 || SetClientSize(width, height);
+}
+
+void Window::FollowWindowProc()
+{
+    MINMAXINFO info;
+    DispatchMessageA(MSG{WM_GETMINMAXINFO, 0, reinterpret_cast<intptr_t>(&info)});
+    // SDL holds the program's own sizes to the minimum as well: a window the program made smaller
+    // keeps its size, and the user cannot drag it smaller than that.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    SDL_SetWindowMinimumSize(m_window, std::clamp(info.ptMinTrackSize.x, 1, std::max(width, 1)),
+                             std::clamp(info.ptMinTrackSize.y, 1, std::max(height, 1)));
+    SDL_SetWindowResizable(m_window, KeepsWindowFixed() ? SDL_FALSE : SDL_TRUE);
+    if (Swallows(SC_MONITORPOWER))
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 bool Window::IsFullscreen() const

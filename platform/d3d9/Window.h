@@ -33,6 +33,12 @@ public:
 
 private:
     Window(SDL_Window* window, const char* className) : m_window(window), m_className(className) {}
+    // The window procedure decides what the window system may do with the window, through
+    // messages SDL does not have: they are asked when the window is made and when it changes
+    // mode, and the answers become SDL's settings. WM_GETMINMAXINFO gives the smallest size;
+    // a swallowed WM_SYSCOMMAND SC_SIZE, SC_MOVE or SC_MAXIMIZE keeps the window fixed, and a
+    // swallowed SC_MONITORPOWER holds the screen saver off.
+    void FollowWindowProc();
     SDL_Window* m_window;
     std::string m_className;
 };
