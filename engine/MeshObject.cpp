@@ -309,10 +309,12 @@ bool MeshObject::OnGREF(File& body)
                                    point->IsType(RefPoint::kModule) ||
                                    point->IsType(RefPoint::kTractorBeam) ||
                                    point->IsType(RefPoint::kTurret) || point->IsType(RefPoint::kGunPoint);
-        if (!handledByType && FindRefPoint(point->GetFullName().c_str()) != nullptr)
+        // The text as written is looked up among the upper-cased full names, so only a point
+        // written in upper case without parameters can be found a duplicate.
+        if (!handledByType && FindRefPoint(point->GetText().c_str()) != nullptr)
         {
             LogWarn("MeshObject::OnRefpoint: Found dublicate RefPoint name %s, replaces with '%s'\n",
-                    point->GetFullName().c_str(), kEmptyMesh);
+                    point->GetText().c_str(), kEmptyMesh);
             String empty = kEmptyMesh;
             point->SetName(empty.ToUpper());
         }
@@ -779,9 +781,9 @@ float MeshObject::SweepDistance(const BoundingSphere& moving, const Vector3& mot
                                 MeshObject** hit, Vector3& contact, float bound)
 {
     Vector3 point;
+    // A sphere that starts inside the object's reach has no first touch: -1 as for a miss.
     const float reach = SphereSweepDistance(moving, motion, ReachSphere(children), point);
-    const bool startsInside = SpheresIntersect(moving, ReachSphere(children));
-    if (!startsInside && (reach == -1.0f || reach >= bound))
+    if (reach == -1.0f || reach >= bound)
         return -1.0f;
     float best = -1.0f;
     for (const BoundingSphere& target : GetWorldSpheres().subSpheres)

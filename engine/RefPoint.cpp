@@ -36,6 +36,7 @@ const HashString& RefPoint::GetTypeName(Type type)
 
 void RefPoint::SetText(const String& text)
 {
+    m_text = text;
     String head = text;
     const int32_t separator = text.FindChar(kParameterSeparator);
     if (separator >= 0)

@@ -62,6 +62,8 @@ public:
 
     // "TYPE:NAME".
     String GetFullName() const;
+    // The text the point was made from, as written in the file (type, name and parameters).
+    const String& GetText() const { return m_text; }
     // Whether the point has the type.
     bool IsType(Type type) const { return m_type == GetTypeName(type); }
     // The placement for an object hung at this point: translation row, rotation of the matrix, scale.
@@ -86,6 +88,7 @@ public:
     const ParameterList& GetParameters() const { return m_parameters; }
 
 private:
+    String m_text;
     String m_name;
     Matrix4 m_matrix;
     Vector3 m_scale{1.0f, 1.0f, 1.0f};

@@ -6,6 +6,7 @@
 #include "engine/TextureStage.h"
 #include "engine/TextureStageFactory.h"
 #include "game/Root.h"
+#include "tests/core/LogCapture.h"
 #include "tests/core/TempFolder.h"
 #include "tools/imd/ImdWriter.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -300,5 +302,131 @@ TEST_F(MeshObjectTest, DebugDrawingBoxesTheReferencePointsAndTheParts)
                                          { return a.position.x < b.position.x; });
     EXPECT_FLOAT_EQ(widest->position.x, 1.0f);
     engine.DrawLineBatch();
+}
+} // namespace
+
+namespace
+{
+// Counts how a part was drawn: the cheap single pass or each of its passes.
+class CountingStage final : public TextureStage
+{
+public:
+    CountingStage(int32_t& singlePasses, int32_t& passes)
+        : TextureStage(nullptr), m_single(singlePasses), m_passes(passes)
+    {
+    }
+    int32_t PassCount() const override { return 2; }
+    void SetupPass(RenderDevice&, int32_t) override { ++m_passes; }
+    void SetupSinglePass(RenderDevice&) override { ++m_single; }
+    void EndPasses(RenderDevice&) override {}
+
+private:
+    int32_t& m_single;
+    int32_t& m_passes;
+};
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(MeshObjectTest, ReferencePointAndMeshFileProblemsAreLogged)
+{
+    // Only a point written exactly as an earlier point's full name is a duplicate.
+    ImdWriter::Mesh points = Box(1.0f);
+    points.refPoints = {At("SYSTEM:CORE", 0, 0, 0), At("SYSTEM:CORE", 0, 0, 1), At("System:core", 0, 0, 2),
+                        At("nocolon", 0, 0, 0), At("Module:absent", 0, 1, 0)};
+    Write("points", points);
+    LogOpen("LOGfile.txt");
+    MeshObject mesh("points");
+    MeshObject self("self");
+    MeshObject missing("nothing_here");
+    LogClose();
+    const std::string log = LogEntries(m_folder);
+
+    EXPECT_EQ(Occurrences(log, "Found dublicate"), 1u) << log;
+    EXPECT_NE(log.find("(WARN) MeshObject::OnRefpoint: Found dublicate RefPoint name SYSTEM:CORE, replaces "
+                       "with 'empty_mesh'\n"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(mesh.GetRefPoints().GetCount(), 5);
+    EXPECT_STREQ(mesh.GetRefPoints().GetItem(1)->GetFullName().c_str(), "SYSTEM:EMPTY_MESH");
+    EXPECT_STREQ(mesh.GetRefPoints().GetItem(2)->GetFullName().c_str(), "SYSTEM:CORE");
+
+    for (const char* line : {
+             "(WARN) MeshObject::ProcessRefPoints: RefPoint(UNKNOWN:) in mesh(points) is unknown type\n",
+             "(ERROR) MeshObject::OnRF_Module: while process RefPoint(MODULE:ABSENT), not found "
+             "file(DATA\\OBJECT\\ABSENT.IMD)\n",
+             "(ERROR) MeshObject::OnRF_Module: in mesh(self) LOOP REFERENCES!\n",
+             "(ERROR) MeshObject::ProcessRefPoints: while processing RefPoint(MODULE:SELF) in mesh(self)\n",
+             "(ERROR) Mesh file not loaded: \"nothing_here\"\n",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    // The missing module's point still carries the empty mesh.
+    ASSERT_EQ(mesh.GetChildren().GetCount(), 1);
+    EXPECT_STREQ(static_cast<MeshObject*>(mesh.GetChildren().GetItem(0))->GetMeshName().c_str(),
+                 "empty_mesh");
+}
+
+TEST_F(MeshObjectTest, APartBeyondHalfTheFarPlaneIsDrawnInOnePass)
+{
+    Engine3D& engine = *g_Root->g_Engine3D;
+    engine.SetProjection(60.0f, 1.0f, 1000.0f);
+    const float half = engine.GetFarPlane() / 2.0f;
+    struct Case
+    {
+        const char* what;
+        float distanceSq;
+        int32_t singlePasses;
+        int32_t passes;
+    };
+    const Case cases[] = {
+        {"near", 1.0f, 0, 2},
+        {"exactly at half the far plane", half * half, 0, 2},
+        {"just beyond", std::nextafter(half * half, std::numeric_limits<float>::infinity()), 1, 0},
+    };
+    MeshObject hull("hull");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int32_t singlePasses = 0;
+        int32_t passes = 0;
+        DrawItem item(hull);
+        MeshResource* mesh = hull.GetPart(0).GetMesh();
+        mesh->AddRef();
+        item.SetMesh(mesh);
+        item.SetStage(std::make_unique<CountingStage>(singlePasses, passes));
+        item.SetDistanceSq(c.distanceSq);
+        item.Draw(1.0f);
+        EXPECT_EQ(singlePasses, c.singlePasses);
+        EXPECT_EQ(passes, c.passes);
+    }
+}
+
+TEST_F(MeshObjectTest, ASphereStartingInsideTheObjectsReachFindsNoFirstTouch)
+{
+    // The hull's world sphere has radius 3 about the origin; its sub-spheres sit at z = 1 and -1.
+    MeshObject hull("hull");
+    MeshObject* hit = nullptr;
+    Vector3 contact;
+    struct Case
+    {
+        const char* what;
+        BoundingSphere moving;
+        float expected;
+    };
+    const Case cases[] = {
+        {"from outside", {0.5f, {0, 0, 6}}, 3.5f},
+        {"from inside the reach, outside every sub-sphere", {0.5f, {0, 0, 3}}, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(hull.SweepDistance(c.moving, {0, 0, -10}, false, &hit, contact, 100.0f), c.expected,
+                    1e-4f);
+    }
 }
 } // namespace
