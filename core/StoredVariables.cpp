@@ -277,6 +277,25 @@ bool StoredUniqID::ReadXML(const XML::XMLElement* element)
     return true;
 }
 
+void StoredUniqID::StoreDefault()
+{
+    StoredValue::StoreDefault();
+    UniqID::RaiseCounter(m_default.Get());
+}
+
+void StoredUniqID::RestoreDefault()
+{
+    StoredValue::RestoreDefault();
+    UniqID::RaiseCounter(m_value.Get());
+}
+
+void StoredUniqID::AssignFrom(const StoredVariable& other)
+{
+    StoredValue::AssignFrom(other);
+    UniqID::RaiseCounter(m_value.Get());
+    UniqID::RaiseCounter(m_default.Get());
+}
+
 bool StoredClassID::ReadXML(const XML::XMLElement* element)
 {
     const String* text = nullptr;

@@ -158,6 +158,10 @@ class StoredUniqID final : public StoredValue<UniqID, StoredVariable::kUniqID>
 public:
     explicit StoredUniqID(const UniqID& value) : StoredValue(value, UniqID()) {}
     bool ReadXML(const XML::XMLElement* element) override;
+    // As for every kind, and each id copied raises the counter past it.
+    void StoreDefault() override;
+    void RestoreDefault() override;
+    void AssignFrom(const StoredVariable& other) override;
 };
 
 // Read from its element's text as a number with "%i" (not a class name); class id 0 for an

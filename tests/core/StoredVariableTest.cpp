@@ -204,6 +204,23 @@ TEST(StoredUniqID, ReadsIdsAndKeepsTheCounterAboveThem)
     EXPECT_GE(UniqID::GetCounter(), high + 1);
 }
 
+// Every id a copy between value, default and another variable leaves in place stays below the
+// counter, so that no id given out later can collide with it.
+TEST(StoredUniqID, CopiedIdsStayBelowTheCounter)
+{
+    StoredUniqID source(UniqID::Next());
+    source.StoreDefault();
+    source.Set(UniqID::Next());
+    StoredUniqID target{UniqID()};
+    target.AssignFrom(source);
+    EXPECT_EQ(target.GetDefault(), source.GetDefault());
+    EXPECT_EQ(target.Get(), source.Get());
+    target.RestoreDefault();
+    EXPECT_EQ(target.Get(), source.GetDefault());
+    for (const UniqID& id : {source.Get(), source.GetDefault(), target.Get(), target.GetDefault()})
+        EXPECT_GT(UniqID::GetCounter(), id.Get());
+}
+
 TEST(StoredClassID, ReadsANumberNotAName)
 {
     const XMLCase<int32_t> cases[] = {{"<v>55</v>", true, 55},
