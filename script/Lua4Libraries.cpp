@@ -199,6 +199,27 @@ int LuaDoFile(lua_State* L)
     return 2;
 }
 
+// string.rep sized at once. The library's loop runs count times even for an empty text, a freeze
+// that the instruction budget cannot see, and a result beyond the memory limit fails before
+// anything is copied.
+int LuaStringRep(lua_State* L)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const int count = luaL_checkint(L, 2);
+    if (length == 0 || count <= 0)
+    {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    const size_t size = length * static_cast<size_t>(count);
+    char* result = static_cast<char*>(lua_newuserdata(L, size));
+    for (size_t at = 0; at < size; at += length)
+        std::memcpy(result + at, text, length);
+    lua_pushlstring(L, result, size);
+    return 1;
+}
+
 // Unprotected errors cannot happen by design; should one happen, the log says why the program ends.
 int LogPanic(lua_State* L)
 {
@@ -289,6 +310,7 @@ void OpenLibraries(lua_State* L)
     lua_register(L, "dofile", LuaDoFile);
     SetField(L, LUA_MATHLIBNAME, "random", LuaRandom);
     SetField(L, LUA_MATHLIBNAME, "randomseed", LuaRandomSeed);
+    SetField(L, LUA_STRLIBNAME, "rep", LuaStringRep);
 
     lua_register(L, "getn", LuaGetN);
     lua_register(L, "newtag", LuaNewTag);

@@ -336,6 +336,8 @@ TEST_F(Lua4Test, Lua4LibraryNames)
         {"local t = {1, 2, 3}; return tremove(t, 1) * 10 + getn(t)", 12},
         {"return foreach({5}, function(k, v) return v * 2 end)", 10},
         {"local s = 0; foreachi({1, 2, 3}, function(i, v) s = s + v end); return s", 6},
+        {"return strrep('ab', 3) == 'ababab' and ('x'):rep(2) == 'xx' and 1 or 0", 1},
+        {"return strlen(strrep('x', 0) .. strrep('x', -5) .. strrep('', 2^31 - 1))", 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Number(c.chunk), c.value, 1e-9) << c.chunk;
