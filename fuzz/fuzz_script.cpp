@@ -21,7 +21,7 @@
 namespace
 {
 constexpr int kFuzzInstructionBudget = 1'000'000;
-constexpr size_t kFuzzMemoryLimit = size_t{32} << 20;
+constexpr size_t kFuzzMemoryLimit = size_t{8} << 20;
 
 std::filesystem::path g_folder;
 std::unique_ptr<VFS> g_fuzzVFS;
