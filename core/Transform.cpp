@@ -4,18 +4,6 @@
 
 namespace
 {
-// The inheritance modes of a child under its parent.
-enum InheritMode
-{
-    kInheritAll = 1,
-    kInheritPosition = 2,
-    kInheritRotation = 3,
-    kInheritNegatedPosition = 4,
-    kInheritInverseRotation = 5,
-    kInheritScaledPosition = 6,
-    kInheritAllButScale = 7,
-};
-
 constexpr float kScaleEpsilon = 0.000001f;
 } // namespace
 

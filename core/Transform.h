@@ -6,6 +6,18 @@
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 
+// The inheritance modes of a child under its parent (see Transform::Combine).
+enum InheritMode
+{
+    kInheritAll = 1,
+    kInheritPosition = 2,
+    kInheritRotation = 3,
+    kInheritNegatedPosition = 4,
+    kInheritInverseRotation = 5,
+    kInheritScaledPosition = 6,
+    kInheritAllButScale = 7,
+};
+
 class Transform
 {
 public:

@@ -31,7 +31,6 @@
 namespace
 {
 constexpr float kRadiusNotSet = std::numeric_limits<float>::max();
-constexpr int32_t kInheritAll = 1;
 constexpr int64_t kSmallestPartChunk = 28;
 constexpr uint32_t kPartsBoxColor = 0xFF9613FF;
 

@@ -19,7 +19,6 @@ RootScene* g_RootScene = nullptr;
 
 namespace
 {
-constexpr int32_t kInheritAll = 1;
 constexpr float kCameraPitch = 0.08726647f;
 constexpr int32_t kAlphaRefObjects = 5;
 constexpr int32_t kAlphaRefFlares = 10;

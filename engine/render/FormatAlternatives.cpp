@@ -12,7 +12,7 @@ struct Row
     std::initializer_list<int> downward; // after the code itself
 };
 
-const Row kRows[kPixelFormatCount] = {
+const Row kAlternativeRows[kPixelFormatCount] = {
     {{}, {2, 1}},                    // ARGB_8888
     {{0, 2}, {}},                    // ARGB_1555
     {{0}, {1}},                      // ARGB_4444
@@ -44,7 +44,7 @@ bool FormatAlternatives::Build(int code)
     m_code = code;
     m_upward.push_back(code);
     m_downward.push_back(code);
-    m_upward.insert(m_upward.end(), kRows[code].upward);
-    m_downward.insert(m_downward.end(), kRows[code].downward);
+    m_upward.insert(m_upward.end(), kAlternativeRows[code].upward);
+    m_downward.insert(m_downward.end(), kAlternativeRows[code].downward);
     return true;
 }

@@ -14,7 +14,7 @@ struct FixedRow
     uint32_t masks[4];
 };
 
-constexpr FixedRow kRows[kPixelFormatCount] = {
+constexpr FixedRow kFormatRows[kPixelFormatCount] = {
     {"PIXELFORMAT_ARGB_8888", 32, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}},
     {"PIXELFORMAT_ARGB_1555", 16, {0x8000, 0x7C00, 0x03E0, 0x001F}},
     {"PIXELFORMAT_ARGB_4444", 16, {0xF000, 0x0F00, 0x00F0, 0x000F}},
@@ -66,10 +66,10 @@ constexpr std::array<PixelFormatDesc, kPixelFormatCount + 1> BuildTable()
     {
         PixelFormatDesc& row = table[code];
         row.code = code;
-        row.bitsPerPixel = kRows[code].bits;
+        row.bitsPerPixel = kFormatRows[code].bits;
         for (int channel = 0; channel < 4; ++channel)
         {
-            row.masks[channel] = kRows[code].masks[channel];
+            row.masks[channel] = kFormatRows[code].masks[channel];
             row.shifts[channel] = ShiftOf(row.masks[channel]);
             row.widths[channel] = WidthOf(row.masks[channel]);
         }
@@ -87,7 +87,7 @@ const PixelFormatDesc& GetPixelFormatDesc(int code)
 
 const char* GetPixelFormatName(int code)
 {
-    return code >= 0 && code < kPixelFormatCount ? kRows[code].name : "PIXELFORMAT_UNKNOWN";
+    return code >= 0 && code < kPixelFormatCount ? kFormatRows[code].name : "PIXELFORMAT_UNKNOWN";
 }
 
 int PixelFormatFromName(const char* name)
@@ -95,7 +95,7 @@ int PixelFormatFromName(const char* name)
     if (!name)
         return -1;
     for (int code = 0; code < kPixelFormatCount; ++code)
-        if (std::strcmp(kRows[code].name, name) == 0)
+        if (std::strcmp(kFormatRows[code].name, name) == 0)
             return code;
     return -1;
 }

@@ -24,6 +24,17 @@ void KeepGLDriversLoadedUnderSanitizer()
     (void)pinned;
 #endif
 }
+
+// Loading the GL driver and opening its display takes about half a second with Mesa, and
+// SDL undoes both when its last window goes. The first window keeps the video system and
+// the driver for the rest of the process, so a window made again (a new device, a test)
+// comes at once. Called after the attributes are set: the driver picks its configuration
+// from them when it loads, and they never change.
+void KeepGLDriverOpen()
+{
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
+}
 } // namespace
 
 namespace Platform
@@ -63,6 +74,7 @@ std::unique_ptr<Window> Window::Create(const char* className, const char* title,
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    KeepGLDriverOpen();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;

@@ -32,7 +32,7 @@ String StripMarkup(const String& text)
     return String(plain.c_str());
 }
 
-int Num(Console&, IndexedList<ConsoleArg>& args)
+int NumCommand(Console&, IndexedList<ConsoleArg>& args)
 {
     CallbackLog().push_back("num(" + std::string(args.GetItem(0)->ToString().c_str()) + ")");
     return 1;
@@ -76,7 +76,7 @@ protected:
         target.RegisterBuiltins();
         target.SetWindow(&window);
         target.SetMarkupStripper(StripMarkup);
-        target.RegisterCommand("num", Num, ConsoleArgList().Add(kConsoleInt, "n", 1));
+        target.RegisterCommand("num", NumCommand, ConsoleArgList().Add(kConsoleInt, "n", 1));
     }
 
     int Run(const char* line) { return console->Execute(String(line), 0, 0); }

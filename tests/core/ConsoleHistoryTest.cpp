@@ -8,11 +8,6 @@
 
 namespace
 {
-int Nothing(Console&, IndexedList<ConsoleArg>&)
-{
-    return 1;
-}
-
 TEST(ConsoleHistory, BrowsingStopsAtBothEnds)
 {
     ConsoleHistory history;

@@ -28,6 +28,12 @@ inline std::vector<std::string>& CallbackLog()
     return log;
 }
 
+// A command for tests that does nothing.
+inline int Nothing(Console&, IndexedList<ConsoleArg>&)
+{
+    return 1;
+}
+
 // A variable's callback for tests: records the values it was told about, as "v1,v2".
 inline int RecordValues(Console&, IndexedList<ConsoleArg>& values)
 {

@@ -9,11 +9,6 @@
 
 namespace
 {
-int Nothing(Console&, IndexedList<ConsoleArg>&)
-{
-    return 1;
-}
-
 ConsoleArgList OneOf(int32_t kind)
 {
     return ConsoleArgList().Add(kind, "v", 1);

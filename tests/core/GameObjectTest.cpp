@@ -29,7 +29,7 @@ private:
     int* m_deletions;
 };
 
-std::vector<uint8_t> Bytes(MemoryStream& stream)
+std::vector<uint8_t> BytesLeft(MemoryStream& stream)
 {
     std::vector<uint8_t> bytes(size_t(stream.BytesLeft()));
     EXPECT_TRUE(stream.Read(bytes.data(), unsigned(bytes.size())));
@@ -94,7 +94,7 @@ TEST_F(GameObjectTest, TheRecordIsSeparatorVariablesAndName)
     ASSERT_TRUE(object->SaveState(saved));
     const std::vector<uint8_t> expected = {0xF0, 0xDE, 0xBC, 0x0A, 0, 0, 0, 0, 7,   0,   0,  0,
                                            0,    0,    0,    0,    3, 0, 0, 0, 'a', 'b', 'c'};
-    EXPECT_EQ(Bytes(saved), expected);
+    EXPECT_EQ(BytesLeft(saved), expected);
 
     // A record that lost step with the writer is refused.
     MemoryStream shifted(0);
@@ -103,7 +103,7 @@ TEST_F(GameObjectTest, TheRecordIsSeparatorVariablesAndName)
     // A record cut in the name still takes what was read of it and fails.
     MemoryStream cut = Record(7, "abc");
     MemoryStream truncated(0);
-    std::vector<uint8_t> bytes = Bytes(cut);
+    std::vector<uint8_t> bytes = BytesLeft(cut);
     truncated.Write(bytes.data(), unsigned(bytes.size() - 3));
     EXPECT_FALSE(object->LoadState(truncated));
 }

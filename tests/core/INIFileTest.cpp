@@ -24,7 +24,7 @@ void Parse(INIFile& ini, const std::string& text)
     ASSERT_TRUE(ini.Open(file));
 }
 
-struct ParseCase
+struct IniParseCase
 {
     const char* name;
     const char* text;
@@ -33,7 +33,7 @@ struct ParseCase
     const char* expected; // null: the key must be missing
 };
 
-const ParseCase kParseCases[] = {
+const IniParseCase kIniParseCases[] = {
     {"comment after value", "[ship]\r\nSpeed = 10 ; fast\r\n", "SHIP", "speed", "10"},
     {"names ignore case", "[Ship]\nSpeed=10\n", "sHIP", "SPEED", "10"},
     {"section name trimmed", "[  ship  ]\nk=v\n", "ship", "k", "v"},
@@ -54,7 +54,7 @@ const ParseCase kParseCases[] = {
 
 TEST(INIFileParse, CasesFromTable)
 {
-    for (const ParseCase& c : kParseCases)
+    for (const IniParseCase& c : kIniParseCases)
     {
         SCOPED_TRACE(c.name);
         INIFile ini;

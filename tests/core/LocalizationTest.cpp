@@ -294,7 +294,7 @@ TEST_F(LocalizationTest, Paths)
 // that start-up and its message boxes need.
 TEST_F(LocalizationTest, DemoDataLoads)
 {
-    const fs::path repository = fs::path(KESTRANE_TEST_FIXTURES).parent_path().parent_path();
+    const fs::path repository = fs::path(KESTRANE_SOURCE_DIR);
     m_vfs = std::make_unique<VFS>(repository.c_str());
     ASSERT_TRUE(m_vfs->Init(nullptr));
     ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));

@@ -6,7 +6,7 @@
 
 namespace
 {
-struct ParseCase
+struct ParameterParseCase
 {
     const char* text;
     // The parameters in order, written as name=value separated by "|".
@@ -32,7 +32,7 @@ std::string Show(const ParameterList& list, const char* text)
 
 TEST(ParameterList, ParsesNamesValuesQuotesAndComments)
 {
-    const ParseCase cases[] = {
+    const ParameterParseCase cases[] = {
         {"-loadlevel:demo", "-loadlevel=demo"},
         {"-loadlevel = demo", "-loadlevel=demo"},
         {"-loadlevel= demo", "-loadlevel=demo"},
@@ -53,7 +53,7 @@ TEST(ParameterList, ParsesNamesValuesQuotesAndComments)
         {"", ""},
         {"  ;a=1", ""},
     };
-    for (const ParseCase& c : cases)
+    for (const ParameterParseCase& c : cases)
     {
         SCOPED_TRACE(c.text);
         ParameterList list;

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "StreamBytes.h"
 
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
@@ -16,21 +17,6 @@
 
 namespace
 {
-std::vector<unsigned char> Drain(MemoryStream& stream)
-{
-    std::vector<unsigned char> bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
-}
-
-MemoryStream StreamOf(const std::vector<unsigned char>& bytes)
-{
-    MemoryStream stream(0);
-    stream.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return stream;
-}
-
 // A saved record in the usual shape: the separator, then its fields. Counts its live
 // instances, so the tests see what CreateAndLoad deletes.
 class Note : public SerializableObject

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "StreamBytes.h"
 
 #include "core/MemoryStream.h"
 #include "core/StoredVariables.h"
@@ -19,21 +20,6 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
-
-Bytes Drain(MemoryStream& stream)
-{
-    Bytes bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
-}
-
-MemoryStream StreamOf(const Bytes& bytes)
-{
-    MemoryStream stream(0);
-    stream.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return stream;
-}
 
 Bytes Saved(StoredVariable& variable)
 {

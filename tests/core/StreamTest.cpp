@@ -1,3 +1,5 @@
+#include "StreamBytes.h"
+
 #include "core/Color.h"
 #include "core/MemoryStream.h"
 #include "core/String.h"
@@ -28,13 +30,6 @@ Bytes Unread(const MemoryStream& stream)
     Bytes bytes(count);
     EXPECT_TRUE(copy.Read(bytes.data(), count));
     return bytes;
-}
-
-MemoryStream StreamOf(const Bytes& bytes)
-{
-    MemoryStream stream(0);
-    stream.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return stream;
 }
 
 // A sink that accepts a limited number of bytes, then refuses.

@@ -7,6 +7,9 @@
 
 namespace InputEvents
 {
+// The update interval the input tests run at: 30 updates a second.
+inline constexpr float kTick = 1.0f / 30.0f;
+
 inline void Key(SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE)
 {
     SDL_Event event{};

@@ -19,8 +19,6 @@ using namespace InputEvents;
 
 namespace
 {
-constexpr float kTick = 1.0f / 30.0f;
-
 class InputTest : public ::testing::Test
 {
 protected:

@@ -17,8 +17,6 @@ using namespace InputEvents;
 
 namespace
 {
-constexpr float kTick = 1.0f / 30.0f;
-
 std::vector<std::string>& Ran()
 {
     static std::vector<std::string> ran;
@@ -100,8 +98,7 @@ TEST_F(KeyMapTableTest, ABindingInControlsCfgRaisesItsActionOnce)
 TEST_F(KeyMapTableTest, TheDemoKeyConfigurationRuns)
 {
     const std::filesystem::path demo =
-        std::filesystem::path(KESTRANE_TEST_FIXTURES).parent_path().parent_path() / "data" / "GUI" /
-        "controls.cfg";
+        std::filesystem::path(KESTRANE_SOURCE_DIR) / "data" / "GUI" / "controls.cfg";
     std::filesystem::create_directories(m_folder.Path() / "DATA" / "GUI");
     std::filesystem::copy_file(demo, m_folder.Path() / "DATA" / "GUI" / "controls.cfg");
     ASSERT_TRUE(m_console->ExecFile("DATA\\GUI\\controls.cfg", 0));

@@ -15,8 +15,6 @@ using namespace InputEvents;
 
 namespace
 {
-constexpr float kTick = 1.0f / 30.0f;
-
 // Where quad i of a symbol is.
 struct Position
 {

@@ -1,5 +1,7 @@
 #include "script/Lua4.h"
 
+#include "UnwindGuard.h"
+
 #include "core/Rand.h"
 
 #include <gtest/gtest.h>
@@ -193,21 +195,6 @@ TEST_F(Lua4Test, CallIsProtectedAndDropsFunctionAndArguments)
     EXPECT_EQ(Lua4::Call(L(), 0, 0), Lua4::kStatusErrRun) << "calling nil";
     EXPECT_EQ(lua_gettop(L()), 0);
 }
-
-int g_guardsAlive = 0;
-int g_guardsDestroyed = 0;
-
-struct Guard
-{
-    Guard() { ++g_guardsAlive; }
-    ~Guard()
-    {
-        --g_guardsAlive;
-        ++g_guardsDestroyed;
-    }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-};
 
 // Holds an object with a destructor while the script function it calls raises an error.
 int CallWhileHolding(lua_State* L)

@@ -1,6 +1,7 @@
 #include "script/ScriptParam.h"
 
 #include "ScriptFixture.h"
+#include "UnwindGuard.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
 
@@ -129,16 +130,6 @@ TEST_F(ScriptParamTest, AGlobalsMetatableThatFailsCannotEndTheProgram)
     broken.Execute();
     EXPECT_EQ(LogCount("executing function \"Broken\"\n"), 1);
 }
-
-int g_guardsDestroyed = 0;
-
-struct Guard
-{
-    Guard() = default;
-    ~Guard() { ++g_guardsDestroyed; }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-};
 
 // Holds an object with a destructor while a script function it calls fails.
 int GuardedCall(lua_State* L)

@@ -13,7 +13,7 @@ constexpr double kPixelShareTolerance = 0.005;
 
 std::filesystem::path GoldenSource(const std::string& name)
 {
-    return std::filesystem::path(KESTRANE_TEST_FIXTURES).parent_path() / "golden" / (name + ".png");
+    return std::filesystem::path(KESTRANE_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
 }
 } // namespace
 
