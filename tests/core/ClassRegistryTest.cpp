@@ -155,12 +155,16 @@ TEST(ClassFactory, EveryCreatableIDMakesAnObjectOfItsOwnClass)
 
 TEST(ClassFactory, ReRegisteringAnIDReplacesItsCreateFunction)
 {
+    // The square's own id, put back as it was: the factory outlives the test.
     ClassFactory& factory = ClassFactory::Instance();
-    factory.Register(ClassID(9191), &CreateNew<Polygon>);
-    factory.Register(ClassID(9191), &CreateNew<Square>);
-    const std::unique_ptr<SerializableObject> object = factory.CreateInstance(ClassID(9191));
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetClassID(), CLSID_Square);
+    factory.Register(CLSID_Square, &CreateNew<Polygon>);
+    const std::unique_ptr<SerializableObject> polygon = factory.CreateInstance(CLSID_Square);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->GetClassID(), CLSID_Polygon);
+    factory.Register(CLSID_Square, &CreateNew<Square>);
+    const std::unique_ptr<SerializableObject> square = factory.CreateInstance(CLSID_Square);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->GetClassID(), CLSID_Square);
 }
 
 TEST(ClassTable, IdsNamesAndParentsFormOneTree)
