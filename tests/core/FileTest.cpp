@@ -133,7 +133,7 @@ TEST(DiskFile, NamesUseEitherSeparatorAndAnyLetterCase)
 }
 
 // A string record: an int32 length in little-endian order, then the bytes.
-std::string Record(int32_t length, std::string_view bytes)
+std::string LengthPrefixed(int32_t length, std::string_view bytes)
 {
     std::string record(4, '\0');
     for (int i = 0; i < 4; ++i)
@@ -151,11 +151,11 @@ TEST(File, ReadStringRecords)
         const char* text;
     };
     const Case cases[] = {
-        {"a text", Record(3, "abc") + "tail", true, "abc"},
-        {"the empty text", Record(0, ""), true, ""},
-        {"a negative length", Record(-1, "abc"), false, ""},
-        {"a length past the end", Record(4, "abc"), false, ""},
-        {"a huge length", Record(INT32_MAX, "abc"), false, ""},
+        {"a text", LengthPrefixed(3, "abc") + "tail", true, "abc"},
+        {"the empty text", LengthPrefixed(0, ""), true, ""},
+        {"a negative length", LengthPrefixed(-1, "abc"), false, ""},
+        {"a length past the end", LengthPrefixed(4, "abc"), false, ""},
+        {"a huge length", LengthPrefixed(INT32_MAX, "abc"), false, ""},
         {"a cut length field", std::string("\x03\x00", 2), false, ""},
     };
     for (const Case& c : cases)
@@ -169,7 +169,7 @@ TEST(File, ReadStringRecords)
         EXPECT_STREQ(text.c_str(), c.text);
     }
 
-    std::string bytes = Record(3, "abc");
+    std::string bytes = LengthPrefixed(3, "abc");
     MemoryFile notForReading;
     ASSERT_TRUE(notForReading.OpenBuffer(bytes.data(), int32_t(bytes.size()), kFileWrite));
     String text;
