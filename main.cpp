@@ -1,5 +1,6 @@
 // Kestrane: the program's entry.
 #include "core/Log.h"
+#include "core/VFS.h"
 #include "game/CrashLog.h"
 #include "game/Game.h"
 #include "game/GameCommandLine.h"
@@ -15,7 +16,8 @@ int main(int argc, char** argv)
     // A fatal fault writes its log entry and then ends the program as it would without it.
     InstallCrashLog();
 
-    CreateVFS();
+    // The file system is made before the log and the root and goes after them.
+    std::unique_ptr<VFS> vfs = CreateVFS();
     LogOpen("LOGfile.txt");
     CreateRoot();
     Game* game = Root::GetGame();
@@ -23,6 +25,6 @@ int main(int argc, char** argv)
         game->MainLoop();
     DeleteRoot();
     LogClose();
-    DeleteVFS();
+    vfs.reset();
     return 0;
 }

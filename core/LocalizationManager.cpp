@@ -305,8 +305,8 @@ String LocalizationManager::GetLevelPath() const
 void LocalizationManager::Release()
 {
     // Quietly: a manager that never reached Init, or outlived the root, has nothing to unregister.
-    if (g_Root != nullptr && g_Root->g_Console != nullptr)
-        g_Root->g_Console->Unregister(kFolderVariable);
+    if (Console* console = Root::Find<Console>())
+        console->Unregister(kFolderVariable);
     m_standard.clear();
     m_dynamic.clear();
     for (String& text : m_systemStrings)

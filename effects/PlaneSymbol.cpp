@@ -286,7 +286,7 @@ void PlaneSymbol::Render(float)
     if (g_DebugSwitches[kDebugNoSymbols] || !GetVisible())
         return;
     Rebuild();
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if (m_drawnCount == 0 || engine == nullptr)
         return;
     engine->SetBlendMode(m_blendMode);

@@ -46,7 +46,7 @@ const ViewProjection& Camera::GetViewProjection() const
 void Camera::Render(int32_t debugFlags, const Matrix4& matrix)
 {
     SceneObject::Render(debugFlags, matrix);
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if (engine == nullptr)
         return;
     const ViewProjection& view = GetViewProjection();

@@ -135,7 +135,7 @@ void SegmentCorners(const Matrix4& projection, float nearPlane, const Vector3& f
 void EngineSegmentCorners(const Vector3& from, const Vector3& to, float width, bool noCaps,
                           Vector3 corners[4])
 {
-    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const Engine3D* engine = Root::Find<Engine3D>();
     SegmentCorners(engine ? engine->GetProjection() : Matrix4::kIdentity,
                    engine ? engine->GetNearPlane() : 0.0f, from, to, width, noCaps, corners);
 }
@@ -242,7 +242,7 @@ int32_t Engine3D::Init()
             return E_FAIL;
     }
     m_framesPerSecond = 0.0f;
-    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    const MainINI* ini = Root::Find<MainINI>();
     const RenderSettings settings = ini ? ini->GetRenderSettings() : RenderSettings();
     auto kernel = std::make_unique<D3D9_RenderKernel>(settings);
     const bool created = kernel->CreateDevice(m_window.get(), m_fullScreen != 0, m_width, m_height, m_bits);
@@ -277,7 +277,7 @@ void Engine3D::ReleaseDevice()
 {
     if (!DebugSwitch(kDebugNoTextures) && GetDevice())
         GetDevice()->UnsetTexture(0);
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::Find<LayerManager>())
         layers->ReleaseDeviceObjects();
     if (m_kernel)
         m_kernel->ReleaseDepthBuffer();
@@ -326,12 +326,12 @@ int32_t Engine3D::RestoreDeviceObjects()
         static_cast<float>(static_cast<uint32_t>(GetScreenWidth())) * kVirtualScaleX;
     PlaneSymbol::s_screenScaleY =
         static_cast<float>(static_cast<uint32_t>(GetScreenHeight())) * kVirtualScaleY;
-    if (MouseControl* mouse = g_Root ? g_Root->g_MouseControl : nullptr)
+    if (MouseControl* mouse = Root::Find<MouseControl>())
         mouse->Reset();
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::Find<LayerManager>())
         layers->RestoreDeviceObjects();
 
-    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    const MainINI* ini = Root::Find<MainINI>();
     SetProjection(ini ? ini->m_fov : 60.0f, ini ? ini->m_zNearPlane : 0.1f, ini ? ini->m_zFarPlane : 1000.0f);
     if (RenderDevice* device = GetDevice())
         ok = device->Clear(kClearColor) && ok;
@@ -340,7 +340,7 @@ int32_t Engine3D::RestoreDeviceObjects()
     // teardown would otherwise delete it too.
     m_systemFont = std::make_unique<PlaneSymbol>();
     m_systemFont->LeaveAllLayers();
-    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    if (TextureManager* textures = Root::Find<TextureManager>())
     {
         SymbolTexture* font = textures->GetFontTexture("int02");
         m_systemFont->SetTexture(font);
@@ -392,8 +392,8 @@ void Engine3D::SetProjection(float fovDegrees, float nearPlane, float farPlane)
     m_viewProjection.backBufferHeight = GetScreenHeight();
     m_viewProjection.setViewMatrix = [](const Matrix4& view)
     {
-        if (g_Root && g_Root->g_Engine3D)
-            g_Root->g_Engine3D->SetViewMatrix(view);
+        if (Engine3D* engine = Root::Find<Engine3D>())
+            engine->SetViewMatrix(view);
     };
 }
 
@@ -422,17 +422,17 @@ int32_t Engine3D::RenderFrame(float t)
         device->Clear(g_RootScene ? g_RootScene->GetBackgroundColor() : 0);
         device->BeginScene();
     }
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::Find<LayerManager>())
         layers->RenderAll(t);
     MeasureFrameRate();
     if (m_showFrameRate)
         DrawFrameRate();
-    if (ScreenLog* log = g_Root ? g_Root->g_ScreenLog : nullptr)
+    if (ScreenLog* log = Root::Find<ScreenLog>())
         log->Draw([this](int32_t x, int32_t y, const char* text, uint32_t color)
                   { DrawText(x, y, text, color); });
     if (device)
         device->EndScene();
-    if (const TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr)
+    if (const TimeManager* time = Root::Find<TimeManager>())
     {
         if (time->GetFrameStep() < kShortFrame)
             SleepMs(1);

@@ -91,7 +91,7 @@ void Light::RestoreDeviceObjects()
 
 void Light::Render(int32_t, const Matrix4& matrix)
 {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if (engine == nullptr)
         return;
     // The outline is the box of the light's sphere, its axes as long as the sphere's radius.

@@ -118,7 +118,7 @@ bool DrawItem::PopStage()
 
 void DrawItem::Draw(float t)
 {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     RenderDevice* device = engine ? engine->GetDevice() : nullptr;
     if (device == nullptr || m_mesh == nullptr || m_mesh->GetGeometry() == nullptr || !m_stage)
         return;
@@ -209,7 +209,7 @@ MeshObject::~MeshObject()
 
 bool MeshObject::MeshFileExists(const char* name)
 {
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     return vfs != nullptr && vfs->Exists(MeshPath(name).c_str());
 }
 
@@ -243,7 +243,7 @@ bool MeshObject::OnGNFO(File& body)
 
 bool MeshObject::OnGMAT(File& body)
 {
-    const MainINI* ini = g_Root ? g_Root->g_MainINI : nullptr;
+    const MainINI* ini = Root::Find<MainINI>();
     auto material = std::make_unique<MeshMaterial>();
     const bool read = material->Read(body, ini != nullptr && ini->m_normalizeMaterials != 0);
     m_materials.Append(material.release());
@@ -259,8 +259,8 @@ bool MeshObject::OnGVTX(File& body)
     // A part beyond the part table or naming a material that was not read is refused.
     if (part >= GetPartCount() || chunk.materialIndex < 0 || chunk.materialIndex >= m_materials.GetCount())
         return false;
-    MeshManager* meshes = g_Root ? g_Root->g_MeshManager : nullptr;
-    MaterialManager* materials = g_Root ? g_Root->g_MaterialManager : nullptr;
+    MeshManager* meshes = Root::Find<MeshManager>();
+    MaterialManager* materials = Root::Find<MaterialManager>();
     if (meshes == nullptr || materials == nullptr)
         return false;
 
@@ -272,7 +272,7 @@ bool MeshObject::OnGVTX(File& body)
         return false;
     if (created)
     {
-        const MainINI* ini = g_Root->g_MainINI;
+        const MainINI* ini = Root::Find<MainINI>();
         if (ini && ini->m_traceLoadMesh)
             LogDebug("(STAT):\tLoading MESH: %s\n", name.c_str());
         if (!chunk.ReadGeometry(body) || !mesh->Fill(chunk))
@@ -422,7 +422,7 @@ bool MeshObject::OnRF_Module(RefPoint& point)
     }
     String path;
     path.Format("DATA\\OBJECT\\%s.IMD", name.c_str());
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     if (vfs == nullptr || !vfs->Exists(path.c_str()))
     {
         LogError("MeshObject::OnRF_Module: while process RefPoint(%s), not found file(%s)\n",
@@ -556,7 +556,7 @@ void MeshObject::Render(float t)
 
 void MeshObject::Render(int32_t debugFlags, const Matrix4& matrix)
 {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if ((debugFlags & kDebugBox) && engine && !m_parts.empty())
     {
         // The box holding every part's box.
@@ -582,7 +582,7 @@ void MeshObject::Render(int32_t debugFlags, const Matrix4& matrix)
 
 void MeshObject::RenderRefPoints(const Matrix4& matrix) const
 {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if (engine == nullptr)
         return;
     for (int32_t i = 0; i < m_refPoints.GetCount(); ++i)

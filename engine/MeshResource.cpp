@@ -38,7 +38,7 @@ bool MeshResource::Create(const String& name, int32_t vertexCount, int32_t index
     m_faceNormals.clear();
     m_indices.clear();
     m_positions.clear();
-    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const Engine3D* engine = Root::Find<Engine3D>();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (kernel == nullptr)
         return false;

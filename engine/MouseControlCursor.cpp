@@ -73,7 +73,7 @@ std::unique_ptr<PlaneSymbol> MouseCursor::MakeSymbol(const char* texture, const 
 {
     auto symbol = std::make_unique<PlaneSymbol>();
     const String coordinateFile = CoordinatesFor(texture, coordinates);
-    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    if (TextureManager* textures = Root::Find<TextureManager>())
     {
         SymbolTexture* symbolTexture =
             textures->GetSymbollTextureWithCoords(texture, coordinateFile.c_str(), PIXELFORMAT_ARGB_4444);
@@ -83,7 +83,7 @@ std::unique_ptr<PlaneSymbol> MouseCursor::MakeSymbol(const char* texture, const 
             symbolTexture->Release();
     }
     // The cursor is drawn after everything else.
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::Find<LayerManager>())
     {
         layers->RemoveFromLayer(LAYER_PLANESYM, *symbol);
         layers->AddToLayer(LAYER_MOUSE, *symbol);

@@ -40,7 +40,7 @@ struct SceneLayer
 
 Engine3D* Engine()
 {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::Find<Engine3D>();
 }
 
 RenderDevice* Device()
@@ -51,7 +51,7 @@ RenderDevice* Device()
 
 float TickFraction()
 {
-    const TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    const TimeManager* time = Root::Find<TimeManager>();
     return time ? time->GetTickFraction() : 1.0f;
 }
 

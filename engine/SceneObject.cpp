@@ -48,7 +48,7 @@ SceneObject::~SceneObject()
 
 void SceneObject::Render(int32_t debugFlags, const Matrix4& matrix)
 {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     if (engine == nullptr)
         return;
     const BoundingSphere& outer = m_bounds.outer;

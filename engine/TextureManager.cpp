@@ -29,7 +29,8 @@ constexpr int32_t kMinScaledSize = 32;
 
 bool CollectingTextureCache()
 {
-    return g_MainINIPtr != nullptr && g_MainINIPtr->m_collectTextureCache != 0;
+    const MainINI* ini = Root::Find<MainINI>();
+    return ini != nullptr && ini->m_collectTextureCache != 0;
 }
 } // namespace
 
@@ -37,8 +38,8 @@ TextureManager::TextureManager() : ResourceManager(LAYER_RES_TEXTURES), m_histor
 {
     LogInfo("Init texture manager\n");
     SetTextureFolder("DATA\\TEXTURE\\");
-    if (g_MainINIPtr != nullptr)
-        SetDetailLevel(g_MainINIPtr->m_textureDetail);
+    if (const MainINI* ini = Root::Find<MainINI>())
+        SetDetailLevel(ini->m_textureDetail);
 }
 
 void TextureManager::SetTextureFolder(const char* folder)
@@ -168,15 +169,16 @@ TextureFactory* TextureManager::GetTextureFactory() const
 {
     if (m_factory != nullptr)
         return m_factory;
-    if (g_Root == nullptr || g_Root->g_Engine3D == nullptr || g_Root->g_Engine3D->GetKernel() == nullptr)
+    const Engine3D* engine = Root::Find<Engine3D>();
+    if (engine == nullptr || engine->GetKernel() == nullptr)
         return nullptr;
-    return g_Root->g_Engine3D->GetKernel()->GetTextureFactory();
+    return engine->GetKernel()->GetTextureFactory();
 }
 
 bool TextureManager::LoadTexture(TextureResource& texture)
 {
     texture.SetDeviceTexture(nullptr);
-    if (g_MainINIPtr != nullptr && g_MainINIPtr->m_traceLoadTexture != 0)
+    if (const MainINI* ini = Root::Find<MainINI>(); ini != nullptr && ini->m_traceLoadTexture != 0)
         LogDebug("(STAT):\tLoading TEXTURE: %s\n", texture.GetName().c_str());
     TextureFactory* factory = GetTextureFactory();
     if (factory == nullptr)

@@ -22,7 +22,7 @@ constexpr uint32_t kTransformCount2 = 2;
 
 Engine3D* GetEngine()
 {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::Find<Engine3D>();
 }
 
 // A texture taken with one reference by the stage that names it; none for an empty name,
@@ -34,7 +34,8 @@ TextureResource* AcquireTexture(const char* name)
     TextureManager* manager = Root::GetTextureManager();
     if (manager == nullptr)
         return nullptr;
-    const int32_t mipLevels = g_MainINIPtr ? g_MainINIPtr->m_textureMipLevels : 1;
+    const MainINI* ini = Root::Find<MainINI>();
+    const int32_t mipLevels = ini ? ini->m_textureMipLevels : 1;
     return manager->GetTexture(name, 1, -1, mipLevels);
 }
 

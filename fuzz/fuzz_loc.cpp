@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fuzzVFS->Init(nullptr);
     g_fuzzVFS->Mount("DATA", "DAT");
     g_Root = new Root;
-    g_Root->g_VFS = g_fuzzVFS.get();
+    g_Root->SetVFS(g_fuzzVFS.get());
     LocalizationManager::SetFatalMessageSink(IgnoreMessage);
     std::atexit(RemoveFolder);
     return 0;

@@ -1,6 +1,7 @@
 #include "game/DebugKeys.h"
 
 #include "game/MainINI.h"
+#include "game/Root.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 int32_t g_DebugSwitches[kDebugSwitchCount] = {};
@@ -28,7 +29,8 @@ bool IsDown(const KeyStateReader& keyState, int32_t code)
 
 void PollDebugKeys(const KeyStateReader& keyStates)
 {
-    if (!g_MainINIPtr || !g_MainINIPtr->m_debugMode)
+    const MainINI* ini = Root::Find<MainINI>();
+    if (!ini || !ini->m_debugMode)
         return;
     for (int32_t& holdSwitch : g_DebugSwitches)
         holdSwitch = 0;

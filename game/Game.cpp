@@ -39,14 +39,14 @@ constexpr int32_t kMinTrackHeight = 200;
 
 Engine3D* TheEngine()
 {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::Find<Engine3D>();
 }
 
 // Tells the input where the mouse may go: the back buffer, the display mode and the window's
 // placement. The mouse arrives in client coordinates, so the screen starts at the client's origin.
 void ReportScreen(const Engine3D& engine)
 {
-    Input* input = g_Root ? g_Root->g_Input : nullptr;
+    Input* input = Root::Find<Input>();
     const RenderKernel* kernel = engine.GetKernel();
     if (!input || !kernel)
         return;
@@ -127,7 +127,8 @@ int Game::InitApplication(const char* commandLine)
     RegisterSecondConsoleEntries();
     if (MouseControl* mouse = Root::GetMouseControl())
     {
-        mouse->SetNeedWindowsMouses(g_MainINIPtr && g_MainINIPtr->m_needWindowsMouses);
+        const MainINI* ini = Root::Find<MainINI>();
+        mouse->SetNeedWindowsMouses(ini && ini->m_needWindowsMouses);
         mouse->Init();
     }
     CreateGameLayers();
@@ -177,7 +178,7 @@ void Game::ApplyCommandLine(const char* commandLine)
         engine->SetFullScreen(resolution.GetItem(3)->GetBool());
     }
     const String option("-loadlevel");
-    if (m_commandLine.Has(option) && g_MainINIPtr && g_MainINIPtr->m_debugMode)
+    if (const MainINI* ini = Root::Find<MainINI>(); m_commandLine.Has(option) && ini && ini->m_debugMode)
     {
         m_levelName = m_commandLine.GetValue(option);
         m_levelNamedDirectly = 1;
@@ -211,11 +212,11 @@ void Game::MainLoop()
 
 int Game::UpdateGame()
 {
-    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    TimeManager* time = Root::Find<TimeManager>();
     if (!time)
         return 0;
     time->Update();
-    Engine3D* engine = g_Root->g_Engine3D;
+    Engine3D* engine = Root::Find<Engine3D>();
     // A lost device is tried once per frame; the flag itself clears with the next good present.
     if (engine && engine->IsDeviceLost())
     {
@@ -238,7 +239,7 @@ int Game::UpdateGame()
     if (time->IsTickDue())
     {
         const float tickStep = time->GetTickStep();
-        if (Input* input = g_Root->g_Input)
+        if (Input* input = Root::Find<Input>())
         {
             input->Update(Input::kKeyboard, tickStep);
             input->Update(Input::kMouse, tickStep);
@@ -248,7 +249,7 @@ int Game::UpdateGame()
         {
             m_stateManager.Update(tickStep);
             // Layers on game time scale the step themselves.
-            if (LayerManager* layers = g_Root->g_LayerManager)
+            if (LayerManager* layers = Root::Find<LayerManager>())
             {
                 layers->UpdatePass1(tickStep);
                 layers->UpdatePass2(tickStep);
@@ -262,8 +263,8 @@ int Game::UpdateGame()
         return 0;
     // No rate is measured in the first second; the pause waits for one.
     const float fps = engine ? engine->GetFramesPerSecond() : 0.0f;
-    if (m_timeSpeed != 0 && g_MainINIPtr && fps > 0.0f &&
-        static_cast<float>(g_MainINIPtr->m_autoPauseWhileFPSLess) > fps)
+    const MainINI* ini = Root::Find<MainINI>();
+    if (m_timeSpeed != 0 && ini && fps > 0.0f && static_cast<float>(ini->m_autoPauseWhileFPSLess) > fps)
         SetTimeSpeed(0);
     return 1;
 }
@@ -322,7 +323,7 @@ void Game::SetTimeSpeed(int32_t speed)
     };
     // Speed 0 pauses, 1 is real time, 2 and 3 run the game time twice and four times as fast.
     static constexpr SpeedSetting kSpeeds[] = {{1, 0.0f}, {0, 1.0f}, {2, 2.0f}, {2, 4.0f}};
-    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    TimeManager* time = Root::Find<TimeManager>();
     if (time && speed >= 0 && speed < 4)
         time->SetSpeed(kSpeeds[speed].mode, kSpeeds[speed].factor);
 }
@@ -388,7 +389,7 @@ String Game::GetLevelName() const
 
 intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    Game* game = Root::Find<Game>();
     switch (message)
     {
     case Platform::WM_DESTROY:
@@ -410,7 +411,7 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     {
         const uintptr_t how = wParam & 0xFFFF;
         g_WindowActive = (how == Platform::WA_ACTIVE || how == Platform::WA_CLICKACTIVE) ? 1 : 0;
-        if (Input* input = g_Root ? g_Root->g_Input : nullptr)
+        if (Input* input = Root::Find<Input>())
             input->AcquireDevices(g_WindowActive != 0);
         return 0;
     }

@@ -86,7 +86,7 @@ int InitResolution(Console&, IndexedList<ConsoleArg>& args)
     ConsoleArg& width = *args.GetItem(0);
     ConsoleArg& height = *args.GetItem(1);
     ConsoleArg& depth = *args.GetItem(2);
-    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const Engine3D* engine = Root::Find<Engine3D>();
     const RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (width.GetInt() == 0 || height.GetInt() == 0)
     {
@@ -109,15 +109,15 @@ int TextureDetail(Console&, IndexedList<ConsoleArg>& args)
         return 1;
     if (TextureManager* textures = Root::GetTextureManager())
         textures->SetDetailLevel(value->GetInt());
-    if (g_MainINIPtr)
-        g_MainINIPtr->m_textureDetail = value->GetInt();
+    if (MainINI* ini = Root::Find<MainINI>())
+        ini->m_textureDetail = value->GetInt();
     return 1;
 }
 
 int MipMapping(Console&, IndexedList<ConsoleArg>& args)
 {
-    if (g_MainINIPtr)
-        g_MainINIPtr->m_textureMipLevels = FirstFlag(args) ? -1 : 1;
+    if (MainINI* ini = Root::Find<MainINI>())
+        ini->m_textureMipLevels = FirstFlag(args) ? -1 : 1;
     return 1;
 }
 
@@ -147,21 +147,21 @@ int ShowMissBound(Console&, IndexedList<ConsoleArg>& args)
 
 int ShowFps(Console&, IndexedList<ConsoleArg>& args)
 {
-    if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+    if (Engine3D* engine = Root::Find<Engine3D>())
         engine->SetShowFrameRate(FirstFlag(args));
     return 1;
 }
 
 int ToggleFps(Console& console, IndexedList<ConsoleArg>&)
 {
-    if (const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+    if (const Engine3D* engine = Root::Find<Engine3D>())
         console.ExecuteF("gr_showfps %d", engine->GetShowFrameRate() ? 0 : 1);
     return 1;
 }
 
 int ShowFpsCounter(Console& console, IndexedList<ConsoleArg>&)
 {
-    if (const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+    if (const Engine3D* engine = Root::Find<Engine3D>())
         console.Print("@tab@</color:1 1 .1/>current FPS value is: %.2f",
                       static_cast<double>(engine->GetFramesPerSecond()));
     return 1;

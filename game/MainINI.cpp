@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <variant>
 
-MainINI* g_MainINIPtr = nullptr;
-
 namespace
 {
 // How a key is read: a flag (an INI boolean stored as 0 or 1), an integer or a real.
@@ -77,7 +75,6 @@ const Setting kSettings[] = {
 
 MainINI::MainINI()
 {
-    g_MainINIPtr = this;
     // Without the file the document stays empty and every getter answers its default.
     const INIFile file("main.ini");
     for (const Setting& setting : kSettings)
@@ -108,8 +105,4 @@ RenderSettings MainINI::GetRenderSettings() const
     return settings;
 }
 
-MainINI::~MainINI()
-{
-    if (g_MainINIPtr == this)
-        g_MainINIPtr = nullptr;
-}
+MainINI::~MainINI() = default;

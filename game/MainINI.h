@@ -10,9 +10,8 @@
 class MainINI
 {
 public:
-    // Sets g_MainINIPtr and reads "main.ini"; a missing file, section or key gives the defaults.
+    // Reads "main.ini"; a missing file, section or key gives the defaults.
     MainINI();
-    // Clears g_MainINIPtr.
     virtual ~MainINI();
     MainINI(const MainINI&) = delete;
     MainINI& operator=(const MainINI&) = delete;
@@ -70,6 +69,3 @@ public:
     float m_rollofFactor = 1.0f;
     int32_t m_debugMode = 0;
 };
-
-// The settings of the run; null before the root creates them and after it deletes them.
-extern MainINI* g_MainINIPtr;

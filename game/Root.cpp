@@ -20,37 +20,53 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 
-#include <memory>
-
 Root* g_Root = nullptr;
 
 namespace
 {
-// The file system outlives the root: it is made before the log and deleted after it.
-std::unique_ptr<VFS> g_vfs;
-// The mesh parts choose their texture stages through the one factory, which lives as long as the root's
-// managers.
-std::unique_ptr<TextureStageFactory> g_textureStageFactory;
-
-template <class Manager> Manager* CheckedMember(Manager* Root::*member, const char* expression)
+void ReportMissing(const char* expression)
 {
-    if (!g_Root)
-    {
-        LogError("class Root: error in expression: (%s) == FALSE\n", "(g_Root)");
-        return nullptr;
-    }
-    Manager* manager = g_Root->*member;
+    LogError("class Root: error in expression: (%s) == FALSE\n", g_Root ? expression : "(g_Root)");
+}
+} // namespace
+
+Root::Root() = default;
+
+Root::~Root()
+{
+    DeleteManagers();
+}
+
+template <class Manager> Manager* Root::Get()
+{
+    const auto slot = SlotOf(static_cast<Manager*>(nullptr));
+    Manager* manager = g_Root ? Pointer(g_Root->*slot.member) : nullptr;
     if (!manager)
-        LogError("class Root: error in expression: (%s) == FALSE\n", expression);
+        ReportMissing(slot.expression);
     return manager;
 }
 
-template <class Manager> void DeleteManager(Manager*& manager)
+template <class Manager> void Root::Create()
 {
-    delete manager;
-    manager = nullptr;
+    Set(std::make_unique<Manager>());
 }
-} // namespace
+
+template <class Manager> void Root::Delete()
+{
+    // The member is cleared before the destructor runs, so the manager is gone for whatever its
+    // destructor calls.
+    (this->*SlotOf(static_cast<Manager*>(nullptr)).member).reset();
+}
+
+void Root::RegisterConsoleBuiltins()
+{
+    g_Console->RegisterBuiltins();
+}
+
+void Root::CreateTextureStageFactory()
+{
+    m_textureStageFactory = std::make_unique<TextureStageFactory>();
+}
 
 void Root::InitObjects()
 {
@@ -58,219 +74,254 @@ void Root::InitObjects()
     InitPerformanceFrequency();
     g_VFS = VFS::GetInstance();
 
-    // The managers in creation order: each may reach the ones before it. The
-    // console comes first so that everything after it can register console
-    // entries; main.ini is read before the managers that consult it; the layer
-    // manager exists before the resource managers, which are layers.
-    g_Console = new Console();
-    g_Console->RegisterBuiltins();
-    g_MainINI = new MainINI();
-    g_TimeManager = new TimeManager();
-    g_LayerManager = new LayerManager();
-    g_Engine3D = new Engine3D();
-    g_TextureManager = new TextureManager();
-    //   AIParameters,
-    g_MeshManager = new MeshManager();
-    g_MaterialManager = new MaterialManager();
-    g_textureStageFactory = std::make_unique<TextureStageFactory>();
-    g_ScreenLog = new ScreenLog();
-    g_Input = new Input();
-    g_KeyMapTable = new KeyMapTable();
-    g_MouseControl = new MouseControl();
-    //   GUIApplication, CameraManager,
-    //   DiplomacyManager, GameInterface,
-    g_Game = new Game();
-    //   CollisionManager, SoundManager,
-    //   SoundControlActive, BinkVideoCodec, TeamManager, ModuleManager, PilotManager,
-    //   ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager,
-    g_LocalizationManager = new LocalizationManager();
+    // The managers in creation order, each followed by what has to happen right after it; each
+    // may reach the ones before it. The console comes first so that everything after it can
+    // register console entries; main.ini is read before the managers that consult it; the layer
+    // manager exists before the resource managers, which are layers. The comments hold the
+    // places of the managers whose subsystems are not built yet.
+    static constexpr Step kCreation[] = {
+        &Root::Create<Console>,
+        &Root::RegisterConsoleBuiltins,
+        &Root::Create<MainINI>,
+        &Root::Create<TimeManager>,
+        &Root::Create<LayerManager>,
+        &Root::Create<Engine3D>,
+        &Root::Create<TextureManager>,
+        // AIParameters
+        &Root::Create<MeshManager>,
+        &Root::Create<MaterialManager>,
+        &Root::CreateTextureStageFactory,
+        &Root::Create<ScreenLog>,
+        &Root::Create<Input>,
+        &Root::Create<KeyMapTable>,
+        &Root::Create<MouseControl>,
+        // GUIApplication, CameraManager, DiplomacyManager, GameInterface
+        &Root::Create<Game>,
+        // CollisionManager, SoundManager, SoundControlActive, BinkVideoCodec, TeamManager,
+        // ModuleManager, PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
+        &Root::Create<LocalizationManager>,
+    };
+    for (const Step step : kCreation)
+        (this->*step)();
 
     LogInfo("Root::InitObjects() OK\n");
+}
+
+void Root::DeleteManagers()
+{
+    // The release order is not the reverse of creation: the game goes while the console can
+    // still take "default.cfg", the layers go after everything that holds layer items and
+    // before the engine and the clock they use, and the console is nearly last.
+    static constexpr Step kRelease[] = {
+        // SpecialsManager
+        &Root::Delete<LocalizationManager>,
+        // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager, BinkVideoCodec,
+        // SoundControlActive, SoundManager (released, then deleted), GameInterface,
+        // DiplomacyManager, CameraManager, CollisionManager
+        &Root::Delete<Game>,
+        // GUIApplication
+        &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>, &Root::Delete<Input>,
+        &Root::Delete<ScreenLog>,
+        // AIParameters
+        &Root::Delete<MainINI>, &Root::DeleteResourceLayers, &Root::Delete<Engine3D>,
+        &Root::Delete<LayerManager>, &Root::Delete<TimeManager>,
+        // The console's destructor empties its entries first.
+        &Root::Delete<Console>,
+        // ScriptDispatcher last of all.
+    };
+    for (const Step step : kRelease)
+        (this->*step)();
+}
+
+void Root::DeleteResourceLayers()
+{
+    // The engine's system font holds a texture of the texture manager, so the engine lets its
+    // device objects go first.
+    if (g_Engine3D)
+        g_Engine3D->ReleaseDeviceObjects();
+    if (g_LayerManager)
+    {
+        g_LayerManager->RemoveAllItems();
+    }
+    else
+    {
+        delete g_MaterialManager;
+        delete g_MeshManager;
+        delete g_TextureManager;
+    }
+    g_MaterialManager = nullptr;
+    g_MeshManager = nullptr;
+    g_TextureManager = nullptr;
+    m_textureStageFactory.reset();
 }
 
 void Root::ReleaseObjects()
 {
     LogInfo("Root::ReleaseObjects()\n");
-
-    // The reverse of the dependencies: SpecialsManager,
-    DeleteManager(g_LocalizationManager);
-    //   SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager,
-    // BinkVideoCodec, SoundControlActive, SoundManager (released, then deleted),
-    // GameInterface, DiplomacyManager, CameraManager, CollisionManager,
-    // The game's destructor writes "default.cfg" through the console, which is still there.
-    DeleteManager(g_Game);
-    // GUIApplication,
-    DeleteManager(g_MouseControl);
-    DeleteManager(g_KeyMapTable);
-    DeleteManager(g_Input);
-    DeleteManager(g_ScreenLog);
-    //   AIParameters,
-    DeleteManager(g_MainINI);
-    // Then every layer with its items goes before Engine3D and the layer manager.
-    // The resource managers are layers and go with them; the engine's system font holds
-    // a texture of theirs, so the engine lets its device objects go first.
-    g_Engine3D->ReleaseDeviceObjects();
-    g_LayerManager->RemoveAllItems();
-    g_textureStageFactory.reset();
-    g_MaterialManager = nullptr;
-    g_MeshManager = nullptr;
-    g_TextureManager = nullptr;
-    DeleteManager(g_Engine3D);
-    DeleteManager(g_LayerManager);
-    DeleteManager(g_TimeManager);
-    // The console's destructor empties its entries first.
-    DeleteManager(g_Console);
-    //   ScriptDispatcher last of all.
-
+    DeleteManagers();
     g_VFS = nullptr;
     HashStringCache::Release();
-
     LogInfo("Root::ReleaseObjects() OK\n");
 }
 
 Game* Root::GetGame()
 {
-    return CheckedMember(&Root::g_Game, "(g_Root->g_Game)");
+    return Get<Game>();
 }
 
 GameInterface* Root::GetGameInterface()
 {
-    return CheckedMember(&Root::g_GameInterface, "(g_Root->g_GameInterface)");
+    ReportMissing("(g_Root->g_GameInterface)");
+    return nullptr;
 }
 
 VFS* Root::GetVFS()
 {
-    return CheckedMember(&Root::g_VFS, "(g_Root->g_VFS)");
+    return Get<VFS>();
 }
 
 ScreenLog* Root::GetScreenLog()
 {
-    return CheckedMember(&Root::g_ScreenLog, "(g_Root->g_ScreenLog)");
+    return Get<ScreenLog>();
 }
 
 Input* Root::GetInput()
 {
-    return CheckedMember(&Root::g_Input, "(g_Root->g_Input)");
+    return Get<Input>();
 }
 
 MouseControl* Root::GetMouseControl()
 {
-    return CheckedMember(&Root::g_MouseControl, "(g_Root->g_MouseControl)");
+    return Get<MouseControl>();
 }
 
 LayerManager* Root::GetLayerManager()
 {
-    return CheckedMember(&Root::g_LayerManager, "(g_Root->g_LayerManager)");
+    return Get<LayerManager>();
 }
 
 MaterialManager* Root::GetMaterialManager()
 {
-    return CheckedMember(&Root::g_MaterialManager, "(g_Root->g_MaterialManager)");
+    return Get<MaterialManager>();
 }
 
 MeshManager* Root::GetMeshManager()
 {
-    return CheckedMember(&Root::g_MeshManager, "(g_Root->g_MeshManager)");
+    return Get<MeshManager>();
 }
 
 TextureManager* Root::GetTextureManager()
 {
-    return CheckedMember(&Root::g_TextureManager, "(g_Root->g_TextureManager)");
+    return Get<TextureManager>();
 }
 
 Console* Root::GetConsole()
 {
-    return CheckedMember(&Root::g_Console, "(g_Root->g_Console)");
+    return Get<Console>();
 }
 
 MainINI* Root::GetMainINI()
 {
-    return CheckedMember(&Root::g_MainINI, "(g_Root->g_MainINI)");
+    return Get<MainINI>();
 }
 
 GUIApplication* Root::GetGUIApplication()
 {
-    return CheckedMember(&Root::g_GUIApplication, "(g_Root->g_GUIApplication)");
+    ReportMissing("(g_Root->g_GUIApplication)");
+    return nullptr;
 }
 
 ModuleManager* Root::GetModuleManager()
 {
-    return CheckedMember(&Root::g_ModuleManager, "(g_Root->g_ModuleManager)");
+    ReportMissing("(g_Root->g_ModuleManager)");
+    return nullptr;
 }
 
 ScriptDispatcher* Root::GetScriptDispatcher()
 {
-    return CheckedMember(&Root::g_ScriptDispatcher, "(g_Root->g_ScriptDispatcher)");
+    ReportMissing("(g_Root->g_ScriptDispatcher)");
+    return nullptr;
 }
 
 KeyMapTable* Root::GetKeyMapTable()
 {
-    return CheckedMember(&Root::g_KeyMapTable, "(g_Root->g_KeyMapTable)");
+    return Get<KeyMapTable>();
 }
 
 TimeManager* Root::GetTimeManager()
 {
-    return CheckedMember(&Root::g_TimeManager, "(g_Root->g_TimeManager)");
+    return Get<TimeManager>();
 }
 
 CameraManager* Root::GetCameraManager()
 {
-    return CheckedMember(&Root::g_CameraManager, "(g_Root->g_CameraManager)");
+    ReportMissing("(g_Root->g_CameraManager)");
+    return nullptr;
 }
 
 TeamManager* Root::GetTeamManager()
 {
-    return CheckedMember(&Root::g_TeamManager, "(g_Root->g_TeamManager)");
+    ReportMissing("(g_Root->g_TeamManager)");
+    return nullptr;
 }
 
 SoundManager* Root::GetSoundManager()
 {
-    return CheckedMember(&Root::g_SoundManager, "(g_Root->g_SoundManager)");
+    ReportMissing("(g_Root->g_SoundManager)");
+    return nullptr;
 }
 
 SoundControlActive* Root::GetSoundControlActive()
 {
-    return CheckedMember(&Root::g_SoundControlActive, "(g_Root->g_SoundControlActive)");
+    ReportMissing("(g_Root->g_SoundControlActive)");
+    return nullptr;
 }
 
 BinkVideoCodec* Root::GetBinkVideoCodec()
 {
-    return CheckedMember(&Root::g_BinkVideoCodec, "(g_Root->g_BinkVideoCodec)");
+    ReportMissing("(g_Root->g_BinkVideoCodec)");
+    return nullptr;
 }
 
 CollisionManager* Root::GetCollisionManager()
 {
-    return CheckedMember(&Root::g_CollisionManager, "(g_Root->g_CollisionManager)");
+    ReportMissing("(g_Root->g_CollisionManager)");
+    return nullptr;
 }
 
 DiplomacyManager* Root::GetDiplomacyManager()
 {
-    return CheckedMember(&Root::g_DiplomacyManager, "(g_Root->g_DiplomacyManager)");
+    ReportMissing("(g_Root->g_DiplomacyManager)");
+    return nullptr;
 }
 
 PilotManager* Root::GetPilotManager()
 {
-    return CheckedMember(&Root::g_PilotManager, "(g_Root->g_PilotManager)");
+    ReportMissing("(g_Root->g_PilotManager)");
+    return nullptr;
 }
 
 ManagerDialog* Root::GetManagerDialog()
 {
-    return CheckedMember(&Root::g_ManagerDialog, "(g_Root->g_ManagerDialog)");
+    ReportMissing("(g_Root->g_ManagerDialog)");
+    return nullptr;
 }
 
 SaveManager* Root::GetSaveManager()
 {
-    return CheckedMember(&Root::g_SaveManager, "(g_Root->g_SaveManager)");
+    ReportMissing("(g_Root->g_SaveManager)");
+    return nullptr;
 }
 
 SpecialsManager* Root::GetSpecialsManager()
 {
-    return CheckedMember(&Root::g_SpecialsManager, "(g_Root->g_SpecialsManager)");
+    ReportMissing("(g_Root->g_SpecialsManager)");
+    return nullptr;
 }
 
 LocalizationManager* Root::GetLocalizationManager()
 {
-    return CheckedMember(&Root::g_LocalizationManager, "(g_Root->g_LocalizationManager)");
+    return Get<LocalizationManager>();
 }
 
 void CreateRoot()
@@ -289,14 +340,10 @@ void DeleteRoot()
     g_Root = nullptr;
 }
 
-void CreateVFS()
+std::unique_ptr<VFS> CreateVFS()
 {
-    g_vfs = std::make_unique<VFS>();
-    g_vfs->Init(nullptr);
-    g_vfs->Mount("DATA", "DAT");
-}
-
-void DeleteVFS()
-{
-    g_vfs.reset();
+    auto vfs = std::make_unique<VFS>();
+    vfs->Init(nullptr);
+    vfs->Mount("DATA", "DAT");
+    return vfs;
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The root: the one object that owns every manager of the game for the whole
-// run. Code reaches a manager through the accessors, which log a missing root
-// or manager and answer null; the caller then goes on without it.
+// The root: the one object that holds every manager of the game for the whole
+// run, and the one way to reach a manager. The accessors (GetGame and the rest)
+// answer the manager, or log the missing root or member and answer null;
+// Find<Manager> answers the same without a log entry, for code that may run
+// while a manager is absent.
 
-class AIParameters;
+#include <memory>
+#include <type_traits>
+
 class BinkVideoCodec;
 class CameraManager;
 class CollisionManager;
@@ -32,22 +36,30 @@ class SoundManager;
 class SpecialsManager;
 class TeamManager;
 class TextureManager;
+class TextureStageFactory;
 class TimeManager;
 class VFS;
+
+class Root;
+// The root of the run; null before CreateRoot and after DeleteRoot.
+extern Root* g_Root;
 
 class Root final
 {
 public:
-    Root() = default;
+    Root();
     Root(const Root&) = delete;
     Root& operator=(const Root&) = delete;
+    // Deletes the managers still held, in the order of ReleaseObjects, without its log entries.
+    ~Root();
 
-    // Creates the managers in dependency order; a manager may reach those made before it.
+    // Creates the managers in the creation order; a manager may reach those made before it.
     void InitObjects();
-    // Deletes the managers in reverse dependency order and releases the interned names.
+    // Deletes the managers in the release order and releases the interned names.
     void ReleaseObjects();
 
-    // Each accessor answers the manager, or null after logging the missing root or member.
+    // Each accessor answers the manager, or null after logging the missing root or member. The
+    // managers of subsystems not built yet are always missing.
     static Game* GetGame();
     static GameInterface* GetGameInterface();
     static VFS* GetVFS();
@@ -78,51 +90,126 @@ public:
     static SpecialsManager* GetSpecialsManager();
     static LocalizationManager* GetLocalizationManager();
 
-    // The managers, owned by the root between InitObjects and ReleaseObjects; a manager whose
-    // subsystem is not built stays null. g_VFS observes the file system, which the entry owns.
-    Game* g_Game = nullptr;
-    GameInterface* g_GameInterface = nullptr;
-    VFS* g_VFS = nullptr;
-    ScreenLog* g_ScreenLog = nullptr;
-    Input* g_Input = nullptr;
-    MouseControl* g_MouseControl = nullptr;
-    LayerManager* g_LayerManager = nullptr;
+    // The manager, or null without a log entry when the root or the manager is missing. The
+    // engine is always read this way; other code asks it only where it goes on without the
+    // manager (before start-up, after shut-down, in a partial root).
+    template <class Manager> static Manager* Find()
+    {
+        return g_Root ? Pointer(g_Root->*SlotOf(static_cast<Manager*>(nullptr)).member) : nullptr;
+    }
+
+    // Puts a manager into the root in place of the one it held, which is deleted: for tests and
+    // tools that build a partial root instead of running InitObjects. Answers the manager. The
+    // resource managers are layers: their layer manager deletes them, the root only points there.
+    template <class Manager> Manager* Set(std::unique_ptr<Manager> manager)
+    {
+        auto& member = this->*SlotOf(static_cast<Manager*>(nullptr)).member;
+        if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(member)>>)
+            member = manager.release();
+        else
+            member = std::move(manager);
+        return Pointer(member);
+    }
+    // Points the root at a file system that someone else owns.
+    void SetVFS(VFS* vfs) { g_VFS = vfs; }
+
+private:
+    // A manager's member and the expression its accessor logs when the member is null.
+    template <class Member> struct Slot
+    {
+        Member Root::*member;
+        const char* expression;
+    };
+    template <class Manager> static Manager* Pointer(const std::unique_ptr<Manager>& member)
+    {
+        return member.get();
+    }
+    template <class Manager> static Manager* Pointer(Manager* member) { return member; }
+
+    // The slots of the managers the root holds, chosen by the manager's type.
+    static constexpr auto SlotOf(Game*) { return Slot{&Root::g_Game, "(g_Root->g_Game)"}; }
+    static constexpr auto SlotOf(VFS*) { return Slot{&Root::g_VFS, "(g_Root->g_VFS)"}; }
+    static constexpr auto SlotOf(ScreenLog*) { return Slot{&Root::g_ScreenLog, "(g_Root->g_ScreenLog)"}; }
+    static constexpr auto SlotOf(Input*) { return Slot{&Root::g_Input, "(g_Root->g_Input)"}; }
+    static constexpr auto SlotOf(MouseControl*)
+    {
+        return Slot{&Root::g_MouseControl, "(g_Root->g_MouseControl)"};
+    }
+    static constexpr auto SlotOf(LayerManager*)
+    {
+        return Slot{&Root::g_LayerManager, "(g_Root->g_LayerManager)"};
+    }
+    static constexpr auto SlotOf(MaterialManager*)
+    {
+        return Slot{&Root::g_MaterialManager, "(g_Root->g_MaterialManager)"};
+    }
+    static constexpr auto SlotOf(MeshManager*)
+    {
+        return Slot{&Root::g_MeshManager, "(g_Root->g_MeshManager)"};
+    }
+    static constexpr auto SlotOf(TextureManager*)
+    {
+        return Slot{&Root::g_TextureManager, "(g_Root->g_TextureManager)"};
+    }
+    static constexpr auto SlotOf(Console*) { return Slot{&Root::g_Console, "(g_Root->g_Console)"}; }
+    static constexpr auto SlotOf(MainINI*) { return Slot{&Root::g_MainINI, "(g_Root->g_MainINI)"}; }
+    static constexpr auto SlotOf(KeyMapTable*)
+    {
+        return Slot{&Root::g_KeyMapTable, "(g_Root->g_KeyMapTable)"};
+    }
+    static constexpr auto SlotOf(TimeManager*)
+    {
+        return Slot{&Root::g_TimeManager, "(g_Root->g_TimeManager)"};
+    }
+    static constexpr auto SlotOf(LocalizationManager*)
+    {
+        return Slot{&Root::g_LocalizationManager, "(g_Root->g_LocalizationManager)"};
+    }
+    static constexpr auto SlotOf(Engine3D*) { return Slot{&Root::g_Engine3D, "(g_Root->g_Engine3D)"}; }
+
+    // The logging form behind the accessors.
+    template <class Manager> static Manager* Get();
+    // One step of the creation and release tables.
+    using Step = void (Root::*)();
+    template <class Manager> void Create();
+    template <class Manager> void Delete();
+    void RegisterConsoleBuiltins();
+    void CreateTextureStageFactory();
+
+    // Deletes the managers still held, in the release order.
+    void DeleteManagers();
+    // Deletes every layer and with them the resource managers, or these alone without a layer manager.
+    void DeleteResourceLayers();
+
+    // The managers the root owns; each is null until InitObjects creates it or a test sets it.
+    std::unique_ptr<Game> g_Game;
+    std::unique_ptr<ScreenLog> g_ScreenLog;
+    std::unique_ptr<Input> g_Input;
+    std::unique_ptr<MouseControl> g_MouseControl;
+    std::unique_ptr<LayerManager> g_LayerManager;
+    std::unique_ptr<Console> g_Console;
+    std::unique_ptr<MainINI> g_MainINI;
+    std::unique_ptr<KeyMapTable> g_KeyMapTable;
+    std::unique_ptr<TimeManager> g_TimeManager;
+    std::unique_ptr<LocalizationManager> g_LocalizationManager;
+    std::unique_ptr<Engine3D> g_Engine3D;
+    // The mesh parts choose their texture stages through it; not a manager, reached through its
+    // own global pointer, and made and deleted with the resource managers.
+    std::unique_ptr<TextureStageFactory> m_textureStageFactory;
+    // The resource managers are layers of the layer manager, which deletes them with its layers.
     MaterialManager* g_MaterialManager = nullptr;
     MeshManager* g_MeshManager = nullptr;
     TextureManager* g_TextureManager = nullptr;
-    AIParameters* g_AIParameters = nullptr;
-    Console* g_Console = nullptr;
-    MainINI* g_MainINI = nullptr;
-    GUIApplication* g_GUIApplication = nullptr;
-    ModuleManager* g_ModuleManager = nullptr;
-    ScriptDispatcher* g_ScriptDispatcher = nullptr;
-    KeyMapTable* g_KeyMapTable = nullptr;
-    TimeManager* g_TimeManager = nullptr;
-    CameraManager* g_CameraManager = nullptr;
-    TeamManager* g_TeamManager = nullptr;
-    SoundManager* g_SoundManager = nullptr;
-    SoundControlActive* g_SoundControlActive = nullptr;
-    BinkVideoCodec* g_BinkVideoCodec = nullptr;
-    CollisionManager* g_CollisionManager = nullptr;
-    DiplomacyManager* g_DiplomacyManager = nullptr;
-    PilotManager* g_PilotManager = nullptr;
-    ManagerDialog* g_ManagerDialog = nullptr;
-    SaveManager* g_SaveManager = nullptr;
-    SpecialsManager* g_SpecialsManager = nullptr;
-    LocalizationManager* g_LocalizationManager = nullptr;
-    Engine3D* g_Engine3D = nullptr;
+    // The file system is made before the root and deleted after it by the program's entry.
+    VFS* g_VFS = nullptr;
 };
-
-// The root of the run; null before CreateRoot and after DeleteRoot.
-extern Root* g_Root;
 
 // Makes the root, sets g_Root, then creates the managers.
 void CreateRoot();
 // Deletes the managers and the root and clears g_Root; nothing when there is no root.
 void DeleteRoot();
 
-// Creates the virtual file system of the program folder, initialises it and mounts
-// "DATA" with its "DAT" archives; the result of the mount is not needed to go on.
-void CreateVFS();
-// Deletes the virtual file system.
-void DeleteVFS();
+// Creates the virtual file system of the program folder, initialises it and mounts "DATA" with
+// its "DAT" archives; the result of the mount is not needed to go on. The caller owns it and
+// deletes it after the log is closed.
+std::unique_ptr<VFS> CreateVFS();

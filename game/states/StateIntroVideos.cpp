@@ -10,7 +10,8 @@
 
 void StateIntroVideos::Enter()
 {
-    if (!g_MainINIPtr || !g_MainINIPtr->m_startGame)
+    const MainINI* ini = Root::Find<MainINI>();
+    if (!ini || !ini->m_startGame)
         return;
     const INIFile file("Data/VideoDescription/intro_videos.ini");
     m_count = file.GetInt("main", "clips_count", 0);

@@ -9,12 +9,13 @@ void StateStartup::OnProcessState(float)
     Game* game = Root::GetGame();
     if (!game)
         return;
+    const MainINI* ini = Root::Find<MainINI>();
     GameStateKind next = kStateLoadLevel;
-    if (g_MainINIPtr && g_MainINIPtr->m_startGame)
+    if (ini && ini->m_startGame)
         next = kStateMainMenu;
-    else if (g_MainINIPtr && g_MainINIPtr->m_editEnv)
+    else if (ini && ini->m_editEnv)
         next = kStateEditEnvironment;
-    else if (g_MainINIPtr && g_MainINIPtr->m_editClouds)
+    else if (ini && ini->m_editClouds)
         next = kStateEditClouds;
     game->GetStateManager().SetState(next);
 }

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(m_vfs->Init(nullptr));
         m_vfs->Mount("DATA", "DAT");
         m_root = std::make_unique<Root>();
-        m_root->g_VFS = m_vfs.get();
+        m_root->SetVFS(m_vfs.get());
         g_Root = m_root.get();
         console = std::make_unique<Console>();
         Prepare(*console);

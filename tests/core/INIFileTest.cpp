@@ -249,7 +249,7 @@ protected:
         ASSERT_TRUE(m_vfs->Init(nullptr));
         ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));
         g_Root = new Root;
-        g_Root->g_VFS = m_vfs.get();
+        g_Root->SetVFS(m_vfs.get());
     }
 
     void TearDown() override

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(m_vfs->Init(nullptr));
         ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));
         g_Root = new Root;
-        g_Root->g_VFS = m_vfs.get();
+        g_Root->SetVFS(m_vfs.get());
         LogOpen("LOGfile.txt");
     }
 
@@ -83,7 +83,9 @@ protected:
 
     TempFolder m_folder;
     std::unique_ptr<VFS> m_vfs;
-    LocalizationManager m_loc;
+    // A test that hands the manager to the root keeps reaching it through m_loc.
+    std::unique_ptr<LocalizationManager> m_ownedLoc = std::make_unique<LocalizationManager>();
+    LocalizationManager& m_loc = *m_ownedLoc;
 };
 
 TEST_F(LocalizationTest, InitLoadsTheLanguageFolder)
@@ -299,7 +301,7 @@ TEST_F(LocalizationTest, DemoDataLoads)
     ASSERT_TRUE(m_vfs->Init(nullptr));
     ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));
     g_Root = new Root;
-    g_Root->g_VFS = m_vfs.get();
+    g_Root->SetVFS(m_vfs.get());
     ASSERT_TRUE(m_loc.Init());
     for (int i = 0; i < LocalizationManager::kSystemStringCount; ++i)
         EXPECT_FALSE(m_loc.GetSystemString(i).IsEmpty()) << i;
@@ -317,15 +319,13 @@ protected:
         Put("DATA/LocData/Russian/ui.loc",
             "LOCALE_FILE\nFILETYPE STANDART\n#UI_Autosave = Avtosokhranenie\n");
         Mount();
-        g_Root->g_Console = &m_console;
-        g_Root->g_LocalizationManager = &m_loc;
+        g_Root->Set(std::move(m_ownedConsole));
+        g_Root->Set(std::move(m_ownedLoc));
     }
 
     void TearDown() override
     {
         m_loc.Release();
-        g_Root->g_Console = nullptr;
-        g_Root->g_LocalizationManager = nullptr;
         LocalizationTest::TearDown();
     }
 
@@ -337,7 +337,8 @@ protected:
         return values.GetItem(0)->ToString().c_str();
     }
 
-    Console m_console;
+    std::unique_ptr<Console> m_ownedConsole = std::make_unique<Console>();
+    Console& m_console = *m_ownedConsole;
 };
 
 TEST_F(LocalizationSetting, StoredValueChoosesTheFolderAtInit)

@@ -19,27 +19,22 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        g_Root->g_Engine3D = &m_engine;
-    }
-    void TearDown() override
-    {
-        g_Root->g_Engine3D = nullptr;
-        EngineFixture::TearDown();
+        m_engine = g_Root->Set(std::make_unique<Engine3D>());
     }
 
     // The line vertices of the batch by colour.
     std::map<uint32_t, int> VerticesByColor() const
     {
         std::map<uint32_t, int> counts;
-        const ColorVertexArray& batch = m_engine.GetLineBatch();
+        const ColorVertexArray& batch = m_engine->GetLineBatch();
         for (int32_t i = 0; i < batch.GetLength(); ++i)
             ++counts[batch.GetData()[i].color];
         return counts;
     }
-    int32_t LineCount() const { return m_engine.GetLineBatch().GetLength() / 2; }
-    void ClearLines() { m_engine.DrawLineBatch(); }
+    int32_t LineCount() const { return m_engine->GetLineBatch().GetLength() / 2; }
+    void ClearLines() { m_engine->DrawLineBatch(); }
 
-    Engine3D m_engine;
+    Engine3D* m_engine = nullptr;
 };
 
 TEST_F(DebugShapesTest, EachFlagDrawsItsShapeInItsColour)
@@ -78,7 +73,7 @@ TEST_F(DebugShapesTest, EachFlagDrawsItsShapeInItsColour)
     ClearLines();
     object.SetDebugFlags(SceneObject::kDebugBox);
     object.RenderDebugShapes(1.0f);
-    const ColorVertexArray& batch = m_engine.GetLineBatch();
+    const ColorVertexArray& batch = m_engine->GetLineBatch();
     float lowX = 1e9f;
     float highZ = -1e9f;
     for (int32_t i = 0; i < batch.GetLength(); ++i)
@@ -105,7 +100,7 @@ TEST_F(DebugShapesTest, EachFlagDrawsItsShapeInItsColour)
 
 TEST_F(DebugShapesTest, SphereCirclesWithoutColourAreRedGreenAndBlue)
 {
-    m_engine.DrawSphereCircles({1.0f, {0, 0, 0}}, Matrix4::kIdentity, 0, 100);
+    m_engine->DrawSphereCircles({1.0f, {0, 0, 0}}, Matrix4::kIdentity, 0, 100);
     // At most 64 segments per circle.
     EXPECT_EQ(LineCount(), 3 * 64);
     std::map<uint32_t, int> counts = VerticesByColor();
@@ -132,7 +127,7 @@ TEST_F(DebugShapesTest, TheCameraDrawsItsViewPyramidToTheFarPlane)
     camera.UpdateView(1.0f);
     // The axes, four lines from the eye and the four edges of the far rectangle.
     ASSERT_EQ(LineCount(), 3 + 4 + 4);
-    const LineVertex* lines = m_engine.GetLineBatch().GetData() + 6;
+    const LineVertex* lines = m_engine->GetLineBatch().GetData() + 6;
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(lines[2 * i].color, 0xFFFFFFFFu);
@@ -166,7 +161,7 @@ TEST_F(DebugShapesTest, LightsOutlineThemselvesInTheirTypesColourOnlyWhenAsked)
         light->SetDebugFlags(SceneObject::kDebugAxes);
         light->Render(1.0f);
         ASSERT_EQ(LineCount(), 12 + 3);
-        const LineVertex* lines = m_engine.GetLineBatch().GetData();
+        const LineVertex* lines = m_engine->GetLineBatch().GetData();
         for (int i = 0; i < 24; ++i)
             EXPECT_EQ(lines[i].color, c.color);
         EXPECT_EQ(lines[24].color, 0xFF00FF00u);

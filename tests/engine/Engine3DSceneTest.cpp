@@ -70,25 +70,25 @@ protected:
         ASSERT_TRUE(m_vfs.Init(nullptr));
         ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
         CreateRoot();
-        Engine3D& engine = *g_Root->g_Engine3D;
+        Engine3D& engine = *Root::Find<Engine3D>();
         engine.SetInstance(this);
         engine.SetDisplayParams(160, 120, 32);
         ASSERT_EQ(engine.Init(), 0);
         // The mouse cursor is drawn over every frame; the scene is what this looks at.
-        if (MouseCursor* cursor = g_Root->g_MouseControl->GetCursor())
+        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
             cursor->Hide();
     }
     void TearDown() override
     {
         delete g_RootScene;
-        g_Root->g_Engine3D->Release(true);
+        Root::Find<Engine3D>()->Release(true);
         DeleteRoot();
     }
 
     std::vector<uint8_t> BackBuffer(int& width, int& height)
     {
         std::vector<uint8_t> rgba;
-        static_cast<D3D9_RenderKernel*>(g_Root->g_Engine3D->GetKernel())
+        static_cast<D3D9_RenderKernel*>(Root::Find<Engine3D>()->GetKernel())
             ->GetD3DDevice()
             ->ReadBackBuffer(rgba, width, height);
         return rgba;
@@ -153,12 +153,12 @@ TEST_F(Engine3DSceneTest, DrawsALitTexturedMeshWithItsModuleFogAndTheScreenLog)
     camera->SetPosition({0.0f, 3.0f, -6.0f});
     camera->SetRotation(Quaternion::kIdentity);
     camera->Pitch(0.45f);
-    g_Root->g_ScreenLog->AddLine("LOG", 0xFFFFFF00);
+    Root::Find<ScreenLog>()->AddLine("LOG", 0xFFFFFF00);
 
     scene->ApplyLighting();
     scene->UpdatePass3(0.1f);
     scene->RecordPreviousTransforms();
-    g_Root->g_Engine3D->RenderFrame(1.0f);
+    Root::Find<Engine3D>()->RenderFrame(1.0f);
 
     int width = 0;
     int height = 0;
@@ -181,7 +181,7 @@ TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
     auto* sky = new SceneObject();
     first->AttachChild(sky, 1);
     auto* second = new Camera();
-    second->SetViewProjection(&g_Root->g_Engine3D->GetViewProjection());
+    second->SetViewProjection(&Root::Find<Engine3D>()->GetViewProjection());
     scene->AttachChild(second, 1);
     scene->SetCamera(nullptr);
     EXPECT_EQ(scene->GetCamera(), first);
@@ -237,7 +237,7 @@ TEST_F(Engine3DSceneTest, TheDebugViewStaysOffAndACameraChangeClearsTheDebugDisp
 // A text symbol shows the text at its position in the given font, or in the "system" font without one.
 TEST_F(Engine3DSceneTest, TextSymbolsTakeTheGivenFontOrTheSystemFont)
 {
-    TextureManager& textures = *g_Root->g_TextureManager;
+    TextureManager& textures = *Root::Find<TextureManager>();
     SymbolTexture* font = textures.GetFontTexture("int02");
     const std::unique_ptr<PlaneSymbol> given = CreateTextSymbol("Hi!", 40.0f, 30.0f, font);
     font->Release();

@@ -26,17 +26,22 @@ void ExpectSame(const Vector3& actual, const Vector3& expected)
 class Engine3DTest : public EngineFixture
 {
 protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        m_engine = g_Root->Set(std::make_unique<Engine3D>());
+    }
     void TearDown() override
     {
-        m_engine.Release(true);
+        m_engine->Release(true);
         EngineFixture::TearDown();
     }
 
     bool Open(int32_t width = 160, int32_t height = 120)
     {
-        m_engine.SetInstance(this);
-        m_engine.SetDisplayParams(width, height, 32);
-        return m_engine.Init() == 0;
+        m_engine->SetInstance(this);
+        m_engine->SetDisplayParams(width, height, 32);
+        return m_engine->Init() == 0;
     }
 
     // The back buffer's pixel as 0xRRGGBB.
@@ -45,7 +50,7 @@ protected:
         std::vector<uint8_t> rgba;
         int width = 0;
         int height = 0;
-        static_cast<D3D9_RenderKernel*>(m_engine.GetKernel())
+        static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())
             ->GetD3DDevice()
             ->ReadBackBuffer(rgba, width, height);
         const size_t at = (static_cast<size_t>(y) * width + x) * 4;
@@ -53,7 +58,7 @@ protected:
                rgba[at + 2];
     }
 
-    Engine3D m_engine;
+    Engine3D* m_engine = nullptr;
 };
 
 TEST_F(Engine3DTest, InitNeedsItsParametersAndSetsUpTheProjection)
@@ -64,35 +69,35 @@ TEST_F(Engine3DTest, InitNeedsItsParametersAndSetsUpTheProjection)
     EXPECT_LT(unset.Init(), 0);
 
     ASSERT_TRUE(Open(160, 120));
-    EXPECT_EQ(m_engine.GetScreenWidth(), 160);
-    EXPECT_FLOAT_EQ(m_engine.GetRatio(), 0.75f);
-    EXPECT_FLOAT_EQ(m_engine.GetHalfFovX(), 30.0f * 0.017453292f);
-    EXPECT_FLOAT_EQ(m_engine.GetHalfFovY(), 30.0f * 0.017453292f * 0.75f);
-    const Matrix4& p = m_engine.GetProjection();
-    EXPECT_FLOAT_EQ(p.m[5], 1.0f / std::tan(m_engine.GetHalfFovY()));
+    EXPECT_EQ(m_engine->GetScreenWidth(), 160);
+    EXPECT_FLOAT_EQ(m_engine->GetRatio(), 0.75f);
+    EXPECT_FLOAT_EQ(m_engine->GetHalfFovX(), 30.0f * 0.017453292f);
+    EXPECT_FLOAT_EQ(m_engine->GetHalfFovY(), 30.0f * 0.017453292f * 0.75f);
+    const Matrix4& p = m_engine->GetProjection();
+    EXPECT_FLOAT_EQ(p.m[5], 1.0f / std::tan(m_engine->GetHalfFovY()));
     EXPECT_FLOAT_EQ(p.m[0], p.m[5] * 0.75f);
     EXPECT_FLOAT_EQ(p.m[11], 1.0f);
     EXPECT_FLOAT_EQ(p.m[14], -0.1f * 1000.0f / (1000.0f - 0.1f));
-    EXPECT_GT(m_engine.GetActiveLightCount(), 0);
-    EXPECT_LE(m_engine.GetActiveLightCount(), 64);
-    EXPECT_NE(m_engine.GetQuadIndices(), nullptr);
+    EXPECT_GT(m_engine->GetActiveLightCount(), 0);
+    EXPECT_LE(m_engine->GetActiveLightCount(), 64);
+    EXPECT_NE(m_engine->GetQuadIndices(), nullptr);
 
-    EXPECT_EQ(m_engine.Release(true), 0);
-    EXPECT_EQ(m_engine.GetKernel(), nullptr);
+    EXPECT_EQ(m_engine->Release(true), 0);
+    EXPECT_EQ(m_engine->GetKernel(), nullptr);
 }
 
 // A mode the display cannot give ends the window, and the device made on it goes first.
 TEST_F(Engine3DTest, AFailedModeChangeReleasesTheDeviceWithTheWindow)
 {
     ASSERT_TRUE(Open());
-    EXPECT_EQ(m_engine.ChangeDisplayMode(true, 160, 120, 24), 0);
-    EXPECT_EQ(m_engine.GetWindow(), nullptr);
-    EXPECT_EQ(m_engine.GetKernel(), nullptr);
-    EXPECT_EQ(m_engine.GetQuadIndices(), nullptr);
+    EXPECT_EQ(m_engine->ChangeDisplayMode(true, 160, 120, 24), 0);
+    EXPECT_EQ(m_engine->GetWindow(), nullptr);
+    EXPECT_EQ(m_engine->GetKernel(), nullptr);
+    EXPECT_EQ(m_engine->GetQuadIndices(), nullptr);
     // The game's shut-down still releases, and the engine can start again.
-    EXPECT_EQ(m_engine.Release(false), 0);
+    EXPECT_EQ(m_engine->Release(false), 0);
     ASSERT_TRUE(Open());
-    EXPECT_NE(m_engine.GetWindow(), nullptr);
+    EXPECT_NE(m_engine->GetWindow(), nullptr);
 }
 
 TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
@@ -106,13 +111,13 @@ TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
     // From the initial -1: mode 5 touches neither stages nor blending; a repeat counts nothing; a
     // mode with a blend case counts the six plus the depth-write change.
     const Step steps[] = {{5, 6}, {5, 0}, {1, 7}, {6, 7}, {2, 7}, {0, 7}, {12, 6}, {9, 7}};
-    int32_t before = m_engine.GetStateChanges();
+    int32_t before = m_engine->GetStateChanges();
     for (const Step& step : steps)
     {
-        m_engine.SetBlendMode(step.mode);
-        EXPECT_EQ(m_engine.GetStateChanges() - before, step.addedChanges) << step.mode;
-        EXPECT_EQ(m_engine.GetBlendMode(), step.mode);
-        before = m_engine.GetStateChanges();
+        m_engine->SetBlendMode(step.mode);
+        EXPECT_EQ(m_engine->GetStateChanges() - before, step.addedChanges) << step.mode;
+        EXPECT_EQ(m_engine->GetBlendMode(), step.mode);
+        before = m_engine->GetStateChanges();
     }
 }
 
@@ -121,27 +126,27 @@ TEST_F(Engine3DTest, BlendModesCountOnlyRealChanges)
 TEST_F(Engine3DTest, TextureBindsAreCountedPerFrame)
 {
     ASSERT_TRUE(Open());
-    TextureFactory* factory = m_engine.GetKernel()->GetTextureFactory();
+    TextureFactory* factory = m_engine->GetKernel()->GetTextureFactory();
     const std::unique_ptr<Texture> hull(factory->CreateTexture(16, 16, PIXELFORMAT_XRGB_8888));
     const std::unique_ptr<Texture> glow(factory->CreateTexture(8, 8, PIXELFORMAT_XRGB_8888));
     ASSERT_TRUE(hull && glow);
     ASSERT_GT(hull->GetByteSize(), 0u);
 
-    m_engine.RenderFrame(1.0f);
-    m_engine.BindDeviceTexture(hull.get(), 0);
-    m_engine.BindDeviceTexture(hull.get(), 0);
-    m_engine.BindDeviceTexture(glow.get(), 1);
-    m_engine.BindDeviceTexture(nullptr, 1);
-    EXPECT_EQ(m_engine.GetTextureBinds(), 3);
-    EXPECT_EQ(m_engine.GetDistinctTextures(), 2);
-    EXPECT_EQ(m_engine.GetDistinctTextureBytes(), int64_t{hull->GetByteSize()} + glow->GetByteSize());
+    m_engine->RenderFrame(1.0f);
+    m_engine->BindDeviceTexture(hull.get(), 0);
+    m_engine->BindDeviceTexture(hull.get(), 0);
+    m_engine->BindDeviceTexture(glow.get(), 1);
+    m_engine->BindDeviceTexture(nullptr, 1);
+    EXPECT_EQ(m_engine->GetTextureBinds(), 3);
+    EXPECT_EQ(m_engine->GetDistinctTextures(), 2);
+    EXPECT_EQ(m_engine->GetDistinctTextureBytes(), int64_t{hull->GetByteSize()} + glow->GetByteSize());
 
-    m_engine.RenderFrame(1.0f);
-    m_engine.BindDeviceTexture(hull.get(), 0);
-    EXPECT_EQ(m_engine.GetTextureBinds(), 1);
-    EXPECT_EQ(m_engine.GetDistinctTextures(), 1);
-    EXPECT_EQ(m_engine.GetDistinctTextureBytes(), int64_t{hull->GetByteSize()});
-    m_engine.BindDeviceTexture(nullptr, 0);
+    m_engine->RenderFrame(1.0f);
+    m_engine->BindDeviceTexture(hull.get(), 0);
+    EXPECT_EQ(m_engine->GetTextureBinds(), 1);
+    EXPECT_EQ(m_engine->GetDistinctTextures(), 1);
+    EXPECT_EQ(m_engine->GetDistinctTextureBytes(), int64_t{hull->GetByteSize()});
+    m_engine->BindDeviceTexture(nullptr, 0);
 }
 
 TEST_F(Engine3DTest, LineBatchGrowsInStepsAndGivesStorageBack)
@@ -160,28 +165,28 @@ TEST_F(Engine3DTest, LineBatchGrowsInStepsAndGivesStorageBack)
 
     ASSERT_TRUE(Open());
     for (int i = 0; i < 1500; ++i)
-        m_engine.DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
-    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 3008);
-    m_engine.DrawLineBatch();
-    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 960);
-    EXPECT_EQ(m_engine.GetLineBatch().GetLength(), 0);
+        m_engine->DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_EQ(m_engine->GetLineBatch().GetCapacity(), 3008);
+    m_engine->DrawLineBatch();
+    EXPECT_EQ(m_engine->GetLineBatch().GetCapacity(), 960);
+    EXPECT_EQ(m_engine->GetLineBatch().GetLength(), 0);
     for (int i = 0; i < 450; ++i)
-        m_engine.DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
-    m_engine.DrawLineBatch();
-    EXPECT_EQ(m_engine.GetLineBatch().GetCapacity(), 960);
+        m_engine->DrawLine({0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF, 0xFFFFFFFF);
+    m_engine->DrawLineBatch();
+    EXPECT_EQ(m_engine->GetLineBatch().GetCapacity(), 960);
 }
 
 TEST_F(Engine3DTest, LinesAreDrawnInWorldSpaceInOneBatch)
 {
     ASSERT_TRUE(Open(160, 120));
-    RenderDevice& device = *m_engine.GetDevice();
+    RenderDevice& device = *m_engine->GetDevice();
     device.SetViewMatrix(Matrix4::kIdentity);
     device.Clear(0xFF000000);
     device.BeginScene();
-    m_engine.SetLighting(false);
+    m_engine->SetLighting(false);
     // A horizontal line across the view at the height of the centre, 5 units ahead.
-    m_engine.DrawLine({-10, 0, 5}, {10, 0, 5}, 0xFFFF0000, 0xFFFF0000);
-    EXPECT_EQ(m_engine.DrawLineBatch(), 1);
+    m_engine->DrawLine({-10, 0, 5}, {10, 0, 5}, 0xFFFF0000, 0xFFFF0000);
+    EXPECT_EQ(m_engine->DrawLineBatch(), 1);
     device.EndScene();
     int found = 0;
     for (int y = 57; y <= 62; ++y)
@@ -216,11 +221,10 @@ TEST(Engine3DQuadTest, QuadsAreRotatedAboutTheirCentre)
 // projection and near plane.
 TEST(Engine3DQuadTest, CornerFunctionsMatchTheBuilders)
 {
-    Engine3D engine;
+    Root root;
+    Engine3D& engine = *root.Set(std::make_unique<Engine3D>());
     engine.SetDisplayParams(200, 100, 32);
     engine.SetProjection(90.0f, 1.0f, 100.0f);
-    Root root;
-    root.g_Engine3D = &engine;
     g_Root = &root;
 
     const struct
@@ -298,8 +302,7 @@ TEST(Engine3DQuadTest, SegmentsFaceTheScreenAndStayBeforeTheNearPlane)
 TEST_F(Engine3DTest, ScreenSymbolsDrawInScreenPixels)
 {
     ASSERT_TRUE(Open(160, 120));
-    Engine3D* engine = &m_engine;
-    g_Root->g_Engine3D = engine;
+    Engine3D* engine = m_engine;
     EXPECT_FLOAT_EQ(PlaneSymbol::s_screenScaleX, 0.2f);
     {
         PlaneSymbol symbol;
@@ -337,7 +340,6 @@ TEST_F(Engine3DTest, ScreenSymbolsDrawInScreenPixels)
             ->ReadBackBuffer(rgba, width, height);
         EXPECT_EQ(green(45, 35), 0);
     }
-    g_Root->g_Engine3D = nullptr;
     PlaneSymbol::s_screenScaleX = 1.0f;
     PlaneSymbol::s_screenScaleY = 1.0f;
 }

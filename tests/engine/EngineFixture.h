@@ -14,14 +14,12 @@ protected:
     void SetUp() override
     {
         g_Root = new Root();
-        g_Root->g_LayerManager = new LayerManager();
-        g_Root->g_TimeManager = new TimeManager([this] { return m_clock; });
-        g_Root->g_TimeManager->Init(10.0f);
+        g_Root->Set(std::make_unique<LayerManager>());
+        g_Root->Set(std::make_unique<TimeManager>([this] { return m_clock; }));
+        Root::Find<TimeManager>()->Init(10.0f);
     }
     void TearDown() override
     {
-        delete g_Root->g_LayerManager;
-        delete g_Root->g_TimeManager;
         delete g_Root;
         g_Root = nullptr;
     }
@@ -32,8 +30,8 @@ protected:
         m_clock += 0.1;
         Time().Update();
     }
-    LayerManager& Layers() { return *g_Root->g_LayerManager; }
-    TimeManager& Time() { return *g_Root->g_TimeManager; }
+    LayerManager& Layers() { return *Root::Find<LayerManager>(); }
+    TimeManager& Time() { return *Root::Find<TimeManager>(); }
 
     double m_clock = 0.0;
 };

@@ -204,8 +204,7 @@ TEST_F(KeyMapTableTest, ActionsAreNamedOnceAndTriggeredOnlyInTheirGroups)
 TEST_F(KeyMapTableTest, TheCommandsLeaveWithTheTable)
 {
     ASSERT_TRUE(m_console->Contains("ui_exec_action"));
-    delete g_Root->g_KeyMapTable;
-    g_Root->g_KeyMapTable = nullptr;
+    g_Root->Set<KeyMapTable>(nullptr);
     for (const char* name : {"ui_bind", "ui_unbind", "ui_add_action", "ui_remove_action", "ui_exec_action"})
         EXPECT_FALSE(m_console->Contains(name)) << name;
 }

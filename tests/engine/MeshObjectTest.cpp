@@ -33,14 +33,14 @@ protected:
         ASSERT_TRUE(m_vfs.Init(nullptr));
         ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
         CreateRoot();
-        g_Root->g_Engine3D->SetInstance(this);
-        g_Root->g_Engine3D->SetDisplayParams(64, 64, 32);
-        ASSERT_EQ(g_Root->g_Engine3D->Init(), 0);
+        Root::Find<Engine3D>()->SetInstance(this);
+        Root::Find<Engine3D>()->SetDisplayParams(64, 64, 32);
+        ASSERT_EQ(Root::Find<Engine3D>()->Init(), 0);
     }
     void TearDown() override
     {
         if (g_Root)
-            g_Root->g_Engine3D->Release(true);
+            Root::Find<Engine3D>()->Release(true);
         DeleteRoot();
     }
 
@@ -256,7 +256,7 @@ TEST_F(MeshObjectTest, TheRootsStageFactoryServesThePartsAndTheRootGoesWithTheDe
     ASSERT_GT(hull->GetPartCount(), 0);
     for (int32_t i = 0; i < hull->GetPartCount(); ++i)
         EXPECT_NE(hull->GetPart(i).GetStage(), nullptr);
-    g_Root->g_Engine3D->RenderFrame(1.0f);
+    Root::Find<Engine3D>()->RenderFrame(1.0f);
 
     DeleteRoot();
     EXPECT_EQ(g_Root, nullptr);
@@ -269,7 +269,7 @@ TEST_F(MeshObjectTest, DebugDrawingBoxesTheReferencePointsAndTheParts)
     MeshObject hull("hull");
     // As the scene's culling would find it in view.
     static_cast<LayerItem&>(hull).SetVisible(1);
-    Engine3D& engine = *g_Root->g_Engine3D;
+    Engine3D& engine = *Root::Find<Engine3D>();
     engine.DrawLineBatch();
     const auto countColor = [&engine](uint32_t color)
     {
@@ -373,7 +373,7 @@ TEST_F(MeshObjectTest, ReferencePointAndMeshFileProblemsAreLogged)
 
 TEST_F(MeshObjectTest, APartBeyondHalfTheFarPlaneIsDrawnInOnePass)
 {
-    Engine3D& engine = *g_Root->g_Engine3D;
+    Engine3D& engine = *Root::Find<Engine3D>();
     engine.SetProjection(60.0f, 1.0f, 1000.0f);
     const float half = engine.GetFarPlane() / 2.0f;
     struct Case

@@ -14,18 +14,17 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        g_Root->g_Engine3D = new Engine3D();
-        g_Root->g_Engine3D->SetInstance(this);
-        g_Root->g_Engine3D->SetDisplayParams(64, 64, 32);
-        ASSERT_EQ(g_Root->g_Engine3D->Init(), 0);
+        Engine3D* engine = g_Root->Set(std::make_unique<Engine3D>());
+        engine->SetInstance(this);
+        engine->SetDisplayParams(64, 64, 32);
+        ASSERT_EQ(engine->Init(), 0);
         m_meshes = new MeshManager();
     }
     void TearDown() override
     {
         Layers().RemoveAllItems();
-        g_Root->g_Engine3D->Release(true);
-        delete g_Root->g_Engine3D;
-        g_Root->g_Engine3D = nullptr;
+        Root::Find<Engine3D>()->Release(true);
+        g_Root->Set<Engine3D>(nullptr);
         EngineFixture::TearDown();
     }
 

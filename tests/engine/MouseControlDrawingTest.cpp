@@ -33,7 +33,7 @@ protected:
         Input* input = Root::GetInput();
         ASSERT_TRUE(input->Init(nullptr, nullptr));
         ASSERT_TRUE(input->CreateDevice(Input::kMouse, 0));
-        Engine3D& engine = *g_Root->g_Engine3D;
+        Engine3D& engine = *Root::Find<Engine3D>();
         engine.SetInstance(this);
         engine.SetDisplayParams(kWidth, kHeight, 32);
         // Restoring the device objects makes the cursor.
@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        if (g_Root && g_Root->g_Engine3D)
-            g_Root->g_Engine3D->Release(true);
+        if (Engine3D* engine = Root::Find<Engine3D>())
+            engine->Release(true);
         DeleteRoot();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -52,7 +52,7 @@ protected:
     // Renders a frame and finds the pixels whose colour passes the test.
     template <class Test> LitArea RenderAndFind(Test lit)
     {
-        Engine3D& engine = *g_Root->g_Engine3D;
+        Engine3D& engine = *Root::Find<Engine3D>();
         engine.RenderFrame(1.0f);
         return FindLitArea(engine, lit);
     }

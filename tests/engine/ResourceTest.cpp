@@ -129,15 +129,14 @@ class ResourceLogTest : public LogCaptureTest
 TEST_F(ResourceLogTest, DeletingAReferencedResourceWarnsWithItsCount)
 {
     g_Root = new Root();
-    g_Root->g_LayerManager = new LayerManager();
+    g_Root->Set(std::make_unique<LayerManager>());
     new ResourceManager(LAYER_RES_PLAINRES);
     int deletions = 0;
     auto* resource = new CountedResource(deletions, 0);
     resource->AddRef();
     resource->AddRef();
     delete resource;
-    delete g_Root->g_LayerManager;
-    delete g_Root;
+    delete g_Root; // its layer manager deletes the layers with their resources
     g_Root = nullptr;
     const std::string log = LoggedText();
     EXPECT_NE(log.find(") with RefCount=2\n"), std::string::npos) << log;

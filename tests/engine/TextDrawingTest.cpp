@@ -30,33 +30,31 @@ protected:
         m_vfs = std::make_unique<VFS>(build.c_str());
         ASSERT_TRUE(m_vfs->Init(nullptr));
         ASSERT_TRUE(m_vfs->AddToSearchPath(build.c_str(), true));
-        g_Root->g_VFS = m_vfs.get();
-        g_Root->g_TextureManager = new TextureManager();
-        g_Root->g_Engine3D = &m_engine;
-        m_engine.SetInstance(this);
-        m_engine.SetDisplayParams(kWidth, kHeight, 32);
-        ASSERT_EQ(m_engine.Init(), 0);
+        g_Root->SetVFS(m_vfs.get());
+        g_Root->Set(std::make_unique<TextureManager>());
+        m_engine = g_Root->Set(std::make_unique<Engine3D>());
+        m_engine->SetInstance(this);
+        m_engine->SetDisplayParams(kWidth, kHeight, 32);
+        ASSERT_EQ(m_engine->Init(), 0);
     }
     void TearDown() override
     {
-        m_engine.Release(true);
-        g_Root->g_Engine3D = nullptr;
-        g_Root->g_ScreenLog = nullptr;
+        m_engine->Release(true);
         EngineFixture::TearDown(); // the layer manager deletes the texture manager's layer
     }
 
     SymbolTexture* Font(const char* name)
     {
-        SymbolTexture* font = g_Root->g_TextureManager->GetFontTexture(name);
+        SymbolTexture* font = Root::Find<TextureManager>()->GetFontTexture(name);
         font->Release();
         return font;
     }
 
     // The back-buffer pixels whose colour passes the test.
-    template <class Test> LitArea Find(Test lit) { return FindLitArea(m_engine, lit); }
+    template <class Test> LitArea Find(Test lit) { return FindLitArea(*m_engine, lit); }
 
     std::unique_ptr<VFS> m_vfs;
-    Engine3D m_engine;
+    Engine3D* m_engine = nullptr;
 };
 
 TEST_F(TextDrawingTest, DemoFontsHaveACellForEveryCharacter)
@@ -86,10 +84,10 @@ TEST_F(TextDrawingTest, EngineTextLightsPixelsOnlyWhereItIsPlaced)
     float textWidth = 0.0f;
     for (const char c : std::string("Kestrane"))
         textWidth += font->GetCellWidth(c - 32);
-    RenderDevice& device = *m_engine.GetDevice();
+    RenderDevice& device = *m_engine->GetDevice();
     device.Clear(0xFF000000);
     device.BeginScene();
-    m_engine.DrawText(40, 100, "Kestrane", 0xFF00FF00);
+    m_engine->DrawText(40, 100, "Kestrane", 0xFF00FF00);
     device.EndScene();
     const LitArea text = Find([](uint8_t r, uint8_t g, uint8_t b) { return r + g + b > 0; });
     EXPECT_GT(text.count, 40);
@@ -104,11 +102,10 @@ TEST_F(TextDrawingTest, EngineTextLightsPixelsOnlyWhereItIsPlaced)
 
 TEST_F(TextDrawingTest, FrameRateLineAndScreenLogAreDrawnEachFrame)
 {
-    ScreenLog screenLog;
-    g_Root->g_ScreenLog = &screenLog;
+    ScreenLog& screenLog = *g_Root->Set(std::make_unique<ScreenLog>());
     screenLog.AddLine("Hello", 0xFFFF0000);
-    m_engine.SetShowFrameRate(true);
-    m_engine.RenderFrame(1.0f);
+    m_engine->SetShowFrameRate(true);
+    m_engine->RenderFrame(1.0f);
     const float lineHeight = Font("int02")->GetCellHeight(0);
 
     // The frame-rate line in its light blue at the top right.

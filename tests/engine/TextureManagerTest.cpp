@@ -51,19 +51,18 @@ protected:
         LogOpen("LOGfile.txt");
         ASSERT_TRUE(f.Open(128, 128));
         g_Root = new Root();
-        g_Root->g_VFS = m_vfs.get();
-        g_Root->g_LayerManager = new LayerManager();
+        g_Root->SetVFS(m_vfs.get());
+        g_Root->Set(std::make_unique<LayerManager>());
         m_manager = new TextureManager();
         m_manager->SetTextureFactory(f.kernel->GetTextureFactory());
     }
     void TearDown() override
     {
-        delete g_Root->g_LayerManager; // deletes the manager's layer with the textures
-        delete g_Root;
+        delete g_Root; // its layer manager deletes the manager's layer with the textures
         g_Root = nullptr;
         LogClose();
     }
-    void EndTick() { g_Root->g_LayerManager->UpdatePass3(0.1f); }
+    void EndTick() { Root::Find<LayerManager>()->UpdatePass3(0.1f); }
     std::string LoggedText()
     {
         LogClose();
@@ -265,7 +264,7 @@ TEST_F(TextureManagerTest, PrecacheListsRoundTripAndSkipShortLivedTextures)
 TEST(MaterialManagerTest, IdenticalValuesShareOneMaterial)
 {
     g_Root = new Root();
-    g_Root->g_LayerManager = new LayerManager();
+    g_Root->Set(std::make_unique<LayerManager>());
     auto* manager = new MaterialManager();
     MaterialRecord record;
     record.diffuse = Color(1, 0.5f, 0.25f, 1);
@@ -286,9 +285,8 @@ TEST(MaterialManagerTest, IdenticalValuesShareOneMaterial)
     EXPECT_EQ(manager->GetMaterial(withNaN), nan) << "a NaN colour from a file still shares";
     EXPECT_EQ(manager->GetCount(), 4);
     manager->ReleaseUnused();
-    g_Root->g_LayerManager->UpdatePass3(0.1f);
+    Root::Find<LayerManager>()->UpdatePass3(0.1f);
     EXPECT_EQ(manager->GetCount(), 4) << "all referenced";
-    delete g_Root->g_LayerManager;
     delete g_Root;
     g_Root = nullptr;
 }

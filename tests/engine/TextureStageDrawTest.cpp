@@ -59,11 +59,11 @@ TEST(TextureStageDrawTest, GoldenTexturedAndSelfIllumStages)
     RenderFixture f;
     ASSERT_TRUE(f.Open(96, 64));
     g_Root = new Root();
-    g_Root->g_VFS = &vfs;
-    g_Root->g_LayerManager = new LayerManager();
-    g_Root->g_TextureManager = new TextureManager();
-    g_Root->g_TextureManager->SetTextureFactory(f.kernel->GetTextureFactory());
-    g_Root->g_MaterialManager = new MaterialManager();
+    g_Root->SetVFS(&vfs);
+    g_Root->Set(std::make_unique<LayerManager>());
+    g_Root->Set(std::make_unique<TextureManager>());
+    Root::Find<TextureManager>()->SetTextureFactory(f.kernel->GetTextureFactory());
+    g_Root->Set(std::make_unique<MaterialManager>());
     {
         TextureStageFactory factory;
         const MeshMaterial plain = ReadMaterial({{1, "hull.dds", 0}});
@@ -71,7 +71,7 @@ TEST(TextureStageDrawTest, GoldenTexturedAndSelfIllumStages)
         std::unique_ptr<TextureStage> stages[] = {factory.CreateStage(plain), factory.CreateStage(glowing)};
         ASSERT_NE(stages[0]->GetTexture(), nullptr);
         ASSERT_NE(stages[0]->GetTexture()->GetDeviceTexture(), nullptr);
-        MaterialResource* material = g_Root->g_MaterialManager->GetMaterial(plain.GetRecord());
+        MaterialResource* material = Root::Find<MaterialManager>()->GetMaterial(plain.GetRecord());
 
         RenderDevice& d = f.Device();
         d.SetLighting(false);
@@ -96,8 +96,7 @@ TEST(TextureStageDrawTest, GoldenTexturedAndSelfIllumStages)
         EXPECT_TRUE(MatchesGolden(f, "texture_stages_plain_and_self_illuminated"));
         material->Release();
     }
-    delete g_Root->g_LayerManager; // deletes the managers' layers with their resources
-    delete g_Root;
+    delete g_Root; // its layer manager deletes the managers' layers with their resources
     g_Root = nullptr;
 }
 } // namespace

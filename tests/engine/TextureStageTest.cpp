@@ -172,9 +172,9 @@ protected:
     void SetUp() override
     {
         g_Root = new Root();
-        g_Root->g_LayerManager = new LayerManager();
-        g_Root->g_TextureManager = new TextureManager();
-        m_environment = g_Root->g_TextureManager->GetTexture("env.dds", 1, -1, 1);
+        g_Root->Set(std::make_unique<LayerManager>());
+        g_Root->Set(std::make_unique<TextureManager>());
+        m_environment = Root::Find<TextureManager>()->GetTexture("env.dds", 1, -1, 1);
         Mark(m_environment, kEnvironment);
         TextureStage::SetEnvironmentTexture(m_environment);
     }
@@ -182,8 +182,7 @@ protected:
     {
         TextureStage::SetEnvironmentTexture(nullptr);
         m_environment->Release();
-        delete g_Root->g_LayerManager; // deletes the texture manager's layer with its textures
-        delete g_Root;
+        delete g_Root; // its layer manager deletes the texture manager's layer with its textures
         g_Root = nullptr;
     }
     void Mark(TextureResource* texture, int id)
@@ -520,7 +519,7 @@ TEST_F(TextureStageTest, StagesShareTexturesAndReleaseThem)
         OverlayStage overlay("shared.dds", "shared.dds");
         EXPECT_EQ(first->GetTexture()->GetRefCount(), 4);
     }
-    TextureResource* texture = g_Root->g_TextureManager->GetTexture("shared.dds", 1, -1, 1);
+    TextureResource* texture = Root::Find<TextureManager>()->GetTexture("shared.dds", 1, -1, 1);
     EXPECT_EQ(texture->GetRefCount(), 1);
     texture->Release();
 }

@@ -30,9 +30,9 @@ protected:
         ASSERT_TRUE(m_vfs.Init(nullptr));
         ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
         // Files are read through the root's file system.
-        m_root.g_VFS = &m_vfs;
+        m_root.SetVFS(&m_vfs);
         g_Root = &m_root;
-        m_settings = std::make_unique<MainINI>();
+        m_root.Set(std::make_unique<MainINI>());
         for (int i = 0; i < kDebugSwitchCount; ++i)
             g_DebugSwitches[i] = g_DebugToggles[i] = 0;
     }
@@ -51,7 +51,6 @@ protected:
     TempFolder m_folder;
     VFS m_vfs{m_folder.Path().c_str()};
     Root m_root;
-    std::unique_ptr<MainINI> m_settings;
 };
 
 TEST_F(DebugKeysTest, NothingChangesWithoutDebugMode)

@@ -57,15 +57,14 @@ protected:
     // Replaces the root's clock by one that a test moves: each reading advances it by m_step.
     void UseSteppedClock()
     {
-        delete g_Root->g_TimeManager;
-        g_Root->g_TimeManager = new TimeManager([this] { return m_now += m_step; });
+        g_Root->Set(std::make_unique<TimeManager>([this] { return m_now += m_step; }));
     }
 
     void TearDown() override
     {
         // The program always releases the device when its window goes, before the root.
-        if (g_Root && g_Root->g_Engine3D)
-            g_Root->g_Engine3D->Release(true);
+        if (Engine3D* engine = Root::Find<Engine3D>())
+            engine->Release(true);
         DeleteRoot();
         LogClose();
     }

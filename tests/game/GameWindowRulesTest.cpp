@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(TheGame().InitApplication(""), 1);
     }
 
-    SDL_Window* Window() { return g_Root->g_Engine3D->GetWindow()->GetSDLWindow(); }
+    SDL_Window* Window() { return Root::Find<Engine3D>()->GetWindow()->GetSDLWindow(); }
 };
 
 TEST_F(GameWindowRulesTest, AWindowIsLeftToTheWindowSystemAndCannotBeDraggedBelowTheMinimum)

@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(TheGame().InitApplication(""), 1);
     }
 
-    Engine3D& Engine() { return *g_Root->g_Engine3D; }
+    Engine3D& Engine() { return *Root::Find<Engine3D>(); }
     IDirect3DDevice9& Device()
     {
         return *static_cast<D3D9_RenderKernel*>(Engine().GetKernel())->GetD3DDevice();
@@ -173,7 +173,7 @@ TEST_F(GameWindowTest, TheConsoleReachesTheEngineTheScreenLogAndTheTextures)
 
     TheConsole().Execute("texture_detail 2", 0, 1);
     EXPECT_EQ(Root::GetTextureManager()->GetDetailLevel(), 2);
-    EXPECT_EQ(g_MainINIPtr->m_textureDetail, 2);
+    EXPECT_EQ(Root::GetMainINI()->m_textureDetail, 2);
 
     ScreenLog& screenLog = *Root::GetScreenLog();
     screenLog.AddLine("shown", 0xffffffff);

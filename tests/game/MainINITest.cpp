@@ -21,7 +21,7 @@ public:
             m_folder.WriteFile("main.ini", mainIni);
         EXPECT_TRUE(m_vfs.Init(nullptr));
         EXPECT_TRUE(m_vfs.Mount("DATA", "DAT"));
-        m_root.g_VFS = &m_vfs;
+        m_root.SetVFS(&m_vfs);
         g_Root = &m_root;
     }
     ~ProgramFolder() { g_Root = nullptr; }
@@ -38,7 +38,6 @@ TEST(MainINITest, AMissingOrEmptyFileGivesTheDefaults)
     {
         const ProgramFolder folder(mainIni);
         const MainINI settings;
-        EXPECT_EQ(g_MainINIPtr, &settings);
         EXPECT_EQ(settings.m_startGame, 1);
         EXPECT_EQ(settings.m_zBufferBPP, 16);
         EXPECT_FLOAT_EQ(settings.m_fov, 60.0f);
@@ -50,7 +49,6 @@ TEST(MainINITest, AMissingOrEmptyFileGivesTheDefaults)
         EXPECT_EQ(settings.m_showMovieInMenu, 1);
         EXPECT_EQ(settings.m_debugMode, 0);
     }
-    EXPECT_EQ(g_MainINIPtr, nullptr);
 }
 
 TEST(MainINITest, ValuesAreReadAndCorrected)

@@ -1,5 +1,18 @@
 #include "game/Root.h"
+#include "core/Console.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
+#include "core/TimeManager.h"
+#include "engine/Engine3D.h"
+#include "engine/Input.h"
+#include "engine/KeyMapTable.h"
+#include "engine/LayerId.h"
+#include "engine/LayerItem.h"
+#include "engine/LayerManager.h"
+#include "engine/MouseControl.h"
+#include "engine/ScreenLog.h"
+#include "game/Game.h"
+#include "game/MainINI.h"
 #include "tests/core/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +147,116 @@ TEST_F(RootTest, FileHelpersGoThroughTheRootsFileSystem)
     const std::unique_ptr<VFSFile> read = OpenFileForRead("x.TXT");
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Size(), 3);
+}
+
+// The managers the root holds, with their non-logging form and their logging accessor (none for
+// the engine, which is read without a check).
+const struct
+{
+    Accessor find;
+    Accessor get;
+    const char* name;
+} kHeld[] = {
+    {Erase<Console, Root::Find<Console>>, Erase<Console, Root::GetConsole>, "Console"},
+    {Erase<MainINI, Root::Find<MainINI>>, Erase<MainINI, Root::GetMainINI>, "MainINI"},
+    {Erase<TimeManager, Root::Find<TimeManager>>, Erase<TimeManager, Root::GetTimeManager>, "TimeManager"},
+    {Erase<LayerManager, Root::Find<LayerManager>>, Erase<LayerManager, Root::GetLayerManager>,
+     "LayerManager"},
+    {Erase<Engine3D, Root::Find<Engine3D>>, nullptr, "Engine3D"},
+    {Erase<TextureManager, Root::Find<TextureManager>>, Erase<TextureManager, Root::GetTextureManager>,
+     "TextureManager"},
+    {Erase<MeshManager, Root::Find<MeshManager>>, Erase<MeshManager, Root::GetMeshManager>, "MeshManager"},
+    {Erase<MaterialManager, Root::Find<MaterialManager>>, Erase<MaterialManager, Root::GetMaterialManager>,
+     "MaterialManager"},
+    {Erase<ScreenLog, Root::Find<ScreenLog>>, Erase<ScreenLog, Root::GetScreenLog>, "ScreenLog"},
+    {Erase<Input, Root::Find<Input>>, Erase<Input, Root::GetInput>, "Input"},
+    {Erase<KeyMapTable, Root::Find<KeyMapTable>>, Erase<KeyMapTable, Root::GetKeyMapTable>, "KeyMapTable"},
+    {Erase<MouseControl, Root::Find<MouseControl>>, Erase<MouseControl, Root::GetMouseControl>,
+     "MouseControl"},
+    {Erase<Game, Root::Find<Game>>, Erase<Game, Root::GetGame>, "Game"},
+    {Erase<LocalizationManager, Root::Find<LocalizationManager>>,
+     Erase<LocalizationManager, Root::GetLocalizationManager>, "LocalizationManager"},
+    {Erase<VFS, Root::Find<VFS>>, Erase<VFS, Root::GetVFS>, "VFS"},
+};
+
+TEST_F(RootTest, FindAnswersWhatTheAccessorAnswersWithoutLogging)
+{
+    for (const auto& held : kHeld)
+        EXPECT_EQ(held.find(), nullptr) << held.name;
+
+    g_Root = new Root();
+    g_Root->Set(std::make_unique<TimeManager>());
+    for (const auto& held : kHeld)
+        EXPECT_EQ(held.find() != nullptr, std::string(held.name) == "TimeManager") << held.name;
+    DeleteRoot();
+    EXPECT_EQ(Entries(), "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
+
+    CreateRoot();
+    const std::string created = Entries();
+    for (const auto& held : kHeld)
+    {
+        EXPECT_NE(held.find(), nullptr) << held.name;
+        if (held.get)
+        {
+            EXPECT_EQ(held.find(), held.get()) << held.name;
+        }
+    }
+    EXPECT_EQ(Entries(), created);
+}
+
+// An item of a game layer: layers go in the middle of the release, and its deletion notes which
+// of the root's managers are still there at that moment.
+class ReleaseWitness final : public LayerItem
+{
+public:
+    explicit ReleaseWitness(std::string& present) : LayerItem(LAYER_GAMEOBJECT), m_present(present) {}
+    ~ReleaseWitness() override
+    {
+        for (const auto& held : kHeld)
+        {
+            if (held.find())
+                m_present += std::string(held.name) + " ";
+        }
+    }
+
+private:
+    std::string& m_present;
+};
+
+TEST_F(RootTest, TheLayersGoAfterTheGameAndInputAndBeforeTheEngineClockAndConsole)
+{
+    // The whole root, and a partial one that a test builds and deletes without ReleaseObjects.
+    for (const bool whole : {true, false})
+    {
+        SCOPED_TRACE(whole ? "whole root" : "partial root");
+        std::string present;
+        if (whole)
+        {
+            CreateRoot();
+        }
+        else
+        {
+            g_Root = new Root();
+            g_Root->SetVFS(&m_vfs);
+            g_Root->Set(std::make_unique<Console>());
+            g_Root->Set(std::make_unique<MainINI>());
+            g_Root->Set(std::make_unique<TimeManager>());
+            g_Root->Set(std::make_unique<LayerManager>());
+        }
+        new ReleaseWitness(present);
+        if (whole)
+        {
+            DeleteRoot();
+            EXPECT_EQ(present, "Console TimeManager LayerManager Engine3D TextureManager MeshManager "
+                               "MaterialManager VFS ");
+        }
+        else
+        {
+            delete g_Root;
+            g_Root = nullptr;
+            EXPECT_EQ(present, "Console TimeManager LayerManager VFS ");
+        }
+    }
 }
 
 // The program, started from another folder, keeps its log beside itself.

@@ -12,7 +12,6 @@
 #include "engine/Light.h"
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
-#include "engine/TextureStageFactory.h"
 #include "game/Root.h"
 
 #include <chrono>
@@ -48,8 +47,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CreateRoot();
-    TextureStageFactory stages;
-    Engine3D& engine = *g_Root->g_Engine3D;
+    Engine3D& engine = *Root::Find<Engine3D>();
     engine.SetInstance(&engine);
     engine.SetDisplayParams(800, 600, 32);
     if (engine.Init() != 0)
