@@ -3,6 +3,7 @@
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "game/Root.h"
 
 #include <charconv>
 #include <cmath>
@@ -174,7 +175,7 @@ bool ParseTUV(std::vector<TexRect>& cells, const char* data, size_t size)
 
 bool LoadTUV(std::vector<TexRect>& cells, const char* path)
 {
-    VFS* vfs = VFS::GetInstance();
+    VFS* vfs = Root::GetVFS();
     ByteBuffer bytes;
     if (!vfs || !vfs->ReadWholeFile(path, bytes))
     {

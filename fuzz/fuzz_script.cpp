@@ -2,10 +2,11 @@
 // entry, on a fresh state per input with the layer's libraries, the runtime's
 // native functions and the script constants. The limits are lower than the
 // game's so that endless loops and memory hogs end quickly; they take the same
-// paths. A scratch program folder is the virtual file system, so dofile reads
-// only there.
+// paths. A scratch program folder is the root's virtual file system, so dofile
+// reads only there.
 
 #include "core/VFS.h"
+#include "game/Root.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
 #include "script/ScriptConstants.h"
@@ -28,6 +29,8 @@ std::unique_ptr<VFS> g_fuzzVFS;
 
 void RemoveFolder()
 {
+    delete g_Root;
+    g_Root = nullptr;
     g_fuzzVFS.reset();
     std::error_code ignored;
     std::filesystem::remove_all(g_folder, ignored);
@@ -42,6 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fuzzVFS = std::make_unique<VFS>(g_folder.c_str());
     g_fuzzVFS->Init(nullptr);
     g_fuzzVFS->Mount("DATA", "DAT");
+    g_Root = new Root;
+    g_Root->SetVFS(g_fuzzVFS.get());
     std::atexit(RemoveFolder);
     return 0;
 }

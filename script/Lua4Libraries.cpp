@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Rand.h"
 #include "core/VFS.h"
+#include "game/Root.h"
 
 #include <lauxlib.h>
 #include <lualib.h>
@@ -178,7 +179,7 @@ int LuaDoFile(lua_State* L)
     const int top = lua_gettop(L);
     int status = Lua4::kStatusErrFile;
     ByteBuffer buffer;
-    VFS* vfs = VFS::GetInstance();
+    VFS* vfs = Root::GetVFS();
     if (vfs && vfs->ReadWholeFile(name, buffer))
     {
         const String chunkName = String("@") + name;

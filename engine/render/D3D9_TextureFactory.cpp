@@ -8,6 +8,7 @@
 #include "engine/render/D3D9_Texture.h"
 #include "engine/render/D3D9_Translate.h"
 #include "engine/render/PixelFormat.h"
+#include "game/Root.h"
 #include "platform/d3dx/D3DX9.h"
 
 #include <array>
@@ -65,7 +66,7 @@ int KindFromPool(D3DPOOL pool)
 
 bool ReadFile(const char* fileName, ByteBuffer& bytes)
 {
-    VFS* vfs = VFS::GetInstance();
+    VFS* vfs = Root::GetVFS();
     return vfs && fileName && vfs->ReadWholeFile(fileName, bytes);
 }
 } // namespace

@@ -18,6 +18,9 @@ protected:
     {
         MountedFolderTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        // Scripts read their files through the root's file system.
+        m_root.SetVFS(&m_vfs);
+        g_Root = &m_root;
         LogOpen("LOGfile.txt");
         m_base = std::make_unique<ScriptBase>();
         ScriptBase::InitState();
@@ -28,6 +31,7 @@ protected:
     {
         m_base.reset();
         LogClose();
+        g_Root = nullptr;
     }
 
     lua_State* L() const { return m_state; }
@@ -57,6 +61,7 @@ protected:
     }
 
 private:
+    Root m_root;
     std::unique_ptr<ScriptBase> m_base;
     lua_State* m_state = nullptr;
 };

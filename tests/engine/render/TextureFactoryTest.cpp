@@ -1,6 +1,7 @@
 #include "engine/render/TextureFactory.h"
 #include "core/VFS.h"
 #include "engine/render/D3D9_Texture.h"
+#include "game/Root.h"
 #include "platform/image/DdsFile.h"
 #include "platform/image/ImageFile.h"
 #include "platform/image/PixelCodec.h"
@@ -98,10 +99,14 @@ protected:
         m_vfs = std::make_unique<VFS>(m_folder.Path().c_str());
         ASSERT_TRUE(m_vfs->Init(nullptr));
         ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));
+        // The factory reads its files through the root's file system.
+        m_root.SetVFS(m_vfs.get());
+        g_Root = &m_root;
         ASSERT_TRUE(f.Open(kWindow, kWindow));
         m_factory = f.kernel->GetTextureFactory();
         ASSERT_NE(m_factory, nullptr);
     }
+    void TearDown() override { g_Root = nullptr; }
 
     void DrawAt(Texture* texture, int cell)
     {
@@ -123,6 +128,7 @@ protected:
 
     TempFolder m_folder;
     std::unique_ptr<VFS> m_vfs;
+    Root m_root;
     RenderFixture f;
     TextureFactory* m_factory = nullptr;
 };
