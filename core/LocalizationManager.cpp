@@ -194,6 +194,17 @@ bool LocalizationManager::LoadLOCFile(const char* fileName)
     TextFile file;
     if (fileName == nullptr || !file.Open(fileName, kFileRead))
         return false;
+    return LoadText(file, fileName);
+}
+
+bool LocalizationManager::LoadLOCFile(File& source, const char* fileName)
+{
+    TextFile file;
+    return fileName != nullptr && file.Attach(source, kFileRead) && LoadText(file, fileName);
+}
+
+bool LocalizationManager::LoadText(TextFile& file, const char* fileName)
+{
     String line;
     if (!NextMeaningfulLine(file, line))
         return false;

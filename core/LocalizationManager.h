@@ -10,6 +10,7 @@
 #include "core/HashString.h"
 #include "core/String.h"
 
+class File;
 class TextFile;
 
 class LocalizationManager
@@ -41,6 +42,8 @@ public:
     // Loads one ".loc" file; false when it cannot be opened or has an error (logged).
     // What was read before an error stays loaded.
     bool LoadLOCFile(const char* fileName);
+    // The same for a file already open for reading, named fileName in the messages.
+    bool LoadLOCFile(File& source, const char* fileName);
     // Empties the table of the level's texts.
     void ClearDynamic();
     // "DATA\LocData\" and the language folder, for example "DATA\LocData\English\".
@@ -70,6 +73,7 @@ public:
 private:
     using Table = std::unordered_map<HashString, String>;
 
+    bool LoadText(TextFile& file, const char* fileName);
     bool LoadTable(TextFile& file, const char* fileName, Table& table, const char* loaderName);
     bool LoadSystem(TextFile& file, const char* fileName);
     bool HasKey(const HashString& key) const;
