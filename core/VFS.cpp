@@ -61,6 +61,10 @@ void IndexArchiveFolder(const std::string& mountedFolder, const std::string& rel
         return;
     for (char** name = names; *name; ++name)
     {
+        // An entry named after its folder alone ("a/") lists as a child without a name, which
+        // is the folder itself again.
+        if (**name == '\0')
+            continue;
         const std::string mounted = mountedFolder + "/" + *name;
         const std::string path = relative.empty() ? std::string(*name) : relative + "/" + *name;
         PHYSFS_Stat stat;

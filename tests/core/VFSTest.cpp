@@ -227,6 +227,21 @@ TEST_F(VFSTest, ABrokenArchiveIsReportedAndTheOthersStay)
     EXPECT_LT(log.find("DATA/bad.DAT"), log.find("DATA/a.DAT")) << "descending name order";
 }
 
+TEST_F(VFSTest, ArchiveEntriesNamedAfterTheirFolderAloneAreSkipped)
+{
+    // Such an entry lists as a child without a name, which is the folder again.
+    PutPak("DATA/a.DAT", {{"textures/", "x"}, {"textures/a.tuv", "in pak"}});
+    PutZip("DATA/b.DAT", {{"maps//", "y"}, {"maps/m.ini", "in zip"}});
+    ASSERT_TRUE(Mount());
+    EXPECT_EQ(Read("textures/a.tuv"), "in pak");
+    EXPECT_EQ(Read("maps/m.ini"), "in zip");
+    for (const char* folder : {"textures", "maps"})
+    {
+        StringArray names;
+        EXPECT_EQ(m_vfs->EnumerateFiles(folder, names, "*"), 1) << folder;
+    }
+}
+
 TEST_F(VFSTest, AddedFoldersFollowTheSearchOrder)
 {
     Put("DATA/LocData/English/text.loc", "english");
