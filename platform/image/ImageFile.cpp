@@ -34,9 +34,67 @@ ImageFileFormat SniffPicture(const uint8_t* data, size_t size)
     return ImageFileFormat::Tga;
 }
 
+// The byte at an offset, 0 past the end, as the picture decoder reads it.
+uint8_t ByteAt(const uint8_t* data, size_t size, size_t at)
+{
+    return at < size ? data[at] : 0;
+}
+
+// Whether every Huffman table of a JPEG's table segment (from its length field on) holds at most
+// 256 codes, as the format allows.
+bool HuffmanTablesFit(const uint8_t* data, size_t size, size_t at)
+{
+    int64_t left = ((ByteAt(data, size, at) << 8) | ByteAt(data, size, at + 1)) - 2;
+    at += 2;
+    while (left > 0 && at < size)
+    {
+        const uint8_t classAndId = ByteAt(data, size, at++);
+        if ((classAndId >> 4) > 1 || (classAndId & 15) > 3)
+            return true; // the decoder stops at this table
+        int codes = 0;
+        for (int length = 0; length < 16; ++length)
+            codes += ByteAt(data, size, at++);
+        if (codes > 256)
+            return false;
+        at += static_cast<size_t>(codes);
+        left -= 17 + codes;
+    }
+    return true;
+}
+
+// The picture decoder builds a JPEG Huffman table without checking its code count, writing
+// past the table for more than 256 codes. Every table segment it could reach is checked first:
+// each marker found by scanning for 0xFF, which finds the markers between the segments and
+// those after the image data, where the decoder looks for them too.
+bool JpegHuffmanTablesFit(const uint8_t* data, size_t size)
+{
+    constexpr uint8_t kDefineHuffmanTables = 0xC4;
+    size_t at = 0;
+    while (at < size)
+    {
+        while (at < size && data[at] != 0xFF)
+            ++at;
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return true;
+        const uint8_t marker = data[at++];
+        // Stuffed bytes, restarts, start and end of image carry no segment.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9))
+            continue;
+        if (marker == kDefineHuffmanTables && !HuffmanTablesFit(data, size, at))
+            return false;
+        const size_t length = (ByteAt(data, size, at) << 8) | ByteAt(data, size, at + 1);
+        at += length < 2 ? 2 : length;
+    }
+    return true;
+}
+
 bool PictureInfo(const uint8_t* data, size_t size, int& width, int& height, int& components)
 {
     if (size > INT_MAX)
+        return false;
+    if (SniffPicture(data, size) == ImageFileFormat::Jpg && !JpegHuffmanTablesFit(data, size))
         return false;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components))
         return false;

@@ -114,6 +114,27 @@ TEST(ImageFile, RefusesGarbage)
     EXPECT_FALSE(ReadImageFile(nullptr, 0, image));
 }
 
+TEST(ImageFile, RefusesAJpegHuffmanTableOfMoreCodesThanATableHolds)
+{
+    // The picture decoder stores a table's codes in room for 256 and would write past it.
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(WriteImageFile(ImageFileFormat::Jpg, Argb(8, 4, Quadrants(8, 4, kColours)), jpeg));
+    // One AC table (class 1, id 3) of 255 codes of 9 bits and 255 of 10 bits: 510 codes.
+    std::vector<uint8_t> segment = {0xFF, 0xC4, 0x02, 0x11, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255};
+    segment.resize(segment.size() + 6 + 510);
+    // Before the frame, and after the image data, where the decoder still reads tables.
+    for (const size_t at : {size_t{2}, jpeg.size() - 2})
+    {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> file = jpeg;
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+        ImageFileInfo info;
+        ImageLevels image;
+        EXPECT_FALSE(ReadImageFileInfo(file.data(), file.size(), info));
+        EXPECT_FALSE(ReadImageFile(file.data(), file.size(), image));
+    }
+}
+
 TEST(ImageFile, ConvertingHalvesByBoxFilterAndBuildsTheChain)
 {
     // A 1-pixel checker averages to grey at any reduced size.
