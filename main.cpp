@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 
     // The file system is made before the log and the root and goes after them.
     std::unique_ptr<VFS> vfs = CreateVFS();
-    LogOpen("LOGfile.txt");
+    LogOpen(kLogFileName);
     CreateRoot();
     Game* game = Root::GetGame();
     if (game && game->InitApplication(commandLine.c_str()))

@@ -1,6 +1,7 @@
 // The line interpreter of the console.
 #include "core/Console.h"
 
+#include "core/Log.h"
 #include "core/VFS.h"
 #include "game/Root.h"
 
@@ -19,19 +20,23 @@ bool BeginsWithZeroOrPoint(const String& word)
     return word.GetLength() > 0 && (word.c_str()[0] == '0' || word.c_str()[0] == '.');
 }
 
-// The ">>" switches append to a file in the write folder, and lines also come from
-// ".cfg" files that may be exchanged: only a plain ".txt" or ".log" name is taken,
-// so a line can never truncate the settings, a save or an archive.
+// The ">>" switches delete and then append to a file in the write folder, and lines
+// also come from ".cfg" files that may be exchanged: only a plain ".txt" or ".log" name
+// is taken, so a line can never truncate the settings, a save, an archive or the
+// running log (whose name the file system matches in any case).
 bool IsPlainOutputName(const String& name)
 {
     if (name.FindChar('\\') >= 0 || name.FindChar('/') >= 0 || name.FindChar(':') >= 0 ||
         name.Find("..") >= 0)
         return false;
-    const int32_t dot = name.FindLastChar('.');
-    if (dot <= 0)
+    String lower(name);
+    lower.ToLower();
+    String logName(kLogFileName);
+    logName.ToLower();
+    const int32_t dot = lower.FindLastChar('.');
+    if (dot <= 0 || lower == logName)
         return false;
-    String extension = name.Mid(dot + 1, name.GetLength() - dot - 1);
-    extension.ToLower();
+    const String extension = lower.Mid(dot + 1, lower.GetLength() - dot - 1);
     return extension == "txt" || extension == "log";
 }
 

@@ -215,7 +215,7 @@ void INIFile::ParseText(const char* text, int32_t size, const String& sourceName
             if (current == nullptr)
             {
                 // May run before the program has opened its log.
-                LogOpen("LOGfile.txt");
+                LogOpen(kLogFileName);
                 LogError("INIFile::Open('%s'): найден дубликат секции [%s]\n", sourceName.c_str(),
                          name.c_str());
             }

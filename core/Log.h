@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The log's file name in the program folder.
+inline constexpr const char* kLogFileName = "LOGfile.txt";
+
 // Opens the log file of that name for writing through the virtual file system and writes the
 // start line; does nothing when the log is already open. A failed open leaves the log closed.
 void LogOpen(const char* fileName);

@@ -126,9 +126,12 @@ TEST_F(ConsoleFiles, OutputSwitchesWriteANewPlainTextFile)
 
 TEST_F(ConsoleFiles, OutputFileMustBeAPlainTextOrLogName)
 {
-    const char* refused[] = {"main.ini",     "default.cfg", "x",        "../out.txt", "sub/out.txt",
-                             "sub\\out.txt", "c:out.txt",   "a..b.txt", ".txt",       "out.txt.sav"};
+    // The running log is a ".txt" file too; the file system finds it under any letter case.
+    const char* refused[] = {"main.ini",     "default.cfg", "x",          "../out.txt", "sub/out.txt",
+                             "sub\\out.txt", "c:out.txt",   "a..b.txt",   ".txt",       "out.txt.sav",
+                             "LOGfile.txt",  "logfile.TXT", "LOGFILE.txt"};
     folder.WriteFile("main.ini", "[GAME]\r\n");
+    folder.WriteFile("LOGfile.txt", "log so far\r\n");
     for (const char* name : refused)
     {
         SCOPED_TRACE(name);
@@ -142,6 +145,7 @@ TEST_F(ConsoleFiles, OutputFileMustBeAPlainTextOrLogName)
     }
     EXPECT_TRUE(CallbackLog().empty());
     EXPECT_EQ(folder.ReadFile("main.ini"), "[GAME]\r\n");
+    EXPECT_EQ(folder.ReadFile("LOGfile.txt"), "log so far\r\n");
 }
 
 TEST_F(ConsoleFiles, ExecRunsEveryLineAndReportsErrors)
