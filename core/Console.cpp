@@ -41,9 +41,9 @@ Console::~Console()
 int32_t Console::RegisterCommand(const char* name, ConsoleCallback callback, const ConsoleArgList& args)
 {
     const HashString lower = LowerName(name);
-    if (callback == nullptr || IndexOf(lower.c_str()) >= 0)
+    if (callback == nullptr || FindLowerEntry(lower) != nullptr)
         return -1;
-    m_entries.Append(new ConsoleCommandEntry(lower, callback, args, 1));
+    AddEntry(new ConsoleCommandEntry(lower, callback, args, 1));
     return m_entries.GetCount() - 1;
 }
 
@@ -51,11 +51,12 @@ int32_t Console::RegisterVariable(const char* name, ConsoleCallback callback, co
                                   int32_t profileFlag)
 {
     const HashString lower = LowerName(name);
-    if (args.GetCount() == 0 || IndexOf(lower.c_str()) >= 0)
+    if (args.GetCount() == 0 || FindLowerEntry(lower) != nullptr)
         return -1;
-    m_entries.Append(new ConsoleCommandEntry(lower, callback, args, profileFlag));
+    auto* entry = new ConsoleCommandEntry(lower, callback, args, profileFlag);
+    AddEntry(entry);
     const int32_t index = m_entries.GetCount() - 1;
-    GetOrCreateVariable(lower.c_str())->Bind(lower);
+    entry->Bind(*this, *GetOrCreateVariable(lower.c_str()));
     return index;
 }
 
@@ -64,7 +65,9 @@ bool Console::Unregister(const char* name)
     const int32_t index = IndexOf(name);
     if (index < 0)
         return false;
-    delete m_entries.RemoveAt(index);
+    ConsoleCommandEntry* entry = m_entries.RemoveAt(index);
+    m_entryByName.erase(entry->GetName());
+    delete entry;
     return true;
 }
 
@@ -75,23 +78,39 @@ bool Console::UnregisterCommand(const char* name)
 
 ConsoleCommandEntry* Console::FindEntry(const char* name)
 {
-    return m_entries.GetItem(IndexOf(name));
+    return FindLowerEntry(LowerName(name));
+}
+
+ConsoleCommandEntry* Console::FindLowerEntry(const HashString& lower)
+{
+    // No lookup finds an empty name, though one can be registered.
+    if (lower.IsEmpty())
+        return nullptr;
+    const auto found = m_entryByName.find(lower);
+    return found != m_entryByName.end() ? found->second : nullptr;
+}
+
+void Console::AddEntry(ConsoleCommandEntry* entry)
+{
+    m_entries.Append(entry);
+    if (!entry->GetName().IsEmpty())
+        m_entryByName.emplace(entry->GetName(), entry);
 }
 
 bool Console::Contains(const char* name)
 {
-    return IndexOf(name) >= 0;
+    return FindEntry(name) != nullptr;
 }
 
 int32_t Console::IndexOf(const char* name, const ConsoleArgList* args)
 {
-    const HashString lower = LowerName(name);
-    if (lower.IsEmpty())
+    const ConsoleCommandEntry* entry = FindEntry(name);
+    if (entry == nullptr || (args != nullptr && !SameKinds(entry->GetArgs(), *args)))
         return -1;
+    // Only the position needs the walk; lines and ".cfg" files find names through the map.
     for (int32_t i = 0; i < m_entries.GetCount(); ++i)
     {
-        const ConsoleCommandEntry* entry = m_entries.GetItem(i);
-        if (entry->GetName() == lower && (args == nullptr || SameKinds(entry->GetArgs(), *args)))
+        if (m_entries.GetItem(i) == entry)
             return i;
     }
     return -1;
@@ -122,23 +141,12 @@ String Console::PrevName(const String& name)
 ConsoleVariable* Console::GetOrCreateVariable(const char* name)
 {
     const HashString lower = LowerName(name);
-    for (int32_t i = 0; i < m_variables.GetCount(); ++i)
-    {
-        ConsoleVariable* variable = m_variables.GetItem(i);
-        if (variable->GetName() == lower)
-            return variable;
-    }
-
-    auto* variable = new ConsoleVariable(*this);
-    if (const ConsoleCommandEntry* entry = FindEntry(lower.c_str()))
-    {
-        const ConsoleArgList& specs = entry->GetArgs();
-        IndexedList<ConsoleArg>& values = variable->GetValues();
-        for (int32_t i = 0; i < specs.GetCount(); ++i)
-            values.Append(new ConsoleArg(specs.GetSpec(i)));
-    }
+    const auto found = m_variableByName.find(lower);
+    if (found != m_variableByName.end())
+        return found->second;
+    auto* variable = new ConsoleVariable(lower);
     m_variables.Append(variable);
-    variable->Bind(lower);
+    m_variableByName.emplace(lower, variable);
     return variable;
 }
 

@@ -14,6 +14,7 @@
 #include "core/String.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class TextFile;
 
@@ -22,7 +23,7 @@ class Console
 public:
     // Lines may run ".cfg" files that run further files; deeper nesting is refused.
     static constexpr int32_t kMaxExecDepth = 16;
-    static constexpr int32_t kBufferSize = 1024;
+    static constexpr int32_t kBufferSize = kConsoleLineLimit + 1;
 
     Console();
     ~Console();
@@ -51,7 +52,7 @@ public:
     String NextName(const String& name);
     // The name before the named entry; the first name for the first or an unknown one.
     String PrevName(const String& name);
-    // The stored values of that name, created (and bound) when there are none yet.
+    // The stored values of that name (any case), created without values when there are none yet.
     ConsoleVariable* GetOrCreateVariable(const char* name);
     // Appends pointers to a variable's stored values to out; false when the name is no variable.
     bool GetVariableValues(const char* name, IndexedList<ConsoleArg>& out);
@@ -84,6 +85,14 @@ public:
     bool SaveConfig(const char* fileName);
     // Registers "exec", "cmdlist", "echo" and "cls".
     void RegisterBuiltins();
+    // Prints the "illegal number of arguments" message of an entry with the number passed.
+    void PrintIllegalCount(const ConsoleCommandEntry& entry, int32_t passed);
+    // Prints the two usage lines of an entry.
+    void PrintUsage(const ConsoleCommandEntry& entry);
+    // Prints that the values given for a name would make a ".cfg" line too long to keep.
+    void PrintValueTooLong(const String& name);
+    // Prints a variable's name and stored values.
+    void PrintValueLine(ConsoleCommandEntry& entry);
 
     // The lines entered, for the console window.
     ConsoleHistory& GetHistory() { return m_history; }
@@ -112,15 +121,17 @@ private:
     void HandWord(LineScan& scan, const String& word, bool quoted);
     void AcceptArgument(LineScan& scan, const String& word);
     void TakeOutputFileName(LineScan& scan, const String& word);
+    ConsoleCommandEntry* FindLowerEntry(const HashString& lower);
+    void AddEntry(ConsoleCommandEntry* entry);
     void PrintText(const char* text);
-    void PrintIllegalCount(const ConsoleCommandEntry& entry, int32_t passed);
-    void PrintUsage(const ConsoleCommandEntry& entry);
-    void PrintValueLine(ConsoleCommandEntry& entry);
     bool WriteConfig(const char* fileName, bool forProfile);
-    friend class ConsoleCommandEntry;
 
+    // Both lists keep their order for listing, completion and the ".cfg" files; the maps
+    // find a name at once, since a ".cfg" file may name many thousands.
     IndexedList<ConsoleCommandEntry> m_entries;
     IndexedList<ConsoleVariable> m_variables;
+    std::unordered_map<HashString, ConsoleCommandEntry*> m_entryByName;
+    std::unordered_map<HashString, ConsoleVariable*> m_variableByName;
     ConsoleHistory m_history;
     ConsoleCompleter m_completer;
     int32_t m_mute = 0;

@@ -1,6 +1,8 @@
 #include "core/ConsoleArg.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -15,6 +17,19 @@ int32_t TruncateToInt(float value)
     if (value <= -2147483648.0f)
         return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+bool BeginsWithZeroOrPoint(const String& text)
+{
+    return text.GetLength() > 0 && (text.c_str()[0] == '0' || text.c_str()[0] == '.');
+}
+
+// Whether the leading integer of a text ("%i": decimal, "0x" hexadecimal, leading-0 octal)
+// is one that 32 bits hold, signed or unsigned; a longer one would wrap to an unrelated value.
+bool LeadingIntFits32Bits(const String& text)
+{
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 0);
+    return errno != ERANGE && value >= INT32_MIN && value <= static_cast<long long>(UINT32_MAX);
 }
 } // namespace
 
@@ -79,6 +94,45 @@ void ConsoleArg::Assign(const ConsoleArg& source)
 {
     if (&source != this)
         *this = source;
+}
+
+bool ConsoleArg::FitsKind(int32_t kind) const
+{
+    switch (kind)
+    {
+    case kConsoleInt:
+        if (m_kind == kConsoleString && !LeadingIntFits32Bits(std::get<String>(m_value)))
+            return false;
+        return GetInt() != 0 || BeginsWithZeroOrPoint(ToString());
+    case kConsoleFloat:
+        return GetFloat() != 0.0f || BeginsWithZeroOrPoint(ToString());
+    case kConsoleBool:
+    case kConsoleString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ConsoleArg::ConvertTo(int32_t kind)
+{
+    switch (kind)
+    {
+    case kConsoleInt:
+        SetInt(GetInt());
+        break;
+    case kConsoleFloat:
+        SetFloat(GetFloat());
+        break;
+    case kConsoleBool:
+        SetBool(GetBool());
+        break;
+    case kConsoleString:
+        SetString(ToString());
+        break;
+    default:
+        break;
+    }
 }
 
 int32_t ConsoleArg::GetInt() const

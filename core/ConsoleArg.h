@@ -30,6 +30,12 @@ public:
     void ResetToKind(int32_t kind);
     // Takes the spec part, the kind and a copy of the value of another value.
     void Assign(const ConsoleArg& source);
+    // True when the value can stand for a kind: an INT or FLOAT must read as a number other
+    // than 0 or be written as one (beginning with '0' or '.'), and a text read as an INT must
+    // fit 32 bits; BOOL and String take every value, no other number takes any.
+    bool FitsKind(int32_t kind) const;
+    // Stores the value read through the getter of a kind; any other number leaves it unchanged.
+    void ConvertTo(int32_t kind);
 
     // The value as an int: floats truncated toward zero, text read as "%i"; 0 when unassigned.
     int32_t GetInt() const;

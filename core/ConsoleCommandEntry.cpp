@@ -10,6 +10,29 @@ ConsoleCommandEntry::ConsoleCommandEntry(const HashString& name, ConsoleCallback
 {
 }
 
+void ConsoleCommandEntry::Bind(Console& console, ConsoleVariable& variable)
+{
+    if (m_variable == &variable)
+        return;
+    variable.SetHasValues(1);
+    variable.FitTo(m_args);
+    m_variable = &variable;
+    NotifyChanged(console);
+}
+
+bool ConsoleCommandEntry::SetValues(Console& console, IndexedList<ConsoleArg>& values)
+{
+    // A line cut at the limit would lose its closing quote and read back wrong at the next start.
+    if (!m_variable->LineFitsWith(values, m_args.GetCount()))
+    {
+        console.PrintValueTooLong(m_name.GetString());
+        return false;
+    }
+    m_variable->SetValues(values, m_args.GetCount());
+    NotifyChanged(console);
+    return true;
+}
+
 void ConsoleCommandEntry::NotifyChanged(Console& console) const
 {
     if (m_callback != nullptr && m_variable != nullptr)
@@ -45,7 +68,7 @@ int ConsoleCommandEntry::Run(Console& console, IndexedList<ConsoleArg>& args)
         return 1;
     }
     if (count > 0)
-        m_variable->SetValues(args, m_args.GetCount());
+        SetValues(console, args);
     console.PrintValueLine(*this);
     return 1;
 }

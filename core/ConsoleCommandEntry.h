@@ -31,11 +31,15 @@ public:
     const ConsoleArgList& GetArgs() const { return m_args; }
     // The bound stored values; null for a command.
     ConsoleVariable* GetVariable() const { return m_variable; }
-    // Binds the stored values of a variable.
-    void SetVariable(ConsoleVariable* variable) { m_variable = variable; }
     // 1 when the values also go into the user profile's ".cfg" file.
     int32_t GetProfileFlag() const { return m_profileFlag; }
 
+    // Makes a variable of the entry: unless they are bound already, fits the stored values
+    // to the specs, marks them worth saving, binds them and tells the callback.
+    void Bind(Console& console, ConsoleVariable& variable);
+    // Stores values in the bound variable (at most one per spec) and tells the callback;
+    // values whose ".cfg" line would pass the line limit are refused with a message (false).
+    bool SetValues(Console& console, IndexedList<ConsoleArg>& values);
     // Calls the callback with the stored values when there are both.
     void NotifyChanged(Console& console) const;
     // True when the arguments fit the specs: no more than the specs, for a command no fewer

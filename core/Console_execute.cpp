@@ -15,11 +15,6 @@ bool IsSeparator(char c)
     return c == ' ' || c == '"' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-bool BeginsWithZeroOrPoint(const String& word)
-{
-    return word.GetLength() > 0 && (word.c_str()[0] == '0' || word.c_str()[0] == '.');
-}
-
 // The ">>" switches delete and then append to a file in the write folder, and lines
 // also come from ".cfg" files that may be exchanged: only a plain ".txt" or ".log" name
 // is taken, so a line can never truncate the settings, a save, an archive or the
@@ -166,9 +161,21 @@ int Console::ExecuteOne(const String& line, int fromConfig, int noHistory, Strin
     else if (scan.args.GetCount() > 0 && fromConfig != 0)
     {
         // A ".cfg" line may name a variable that registers later; its values wait for it.
-        ConsoleVariable* variable = GetOrCreateVariable(scan.name.c_str());
-        variable->SetValues(scan.args, 0);
-        variable->SetHasValues(fromConfig);
+        // Quoting each value may make the written line longer than this one, so the line
+        // is kept to be written back as it came; a line that cannot be is refused.
+        String source = text.Left(semicolon >= 0 ? semicolon : length);
+        source.TrimChar(' ');
+        if (source.GetLength() > kConsoleLineLimit)
+        {
+            PrintValueTooLong(scan.name);
+        }
+        else
+        {
+            ConsoleVariable* variable = GetOrCreateVariable(scan.name.c_str());
+            variable->SetValues(scan.args, 0);
+            variable->SetSourceLine(source);
+            variable->SetHasValues(fromConfig);
+        }
     }
 
     if (semicolon >= 0 && semicolon + 1 < length)
@@ -251,36 +258,10 @@ void Console::AcceptArgument(LineScan& scan, const String& word)
     {
         const ConsoleArgSpec& spec = specs.GetSpec(position);
         auto* arg = new ConsoleArg(spec);
-        bool accepted = false;
-        switch (spec.GetKind())
+        arg->SetString(word);
+        if (arg->FitsKind(spec.GetKind()))
         {
-        case kConsoleInt:
-        {
-            const int32_t value = word.ToInt();
-            accepted = value != 0 || BeginsWithZeroOrPoint(word);
-            arg->SetInt(value);
-            break;
-        }
-        case kConsoleFloat:
-        {
-            const float value = word.ToFloat();
-            accepted = value != 0.0f || BeginsWithZeroOrPoint(word);
-            arg->SetFloat(value);
-            break;
-        }
-        case kConsoleBool:
-            arg->SetBool(ConsoleIsTrueText(word));
-            accepted = true;
-            break;
-        case kConsoleString:
-            arg->SetString(word);
-            accepted = true;
-            break;
-        default:
-            break;
-        }
-        if (accepted)
-        {
+            arg->ConvertTo(spec.GetKind());
             scan.args.Append(arg);
             return;
         }
@@ -350,6 +331,13 @@ void Console::PrintUsage(const ConsoleCommandEntry& entry)
         line.Append(required ? ">" : "]");
     }
     Print("%s", line.c_str());
+}
+
+void Console::PrintValueTooLong(const String& name)
+{
+    Print("@tab@</color:1 .2 .2/>value too long: </color:1 1 .1/>'%s'</color:1 .2 .2/>; a line holds at most "
+          "</color:1 1 .1/>%d</color:1 .2 .2/> characters",
+          name.c_str(), kConsoleLineLimit);
 }
 
 void Console::PrintValueLine(ConsoleCommandEntry& entry)

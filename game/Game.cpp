@@ -157,6 +157,10 @@ int Game::CreateMainWindow(const char* commandLine)
     const int32_t result = engine->Init();
     if (result < 0)
     {
+        // The stored size may be one the device refuses: it is not written back, so that
+        // the next start tries the default size instead of failing the same way.
+        if (Console* console = Root::GetConsole())
+            console->GetOrCreateVariable("gr_init_resolution")->SetHasValues(0);
         ShowDXError(static_cast<uint32_t>(result));
         engine->Release(true);
         return 0;

@@ -76,9 +76,9 @@ int Cheats(Console&, IndexedList<ConsoleArg>& args)
     return 1;
 }
 
-// Sizes of 0 (or of no kind) become the device's size, or 800 x 600 before there is a device;
-// a depth other than 16 or 32 becomes the device's depth, or 16. The values are used at the
-// next start.
+// Sizes that are not positive (0, of no kind, or negative, which no device takes) become the
+// device's size, or 800 x 600 before there is a device; a depth other than 16 or 32 becomes the
+// device's depth, or 16. The values are used at the next start.
 int InitResolution(Console&, IndexedList<ConsoleArg>& args)
 {
     if (args.GetCount() < 3)
@@ -88,7 +88,7 @@ int InitResolution(Console&, IndexedList<ConsoleArg>& args)
     ConsoleArg& depth = *args.GetItem(2);
     const Engine3D* engine = Root::Find<Engine3D>();
     const RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
-    if (width.GetInt() == 0 || height.GetInt() == 0)
+    if (width.GetInt() <= 0 || height.GetInt() <= 0)
     {
         width.SetInt(kernel ? kernel->GetWidth() : 800);
         height.SetInt(kernel ? kernel->GetHeight() : 600);

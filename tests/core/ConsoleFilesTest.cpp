@@ -280,3 +280,44 @@ TEST_F(ConsoleFiles, SavedConfigReadsBackToTheSameValues)
     EXPECT_EQ(folder.ReadFile("again.cfg"), folder.ReadFile("default.cfg"));
 }
 } // namespace
+
+// Values that make a ".cfg" line longer than the console's line limit are never written cut.
+TEST_F(ConsoleFiles, LongValuesAreNeverWrittenCut)
+{
+    console->RegisterVariable("sv", RecordValues, ConsoleArgList().Add(kConsoleString, "text", 1), 1);
+    const std::string fits(kConsoleLineLimit - std::string("sv \"\"").size(), 'a');
+    Run(("sv \"" + fits + "\"").c_str());
+    window.TakeLines();
+    // One character more would be cut: the value is refused and the old one stays.
+    Run(("sv \"" + fits + "b\"").c_str());
+    const Lines shown = window.TakeLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], "@tab@</color:1 .2 .2/>value too long: </color:1 1 .1/>'sv'</color:1 .2 .2/>; a line "
+                        "holds at most </color:1 1 .1/>1023</color:1 .2 .2/> characters");
+    IndexedList<ConsoleArg> kept;
+    ASSERT_TRUE(console->GetVariableValues("sv", kept));
+    EXPECT_EQ(kept.GetItem(0)->ToString().c_str(), fits);
+
+    // Quoting makes the line of many short pending values longer than the line they came
+    // from; that line is written back as it came. A line too long to write back is refused.
+    std::string manyValues = "many";
+    while (manyValues.size() < 900)
+        manyValues += " v";
+    const std::string tooLong = "toolong " + std::string(kConsoleLineLimit, 'x');
+    folder.WriteFile("old.cfg", manyValues + "\r\n" + tooLong + "\r\n");
+    ASSERT_TRUE(console->ExecFile("old.cfg", 0));
+    EXPECT_EQ(console->GetOrCreateVariable("toolong")->GetHasValues(), 0);
+    ASSERT_TRUE(console->SaveConfig("default.cfg"));
+    EXPECT_EQ(folder.ReadFile("default.cfg"), kHeader + "sv \"" + fits + "\"\r\n" + manyValues + "\r\n");
+
+    // The next start reads what was written.
+    Console next;
+    Prepare(next);
+    ASSERT_TRUE(next.ExecFile("default.cfg", 0));
+    next.RegisterVariable("sv", RecordValues, ConsoleArgList().Add(kConsoleString, "text", 1), 1);
+    IndexedList<ConsoleArg> values;
+    ASSERT_TRUE(next.GetVariableValues("sv", values));
+    EXPECT_EQ(values.GetItem(0)->ToString().c_str(), fits);
+    EXPECT_EQ(next.GetOrCreateVariable("many")->GetValues().GetCount(),
+              console->GetOrCreateVariable("many")->GetValues().GetCount());
+}

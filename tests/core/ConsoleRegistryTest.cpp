@@ -227,6 +227,7 @@ TEST_F(ConsoleRegistry, PendingValuesBindWhenTheVariableRegisters)
         // The name of a hand-written line may be in any case.
         {"MixedVar 3", "mixedvar", OneOf(kConsoleInt), {kConsoleString}, "3"},
         {"badint abc", "badint", OneOf(kConsoleInt), {kConsoleInt}, "0"},
+        {"bigint 99999999999", "bigint", OneOf(kConsoleInt), {kConsoleInt}, "0"},
         {"badfloat x", "badfloat", OneOf(kConsoleFloat), {kConsoleFloat}, "0.0000"},
         {"zerofloat .0", "zerofloat", OneOf(kConsoleFloat), {kConsoleString}, ".0"},
         {"toomany 1 2 3",
@@ -296,7 +297,7 @@ TEST_F(ConsoleRegistry, SetValuesKeepsLaterValuesAndHonoursTheLimit)
 {
     console.RegisterVariable("pair", RecordValues,
                              ConsoleArgList().Add(kConsoleInt, "a", 1).Add(kConsoleInt, "b", 0), 1);
-    ConsoleVariable* record = console.FindEntry("pair")->GetVariable();
+    ConsoleCommandEntry* entry = console.FindEntry("pair");
     IndexedList<ConsoleArg> source;
     ConsoleArg first = Make(kConsoleInt, "5");
     ConsoleArg second = Make(kConsoleInt, "6");
@@ -305,12 +306,17 @@ TEST_F(ConsoleRegistry, SetValuesKeepsLaterValuesAndHonoursTheLimit)
     source.Append(&second);
     source.Append(&third);
     CallbackLog().clear();
-    record->SetValues(source, 2);
+    // The entry sets at most one value per spec and tells the callback.
+    EXPECT_TRUE(entry->SetValues(console, source));
     EXPECT_EQ(CallbackLog(), std::vector<std::string>{"5,6"});
 
+    // The record alone keeps further values, honours the limit and tells nobody.
+    ConsoleVariable* record = entry->GetVariable();
     source.Clear();
     source.Append(&third);
     record->SetValues(source, 0);
+    EXPECT_EQ(CallbackLog().size(), 1u);
+    entry->NotifyChanged(console);
     EXPECT_EQ(CallbackLog().back(), "7,6");
 }
 

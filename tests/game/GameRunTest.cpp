@@ -153,6 +153,43 @@ TEST_F(GameRunTest, AQuitTypedBeforeTheStartIsReplacedByTheIntro)
     EXPECT_EQ(State(), kStateIntroVideos);
 }
 
+struct ResolutionCase
+{
+    const char* stored;
+    bool starts;
+    // The line written back; null when none may be.
+    const char* saved;
+};
+
+class StoredResolutionTest : public GameFixture, public ::testing::WithParamInterface<ResolutionCase>
+{
+};
+
+// A size that cannot work is never written back, so a later start cannot fail on it.
+TEST_P(StoredResolutionTest, OnlyASizeThatCanStartIsWrittenBack)
+{
+    PrepareFolder("");
+    m_folder.WriteFile("default.cfg", std::string("gr_init_resolution ") + GetParam().stored + "\n");
+    StartRun();
+    EXPECT_EQ(TheGame().InitApplication(""), GetParam().starts ? 1 : 0);
+    if (g_Root->g_Engine3D)
+        g_Root->g_Engine3D->Release(true);
+    DeleteRoot();
+    const std::string saved = m_folder.ReadFile("default.cfg");
+    if (GetParam().saved != nullptr)
+        EXPECT_NE(saved.find(GetParam().saved), std::string::npos) << saved;
+    else
+        EXPECT_EQ(saved.find("gr_init_resolution"), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultCfg, StoredResolutionTest,
+    ::testing::Values(
+        ResolutionCase{"-640 480 32 0", true, "gr_init_resolution \"800\" \"600\" \"32\" \"FALSE\""},
+        // Refused as it is read: the values stay those of a new variable.
+        ResolutionCase{"99999999999 480 32 0", true, "gr_init_resolution \"800\" \"600\" \"16\""},
+        ResolutionCase{"100000 100000 32 0", false, nullptr}));
+
 struct LoadLevelCase
 {
     const char* mainIni;

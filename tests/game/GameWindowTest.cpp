@@ -192,6 +192,32 @@ TEST_F(GameWindowTest, TheConsoleReachesTheEngineTheScreenLogAndTheTextures)
     EXPECT_EQ(values.GetItem(2)->GetInt(), 32);
 }
 
+TEST_F(GameWindowTest, TheResolutionTakesOnlyPositiveSizesThatFitAnInt)
+{
+    const struct
+    {
+        const char* line;
+        int32_t width;
+        int32_t height;
+    } cases[] = {
+        {"gr_init_resolution 640 480 32 0", 640, 480},
+        // Refused by the conversion: the values stay.
+        {"gr_init_resolution 99999999999 480 32 0", 640, 480},
+        // Not positive: the device's size.
+        {"gr_init_resolution -640 480 32 0", kWidth, kHeight},
+        {"gr_init_resolution 640 -1 32 0", kWidth, kHeight},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        TheConsole().Execute(c.line, 0, 1);
+        IndexedList<ConsoleArg> values;
+        ASSERT_TRUE(TheConsole().GetVariableValues("gr_init_resolution", values));
+        EXPECT_EQ(values.GetItem(0)->GetInt(), c.width);
+        EXPECT_EQ(values.GetItem(1)->GetInt(), c.height);
+    }
+}
+
 TEST_F(GameWindowTest, ShutDownReleasesTheDeviceBeforeTheWindow)
 {
     Platform::PostMessageA(Platform::WM_CLOSE, 0, 0);
