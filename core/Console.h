@@ -121,6 +121,7 @@ private:
     void HandWord(LineScan& scan, const String& word, bool quoted);
     void AcceptArgument(LineScan& scan, const String& word);
     void TakeOutputFileName(LineScan& scan, const String& word);
+    void StorePendingValues(LineScan& scan, const String& source, int fromConfig);
     ConsoleCommandEntry* FindLowerEntry(const HashString& lower);
     void AddEntry(ConsoleCommandEntry* entry);
     void PrintText(const char* text);

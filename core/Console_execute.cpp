@@ -161,21 +161,9 @@ int Console::ExecuteOne(const String& line, int fromConfig, int noHistory, Strin
     else if (scan.args.GetCount() > 0 && fromConfig != 0)
     {
         // A ".cfg" line may name a variable that registers later; its values wait for it.
-        // Quoting each value may make the written line longer than this one, so the line
-        // is kept to be written back as it came; a line that cannot be is refused.
         String source = text.Left(semicolon >= 0 ? semicolon : length);
         source.TrimChar(' ');
-        if (source.GetLength() > kConsoleLineLimit)
-        {
-            PrintValueTooLong(scan.name);
-        }
-        else
-        {
-            ConsoleVariable* variable = GetOrCreateVariable(scan.name.c_str());
-            variable->SetValues(scan.args, 0);
-            variable->SetSourceLine(source);
-            variable->SetHasValues(fromConfig);
-        }
+        StorePendingValues(scan, source, fromConfig);
     }
 
     if (semicolon >= 0 && semicolon + 1 < length)
@@ -184,6 +172,28 @@ int Console::ExecuteOne(const String& line, int fromConfig, int noHistory, Strin
         hasRest = true;
     }
     return result;
+}
+
+void Console::StorePendingValues(LineScan& scan, const String& source, int fromConfig)
+{
+    // Quoting each value may make the written line longer than the one the values came
+    // from; then that line is written back as it came. Values that no line written whole
+    // gives back are refused: those of a line too long itself, or of one that leaves
+    // values of an earlier line behind its own.
+    if (source.GetLength() > kConsoleLineLimit)
+    {
+        PrintValueTooLong(scan.name);
+        return;
+    }
+    ConsoleVariable* variable = GetOrCreateVariable(scan.name.c_str());
+    if (!variable->LineFitsWith(scan.args, 0) && variable->GetValues().GetCount() > scan.args.GetCount())
+    {
+        PrintValueTooLong(scan.name);
+        return;
+    }
+    variable->SetValues(scan.args, 0);
+    variable->SetSourceLine(source);
+    variable->SetHasValues(fromConfig);
 }
 
 void Console::HandWord(LineScan& scan, const String& word, bool quoted)
