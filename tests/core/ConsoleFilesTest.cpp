@@ -299,12 +299,13 @@ TEST_F(ConsoleFiles, LongValuesAreNeverWrittenCut)
     EXPECT_EQ(kept.GetItem(0)->ToString().c_str(), fits);
 
     // Quoting makes the line of many short pending values longer than the line they came
-    // from; that line is written back as it came. A line too long to write back is refused.
+    // from; that line is written back as it came. A line too long to write back is refused,
+    // and so is one that would leave values of the earlier line behind its own.
     std::string manyValues = "many";
     while (manyValues.size() < 900)
         manyValues += " v";
     const std::string tooLong = "toolong " + std::string(kConsoleLineLimit, 'x');
-    folder.WriteFile("old.cfg", manyValues + "\r\n" + tooLong + "\r\n");
+    folder.WriteFile("old.cfg", manyValues + "\r\n" + tooLong + "\r\nmany x\r\n");
     ASSERT_TRUE(console->ExecFile("old.cfg", 0));
     EXPECT_EQ(console->GetOrCreateVariable("toolong")->GetHasValues(), 0);
     ASSERT_TRUE(console->SaveConfig("default.cfg"));
