@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "game/GameCommandLine.h"
 #include "game/Root.h"
+#include "game/StartUpFailure.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)
@@ -19,12 +20,16 @@ int main(int argc, char** argv)
     // The file system is made before the log and the root and goes after them.
     std::unique_ptr<VFS> vfs = CreateVFS();
     LogOpen(kLogFileName);
+    vfs->LogRefusedArchives();
     CreateRoot();
     Game* game = Root::GetGame();
+    int status = 0;
     if (game && game->InitApplication(commandLine.c_str()))
         game->MainLoop();
+    else
+        status = ReportFailedStartUp();
     DeleteRoot();
     LogClose();
     vfs.reset();
-    return 0;
+    return status;
 }

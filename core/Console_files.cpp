@@ -81,9 +81,8 @@ bool Console::SaveConfig(const char* fileName)
 
 bool Console::WriteConfig(const char* fileName, bool forProfile)
 {
-    const std::unique_ptr<VFSFile> target = OpenFileForWrite(fileName);
     TextFile file;
-    if (!target || !file.Attach(*target, kFileWrite))
+    if (!file.Open(fileName, kFileWrite))
         return false;
     WriteHeader(file);
     for (int32_t i = 0; i < m_variables.GetCount(); ++i)

@@ -38,7 +38,8 @@ class FileStreamOut final : public StreamOut
 {
 public:
     // Opens (creates or truncates) the path (either separator) for writing through the virtual
-    // file system.
+    // file system. The file is written in place: a file written whole (a save, a profile) is
+    // assembled in a MemoryStream and handed to WriteWholeFile instead.
     explicit FileStreamOut(const char* path);
     // Takes over an opened file (null: a stream without a file).
     explicit FileStreamOut(std::unique_ptr<File> file);

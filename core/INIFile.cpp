@@ -273,9 +273,6 @@ bool INIFile::Save(const char* fileName)
             return false;
         m_fileName = HashString(fileName);
     }
-    const std::unique_ptr<VFSFile> file = OpenFileForWrite(fileName);
-    if (!file)
-        return false;
     String text;
     for (int32_t i = 0; i < m_sections.GetCount(); ++i)
     {
@@ -287,7 +284,7 @@ bool INIFile::Save(const char* fileName)
             text.AppendFormat("%s=%s\r\n", key->name.GetString().c_str(), key->value.c_str());
         }
     }
-    return file->Write(text.c_str(), text.GetLength(), nullptr);
+    return WriteWholeFile(fileName, text.c_str(), size_t(text.GetLength()));
 }
 
 bool INIFile::SetString(const char* section, const char* key, const char* text)

@@ -5,10 +5,14 @@
 #include "core/File.h"
 #include "core/String.h"
 #include "core/VFS.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -25,6 +29,10 @@ constexpr size_t kDXLineSize = 200;
 std::mutex g_logMutex;
 // Null while the log is closed.
 std::unique_ptr<File> g_logFile;
+// The text of the last error entry.
+std::string g_lastError;
+// A second handle on the log file, for the fault handler; -1 while the log is closed.
+std::atomic<int> g_faultHandle{-1};
 
 // The log is UTF-8 on disk; game text reaches it as CP1251 bytes. Every entry
 // reaches the disk at once, so a crash loses nothing that was logged.
@@ -44,14 +52,19 @@ void WriteFormatted(const char* format, va_list args)
     WriteEntry(entry);
 }
 
-void WritePrefixed(const char* prefix, const char* format, va_list args)
+void WritePrefixed(const char* prefix, const char* format, va_list args, bool isError = false)
 {
     const std::lock_guard lock(g_logMutex);
-    if (!g_logFile)
+    // An error is kept also while the log is closed: it may be why the program cannot start.
+    if (!g_logFile && !isError)
         return;
     // The prefix becomes part of the format; composed in a string, so a long format is never cut.
     const std::string prefixed = std::string(prefix) + format;
-    WriteFormatted(prefixed.c_str(), args);
+    char entry[kEntrySize] = {};
+    std::vsnprintf(entry, sizeof(entry), prefixed.c_str(), args);
+    WriteEntry(entry);
+    if (isError)
+        g_lastError = std::string(entry).substr(std::min(std::strlen(prefix), std::strlen(entry)));
 }
 
 // The time line of the log's start or end: the time, then the long date.
@@ -74,6 +87,9 @@ void LogOpen(const char* fileName)
     if (g_logFile || !vfs)
         return;
     g_logFile = vfs->OpenWrite(fileName);
+    if (g_logFile && vfs->GetWriteDir())
+        g_faultHandle = Platform::OpenFileHandle(std::string(vfs->GetWriteDir()) + "/" + fileName,
+                                                 Platform::FileAccess::Write, false);
     const std::string line = TimeLine("Log started: %H:%M:%S, %A, %B %d, %Y\n\n");
     WriteEntry(line.c_str());
 }
@@ -84,6 +100,18 @@ void LogClose()
     const std::string line = TimeLine("\nLog stopped: %H:%M:%S, %A, %B %d, %Y\n");
     WriteEntry(line.c_str());
     g_logFile.reset();
+    const int faultHandle = g_faultHandle.exchange(-1);
+    if (faultHandle >= 0)
+        Platform::CloseFileHandle(faultHandle);
+}
+
+void LogFromFaultHandler(const char* text)
+{
+    // Entries are flushed as they are written, so the file's end is the end of the last one.
+    const int handle = g_faultHandle.load();
+    const int64_t end = handle >= 0 ? Platform::FileHandleLength(handle) : -1;
+    if (end >= 0 && Platform::SeekFileHandle(handle, end) == end)
+        Platform::WriteFileHandle(handle, text, static_cast<int64_t>(std::strlen(text)));
 }
 
 void Log(const char* format, ...)
@@ -101,7 +129,7 @@ void LogError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    WritePrefixed("(ERROR) ", format, args);
+    WritePrefixed("(ERROR) ", format, args, true);
     va_end(args);
 }
 
@@ -131,6 +159,12 @@ void LogDebug(const char* format, ...)
     std::fputs(Cp1251::MixedToUtf8(text).c_str(), stderr);
     const std::lock_guard lock(g_logMutex);
     WriteEntry(text);
+}
+
+std::string GetLastLogError()
+{
+    const std::lock_guard lock(g_logMutex);
+    return g_lastError;
 }
 
 int LogDXError(uint32_t code)

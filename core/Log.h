@@ -8,6 +8,7 @@
 // with another.
 
 #include <cstdint>
+#include <string>
 
 // The log's file name in the program folder.
 inline constexpr const char* kLogFileName = "LOGfile.txt";
@@ -28,6 +29,15 @@ void LogClose();
 [[gnu::format(printf, 1, 2)]] void LogInfo(const char* format, ...);
 // Writes the formatted text to stderr (the debugger output) and as one entry to the log.
 [[gnu::format(printf, 1, 2)]] void LogDebug(const char* format, ...);
+
+// Writes the text as it stands (no format, no conversion, no cut) at the end of the log, with
+// calls that are safe in a fault handler: no lock, no allocation, so a fault inside the log or
+// the allocator cannot hang it. Nothing when the log is closed.
+void LogFromFaultHandler(const char* text);
+
+// The text of the last "(ERROR) " entry, without its prefix, also when the log was closed; empty
+// before the first. The step of the start-up that fails logs its reason as an error last.
+std::string GetLastLogError();
 
 // Writes the error entry naming a DirectX result code and its symbolic name; returns 1.
 int LogDXError(uint32_t code);

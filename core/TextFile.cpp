@@ -23,14 +23,20 @@ bool TextFile::Open(const char* name, int32_t mode)
 {
     if (m_open || name == nullptr)
         return false;
-    std::unique_ptr<VFSFile> file;
     if ((mode & kFileRead) != 0)
-        file = OpenFileForRead(name);
-    else if ((mode & kFileWrite) != 0)
-        file = OpenFileForWrite(name);
-    if (file == nullptr || !Attach(*file, mode))
-        return false;
-    m_ownedFile = std::move(file);
+    {
+        std::unique_ptr<VFSFile> file = OpenFileForRead(name);
+        if (file == nullptr || !Attach(*file, mode))
+            return false;
+        m_ownedFile = std::move(file);
+    }
+    else
+    {
+        auto lines = std::make_unique<MemoryFile>();
+        if ((mode & kFileWrite) == 0 || !lines->Create(0, kFileWrite) || !Attach(*lines, mode))
+            return false;
+        m_wholeFile = std::move(lines);
+    }
     m_name = name;
     return true;
 }
@@ -108,6 +114,14 @@ bool TextFile::WriteAllLines()
     return true;
 }
 
+bool TextFile::WriteOut()
+{
+    if (!WriteAllLines())
+        return false;
+    return m_wholeFile == nullptr ||
+           WriteWholeFile(m_name.c_str(), m_wholeFile->GetData(), size_t(m_wholeFile->Tell()));
+}
+
 bool TextFile::ReadLine(String& line)
 {
     if (!m_open || (m_mode & kFileRead) == 0 || m_position >= m_size)
@@ -130,7 +144,7 @@ bool TextFile::Printf(const char* format, ...)
     ++m_position;
     ++m_size;
     if ((m_mode & kFileFlushEach) != 0)
-        return WriteAllLines();
+        return WriteOut();
     return true;
 }
 
@@ -138,14 +152,15 @@ bool TextFile::Close()
 {
     if (!m_open)
         return false;
-    WriteAllLines();
+    const bool written = (m_mode & kFileWrite) == 0 || WriteOut();
     m_ownedFile.reset();
+    m_wholeFile.reset();
     m_file = nullptr;
     m_lines.clear();
     m_open = false;
     m_size = -1;
     m_position = -1;
-    return true;
+    return written;
 }
 
 bool TextFile::Seek(int32_t offset, int32_t origin)
@@ -169,5 +184,5 @@ bool TextFile::Write(const void*, int32_t, int32_t*)
 
 bool TextFile::Flush()
 {
-    return WriteAllLines();
+    return WriteOut();
 }

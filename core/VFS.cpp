@@ -5,10 +5,12 @@
 #include "core/Log.h"
 #include "core/StringArray.h"
 #include "game/Root.h"
+#include "platform/FileSystem.h"
 
 #include <physfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -177,10 +179,23 @@ bool VFS::AttachArchives(const std::vector<std::string>& list)
         else
         {
             LogError("VFS: cannot attach path %s\n", path.c_str());
+            const std::lock_guard lock(m_mutex);
+            m_refusedArchives.push_back(path);
             result = false;
         }
     }
     return result;
+}
+
+void VFS::LogRefusedArchives()
+{
+    std::vector<std::string> refused;
+    {
+        const std::lock_guard lock(m_mutex);
+        refused.swap(m_refusedArchives);
+    }
+    for (const std::string& path : refused)
+        LogError("VFS: cannot attach path %s\n", path.c_str());
 }
 
 std::string VFS::NativePath(const char* path) const
@@ -318,6 +333,27 @@ std::unique_ptr<VFSFile> VFS::OpenForWriting(const char* name, WriteKind kind)
     return std::make_unique<VFSFile>(name, handle, kFileWrite);
 }
 
+bool VFS::WriteWholeFile(const char* name, const void* data, size_t size)
+{
+    int error = ENOENT;
+    {
+        const std::lock_guard lock(m_mutex);
+        const char* writeDir = PHYSFS_getWriteDir();
+        std::vector<std::string> components;
+        if (writeDir && SplitVFSPath(name ? name : "", components) && !components.empty())
+        {
+            const std::string folder = WithoutTrailingSlash(writeDir);
+            error = Platform::ReplaceFileWhole(folder + "/" + VFSResolver::PathForWriting(folder, components),
+                                               data, size);
+        }
+    }
+    // Logged without the lock: opening the log takes this lock under the log's own.
+    if (error != 0)
+        LogError("VFS: cannot write file %s: %s\n", name ? name : "",
+                 std::generic_category().message(error).c_str());
+    return error == 0;
+}
+
 bool VFS::ReadWholeFile(const char* name, ByteBuffer& buffer)
 {
     const std::unique_ptr<VFSFile> file = OpenRead(name);
@@ -362,4 +398,10 @@ std::unique_ptr<VFSFile> OpenFileForWrite(const char* name)
 {
     VFS* vfs = Root::GetVFS();
     return vfs ? vfs->OpenWrite(name) : nullptr;
+}
+
+bool WriteWholeFile(const char* name, const void* data, size_t size)
+{
+    VFS* vfs = Root::GetVFS();
+    return vfs && vfs->WriteWholeFile(name, data, size);
 }

@@ -39,6 +39,9 @@ public:
     // "<folder>/*.<extension>" (extension in any letter case), the one sorting last first. False
     // when any step failed; the archives that could be attached stay attached.
     bool Mount(const char* folder, const char* extension);
+    // Logs once each archive that Mount could not attach: the program mounts before its log
+    // opens, so the entries Mount writes then go nowhere.
+    void LogRefusedArchives();
     // Adds a folder or an archive (relative to the program folder unless absolute) to the search
     // path, last when append is set, else first; true also when it is already there.
     bool AddToSearchPath(const char* path, bool append);
@@ -60,6 +63,12 @@ public:
     std::unique_ptr<VFSFile> OpenWrite(const char* name);
     // The file of the write folder opened for appending (created when missing); null on failure.
     std::unique_ptr<VFSFile> OpenAppend(const char* name);
+    // Replaces the file of the write folder (an existing file in any letter case, else a new one)
+    // with size bytes of data, so that it holds the old or the new content whole at every moment,
+    // a crash included. Every file the game writes whole (settings, INI files, saves, profiles) is
+    // written this way. False, with a log entry naming the reason, when it failed; the old file is
+    // then untouched.
+    bool WriteWholeFile(const char* name, const void* data, size_t size);
     // Reads a whole file into the buffer; false when it cannot be opened, its size is unknown
     // or a byte is missing (the buffer is unchanged when it cannot be opened).
     bool ReadWholeFile(const char* name, ByteBuffer& buffer);
@@ -77,8 +86,9 @@ private:
 
     // "<folder>/<name>" of the archives in the folder of the program folder, appended to out.
     int FindArchives(const char* folder, std::vector<std::string>& out, const char* extension);
-    // Appends each archive to the search path in the order given, logging each; false when any
-    // was refused. Called without the lock held, since the log writes through the VFS.
+    // Appends each archive to the search path in the order given, logging each and remembering
+    // those refused; false when any was refused. Called without the lock held, since the log
+    // writes through the VFS.
     bool AttachArchives(const std::vector<std::string>& list);
     // The absolute disk path of a path relative to the program folder, in its spelling on disk.
     std::string NativePath(const char* path) const;
@@ -88,9 +98,14 @@ private:
     bool m_initialised = false;
     std::string m_programFolder;
     VFSResolver m_resolver;
+    // The archives refused by Mount and not yet logged by LogRefusedArchives.
+    std::vector<std::string> m_refusedArchives;
 };
 
 // The root's file system opens the file for reading; null (and the root's log entry) without it.
 std::unique_ptr<VFSFile> OpenFileForRead(const char* name);
 // The root's file system opens the file for writing; null (and the root's log entry) without it.
+// A file written whole goes through WriteWholeFile instead.
 std::unique_ptr<VFSFile> OpenFileForWrite(const char* name);
+// The root's file system replaces the file whole; false (and the root's log entry) without it.
+bool WriteWholeFile(const char* name, const void* data, size_t size);

@@ -53,9 +53,42 @@ const ExceptionText kExceptions[] = {
      "The thread attempted to execute an instruction whose operation is not allowed in the current machine "
      "mode."},
 };
-} // namespace
 
-void LogException(uint32_t code, const uintptr_t* imageOffset)
+// An entry is cut to 255 bytes; a NUL follows.
+constexpr size_t kEntrySize = 256;
+
+// Builds a text in a fixed buffer, cut at its end, without allocating.
+class EntryText
+{
+public:
+    void Append(const char* text)
+    {
+        while (*text != '\0' && m_length + 1 < kEntrySize)
+            m_text[m_length++] = *text++;
+        m_text[m_length] = '\0';
+    }
+    // The number in lower-case hexadecimal, with at least eight digits.
+    void AppendHex(uintptr_t value)
+    {
+        char digits[2 * sizeof(value) + 1] = {};
+        char* first = digits + sizeof(digits) - 1;
+        do
+        {
+            *--first = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while (value != 0 || first > digits + sizeof(digits) - 1 - 8);
+        Append(first);
+    }
+    const char* Get() const { return m_text; }
+
+private:
+    char m_text[kEntrySize] = {};
+    size_t m_length = 0;
+};
+
+// The entry of the code, composed without the C library's formatting and without the heap,
+// neither of which a fault handler may use.
+void ComposeEntry(uint32_t code, const uintptr_t* imageOffset, EntryText& entry)
 {
     const char* name = "";
     const char* description = "Unknown error.";
@@ -66,14 +99,35 @@ void LogException(uint32_t code, const uintptr_t* imageOffset)
             description = text.description;
             break;
         }
+    entry.Append("[Exception] 0x");
     if (imageOffset)
-        Log("[Exception] 0x%08llx %s (%s)\n", static_cast<unsigned long long>(*imageOffset), name,
-            description);
+        entry.AppendHex(*imageOffset);
     else
-        Log("[Exception] 0x???????? %s (%s)\n", name, description);
+        entry.Append("????????");
+    entry.Append(" ");
+    entry.Append(name);
+    entry.Append(" (");
+    entry.Append(description);
+    entry.Append(")\n");
+}
+
+// The fault may have struck inside the log, holding its lock, or inside the allocator.
+void LogFault(uint32_t code, const uintptr_t* imageOffset)
+{
+    EntryText entry;
+    ComposeEntry(code, imageOffset, entry);
+    LogFromFaultHandler(entry.Get());
+}
+} // namespace
+
+void LogException(uint32_t code, const uintptr_t* imageOffset)
+{
+    EntryText entry;
+    ComposeEntry(code, imageOffset, entry);
+    Log("%s", entry.Get());
 }
 
 bool InstallCrashLog()
 {
-    return Platform::InstallCrashHandler(LogException);
+    return Platform::InstallCrashHandler(LogFault);
 }

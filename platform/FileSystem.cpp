@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,6 +81,37 @@ bool MatchMask(std::string_view mask, std::string_view name)
     while (m < mask.size() && mask[m] == '*')
         ++m;
     return m == mask.size();
+}
+
+std::atomic<int64_t> g_replaceWriteLimit{-1};
+std::atomic<unsigned> g_replaceCount{0};
+
+// Writes the bytes up to the test limit; 0 or the error number.
+int WriteUpToLimit(int handle, const void* data, size_t size)
+{
+    const int64_t limit = g_replaceWriteLimit.load();
+    const size_t allowed = limit < 0 ? size : std::min(size, size_t(limit));
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < allowed;)
+    {
+        const ssize_t put = write(handle, bytes + done, allowed - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        done += size_t(put);
+    }
+    return allowed == size ? 0 : ENOSPC;
+}
+
+// Makes a rename in the folder last through a power loss; the rename has happened either way.
+void SyncFolder(const std::string& folder)
+{
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    fsync(handle);
+    close(handle);
 }
 
 bool LessNoCase(const FolderEntry& a, const FolderEntry& b)
@@ -210,6 +242,42 @@ int64_t FileHandleLength(int handle)
 bool CommitFileHandle(int handle)
 {
     return fsync(handle) == 0;
+}
+
+int ReplaceFileWhole(const std::string& nativePath, const void* data, size_t size)
+{
+    const size_t slash = nativePath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : nativePath.substr(0, std::max<size_t>(slash, 1));
+    // Hidden, short whatever the file's name, and never the name of another write of this process.
+    const std::string temporary =
+        folder + "/." + std::to_string(getpid()) + "-" + std::to_string(g_replaceCount.fetch_add(1)) + ".tmp";
+    unlink(temporary.c_str());
+    const int handle = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return errno;
+    struct stat old;
+    if (stat(nativePath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(handle, old.st_mode & 07777);
+    int error = WriteUpToLimit(handle, data, size);
+    if (error == 0 && fsync(handle) != 0)
+        error = errno;
+    if (close(handle) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temporary.c_str(), nativePath.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+    {
+        unlink(temporary.c_str());
+        return error;
+    }
+    SyncFolder(folder);
+    return 0;
+}
+
+void LimitReplaceFileWrites(int64_t bytes)
+{
+    g_replaceWriteLimit = bytes;
 }
 
 bool IsFolder(std::string_view path)

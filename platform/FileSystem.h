@@ -38,6 +38,16 @@ int64_t FileHandleLength(int handle);
 // Commits the file's data to the disk; false on failure.
 bool CommitFileHandle(int handle);
 
+// Replaces the file at the native path (in a folder that exists) with size bytes of data. They go
+// to a temporary file in the same folder, which is synced and then renamed over the file, so the
+// path names the old or the new file whole at every moment, a crash or power loss included. An
+// existing file keeps its permissions. Returns 0, or the system's error number of the step that
+// failed; the old file is then untouched and the temporary file is gone.
+int ReplaceFileWhole(const std::string& nativePath, const void* data, size_t size);
+// For tests of the failure paths: from now on ReplaceFileWhole stops with ENOSPC, as on a full
+// disk, once it has written this many bytes of a file; a negative count lifts the limit.
+void LimitReplaceFileWrites(int64_t bytes);
+
 // True for a real folder; false for anything else, a symbolic link to a folder included.
 bool IsFolder(std::string_view path);
 // Deletes a file or a symbolic link (never a folder); false when it cannot.

@@ -31,8 +31,9 @@ int MessageBoxA(const char* text, const char* caption, uint32_t type)
 {
     text = text ? text : "";
     caption = caption ? caption : "";
-    if (!HasDisplay() || SDL_ShowSimpleMessageBox(ToSdlFlags(type), caption, text, nullptr) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (HasDisplay())
+        SDL_ShowSimpleMessageBox(ToSdlFlags(type), caption, text, nullptr);
     return IDOK;
 }
 } // namespace Platform

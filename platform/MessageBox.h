@@ -1,6 +1,7 @@
 #pragma once
-// A modal message box that works before any window or device exists; where
-// there is no display the message goes to the standard error stream instead.
+// A modal message box that works before any window or device exists. Its text
+// goes to the standard error stream as well, so that it is seen also where no
+// one watches the screen, and where there is no display it goes there alone.
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ constexpr uint32_t MB_OK = 0x00000000;
 constexpr uint32_t MB_ICONERROR = 0x00000010;
 constexpr int IDOK = 1;
 
-// Shows a UTF-8 text with a caption and an OK button, with no owner window, and waits
-// for the answer; returns IDOK, also when it could only write the text to stderr.
+// Writes "<caption>: <text>" to stderr and shows the UTF-8 text with the caption and an OK button,
+// with no owner window, and waits for the answer; returns IDOK, also without a display.
 int MessageBoxA(const char* text, const char* caption, uint32_t type);
 } // namespace Platform

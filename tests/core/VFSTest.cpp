@@ -1,9 +1,11 @@
 #include "core/VFS.h"
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "core/StringArray.h"
 #include "core/TempFolder.h"
 #include "core/VFSTestArchives.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,53 @@ TEST_F(VFSTest, WritingAnotherSpellingWritesTheExistingFile)
     EXPECT_EQ(DiskNames("Profiles/Player1"), std::vector<std::string>{"player1.cfg"});
 }
 
+// A disk that fills after any count of bytes: the file is always the old or the new one, whole,
+// and no temporary file stays behind.
+TEST_F(VFSTest, AWholeFileWriteLeavesTheOldOrTheNewFileWhole)
+{
+    const std::string before = "texture_detail \"1\"\r\n";
+    const std::string after = "texture_detail \"2\"\r\ngamma \"1.5000\"\r\n";
+    Put("Profiles/Player1/player1.cfg", before);
+    ASSERT_TRUE(Mount());
+    for (size_t limit = 0; limit <= after.size(); ++limit)
+    {
+        SCOPED_TRACE(limit);
+        Platform::LimitReplaceFileWrites(static_cast<int64_t>(limit));
+        const bool written =
+            m_vfs->WriteWholeFile("profiles\\PLAYER1\\Player1.cfg", after.data(), after.size());
+        Platform::LimitReplaceFileWrites(-1);
+        EXPECT_EQ(written, limit == after.size());
+        EXPECT_EQ(m_folder.ReadFile("Profiles/Player1/player1.cfg"), written ? after : before);
+        EXPECT_EQ(DiskNames("Profiles/Player1"), std::vector<std::string>{"player1.cfg"});
+    }
+}
+
+TEST_F(VFSTest, AWholeFileWriteNeedsItsFolderAndNeverReplacesAFolder)
+{
+    Put("Save/keep.sav", "kept");
+    Put("locked.cfg", "old");
+    fs::permissions(m_folder.Path() / "locked.cfg", fs::perms::owner_read);
+    ASSERT_TRUE(Mount());
+    const std::string text = "new";
+    EXPECT_TRUE(m_vfs->WriteWholeFile("SAVE\\New.sav", text.data(), text.size()));
+    EXPECT_EQ(m_folder.ReadFile("Save/New.sav"), "new");
+    EXPECT_TRUE(m_vfs->WriteWholeFile("empty.txt", nullptr, 0));
+    EXPECT_EQ(fs::file_size(m_folder.Path() / "empty.txt"), 0u);
+    // A file's permissions go over to its new content.
+    EXPECT_TRUE(m_vfs->WriteWholeFile("LOCKED.cfg", text.data(), text.size()));
+    EXPECT_EQ(m_folder.ReadFile("locked.cfg"), "new");
+    EXPECT_EQ(fs::status(m_folder.Path() / "locked.cfg").permissions(), fs::perms::owner_read);
+
+    for (const char* refused : {"missing/x.sav", "save", "../outside.txt", ""})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(m_vfs->WriteWholeFile(refused, text.data(), text.size()));
+    }
+    EXPECT_EQ(DiskNames("Save"), (std::vector<std::string>{"New.sav", "keep.sav"}));
+    EXPECT_FALSE(fs::exists(m_folder.Path().parent_path() / "outside.txt"));
+    EXPECT_EQ(DiskNames(""), (std::vector<std::string>{"Save", "empty.txt", "locked.cfg"}));
+}
+
 TEST_F(VFSTest, FoldersAreMadeAndDeletedUnderTheirExistingSpelling)
 {
     Put("Profiles/keep.txt", "");
@@ -240,6 +289,25 @@ TEST_F(VFSTest, ArchiveEntriesNamedAfterTheirFolderAloneAreSkipped)
         StringArray names;
         EXPECT_EQ(m_vfs->EnumerateFiles(folder, names, "*"), 1) << folder;
     }
+}
+
+TEST_F(VFSTest, ArchivesRefusedBeforeTheLogOpensAreLoggedOnceItIs)
+{
+    const std::string zip = TestArchives::MakeZip({{"good.txt", "good"}});
+    Put("DATA/a.DAT", zip);
+    Put("DATA/empty.DAT", "");
+    Put("DATA/foreign.DAT", "MZ not an archive of the game");
+    Put("DATA/truncated.dat", zip.substr(0, zip.size() / 2));
+    EXPECT_FALSE(Mount());
+    EXPECT_EQ(Read("good.txt"), "good");
+
+    LogOpen("LOGfile.txt");
+    m_vfs->LogRefusedArchives();
+    m_vfs->LogRefusedArchives();
+    LogClose();
+    EXPECT_EQ(LogEntries(m_folder), "(ERROR) VFS: cannot attach path DATA/truncated.dat\n"
+                                    "(ERROR) VFS: cannot attach path DATA/foreign.DAT\n"
+                                    "(ERROR) VFS: cannot attach path DATA/empty.DAT\n");
 }
 
 TEST_F(VFSTest, AddedFoldersFollowTheSearchOrder)

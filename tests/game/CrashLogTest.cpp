@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -68,5 +70,24 @@ TEST_F(CrashLogTest, AFaultIsLoggedOnceAndStillEndsTheProgram)
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(" EXCEPTION_ACCESS_VIOLATION (The thread attempted", first), std::string::npos) << log;
     EXPECT_EQ(log.find("[Exception]", first + 1), std::string::npos) << log;
+}
+
+// The handler must not wait for the log's lock, which the faulting code may hold.
+TEST_F(CrashLogTest, AFaultInsideTheLogStillEndsTheProgramWithItsEntry)
+{
+    EXPECT_EXIT(
+        {
+            InstallCrashLog();
+            // A hang ends here, as a failure.
+            alarm(10);
+            void* unreadable = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            Log("read under the log's lock: %s\n", static_cast<const char*>(unreadable));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string log = Entries();
+    const size_t first = log.find("[Exception] 0x");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(" EXCEPTION_ACCESS_VIOLATION (The thread attempted", first), std::string::npos) << log;
+    EXPECT_EQ(log.find("read under"), std::string::npos) << log;
 }
 } // namespace

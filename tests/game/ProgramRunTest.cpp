@@ -1,6 +1,7 @@
 // The built program on the demo data, without a display: it opens its window and device,
 // runs frames until it is asked to close (a closing signal arrives as the window's close)
-// and ends in order, the device released before the managers.
+// and ends in order, the device released before the managers; a start-up that fails says
+// why and ends with a failure status.
 #include "core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -20,16 +22,20 @@ namespace
 class ProgramRunTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Install(); }
+
+    // The program and its demo data in the folder, as built.
+    void Install()
     {
         const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-        fs::copy_file(build / "kestrane", m_folder.Path() / "kestrane");
-        fs::copy(build / "DATA", m_folder.Path() / "DATA", fs::copy_options::recursive);
-        fs::copy_file(build / "main.ini", m_folder.Path() / "main.ini");
+        constexpr auto replace = fs::copy_options::overwrite_existing;
+        fs::copy_file(build / "kestrane", m_folder.Path() / "kestrane", replace);
+        fs::copy(build / "DATA", m_folder.Path() / "DATA", fs::copy_options::recursive | replace);
+        fs::copy_file(build / "main.ini", m_folder.Path() / "main.ini", replace);
         m_folder.WriteFile("default.cfg", "gr_init_resolution 1024 768 32 0\n");
     }
 
-    // Starts the program headless; its id.
+    // Starts the program headless, its standard error going to "stderr.txt"; its id.
     pid_t Start()
     {
         const pid_t child = fork();
@@ -37,6 +43,8 @@ protected:
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!freopen((m_folder.Path() / "stderr.txt").c_str(), "w", stderr))
+                _exit(126);
             const std::string program = (m_folder.Path() / "kestrane").string();
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -111,18 +119,59 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
     }
 }
 
-TEST_F(ProgramRunTest, ABrokenLocalisationEndsTheStartUp)
+TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
 {
+    const struct
+    {
+        const char* name;
+        std::function<void(const TempFolder&)> spoil;
+        // In the log, and on standard error with the message box's caption.
+        const char* reason;
+    } cases[] = {
+        {"a broken localisation",
+         [](const TempFolder& folder)
+         { folder.WriteFile("DATA/LocData/English/ui.loc", "not a localisation file\n"); },
+         "cannot load LOC file 'DATA/LocData/English/ui.loc'"},
+        {"no data", [](const TempFolder& folder) { fs::remove_all(folder.Path() / "DATA"); },
+         "LocalizationManager::ReadLOCFiles: cant get *.loc files in path DATA\\LocData\\English\\"},
+        {"a window the device refuses",
+         [](const TempFolder& folder)
+         { folder.WriteFile("default.cfg", "gr_init_resolution 100000 100000 32 0\n"); },
+         "\tDX Error (0x"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Install();
+        c.spoil(m_folder);
+        const pid_t child = Start();
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_EQ(log.find("Game::InitApplication() OK"), std::string::npos) << log;
+        EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
+        const std::string stderrText = m_folder.ReadFile("stderr.txt");
+        const size_t said = stderrText.find("Start-up failed: ");
+        EXPECT_NE(said, std::string::npos) << stderrText;
+        EXPECT_NE(stderrText.find(c.reason, said), std::string::npos) << stderrText;
+    }
+}
+
+// The archives are mounted before the log opens; one that cannot be read is still logged.
+TEST_F(ProgramRunTest, AnArchiveThatCannotBeMountedIsLogged)
+{
+    m_folder.WriteFile("DATA/empty.DAT", "");
+    // So that the start-up ends by itself.
     m_folder.WriteFile("DATA/LocData/English/ui.loc", "not a localisation file\n");
     const pid_t child = Start();
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string log = m_folder.ReadFile("LOGfile.txt");
-    EXPECT_NE(log.find("invalid file format ID"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Game::InitApplication() OK"), std::string::npos) << log;
-    EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
+    EXPECT_NE(log.find("(ERROR) VFS: cannot attach path DATA/empty.DAT\n"), std::string::npos) << log;
 }
 } // namespace

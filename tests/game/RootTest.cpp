@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -269,9 +270,11 @@ TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
     fs::copy_file(built, programFolder.Path() / "kestrane");
     programFolder.WriteFile("LOGFILE.TXT", "previous run");
 
-    const std::string command =
-        "cd '" + elsewhere.Path().string() + "' && '" + (programFolder.Path() / "kestrane").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string command = "cd '" + elsewhere.Path().string() + "' && '" +
+                                (programFolder.Path() / "kestrane").string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "without its data the start-up fails";
 
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     const std::string log = programFolder.ReadFile("LOGFILE.TXT");
