@@ -2,17 +2,20 @@
 
 #include "core/HashStringCache.h"
 
-HashString::HashString(const char* text) : HashString(String(text)) {}
+#include <cstring>
 
-HashString::HashString(const String& text)
-    : m_entry(text.IsEmpty() ? nullptr : HashStringCache::GetInstance().Add(text))
+HashString::HashString(const char* text)
+    : m_entry(text ? HashStringCache::Intern(text, int32_t(std::strlen(text))) : nullptr)
+{
+}
+
+HashString::HashString(const String& text) : m_entry(HashStringCache::Intern(text.c_str(), text.GetLength()))
 {
 }
 
 HashString::HashString(const HashString& other) : m_entry(other.m_entry)
 {
-    if (m_entry)
-        HashStringCache::GetInstance().AddRef(m_entry);
+    HashStringCache::AddRef(m_entry);
 }
 
 HashString& HashString::operator=(const HashString& other)
@@ -22,18 +25,15 @@ HashString& HashString::operator=(const HashString& other)
         // Take the new reference first: releasing the old one may delete the cache at shut-down.
         HashStringEntry* const old = m_entry;
         m_entry = other.m_entry;
-        if (m_entry)
-            HashStringCache::GetInstance().AddRef(m_entry);
-        if (old)
-            HashStringCache::GetInstance().ReleaseEntry(old);
+        HashStringCache::AddRef(m_entry);
+        HashStringCache::ReleaseEntry(old);
     }
     return *this;
 }
 
 HashString::~HashString()
 {
-    if (m_entry)
-        HashStringCache::GetInstance().ReleaseEntry(m_entry);
+    HashStringCache::ReleaseEntry(m_entry);
 }
 
 const String& HashString::GetString() const

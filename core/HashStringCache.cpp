@@ -82,59 +82,127 @@ HashStringEntry* HashStringCache::Add(const String& text)
 {
     if (text.IsEmpty())
         return nullptr;
-    const uint32_t hash = Hash(text.c_str(), text.GetLength());
-    std::vector<HashStringEntry*>& bucket = m_buckets[hash % kBucketCount];
-
     const std::lock_guard<std::mutex> lock(g_cacheLock);
-    for (HashStringEntry* entry : bucket)
+    return AddLocked({text.c_str(), size_t(text.GetLength())});
+}
+
+HashStringEntry* HashStringCache::Intern(const char* text, int32_t length)
+{
+    if (!text || length <= 0)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(g_cacheLock);
+    if (!g_cacheInstance)
+        g_cacheInstance = new HashStringCache();
+    return g_cacheInstance->AddLocked({text, size_t(length)});
+}
+
+HashStringEntry* HashStringCache::AddLocked(std::string_view text)
+{
+    const size_t hash = IndexHash(text);
+    if (HashStringEntry* entry = m_index[FindSlot(text, hash)].entry)
     {
-        if (entry->m_text == text)
+        // A count of 0 is never raised again: the thread that dropped the last handle is
+        // waiting for the lock to delete the entry.
+        int32_t count = entry->m_refCount.load(std::memory_order_relaxed);
+        while (count > 0)
         {
-            ++entry->m_refCount;
-            return entry;
+            if (entry->m_refCount.compare_exchange_weak(count, count + 1, std::memory_order_relaxed))
+                return entry;
         }
+        // It goes now, as the last release would have taken it; that release still deletes it.
+        Unlink(entry);
     }
-    HashStringEntry* entry = new HashStringEntry(text, hash);
-    bucket.push_back(entry);
+    // Both callers' texts end with a NUL right after the view.
+    HashStringEntry* entry =
+        new HashStringEntry(String(text.data()), Hash(text.data(), int32_t(text.size())));
+    m_buckets[entry->m_bucket].push_back(entry);
+    IndexEntry(entry);
     ++m_entryCount;
     return entry;
 }
 
-void HashStringCache::AddRef(HashStringEntry* entry)
+size_t HashStringCache::FindSlot(std::string_view text, size_t hash) const
 {
-    if (!entry)
+    const size_t mask = m_index.size() - 1;
+    size_t slot = hash & mask;
+    while (m_index[slot].entry && (m_index[slot].hash != hash || m_index[slot].entry->View() != text))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void HashStringCache::IndexEntry(HashStringEntry* entry)
+{
+    if (2 * (m_indexed + 1) > m_index.size())
+    {
+        std::vector<IndexSlot> old(m_index.size() * 2);
+        old.swap(m_index);
+        for (const IndexSlot& each : old)
+        {
+            if (each.entry)
+                m_index[FindSlot(each.entry->View(), each.hash)] = each;
+        }
+    }
+    const size_t hash = IndexHash(entry->View());
+    m_index[FindSlot(entry->View(), hash)] = {hash, entry};
+    ++m_indexed;
+}
+
+void HashStringCache::UnindexEntry(HashStringEntry* entry)
+{
+    const size_t mask = m_index.size() - 1;
+    size_t hole = FindSlot(entry->View(), IndexHash(entry->View()));
+    if (m_index[hole].entry != entry)
         return;
-    const std::lock_guard<std::mutex> lock(g_cacheLock);
-    ++entry->m_refCount;
+    m_index[hole] = {};
+    --m_indexed;
+    // A later slot of the run moves into the hole unless its home lies cyclically in (hole, slot].
+    for (size_t slot = (hole + 1) & mask; m_index[slot].entry; slot = (slot + 1) & mask)
+    {
+        const size_t home = m_index[slot].hash & mask;
+        if (((slot - home) & mask) < ((slot - hole) & mask))
+            continue;
+        m_index[hole] = m_index[slot];
+        m_index[slot] = {};
+        hole = slot;
+    }
 }
 
 void HashStringCache::ReleaseEntry(HashStringEntry* entry)
 {
-    if (!entry)
+    if (!entry || entry->m_refCount.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
     bool countValid = true;
     {
         const std::lock_guard<std::mutex> lock(g_cacheLock);
-        if (--entry->m_refCount <= 0)
-            countValid = Remove(entry);
+        if (g_cacheInstance)
+            countValid = g_cacheInstance->Remove(entry);
+        else
+            delete entry; // unlinked by an interning of its text just before the cache went
     }
     // Logged outside the lock: the log's file may intern names of its own.
     if (!countValid)
         LogError("HashStringCache::Remove - objectCount < 0!\n");
 }
 
+void HashStringCache::Unlink(HashStringEntry* entry)
+{
+    std::vector<HashStringEntry*>& bucket = m_buckets[entry->m_bucket];
+    const auto found = std::find(bucket.begin(), bucket.end(), entry);
+    if (found != bucket.end())
+        bucket.erase(found);
+    UnindexEntry(entry);
+    entry->m_linked = false;
+    --m_entryCount;
+}
+
 bool HashStringCache::Remove(HashStringEntry* entry)
 {
     if (!entry)
         return true;
-    std::vector<HashStringEntry*>& bucket = m_buckets[entry->m_bucket];
-    const auto found = std::find(bucket.begin(), bucket.end(), entry);
-    if (found != bucket.end())
-    {
-        bucket.erase(found);
-        delete entry;
-    }
-    const bool countValid = --m_entryCount >= 0;
+    if (entry->m_linked)
+        Unlink(entry);
+    delete entry;
+    const bool countValid = m_entryCount >= 0;
     if (m_closing && m_entryCount == 0 && g_cacheInstance == this)
     {
         g_cacheInstance = nullptr;
@@ -176,7 +244,7 @@ void HashStringCache::WriteStatus(const std::function<void(const String& line)>&
             {
                 const String& text = entry->m_text;
                 const bool cut = text.GetLength() > kShownCharacters;
-                line.Format("   %d|(%d)'%s'%s\n", entry->m_refCount, text.GetLength(),
+                line.Format("   %d|(%d)'%s'%s\n", entry->GetRefCount(), text.GetLength(),
                             cut ? text.Left(kShownCharacters).c_str() : text.c_str(), cut ? "..." : "");
                 lines.push_back(line);
             }

@@ -190,3 +190,46 @@ TEST(HashStringCache, InterningFromTwoThreads)
     EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
 }
 } // namespace
+
+TEST(HashStringCache, LookupsSurviveGrowthAndRemovals)
+{
+    // Enough names to grow the lookup index several times; dropping every other one moves
+    // the others about inside it, and each must still be found as its own entry.
+    const int32_t before = HashStringCache::GetInstance().GetEntryCount();
+    std::vector<HashString> names;
+    for (int i = 0; i < 5000; ++i)
+        names.emplace_back(("grow" + std::to_string(i)).c_str());
+    EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before + 5000);
+    for (size_t i = 0; i < names.size(); i += 2)
+        names[i] = HashString();
+    for (int i = 0; i < 5000; ++i)
+    {
+        const HashString again(("grow" + std::to_string(i)).c_str());
+        if (i % 2 == 1)
+            ASSERT_EQ(again.GetEntry(), names[size_t(i)].GetEntry()) << i;
+        else
+            ASSERT_EQ(RefCount(again), 1) << i;
+    }
+    names.clear();
+    EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
+}
+
+TEST(HashStringCache, OneNameDroppedAndInternedFromTwoThreads)
+{
+    // The last release of one thread races the interning of the same text by the other.
+    auto work = []
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            const HashString name("OneRacedName");
+            const HashString copy(name);
+            ASSERT_STREQ(copy.c_str(), "OneRacedName");
+        }
+    };
+    const int32_t before = HashStringCache::GetInstance().GetEntryCount();
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
+}
