@@ -59,6 +59,16 @@ struct CaseTables
     }
 };
 constexpr CaseTables kCase;
+} // namespace
+
+namespace Cp1251
+{
+constinit const std::array<unsigned char, 256> kUpperTable = kCase.upper;
+constinit const std::array<unsigned char, 256> kLowerTable = kCase.lower;
+} // namespace Cp1251
+
+namespace
+{
 
 char32_t ToCodePoint(unsigned char c)
 {
@@ -149,16 +159,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp)
 
 namespace Cp1251
 {
-char ToUpper(char c)
-{
-    return static_cast<char>(kCase.upper[static_cast<unsigned char>(c)]);
-}
-
-char ToLower(char c)
-{
-    return static_cast<char>(kCase.lower[static_cast<unsigned char>(c)]);
-}
-
 void ToUpper(std::string& text)
 {
     for (char& c : text)

@@ -3,15 +3,27 @@
 // project's own tables (never the C locale) and translate to and from UTF-8
 // where text meets Linux: text input, file names and the log.
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace Cp1251
 {
+// The case tables behind ToUpper and ToLower, indexed by byte; inline so that name lookups
+// can fold text at the cost of a table read per character.
+extern const std::array<unsigned char, 256> kUpperTable;
+extern const std::array<unsigned char, 256> kLowerTable;
+
 // Upper case of a CP1251 character: ASCII and Cyrillic letters; any other byte unchanged.
-char ToUpper(char c);
+inline char ToUpper(char c)
+{
+    return static_cast<char>(kUpperTable[static_cast<unsigned char>(c)]);
+}
 // Lower case of a CP1251 character: ASCII and Cyrillic letters; any other byte unchanged.
-char ToLower(char c);
+inline char ToLower(char c)
+{
+    return static_cast<char>(kLowerTable[static_cast<unsigned char>(c)]);
+}
 // Upper-cases a text in place.
 void ToUpper(std::string& text);
 // Lower-cases a text in place.

@@ -1,5 +1,6 @@
 #include "core/INIFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Cp1251.h"
 #include "core/File.h"
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -47,6 +49,20 @@ String StoredName(const String& text)
     name.TrimChar(' ');
     name.ToUpper();
     return name;
+}
+
+// The key index's text of a section and key name pair as stored: upper-cased, a NUL between.
+std::string IndexText(const HashString& section, const HashString& key)
+{
+    std::string text = section.GetString().c_str();
+    text += '\0';
+    text += key.GetString().c_str();
+    return text;
+}
+
+char UpperChar(char c)
+{
+    return Cp1251::ToUpper(c);
 }
 
 HashString LookupName(const char* text)
@@ -197,7 +213,7 @@ bool INIFile::Open(File& file)
 
 void INIFile::ParseText(const char* text, int32_t size, const String& sourceName)
 {
-    m_sections.DeleteAll();
+    DeleteSections();
     Section* current = nullptr;
     const char* cursor = text;
     int32_t left = size;
@@ -231,8 +247,20 @@ void INIFile::ParseText(const char* text, int32_t size, const String& sourceName
             continue;
         Key* key = new Key{name, line.Mid(equals + 1, length - equals - 1)};
         key->value.TrimChar(' ');
-        current->keys.InsertAfter(current->keys.GetCount() - 1, key);
+        AddKey(*current, key);
     }
+}
+
+void INIFile::AddKey(Section& section, Key* key)
+{
+    section.keys.InsertAfter(section.keys.GetCount() - 1, key);
+    m_keyIndex.try_emplace(IndexText(section.name, key->name), key);
+}
+
+void INIFile::DeleteSections()
+{
+    m_keyIndex.clear();
+    m_sections.DeleteAll();
 }
 
 INIFile::Section* INIFile::AddSection(const HashString& name)
@@ -250,7 +278,7 @@ INIFile::Section* INIFile::AddSection(const HashString& name)
 
 bool INIFile::Create()
 {
-    m_sections.DeleteAll();
+    DeleteSections();
     m_fileName = HashString();
     m_loaded = 1;
     return true;
@@ -258,7 +286,7 @@ bool INIFile::Create()
 
 void INIFile::Close()
 {
-    m_sections.DeleteAll();
+    DeleteSections();
     m_fileName = HashString();
     m_loaded = 0;
 }
@@ -306,7 +334,7 @@ bool INIFile::SetString(const char* section, const char* key, const char* text)
     }
     Key* added = new Key{keyName, String(text)};
     added->value.TrimChar(' ');
-    found->keys.InsertAfter(found->keys.GetCount() - 1, added);
+    AddKey(*found, added);
     return true;
 }
 
@@ -330,8 +358,24 @@ INIFile::Section* INIFile::FindSection(const HashString& name) const
 
 const INIFile::Key* INIFile::FindKey(const char* section, const char* key) const
 {
-    Section* found = FindSection(LookupName(section));
-    return found != nullptr ? found->Find(LookupName(key)) : nullptr;
+    // Getters run every frame: the asked names are upper-cased into a local buffer and looked
+    // up as one text, without interning them.
+    const std::string_view sectionName = section != nullptr ? section : "";
+    const std::string_view keyName = key != nullptr ? key : "";
+    const size_t length = sectionName.size() + 1 + keyName.size();
+    char local[256];
+    std::string spill;
+    char* text = local;
+    if (length > sizeof(local))
+    {
+        spill.resize(length);
+        text = spill.data();
+    }
+    char* out = std::transform(sectionName.begin(), sectionName.end(), text, UpperChar);
+    *out++ = '\0';
+    std::transform(keyName.begin(), keyName.end(), out, UpperChar);
+    const auto found = m_keyIndex.find(std::string_view(text, length));
+    return found != m_keyIndex.end() ? found->second : nullptr;
 }
 
 bool INIFile::HasSection(const char* section) const

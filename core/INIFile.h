@@ -3,6 +3,10 @@
 // key names are kept blank-trimmed and upper-cased, so lookups ignore case.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/Color.h"
 #include "core/HashString.h"
@@ -112,12 +116,25 @@ private:
     struct Key;
     struct Section;
 
+    struct KeyIndexHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     Section* FindSection(const HashString& name) const;
     const Key* FindKey(const char* section, const char* key) const;
     Section* AddSection(const HashString& name);
+    // Appends a new key to the section and indexes it.
+    void AddKey(Section& section, Key* key);
+    // Drops every section and key.
+    void DeleteSections();
     void ParseText(const char* text, int32_t size, const String& sourceName);
 
     int32_t m_loaded = 0;
     HashString m_fileName;
     IndexedList<Section> m_sections;
+    // Every key by its section's stored name, a NUL and its own stored name, so that a getter
+    // finds its key with one hash lookup, without interning or building a String.
+    std::unordered_map<std::string, const Key*, KeyIndexHash, std::equal_to<>> m_keyIndex;
 };

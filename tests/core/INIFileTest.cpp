@@ -79,6 +79,27 @@ TEST(INIFileParse, DuplicateSectionDropsItsKeys)
     EXPECT_STREQ(ini.GetString("b", "z", "").c_str(), "4");
 }
 
+TEST(INIFileParse, KeysSetOrDroppedAreFoundAtOnce)
+{
+    INIFile ini;
+    // Names longer than any small buffer the getters may use.
+    const std::string section(300, 's');
+    const std::string key(300, 'k');
+    Parse(ini, "[" + section + "]\n" + key + "=long\n");
+    EXPECT_STREQ(ini.GetString(section.c_str(), key.c_str(), "").c_str(), "long");
+
+    ini.SetString("Added", "Key", "1");
+    ini.SetString("ADDED", "key", "2");
+    EXPECT_STREQ(ini.GetString("added", "KEY", "").c_str(), "2");
+    ini.Close();
+    EXPECT_FALSE(ini.HasKey("added", "key"));
+    EXPECT_FALSE(ini.HasKey(section.c_str(), key.c_str()));
+    ini.Create();
+    EXPECT_FALSE(ini.HasKey("added", "key"));
+    ini.SetString("", "", "nameless");
+    EXPECT_STREQ(ini.GetString(nullptr, nullptr, "").c_str(), "nameless");
+}
+
 TEST(INIFileParse, EmptyFileIsAnEmptyDocument)
 {
     INIFile ini;

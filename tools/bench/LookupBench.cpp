@@ -130,12 +130,16 @@ void BenchIni()
     MemoryFile file;
     file.OpenBuffer(text.data(), int32_t(text.size()), 0);
     INIFile ini(file);
-    const double mapFind =
-        NanosPerCall(1000000, [&](int i) { g_sink += map.find(keys[i % 200])->second.GetLength(); });
+    const double mapFind = MedianRoundNanos(
+        200, [&](int i) { g_sink += map.find(keys[i])->second.GetLength(); }, [] {});
+    // GetString answers a copy of the value, which the plain find does not make.
+    const double mapFindCopy = MedianRoundNanos(
+        200, [&](int i) { g_sink += String(map.find(keys[i])->second).GetLength(); }, [] {});
     const String none;
-    const double get = NanosPerCall(
-        1000000, [&](int i) { g_sink += ini.GetString("main", keys[i % 200].c_str(), none).GetLength(); });
+    const double get = MedianRoundNanos(
+        200, [&](int i) { g_sink += ini.GetString("main", keys[i].c_str(), none).GetLength(); }, [] {});
     PrintRatio("INIFile::GetString of 200 keys", get, mapFind, "<= 3", 3.0);
+    PrintRatio("  against a find and a copy of the String", get, mapFindCopy, "(none)", 1e30);
 }
 
 void BenchOpen(const fs::path& scratch)
