@@ -4,16 +4,17 @@
 #include "core/XMLParse.h"
 
 #include <string>
+#include <string_view>
 
 namespace XML
 {
 const char* XMLAttribute::Parse(const char* p, const char* end)
 {
-    std::string name;
+    std::string_view name;
     p = Lexer::ReadName(Lexer::SkipSpaces(p, end), end, name);
     if (p != nullptr)
     {
-        SetName(String(name.c_str()));
+        Lexer::InternName(name, m_name, m_lowerName);
         p = Lexer::SkipSpaces(p, end);
     }
     if (p == nullptr || p >= end || *p != '=')
@@ -29,7 +30,12 @@ const char* XMLAttribute::Parse(const char* p, const char* end)
     {
         const char quote = *p++;
         while (p < end && *p != quote)
-            p = Lexer::ReadCharacter(p, end, value);
+        {
+            p = Lexer::AppendUntil(
+                p, end, [quote](char c) { return c == quote || c == '&'; }, value);
+            if (p < end && *p == '&')
+                p = Lexer::ReadCharacter(p, end, value);
+        }
         if (p >= end)
         {
             if (m_document != nullptr)
@@ -40,15 +46,15 @@ const char* XMLAttribute::Parse(const char* p, const char* end)
     }
     else
     {
-        while (p < end && !Lexer::IsSpace(*p) && *p != '/' && *p != '>')
-            value += *p++;
+        p = Lexer::AppendUntil(
+            p, end, [](char c) { return Lexer::IsSpace(c) || c == '/' || c == '>'; }, value);
     }
-    m_value = String(value.c_str());
+    m_value = value.c_str();
     return p;
 }
 
 void XMLAttribute::SetName(const String& name)
 {
-    Lexer::InternName(name, m_name, m_lowerName);
+    Lexer::InternName({name.c_str(), static_cast<size_t>(name.GetLength())}, m_name, m_lowerName);
 }
 } // namespace XML

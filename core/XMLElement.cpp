@@ -5,6 +5,7 @@
 #include "core/XMLParse.h"
 
 #include <string>
+#include <string_view>
 
 namespace XML
 {
@@ -20,16 +21,15 @@ const char* XMLElement::Parse(const char* p, const char* end)
         SetError(XMLDocument::kErrorParsingElement);
         return nullptr;
     }
-    std::string name;
+    std::string_view name;
     p = Lexer::ReadName(Lexer::SkipSpaces(p + 1, end), end, name);
     if (p == nullptr)
     {
         SetError(XMLDocument::kErrorFailedToReadElementName);
         return nullptr;
     }
-    SetValue(String(name.c_str()));
+    SetValue(std::string(name).c_str());
     SetName(GetValue());
-    const std::string endTag = "</" + name + ">";
 
     for (;;)
     {
@@ -51,8 +51,8 @@ const char* XMLElement::Parse(const char* p, const char* end)
             p = ParseContent(p + 1, end);
             if (p == nullptr)
                 return nullptr;
-            if (Lexer::Matches(p, end, endTag, false))
-                return p + endTag.size();
+            if (Lexer::MatchesEndTag(p, end, name))
+                return p + name.size() + 3;
             SetError(XMLDocument::kErrorReadingEndTag);
             return nullptr;
         }

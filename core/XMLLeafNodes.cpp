@@ -27,8 +27,14 @@ const char* XMLComment::Parse(const char* p, const char* end)
     p += 4;
     std::string text;
     while (p < end && !Lexer::Matches(p, end, "-->", false))
-        p = Lexer::ReadCharacter(p, end, text);
-    SetValue(String(text.c_str()));
+    {
+        if (*p == '-' || *p == '&')
+            p = Lexer::ReadCharacter(p, end, text);
+        else
+            p = Lexer::AppendUntil(
+                p, end, [](char c) { return c == '-' || c == '&'; }, text);
+    }
+    SetValue(text.c_str());
     return p < end ? p + 3 : p;
 }
 
@@ -52,9 +58,13 @@ const char* XMLText::Parse(const char* p, const char* end)
         if (blankPending)
             text += ' ';
         blankPending = false;
-        p = Lexer::ReadCharacter(p, end, text);
+        if (*p == '&')
+            p = Lexer::ReadCharacter(p, end, text);
+        else
+            p = Lexer::AppendUntil(
+                p, end, [](char c) { return c == '<' || c == '&' || Lexer::IsSpace(c); }, text);
     }
-    SetValue(String(text.c_str()));
+    SetValue(text.c_str());
     return p;
 }
 
@@ -78,7 +88,7 @@ const char* XMLUnknown::Parse(const char* p, const char* end)
         SetError(XMLDocument::kErrorParsingUnknown);
         return nullptr;
     }
-    SetValue(String(std::string(first, p).c_str()));
+    SetValue(std::string(first, p).c_str());
     return p + 1;
 }
 

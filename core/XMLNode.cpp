@@ -17,10 +17,15 @@ XMLNode::~XMLNode()
 
 void XMLNode::SetName(const String& name)
 {
-    Lexer::InternName(name, m_name, m_lowerName);
+    Lexer::InternName({name.c_str(), static_cast<size_t>(name.GetLength())}, m_name, m_lowerName);
 }
 
 void XMLNode::SetValue(const String& value)
+{
+    m_value = value;
+}
+
+void XMLNode::SetValue(const char* value)
 {
     m_value = value;
 }

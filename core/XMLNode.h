@@ -46,6 +46,8 @@ public:
     void SetName(const String& name);
     // Sets the value: the tag of an element, the text of a text node, the file name of a document.
     void SetValue(const String& value);
+    // The same from a NUL-terminated text, without a String in between (null gives the empty text).
+    void SetValue(const char* value);
     // The name as written (the null handle when the node has none).
     const HashString& GetName() const { return m_name; }
     // The lower-case name.

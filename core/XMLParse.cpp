@@ -3,6 +3,7 @@
 #include "core/Cp1251.h"
 #include "core/String.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace XML
@@ -39,12 +40,40 @@ bool IsNameCharacter(char c)
 {
     return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.' || c == ':';
 }
-} // namespace
 
-bool IsSpace(char c)
+// Names are trimmed of blanks and tabs only, as String::TrimSpaces does.
+bool IsBlankOrTab(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t';
 }
+
+// Hands use a NUL-terminated copy of the name without its leading and trailing blanks and tabs,
+// made on the stack for the usual short names, so interning an existing name allocates nothing.
+template <class Use> void WithTrimmedCopy(std::string_view name, Use&& use)
+{
+    while (!name.empty() && IsBlankOrTab(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && IsBlankOrTab(name.back()))
+        name.remove_suffix(1);
+    char local[256];
+    std::string spill;
+    char* text = local;
+    if (name.size() >= sizeof(local))
+    {
+        spill.resize(name.size());
+        text = spill.data();
+    }
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    use(text);
+}
+
+void ToLowerInPlace(char* text)
+{
+    for (; *text != '\0'; ++text)
+        *text = Cp1251::ToLower(*text);
+}
+} // namespace
 
 bool IsBlank(const char* text)
 {
@@ -81,14 +110,23 @@ bool Matches(const char* p, const char* end, std::string_view keyword, bool rest
     return true;
 }
 
-const char* ReadName(const char* p, const char* end, std::string& name)
+bool MatchesEndTag(const char* p, const char* end, std::string_view name)
+{
+    const std::ptrdiff_t length = static_cast<std::ptrdiff_t>(name.size()) + 3;
+    if (end - p < length || p[0] != '<' || p[1] != '/' || p[length - 1] != '>')
+        return false;
+    return std::equal(name.begin(), name.end(), p + 2,
+                      [](char a, char b) { return Cp1251::ToLower(a) == Cp1251::ToLower(b); });
+}
+
+const char* ReadName(const char* p, const char* end, std::string_view& name)
 {
     if (p >= end || !IsNameStart(*p))
         return nullptr;
     const char* first = p;
     while (p < end && IsNameCharacter(*p))
         ++p;
-    name.assign(first, p);
+    name = std::string_view(first, static_cast<size_t>(p - first));
     return p;
 }
 
@@ -124,22 +162,28 @@ const char* ReadCharacter(const char* p, const char* end, std::string& text)
     return p + 1;
 }
 
-void InternName(const String& name, HashString& asWritten, HashString& lowerCase)
+void InternName(std::string_view name, HashString& asWritten, HashString& lowerCase)
 {
-    String trimmed = name;
-    trimmed.TrimSpaces();
-    asWritten = HashString(trimmed);
-    trimmed.ToLower();
-    lowerCase = HashString(trimmed);
+    WithTrimmedCopy(name,
+                    [&](char* text)
+                    {
+                        asWritten = HashString(text);
+                        ToLowerInPlace(text);
+                        lowerCase = HashString(text);
+                    });
 }
 
 HashString LookupName(const String& name, bool caseSensitive)
 {
-    String trimmed = name;
-    trimmed.TrimSpaces();
-    if (!caseSensitive)
-        trimmed.ToLower();
-    return HashString(trimmed);
+    HashString wanted;
+    WithTrimmedCopy({name.c_str(), static_cast<size_t>(name.GetLength())},
+                    [&](char* text)
+                    {
+                        if (!caseSensitive)
+                            ToLowerInPlace(text);
+                        wanted = HashString(text);
+                    });
+    return wanted;
 }
 } // namespace Lexer
 } // namespace XML
