@@ -1,5 +1,6 @@
 #include "core/DiskFile.h"
 
+#include "core/Cp1251.h"
 #include "platform/FileSystem.h"
 
 DiskFile::~DiskFile()
@@ -20,10 +21,10 @@ bool DiskFile::Open(const char* name, int32_t mode)
                                                       : Platform::FileAccess::Write;
     const bool create = (mode & kFileCreate) != 0;
     if (create && FileExists(name))
-        Platform::DeleteFile(name);
-    int handle = Platform::OpenFileHandle(name, access, create);
+        Platform::DeleteFile(name, Cp1251::ToLower);
+    int handle = Platform::OpenFileHandle(name, Cp1251::ToLower, access, create);
     if (handle < 0 && (mode & kFileCreateOnFailure) != 0)
-        handle = Platform::OpenFileHandle(name, access, true);
+        handle = Platform::OpenFileHandle(name, Cp1251::ToLower, access, true);
     if (handle < 0)
         return false;
     const int64_t length = Platform::FileHandleLength(handle);

@@ -1,5 +1,6 @@
 #include "core/Folders.h"
 
+#include "core/Cp1251.h"
 #include "core/DiskFile.h"
 #include "core/StringArray.h"
 #include "platform/FileSystem.h"
@@ -31,7 +32,7 @@ bool PathExists(const String& folder)
     if (!file.Open(probe.c_str(), kFileRead | kFileWrite | kFileCreate))
         return false;
     file.Close();
-    Platform::DeleteFile(probe.c_str());
+    Platform::DeleteFile(probe.c_str(), Cp1251::ToLower);
     return true;
 }
 
@@ -41,7 +42,7 @@ bool ListFolder(const String& folder, StringArray& names, const char* mask, bool
     if (folder.IsEmpty() || (!files && !folders) || mask == nullptr)
         return false;
     std::vector<Platform::FolderEntry> entries;
-    Platform::ListFolder(WithSeparator(folder).c_str(), mask, entries);
+    Platform::ListFolder(WithSeparator(folder).c_str(), Cp1251::ToLower, mask, entries);
     for (const Platform::FolderEntry& entry : entries)
     {
         if (entry.isFolder ? folders : files)
@@ -53,7 +54,7 @@ bool ListFolder(const String& folder, StringArray& names, const char* mask, bool
 bool DeleteFolderTree(const String& folder)
 {
     // Never descend through a link: it may lead out of the tree being deleted.
-    if (!Platform::IsFolder(folder.c_str()))
+    if (!Platform::IsFolder(folder.c_str(), Cp1251::ToLower))
         return false;
     const String path = WithSeparator(folder);
     StringArray names;
@@ -66,8 +67,8 @@ bool DeleteFolderTree(const String& folder)
     ListFolder(path, names, "*.*", true, false);
     for (int i = 0; i < names.GetSize(); ++i)
     {
-        if (!Platform::DeleteFile((path + names[i]).c_str()))
+        if (!Platform::DeleteFile((path + names[i]).c_str(), Cp1251::ToLower))
             return false;
     }
-    return Platform::RemoveFolder(path.c_str());
+    return Platform::RemoveFolder(path.c_str(), Cp1251::ToLower);
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -80,6 +82,25 @@ void IndexArchiveFolder(const std::string& mountedFolder, const std::string& rel
     PHYSFS_freeList(names);
 }
 
+// True when a part of the path inside the folder is a symbolic link: writing through it could
+// reach outside the write folder. Parts that do not exist yet end the check.
+bool PassesThroughLink(const std::string& folder, const std::string& path)
+{
+    std::vector<std::string> components;
+    SplitVFSPath(path, components);
+    std::string native = folder;
+    for (const std::string& component : components)
+    {
+        native += "/" + component;
+        struct stat info;
+        if (lstat(native.c_str(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode))
+            return true;
+    }
+    return false;
+}
+
 // Lists an archive's entries; false when the library cannot read it.
 bool IndexArchive(const std::string& nativePath, VFSArchiveIndex& index)
 {
@@ -117,6 +138,9 @@ bool VFS::Init(const char* argv0)
     const std::lock_guard lock(m_mutex);
     if (m_initialised || !PHYSFS_init(argv0))
         return false;
+    // The resolver hands the library only paths it found without symbolic links, and writes
+    // check theirs below, so the library's own check (two system calls per path part) goes.
+    PHYSFS_permitSymbolicLinks(1);
     m_initialised = true;
     if (m_programFolder.empty())
         m_programFolder = WithoutTrailingSlash(PHYSFS_getBaseDir());
@@ -249,7 +273,12 @@ bool VFS::MakeDir(const char* path)
     std::vector<std::string> components;
     if (!writeDir || !SplitVFSPath(path ? path : "", components) || components.empty())
         return false;
-    return PHYSFS_mkdir(VFSResolver::PathForWriting(WithoutTrailingSlash(writeDir), components).c_str()) != 0;
+    const std::string folder = WithoutTrailingSlash(writeDir);
+    const std::string made = VFSResolver::PathForWriting(folder, components);
+    if (PassesThroughLink(folder, made) || !PHYSFS_mkdir(made.c_str()))
+        return false;
+    VFSResolver::Written(folder, made);
+    return true;
 }
 
 bool VFS::Delete(const char* path)
@@ -259,9 +288,12 @@ bool VFS::Delete(const char* path)
     std::vector<std::string> components;
     if (!writeDir || !SplitVFSPath(path ? path : "", components) || components.empty())
         return false;
-    const VFSEntry found =
-        VFSResolver::FindInFolder(WithoutTrailingSlash(writeDir), components, VFSEntryKind::Missing);
-    return found.kind != VFSEntryKind::Missing && PHYSFS_delete(found.path.c_str()) != 0;
+    const std::string folder = WithoutTrailingSlash(writeDir);
+    const VFSEntry found = VFSResolver::FindInFolder(folder, components, VFSEntryKind::Missing);
+    if (found.kind == VFSEntryKind::Missing || !PHYSFS_delete(found.path.c_str()))
+        return false;
+    VFSResolver::Written(folder, found.path);
+    return true;
 }
 
 bool VFS::Exists(const char* path)
@@ -325,11 +357,15 @@ std::unique_ptr<VFSFile> VFS::OpenForWriting(const char* name, WriteKind kind)
     std::vector<std::string> components;
     if (!writeDir || !SplitVFSPath(name ? name : "", components) || components.empty())
         return nullptr;
-    const std::string path = VFSResolver::PathForWriting(WithoutTrailingSlash(writeDir), components);
+    const std::string folder = WithoutTrailingSlash(writeDir);
+    const std::string path = VFSResolver::PathForWriting(folder, components);
+    if (PassesThroughLink(folder, path))
+        return nullptr;
     PHYSFS_File* handle =
         kind == WriteKind::Append ? PHYSFS_openAppend(path.c_str()) : PHYSFS_openWrite(path.c_str());
     if (!handle)
         return nullptr;
+    VFSResolver::Written(folder, path);
     return std::make_unique<VFSFile>(name, handle, kFileWrite);
 }
 

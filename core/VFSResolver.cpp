@@ -1,16 +1,10 @@
 #include "core/VFSResolver.h"
 
 #include "core/Cp1251.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <map>
-#include <system_error>
-
-#include <dirent.h>
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -21,89 +15,42 @@ std::string Fold(std::string_view name)
     return folded;
 }
 
-bool EqualFolded(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return Cp1251::ToLower(x) == Cp1251::ToLower(y); });
-}
-
 std::string FoldedPath(const std::vector<std::string>& components)
 {
     return Fold(JoinVFSPath(components, components.size()));
 }
 
-// Regular files and folders only: the file library does not follow symbolic links,
+// The disk side of the resolver is the platform's one path rule, folding CP1251 letters. It
+// matches regular files and real folders only: the file library does not follow symbolic links,
 // so the resolver must not find what the library then refuses to open.
-VFSEntryKind DiskKind(const std::string& path)
+constexpr Platform::CaseFold kFold = Cp1251::ToLower;
+
+VFSEntryKind ToEntryKind(Platform::PathKind kind)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error)
-        return VFSEntryKind::Missing;
-    if (fs::is_regular_file(status))
+    switch (kind)
+    {
+    case Platform::PathKind::File:
         return VFSEntryKind::File;
-    if (fs::is_directory(status))
+    case Platform::PathKind::Folder:
         return VFSEntryKind::Folder;
+    case Platform::PathKind::Missing:
+        break;
+    }
     return VFSEntryKind::Missing;
 }
 
-// The regular files and folders in a disk folder.
-std::vector<std::string> DiskNames(const std::string& folder)
+Platform::PathKind ToPathKind(VFSEntryKind kind)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    switch (kind)
     {
-        const fs::file_status status = it->symlink_status(error);
-        if (!error && (fs::is_regular_file(status) || fs::is_directory(status)))
-            names.push_back(it->path().filename().string());
+    case VFSEntryKind::File:
+        return Platform::PathKind::File;
+    case VFSEntryKind::Folder:
+        return Platform::PathKind::Folder;
+    case VFSEntryKind::Missing:
+        break;
     }
-    return names;
-}
-
-using EntryVisitor = std::function<bool(const VFSEntry&)>;
-
-// Walks every spelling of the path inside a disk folder, the exact spelling first, and
-// hands each match to the visitor until it answers true; true when it did.
-bool VisitOnDisk(const std::string& folder, const std::string& relative,
-                 const std::vector<std::string>& components, size_t index, VFSEntryKind wanted,
-                 const EntryVisitor& visit)
-{
-    if (index == components.size())
-        return visit({relative, VFSEntryKind::Folder});
-    const std::string& name = components[index];
-    const bool last = index + 1 == components.size();
-    const auto tryName = [&](const std::string& actual)
-    {
-        const std::string native = folder + "/" + actual;
-        const VFSEntryKind kind = DiskKind(native);
-        const std::string path = relative.empty() ? actual : relative + "/" + actual;
-        if (last)
-            return kind != VFSEntryKind::Missing && (wanted == VFSEntryKind::Missing || kind == wanted) &&
-                   visit({path, kind});
-        return kind == VFSEntryKind::Folder &&
-               VisitOnDisk(native, path, components, index + 1, wanted, visit);
-    };
-    if (tryName(name))
-        return true;
-    // Only the names that match are copied and have their kind looked at.
-    std::vector<std::string> matches;
-    if (DIR* listing = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(listing))
-        {
-            if (entry->d_name != name && EqualFolded(entry->d_name, name))
-                matches.emplace_back(entry->d_name);
-        }
-        closedir(listing);
-    }
-    for (const std::string& actual : matches)
-    {
-        if (tryName(actual))
-            return true;
-    }
-    return false;
+    return Platform::PathKind::Missing;
 }
 
 void MergeNames(const std::vector<std::string>& names, std::map<std::string, std::string>& merged)
@@ -234,12 +181,15 @@ std::vector<std::string> VFSResolver::List(const std::vector<std::string>& compo
             continue;
         }
         // A folder may exist in several spellings in one root; all of them are merged.
-        VisitOnDisk(root.nativePath, "", components, 0, VFSEntryKind::Folder,
-                    [&](const VFSEntry& folder)
-                    {
-                        MergeNames(DiskNames(root.nativePath + "/" + folder.path), merged);
-                        return false;
-                    });
+        Platform::VisitPath(root.nativePath, components, Platform::PathKind::Folder, kFold,
+                            [&](const Platform::FoundPath& folder)
+                            {
+                                const std::string native = folder.path.empty()
+                                                               ? root.nativePath
+                                                               : root.nativePath + "/" + folder.path;
+                                MergeNames(Platform::FolderNames(native), merged);
+                                return false;
+                            });
     }
     std::vector<std::string> names;
     names.reserve(merged.size());
@@ -252,31 +202,25 @@ std::vector<std::string> VFSResolver::List(const std::vector<std::string>& compo
 VFSEntry VFSResolver::FindInFolder(const std::string& folder, const std::vector<std::string>& components,
                                    VFSEntryKind wanted)
 {
-    VFSEntry found;
-    VisitOnDisk(folder, "", components, 0, wanted,
-                [&](const VFSEntry& entry)
-                {
-                    found = entry;
-                    return true;
-                });
-    return found;
+    const Platform::FoundPath found = Platform::FindPath(folder, components, ToPathKind(wanted), kFold);
+    return {found.path, ToEntryKind(found.kind)};
 }
 
 std::string VFSResolver::PathForWriting(const std::string& folder, const std::vector<std::string>& components)
 {
-    const VFSEntry existing = FindInFolder(folder, components, VFSEntryKind::Missing);
-    if (existing.kind != VFSEntryKind::Missing)
-        return existing.path;
-    for (size_t count = components.size(); count-- > 0;)
+    return Platform::PathForWriting(folder, components, kFold);
+}
+
+void VFSResolver::Written(const std::string& folder, const std::string& path)
+{
+    // Every folder along the path: a new entry may have appeared in any of them.
+    std::string native = folder;
+    Platform::ForgetFolderListing(native);
+    std::vector<std::string> components;
+    SplitVFSPath(path, components);
+    for (const std::string& component : components)
     {
-        const std::vector<std::string> leading(components.begin(), components.begin() + count);
-        const VFSEntry parent = FindInFolder(folder, leading, VFSEntryKind::Folder);
-        if (parent.kind == VFSEntryKind::Missing)
-            continue;
-        std::string path = parent.path;
-        for (size_t i = count; i < components.size(); ++i)
-            path += (path.empty() ? "" : "/") + components[i];
-        return path;
+        native += "/" + component;
+        Platform::ForgetFolderListing(native);
     }
-    return JoinVFSPath(components, components.size());
 }

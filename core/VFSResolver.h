@@ -3,8 +3,9 @@
 // case-insensitive system: a path may use either separator and any letter case.
 // The roots of the search path are asked in order, and the first root that
 // holds the path in any spelling answers with its own spelling, which is the
-// one the file library takes. Folders on disk are looked at afresh on every
-// call, so files written a moment ago are found; archives are indexed once.
+// one the file library takes. Disk folders are found by the platform's path
+// rule, whose cached listings are read again as soon as a folder changes, so
+// files written a moment ago are found; archives are indexed once.
 //
 // Not thread-safe by itself: the virtual file system guards it.
 
@@ -74,6 +75,9 @@ public:
     // The path to write inside a disk folder: the existing file in any spelling, else the longest
     // existing leading folders in their spelling followed by the rest as written.
     static std::string PathForWriting(const std::string& folder, const std::vector<std::string>& components);
+    // Drops the cached listings of the disk folder and of each folder along the path inside it,
+    // after the program wrote, made or deleted the entry there.
+    static void Written(const std::string& folder, const std::string& path);
 
 private:
     struct Root

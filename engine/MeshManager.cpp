@@ -19,6 +19,18 @@ MeshResource* MeshManager::FindMesh(const String& name) const
         }));
 }
 
+std::shared_ptr<const std::vector<char>> MeshManager::FindFile(const String& path) const
+{
+    const auto found = m_files.find(path.c_str());
+    return found != m_files.end() ? found->second.lock() : nullptr;
+}
+
+void MeshManager::KeepFile(const String& path, const std::shared_ptr<const std::vector<char>>& content)
+{
+    std::erase_if(m_files, [](const auto& entry) { return entry.second.expired(); });
+    m_files[path.c_str()] = content;
+}
+
 MeshResource* MeshManager::GetMesh(const String& name, int32_t vertexCount, int32_t indexCount,
                                    int32_t autoRelease, bool& created)
 {

@@ -209,6 +209,10 @@ MeshObject::~MeshObject()
 
 bool MeshObject::MeshFileExists(const char* name)
 {
+    // A mesh that an object holds is known to exist without asking the file system.
+    MeshManager* meshes = Root::Find<MeshManager>();
+    if (meshes != nullptr && meshes->FindFile(MeshPath(name)) != nullptr)
+        return true;
     VFS* vfs = Root::Find<VFS>();
     return vfs != nullptr && vfs->Exists(MeshPath(name).c_str());
 }
@@ -216,12 +220,30 @@ bool MeshObject::MeshFileExists(const char* name)
 bool MeshObject::LoadMesh()
 {
     m_loaded = 0;
+    MeshManager* meshes = g_Root ? g_Root->g_MeshManager : nullptr;
+    const String path = MeshPath(m_meshName.c_str());
+    // A mesh another object holds is parsed from its content; only the first object reads the file.
     if (!MeshFileExists(m_meshName.c_str()))
         return false;
+    m_file = meshes != nullptr ? meshes->FindFile(path) : nullptr;
     m_materials.DeleteAll();
     m_partCounter = 0;
+    if (m_file == nullptr)
+    {
+        MemoryFile disk;
+        if (!disk.Open(path.c_str(), kFileRead))
+            return false;
+        auto content = std::make_shared<std::vector<char>>(static_cast<size_t>(disk.Size()));
+        if (!content->empty() && !disk.Read(content->data(), disk.Size(), nullptr))
+            return false;
+        m_file = std::move(content);
+        if (meshes != nullptr)
+            meshes->KeepFile(path, m_file);
+    }
     MemoryFile file;
-    if (!file.Open(MeshPath(m_meshName.c_str()).c_str(), kFileRead))
+    // Read in place, never written: the shared content stays as the file held it.
+    if (!file.OpenBuffer(const_cast<char*>(m_file->data()), static_cast<int32_t>(m_file->size()),
+                         kFileRead | kFileInPlace))
         return false;
     m_loaded = Open(file) ? 1 : 0;
     return m_loaded != 0;
@@ -422,8 +444,7 @@ bool MeshObject::OnRF_Module(RefPoint& point)
     }
     String path;
     path.Format("DATA\\OBJECT\\%s.IMD", name.c_str());
-    VFS* vfs = Root::Find<VFS>();
-    if (vfs == nullptr || !vfs->Exists(path.c_str()))
+    if (!MeshFileExists(name.c_str()))
     {
         LogError("MeshObject::OnRF_Module: while process RefPoint(%s), not found file(%s)\n",
                  point.GetFullName().c_str(), path.c_str());

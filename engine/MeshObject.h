@@ -197,6 +197,8 @@ private:
     String m_meshName;
     String m_attachmentName;
     IndexedList<MeshMaterial> m_materials;
+    // The mesh file's content, shared with the other objects of this mesh through the mesh manager.
+    std::shared_ptr<const std::vector<char>> m_file;
     int32_t m_partCounter = 0;
     int32_t m_loaded = 0;
     IndexedList<RefPoint> m_refPoints;

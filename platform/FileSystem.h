@@ -1,19 +1,59 @@
 #pragma once
 // Disk files and folders for the game's own paths. Paths may use "\" or "/"
-// and any letter case for names that exist: each part of a path is matched
-// exactly first, then without regard to ASCII case; a part that matches
+// and any letter case for names that exist. One rule finds a path on disk for
+// every caller: each part is matched exactly first, then each other spelling
+// that is equal under the caller's letter-case folding, in listing order, the
+// first spelling that leads to the whole path winning; a part that matches
 // nothing is taken as written (so new files get the name as given).
-// Symbolic links are never followed when listing or deleting.
+// Folder listings are cached and read again when a folder's modification time
+// or identity changes, or when this layer or a caller changed the folder.
+// Symbolic links are never followed when listing, deleting or matching.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Platform
 {
+// The letter-case folding of one byte, as the caller's text encoding defines it.
+using CaseFold = char (*)(char);
+// Folds ASCII letters only, for callers that hand on paths without an encoding of their own.
+char FoldAsciiCase(char c);
+
+enum class PathKind
+{
+    Missing,
+    File,
+    Folder,
+};
+
+struct FoundPath
+{
+    std::string path; // the spelling found, components joined by "/"; empty for the folder itself
+    PathKind kind = PathKind::Missing;
+};
+
+// Hands each spelling on disk of the path inside folder to visit, the exact spelling first,
+// until visit answers true; true when it did. Only regular files and real folders match;
+// with a wanted kind other than Missing, entries of the other kind are passed over.
+bool VisitPath(const std::string& folder, const std::vector<std::string>& components, PathKind wanted,
+               CaseFold fold, const std::function<bool(const FoundPath&)>& visit);
+// The first spelling VisitPath finds; kind Missing when there is none.
+FoundPath FindPath(const std::string& folder, const std::vector<std::string>& components, PathKind wanted,
+                   CaseFold fold);
+// The path to write inside folder: the existing entry in any spelling, else the longest existing
+// leading folders in their spelling followed by the rest as written.
+std::string PathForWriting(const std::string& folder, const std::vector<std::string>& components,
+                           CaseFold fold);
+// The regular files and real folders in a folder, in listing order; empty when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder);
+// Drops the cached listing of a folder the caller has changed.
+void ForgetFolderListing(const std::string& folder);
+
 // The native form of a game path: "/" separators, existing parts in their on-disk spelling.
-std::string NativePath(std::string_view path);
+std::string NativePath(std::string_view path, CaseFold fold);
 
 enum class FileAccess
 {
@@ -22,9 +62,11 @@ enum class FileAccess
     ReadWrite,
 };
 
+// The path functions below find their path through NativePath with the given folding.
+
 // Opens a file in binary mode; with createTruncate it is created when missing and emptied.
 // Returns the handle, or -1 on failure.
-int OpenFileHandle(std::string_view path, FileAccess access, bool createTruncate);
+int OpenFileHandle(std::string_view path, CaseFold fold, FileAccess access, bool createTruncate);
 // Closes the handle; false when the system reports an error.
 bool CloseFileHandle(int handle);
 // Moves to an absolute offset; returns the new offset, or -1 on failure.
@@ -49,11 +91,11 @@ int ReplaceFileWhole(const std::string& nativePath, const void* data, size_t siz
 void LimitReplaceFileWrites(int64_t bytes);
 
 // True for a real folder; false for anything else, a symbolic link to a folder included.
-bool IsFolder(std::string_view path);
+bool IsFolder(std::string_view path, CaseFold fold);
 // Deletes a file or a symbolic link (never a folder); false when it cannot.
-bool DeleteFile(std::string_view path);
+bool DeleteFile(std::string_view path, CaseFold fold);
 // Removes an empty folder; false when it cannot.
-bool RemoveFolder(std::string_view path);
+bool RemoveFolder(std::string_view path, CaseFold fold);
 
 struct FolderEntry
 {
@@ -65,5 +107,6 @@ struct FolderEntry
 // The entries of a folder whose names match the mask ("*" and "?" wildcards, ASCII case ignored;
 // "*.*" matches every name), without "." and "..", sorted by name without regard to ASCII case.
 // False when the folder cannot be read.
-bool ListFolder(std::string_view folder, std::string_view mask, std::vector<FolderEntry>& entries);
+bool ListFolder(std::string_view folder, CaseFold fold, std::string_view mask,
+                std::vector<FolderEntry>& entries);
 } // namespace Platform

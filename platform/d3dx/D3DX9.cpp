@@ -144,7 +144,8 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT fileFormat
     if (!ReadTextureLevels(texture, image) ||
         !Platform::WriteImageFile(static_cast<Platform::ImageFileFormat>(fileFormat), image, bytes))
         return D3DERR_INVALIDCALL;
-    std::ofstream out(Platform::NativePath(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(Platform::NativePath(path, Platform::FoldAsciiCase),
+                      std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out.good() ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -1,10 +1,14 @@
 #include "core/Folders.h"
+#include "core/DiskFile.h"
 #include "core/StringArray.h"
+#include "core/VFS.h"
+#include "core/VFSFile.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +70,31 @@ TEST(Folders, ListFolderTable)
         EXPECT_EQ(ListFolder(c.folder.c_str(), names, c.mask, c.files, c.folders), c.result);
         EXPECT_EQ(Names(names), c.names);
     }
+}
+
+TEST(Folders, DiskFilesFolderListsAndTheVFSFindANameAlike)
+{
+    // CP1251 names: "DATA" and "FILE.txt" in Cyrillic capitals, asked for in small letters.
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "\xC4\xC0\xCD\xCD\xDB");
+    folder.WriteFile("\xC4\xC0\xCD\xCD\xDB/\xD4\xC0\xC9\xCB.txt", "cyrillic");
+    const std::string asked = "\xE4\xE0\xED\xED\xFB\\\xF4\xE0\xE9\xEB.TXT";
+
+    DiskFile file;
+    ASSERT_TRUE(file.Open((folder / asked).c_str(), kFileRead));
+    std::string content(8, '\0');
+    EXPECT_TRUE(file.Read(content.data(), 8, nullptr));
+    EXPECT_EQ(content, "cyrillic");
+
+    StringArray names;
+    ListFolder((folder / "\xE4\xE0\xED\xED\xFB").c_str(), names, "\xF4*", true, false);
+    EXPECT_EQ(Names(names), std::vector<std::string>{"\xD4\xC0\xC9\xCB.txt"});
+
+    VFS vfs(folder.Path().c_str());
+    ASSERT_TRUE(vfs.Init(nullptr) && vfs.Mount("DATA", "DAT"));
+    const std::unique_ptr<VFSFile> read = vfs.OpenRead(asked.c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Size(), 8);
 }
 
 TEST(Folders, PathExistsProbesThatTheFolderIsWritable)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -69,6 +70,15 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Dates a folder of the program folder back a minute, so its listing counts as settled and the
+    // resolver keeps it; returns that time.
+    fs::file_time_type Settle(const std::string& relative) const
+    {
+        const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+        fs::last_write_time(m_folder.Path() / relative, past);
+        return past;
     }
 
     TempFolder m_folder;
@@ -475,5 +485,59 @@ TEST_F(VFSTest, ReadersRunWhileTheMainThreadWritesAndMounts)
     second.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Read("EXTRA7.TXT"), "e");
+}
+TEST_F(VFSTest, FilesMadeOutsideTheProgramAreFoundAtOnce)
+{
+    Put("DATA/Ships/Hawk.ini", "hawk");
+    ASSERT_TRUE(Mount());
+    Settle("DATA/Ships");
+    // The mixed-case lookups list the folder, and the listing is kept.
+    EXPECT_EQ(Read("data\\SHIPS\\hawk.INI"), "hawk");
+    EXPECT_EQ(Read("data\\ships\\EAGLE.ini"), "<missing>");
+
+    m_folder.WriteFile("DATA/Ships/Eagle.ini", "eagle");
+    EXPECT_EQ(Read("data\\ships\\EAGLE.ini"), "eagle");
+    fs::remove(m_folder.Path() / "DATA/Ships/Hawk.ini");
+    EXPECT_EQ(Read("data\\SHIPS\\hawk.INI"), "<missing>");
+}
+
+TEST_F(VFSTest, TheProgramsOwnChangesAreSeenWithinOneTickOfTheFolderClock)
+{
+    // A file system clock may not move between a listing and a change; the folder's time is put
+    // back after each change here to show that the program's own changes do not rely on it.
+    Put("DATA/Saves/Old.sav", "old");
+    ASSERT_TRUE(Mount());
+    const fs::file_time_type settled = Settle("DATA/Saves");
+    EXPECT_FALSE(m_vfs->Exists("data/saves/NEW.SAV"));
+
+    ASSERT_TRUE(Write("DATA/Saves/New.sav", "new"));
+    fs::last_write_time(m_folder.Path() / "DATA/Saves", settled);
+    EXPECT_EQ(Read("data/saves/NEW.SAV"), "new");
+
+    ASSERT_TRUE(m_vfs->MakeDir("DATA/Saves/Slot1"));
+    fs::last_write_time(m_folder.Path() / "DATA/Saves", settled);
+    EXPECT_TRUE(m_vfs->IsDirectory("data/SAVES/slot1"));
+
+    ASSERT_TRUE(m_vfs->Delete("data/saves/OLD.SAV"));
+    fs::last_write_time(m_folder.Path() / "DATA/Saves", settled);
+    EXPECT_FALSE(m_vfs->Exists("data/saves/old.sav"));
+}
+
+TEST_F(VFSTest, SymbolicLinksAreNeitherReadNorWrittenThrough)
+{
+    TempFolder outside;
+    outside.WriteFile("secret.txt", "secret");
+    Put("DATA/keep.txt", "keep");
+    fs::create_directory_symlink(outside.Path(), m_folder.Path() / "DATA/Link");
+    fs::create_symlink(outside.Path() / "secret.txt", m_folder.Path() / "DATA/file.txt");
+    ASSERT_TRUE(Mount());
+
+    EXPECT_EQ(Read("DATA/Link/secret.txt"), "<missing>");
+    EXPECT_EQ(Read("DATA/file.txt"), "<missing>");
+    EXPECT_FALSE(Write("DATA/Link/secret.txt", "changed"));
+    EXPECT_FALSE(Write("DATA/file.txt", "changed"));
+    EXPECT_FALSE(m_vfs->MakeDir("DATA/Link/made"));
+    EXPECT_EQ(outside.ReadFile("secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside.Path() / "made"));
 }
 } // namespace

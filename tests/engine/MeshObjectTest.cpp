@@ -135,6 +135,25 @@ TEST_F(MeshObjectTest, LoadsPartsReferencePointsAndModules)
     EXPECT_EQ(again.GetPart(0).GetMesh(), hull->GetPart(0).GetMesh());
 }
 
+TEST_F(MeshObjectTest, ASecondObjectOfALoadedMeshReadsNoFile)
+{
+    auto first = std::make_unique<MeshObject>("hull");
+    ASSERT_TRUE(first->IsLoaded());
+    // With the files gone only what the first object read can build the second.
+    std::filesystem::remove(m_folder.Path() / "DATA" / "OBJECT" / "hull.imd");
+    std::filesystem::remove(m_folder.Path() / "DATA" / "OBJECT" / "Turret.imd");
+    {
+        MeshObject second("hull");
+        ASSERT_TRUE(second.IsLoaded());
+        EXPECT_EQ(second.GetRefPoints().GetCount(), 4);
+        EXPECT_EQ(second.GetChildren().GetCount(), 1);
+        EXPECT_FLOAT_EQ(second.GetBounds().outer.radius, 3.0f);
+    }
+    // The content goes with the last object that held it.
+    first.reset();
+    EXPECT_FALSE(MeshObject("hull").IsLoaded());
+}
+
 TEST_F(MeshObjectTest, MissingAndBrokenMeshesShowTheEmptyMesh)
 {
     for (const char* name : {"nothing_here", "broken"})

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Keeps a result alive so the optimiser cannot drop the work that made it.
+// Results are added here so the optimiser cannot drop the work that made them.
 volatile size_t g_sink = 0;
+
+void Keep(size_t value)
+{
+    g_sink = g_sink + value;
+}
 
 double ThreadCpuNanos()
 {
@@ -106,7 +112,7 @@ void BenchInterning()
     std::vector<unsigned char> storage(sizeof(HashString) * (mask + 1));
     auto* made = reinterpret_cast<HashString*>(storage.data());
     const double mapFind = MedianRoundNanos(
-        mask + 1, [&](int i) { g_sink += map.find(names[i])->second; }, [] {});
+        mask + 1, [&](int i) { Keep(map.find(names[i])->second); }, [] {});
     // Only the lookup is timed: the handles are made in raw storage and dropped after each round.
     const double intern = MedianRoundNanos(
         mask + 1, [&](int i) { new (&made[i]) HashString(texts[i]); },
@@ -120,7 +126,7 @@ void BenchInterning()
                                      [&](int i)
                                      {
                                          const HashString copied(held[i & mask]);
-                                         g_sink += copied.GetLength();
+                                         Keep(copied.GetLength());
                                      });
     std::printf("%-44s %9.1f ns\n", "copying and dropping a handle (no lock)", copy);
 }
@@ -139,13 +145,13 @@ void BenchIni()
     file.OpenBuffer(text.data(), int32_t(text.size()), 0);
     INIFile ini(file);
     const double mapFind = MedianRoundNanos(
-        200, [&](int i) { g_sink += map.find(keys[i])->second.GetLength(); }, [] {});
+        200, [&](int i) { Keep(map.find(keys[i])->second.GetLength()); }, [] {});
     // GetString answers a copy of the value, which the plain find does not make.
     const double mapFindCopy = MedianRoundNanos(
-        200, [&](int i) { g_sink += String(map.find(keys[i])->second).GetLength(); }, [] {});
+        200, [&](int i) { Keep(String(map.find(keys[i])->second).GetLength()); }, [] {});
     const String none;
     const double get = MedianRoundNanos(
-        200, [&](int i) { g_sink += ini.GetString("main", keys[i].c_str(), none).GetLength(); }, [] {});
+        200, [&](int i) { Keep(ini.GetString("main", keys[i].c_str(), none).GetLength()); }, [] {});
     PrintRatio("INIFile::GetString of 200 keys", get, mapFind, "<= 3", 3.0);
     PrintRatio("  against a find and a copy of the String", get, mapFindCopy, "(none)", 1e30);
 }
@@ -159,6 +165,9 @@ void BenchOpen(const fs::path& scratch)
         std::ofstream(folder / ("other_file_" + std::to_string(i) + ".ini")) << "[A]\nB=1\n";
     const std::string content(2000, 'x');
     std::ofstream(folder / "Target.ini") << content;
+    // Listings of folders changed within the last seconds are not trusted yet (the file system's
+    // clock may not have moved since), so the folders are left to settle first.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::string exact = (folder / "Target.ini").string();
 
     VFS vfs(scratch.c_str());
@@ -172,7 +181,7 @@ void BenchOpen(const fs::path& scratch)
                                       [&](int)
                                       {
                                           FILE* file = std::fopen(exact.c_str(), "rb");
-                                          g_sink += std::fread(buffer.data(), 1, buffer.size(), file);
+                                          Keep(std::fread(buffer.data(), 1, buffer.size(), file));
                                           std::fclose(file);
                                       });
     const double mixed = NanosPerCall(20000,
@@ -182,7 +191,7 @@ void BenchOpen(const fs::path& scratch)
                                               vfs.OpenRead("data\\BENCH\\target.INI");
                                           int32_t got = 0;
                                           file->Read(buffer.data(), file->Size(), &got);
-                                          g_sink += size_t(got);
+                                          Keep(size_t(got));
                                       });
     PrintRatio("mixed-case VFS open and read of 2 kB", mixed, plain, "<= 2", 2.0);
 }
@@ -205,7 +214,7 @@ void BenchXml()
     {
         XML::XMLDocument document;
         const double start = ThreadCpuNanos();
-        g_sink += document.Parse(text.data(), text.data() + text.size()) != nullptr;
+        Keep(document.Parse(text.data(), text.data() + text.size()) != nullptr);
         nanos = std::min(nanos, ThreadCpuNanos() - start);
     }
     const double megabytesPerSecond = double(text.size()) / 1e6 / (nanos * 1e-9);
