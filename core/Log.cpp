@@ -89,7 +89,7 @@ void LogOpen(const char* fileName)
     g_logFile = vfs->OpenWrite(fileName);
     if (g_logFile && vfs->GetWriteDir())
         g_faultHandle = Platform::OpenFileHandle(std::string(vfs->GetWriteDir()) + "/" + fileName,
-                                                 Platform::FileAccess::Write, false);
+                                                 Cp1251::ToLower, Platform::FileAccess::Write, false);
     const std::string line = TimeLine("Log started: %H:%M:%S, %A, %B %d, %Y\n\n");
     WriteEntry(line.c_str());
 }

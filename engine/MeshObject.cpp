@@ -220,7 +220,7 @@ bool MeshObject::MeshFileExists(const char* name)
 bool MeshObject::LoadMesh()
 {
     m_loaded = 0;
-    MeshManager* meshes = g_Root ? g_Root->g_MeshManager : nullptr;
+    MeshManager* meshes = Root::Find<MeshManager>();
     const String path = MeshPath(m_meshName.c_str());
     // A mesh another object holds is parsed from its content; only the first object reads the file.
     if (!MeshFileExists(m_meshName.c_str()))

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fuzzVFS = std::make_unique<VFS>(g_folder.c_str());
     g_fuzzVFS->Init(nullptr);
     g_Root = new Root;
-    g_Root->g_VFS = g_fuzzVFS.get();
+    g_Root->SetVFS(g_fuzzVFS.get());
     std::atexit(RemoveFolder);
     return 0;
 }

@@ -172,8 +172,8 @@ TEST_P(StoredResolutionTest, OnlyASizeThatCanStartIsWrittenBack)
     m_folder.WriteFile("default.cfg", std::string("gr_init_resolution ") + GetParam().stored + "\n");
     StartRun();
     EXPECT_EQ(TheGame().InitApplication(""), GetParam().starts ? 1 : 0);
-    if (g_Root->g_Engine3D)
-        g_Root->g_Engine3D->Release(true);
+    if (Engine3D* engine = Root::Find<Engine3D>())
+        engine->Release(true);
     DeleteRoot();
     const std::string saved = m_folder.ReadFile("default.cfg");
     if (GetParam().saved != nullptr)
