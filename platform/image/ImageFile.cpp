@@ -40,6 +40,16 @@ uint8_t ByteAt(const uint8_t* data, size_t size, size_t at)
     return at < size ? data[at] : 0;
 }
 
+// Whether the picture decoder takes the file for a JPEG: it starts with the start-of-image marker,
+// with any number of fill bytes (0xFF) before the marker's code.
+bool StartsWithJpegMarker(const uint8_t* data, size_t size)
+{
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF)
+        ++at;
+    return at > 0 && at < size && data[at] == 0xD8;
+}
+
 // Whether every Huffman table of a JPEG's table segment (from its length field on) holds at most
 // 256 codes, as the format allows.
 bool HuffmanTablesFit(const uint8_t* data, size_t size, size_t at)
@@ -94,7 +104,7 @@ bool PictureInfo(const uint8_t* data, size_t size, int& width, int& height, int&
 {
     if (size > INT_MAX)
         return false;
-    if (SniffPicture(data, size) == ImageFileFormat::Jpg && !JpegHuffmanTablesFit(data, size))
+    if (StartsWithJpegMarker(data, size) && !JpegHuffmanTablesFit(data, size))
         return false;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components))
         return false;

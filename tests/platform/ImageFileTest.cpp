@@ -122,12 +122,20 @@ TEST(ImageFile, RefusesAJpegHuffmanTableOfMoreCodesThanATableHolds)
     // One AC table (class 1, id 3) of 255 codes of 9 bits and 255 of 10 bits: 510 codes.
     std::vector<uint8_t> segment = {0xFF, 0xC4, 0x02, 0x11, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255};
     segment.resize(segment.size() + 6 + 510);
-    // Before the frame, and after the image data, where the decoder still reads tables.
-    for (const size_t at : {size_t{2}, jpeg.size() - 2})
+    // Before the frame, after the image data, where the decoder still reads tables, and in a file
+    // whose start-of-image marker has a fill byte before it, which the decoder takes as a JPEG too.
+    struct Case
     {
-        SCOPED_TRACE(at);
+        size_t at;
+        bool fill;
+    };
+    for (const Case c : {Case{2, false}, Case{jpeg.size() - 2, false}, Case{2, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.at << (c.fill ? " after a fill byte" : ""));
         std::vector<uint8_t> file = jpeg;
-        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(c.at), segment.begin(), segment.end());
+        if (c.fill)
+            file.insert(file.begin(), 0xFF);
         ImageFileInfo info;
         ImageLevels image;
         EXPECT_FALSE(ReadImageFileInfo(file.data(), file.size(), info));
