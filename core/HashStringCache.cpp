@@ -3,6 +3,7 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -112,9 +113,11 @@ HashStringEntry* HashStringCache::AddLocked(std::string_view text)
         // It goes now, as the last release would have taken it; that release still deletes it.
         Unlink(entry);
     }
-    // Both callers' texts end with a NUL right after the view.
-    HashStringEntry* entry =
-        new HashStringEntry(String(text.data()), Hash(text.data(), int32_t(text.size())));
+    // Copied byte for byte: a String may hold a NUL before its end.
+    String copy;
+    copy.Resize(int32_t(text.size()));
+    std::memcpy(copy.CharPtrAt(0), text.data(), text.size());
+    HashStringEntry* entry = new HashStringEntry(copy, Hash(text.data(), int32_t(text.size())));
     m_buckets[entry->m_bucket].push_back(entry);
     IndexEntry(entry);
     ++m_entryCount;

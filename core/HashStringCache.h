@@ -102,8 +102,7 @@ private:
     // Takes an entry out of the index, moving later slots of its run back.
     void UnindexEntry(HashStringEntry* entry);
 
-    // Add for a text that is not empty and ends with a NUL right after the view; the caller
-    // holds the lock.
+    // Add for a text that is not empty; the caller holds the lock.
     HashStringEntry* AddLocked(std::string_view text);
     // Takes an entry out of the buckets and the index and lowers the entry count; the caller
     // holds the lock.

@@ -189,7 +189,6 @@ TEST(HashStringCache, InterningFromTwoThreads)
     second.join();
     EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
 }
-} // namespace
 
 TEST(HashStringCache, LookupsSurviveGrowthAndRemovals)
 {
@@ -233,3 +232,19 @@ TEST(HashStringCache, OneNameDroppedAndInternedFromTwoThreads)
     second.join();
     EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
 }
+
+TEST(HashStringCache, TextsWithANulInsideAreKeptWhole)
+{
+    const int32_t before = HashStringCache::GetInstance().GetEntryCount();
+    String text("ab");
+    text.Resize(3); // "ab" and a NUL, three characters long
+    {
+        const HashString first(text);
+        const HashString second(text);
+        EXPECT_EQ(first.GetEntry(), second.GetEntry());
+        EXPECT_EQ(first.GetLength(), 3);
+        EXPECT_FALSE(first == HashString("ab"));
+    }
+    EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), before);
+}
+} // namespace
