@@ -378,9 +378,14 @@ bool VFS::WriteWholeFile(const char* name, const void* data, size_t size)
         std::vector<std::string> components;
         if (writeDir && SplitVFSPath(name ? name : "", components) && !components.empty())
         {
+            // The file library refuses to write through links; so does this.
             const std::string folder = WithoutTrailingSlash(writeDir);
-            error = Platform::ReplaceFileWhole(folder + "/" + VFSResolver::PathForWriting(folder, components),
-                                               data, size);
+            const std::string path = VFSResolver::PathForWriting(folder, components);
+            error = PassesThroughLink(folder, path)
+                        ? ELOOP
+                        : Platform::ReplaceFileWhole(folder + "/" + path, data, size);
+            if (error == 0)
+                VFSResolver::Written(folder, path);
         }
     }
     // Logged without the lock: opening the log takes this lock under the log's own.

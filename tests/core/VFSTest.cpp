@@ -233,6 +233,25 @@ TEST_F(VFSTest, AWholeFileWriteNeedsItsFolderAndNeverReplacesAFolder)
     EXPECT_EQ(DiskNames(""), (std::vector<std::string>{"Save", "empty.txt", "locked.cfg"}));
 }
 
+// Links never lead a write out of the write folder, nor are they replaced by one.
+TEST_F(VFSTest, AWholeFileWriteRefusesPathsThroughLinks)
+{
+    TempFolder outside;
+    outside.WriteFile("target.cfg", "outside");
+    fs::create_directory_symlink(outside.Path(), m_folder.Path() / "Linked");
+    fs::create_symlink(outside.Path() / "target.cfg", m_folder.Path() / "link.cfg");
+    ASSERT_TRUE(Mount());
+    const std::string text = "new";
+    for (const char* refused : {"linked/target.cfg", "Linked/new.cfg", "link.cfg"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(m_vfs->WriteWholeFile(refused, text.data(), text.size()));
+    }
+    EXPECT_EQ(outside.ReadFile("target.cfg"), "outside");
+    EXPECT_FALSE(fs::exists(outside.Path() / "new.cfg"));
+    EXPECT_TRUE(fs::is_symlink(m_folder.Path() / "link.cfg"));
+}
+
 TEST_F(VFSTest, FoldersAreMadeAndDeletedUnderTheirExistingSpelling)
 {
     Put("Profiles/keep.txt", "");
