@@ -12,6 +12,7 @@
 #include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "engine/render/RenderKernel.h"
+#include "game/CameraManager.h"
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
@@ -259,6 +260,9 @@ int Game::UpdateGame()
                 layers->UpdatePass2(tickStep);
                 layers->UpdatePass3(tickStep);
             }
+            // Last in the tick, so the camera follows where everything went.
+            if (CameraManager* cameras = Root::Find<CameraManager>())
+                cameras->Update(tickStep);
         }
     }
     if (engine)

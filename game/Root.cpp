@@ -17,6 +17,7 @@
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureStageFactory.h"
+#include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 
@@ -68,6 +69,11 @@ void Root::CreateTextureStageFactory()
     m_textureStageFactory = std::make_unique<TextureStageFactory>();
 }
 
+void Root::CreateCameraManager()
+{
+    Set(std::make_unique<CameraManager>())->RegisterConsoleVariables();
+}
+
 void Root::InitObjects()
 {
     LogInfo("Root::InitObjects()\n");
@@ -95,7 +101,9 @@ void Root::InitObjects()
         &Root::Create<Input>,
         &Root::Create<KeyMapTable>,
         &Root::Create<MouseControl>,
-        // GUIApplication, CameraManager, DiplomacyManager, GameInterface
+        // GUIApplication
+        &Root::CreateCameraManager,
+        // DiplomacyManager, GameInterface
         &Root::Create<Game>,
         // CollisionManager, SoundManager, SoundControlActive, BinkVideoCodec, TeamManager,
         // ModuleManager, PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
@@ -117,7 +125,9 @@ void Root::DeleteManagers()
         &Root::Delete<LocalizationManager>,
         // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager, BinkVideoCodec,
         // SoundControlActive, SoundManager (released, then deleted), GameInterface,
-        // DiplomacyManager, CameraManager, CollisionManager
+        // DiplomacyManager
+        &Root::Delete<CameraManager>,
+        // CollisionManager
         &Root::Delete<Game>,
         // GUIApplication
         &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>, &Root::Delete<Input>,
@@ -255,8 +265,7 @@ TimeManager* Root::GetTimeManager()
 
 CameraManager* Root::GetCameraManager()
 {
-    ReportMissing("(g_Root->g_CameraManager)");
-    return nullptr;
+    return Get<CameraManager>();
 }
 
 TeamManager* Root::GetTeamManager()

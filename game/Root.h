@@ -165,6 +165,10 @@ private:
     {
         return Slot{&Root::g_LocalizationManager, "(g_Root->g_LocalizationManager)"};
     }
+    static constexpr auto SlotOf(CameraManager*)
+    {
+        return Slot{&Root::g_CameraManager, "(g_Root->g_CameraManager)"};
+    }
     static constexpr auto SlotOf(Engine3D*) { return Slot{&Root::g_Engine3D, "(g_Root->g_Engine3D)"}; }
 
     // The logging form behind the accessors.
@@ -175,6 +179,7 @@ private:
     template <class Manager> void Delete();
     void RegisterConsoleBuiltins();
     void CreateTextureStageFactory();
+    void CreateCameraManager();
 
     // Deletes the managers still held, in the release order.
     void DeleteManagers();
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<ScreenLog> g_ScreenLog;
     std::unique_ptr<Input> g_Input;
     std::unique_ptr<MouseControl> g_MouseControl;
+    std::unique_ptr<CameraManager> g_CameraManager;
     std::unique_ptr<LayerManager> g_LayerManager;
     std::unique_ptr<Console> g_Console;
     std::unique_ptr<MainINI> g_MainINI;

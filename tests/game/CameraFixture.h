@@ -1,0 +1,33 @@
+#pragma once
+// A root with what the cameras reach: the layers a scene camera joins, and an
+// engine whose projection gives the target cameras their field of view.
+
+#include "engine/Engine3D.h"
+#include "tests/engine/EngineFixture.h"
+
+#include <cmath>
+
+class CameraFixture : public EngineFixture
+{
+protected:
+    // A 60 degree horizontal field of view; without a screen the height is 0.75 of the width.
+    static constexpr float kFovDegrees = 60.0f;
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        g_Root->g_Engine3D = new Engine3D();
+        g_Root->g_Engine3D->SetProjection(kFovDegrees, 0.1f, 1000.0f);
+    }
+    void TearDown() override
+    {
+        delete g_Root->g_Engine3D;
+        EngineFixture::TearDown();
+    }
+
+    // How close a target camera may come to a target of that radius.
+    static float MinimumDistance(float radius)
+    {
+        return radius / std::tan(g_Root->g_Engine3D->GetHalfFovY()) * 1.5f;
+    }
+};
