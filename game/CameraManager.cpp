@@ -43,6 +43,16 @@ template <size_t Index> int SetInertiaVariable(Console&, IndexedList<ConsoleArg>
     return 1;
 }
 
+// A new controller of the kind placed at the position with the orientation.
+template <class Controller>
+std::unique_ptr<Controller> MakePlaced(const Vector3& position, const Quaternion& orientation)
+{
+    auto controller = std::make_unique<Controller>();
+    controller->SetPosition(position);
+    controller->SetOrientation(orientation);
+    return controller;
+}
+
 constexpr ConsoleCallback kInertiaCallbacks[] = {SetInertiaVariable<0>, SetInertiaVariable<1>,
                                                  SetInertiaVariable<2>};
 } // namespace
@@ -335,19 +345,13 @@ void CameraManager::UpdatePath(float step)
 std::unique_ptr<FreeCameraController> CameraManager::CreateFreeController(const Vector3& position,
                                                                           const Quaternion& orientation)
 {
-    auto controller = std::make_unique<FreeCameraController>();
-    controller->SetPosition(position);
-    controller->SetOrientation(orientation);
-    return controller;
+    return MakePlaced<FreeCameraController>(position, orientation);
 }
 
 std::unique_ptr<MapCameraController> CameraManager::CreateMapController(const Vector3& position,
                                                                         const Quaternion& orientation)
 {
-    auto controller = std::make_unique<MapCameraController>();
-    controller->SetPosition(position);
-    controller->SetOrientation(orientation);
-    return controller;
+    return MakePlaced<MapCameraController>(position, orientation);
 }
 
 std::unique_ptr<MapCameraController> CameraManager::CreateMapControllerLookingAt(const Vector3& eye,

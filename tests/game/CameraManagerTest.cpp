@@ -113,6 +113,13 @@ TEST_F(CameraManagerTest, InputsAreTakenOnlyWhileThePlayerSteersAndKeepMovingAft
     EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kMove).value, 1.7f);
     EXPECT_FLOAT_EQ(camera.GetWorldPosition().z, 1.85f);
 
+    // Turn and tilt stay within main.ini's maximum rotation (10 by default); the others do not.
+    manager.SetTurnInput(50.0f);
+    manager.SetZoomInput(50.0f);
+    manager.Update(0.0f);
+    EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kTurn).value, 10.0f);
+    EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kZoom).value, 50.0f);
+
     manager.AttachController(FreeAt(Vector3::kZero), 1.0f);
     EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kMove).value, 0.0f);
     EXPECT_FALSE(manager.SetZoomInput(1.0f));
