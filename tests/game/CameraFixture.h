@@ -6,6 +6,7 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <cmath>
+#include <memory>
 
 class CameraFixture : public EngineFixture
 {
@@ -16,18 +17,12 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        g_Root->g_Engine3D = new Engine3D();
-        g_Root->g_Engine3D->SetProjection(kFovDegrees, 0.1f, 1000.0f);
-    }
-    void TearDown() override
-    {
-        delete g_Root->g_Engine3D;
-        EngineFixture::TearDown();
+        g_Root->Set(std::make_unique<Engine3D>())->SetProjection(kFovDegrees, 0.1f, 1000.0f);
     }
 
     // How close a target camera may come to a target of that radius.
     static float MinimumDistance(float radius)
     {
-        return radius / std::tan(g_Root->g_Engine3D->GetHalfFovY()) * 1.5f;
+        return radius / std::tan(Root::Find<Engine3D>()->GetHalfFovY()) * 1.5f;
     }
 };

@@ -203,13 +203,14 @@ TEST_F(CameraManagerTest, TargetControllersTellTheirTarget)
 
 TEST_F(CameraManagerTest, TheInertiaVariablesClampAndSetTheirAxes)
 {
-    g_Root->g_Console = new Console();
-    g_Root->g_CameraManager = &manager;
-    manager.RegisterConsoleVariables();
+    Console* console = g_Root->Set(std::make_unique<Console>());
+    // The variables reach the root's manager.
+    CameraManager& rooted = *g_Root->Set(std::make_unique<CameraManager>());
+    rooted.RegisterConsoleVariables();
     // Registering without a stored value keeps the axes' own decay, and the variable shows it.
-    EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kZoom).decay, 0.85f);
+    EXPECT_FLOAT_EQ(rooted.GetAxis(CameraManager::kZoom).decay, 0.85f);
     IndexedList<ConsoleArg> fresh;
-    ASSERT_TRUE(g_Root->g_Console->GetVariableValues("ui_inertion_movetofocus", fresh));
+    ASSERT_TRUE(console->GetVariableValues("ui_inertion_movetofocus", fresh));
     EXPECT_FLOAT_EQ(fresh.GetItem(0)->GetFloat(), 0.85f);
     struct Case
     {
@@ -225,18 +226,14 @@ TEST_F(CameraManagerTest, TheInertiaVariablesClampAndSetTheirAxes)
     };
     for (const Case& c : cases)
     {
-        g_Root->g_Console->ExecuteF("%s %s", c.name, c.written);
-        EXPECT_FLOAT_EQ(manager.GetAxis(c.axis).decay, c.decay) << c.name;
+        console->ExecuteF("%s %s", c.name, c.written);
+        EXPECT_FLOAT_EQ(rooted.GetAxis(c.axis).decay, c.decay) << c.name;
         IndexedList<ConsoleArg> values;
-        ASSERT_TRUE(g_Root->g_Console->GetVariableValues(c.name, values));
+        ASSERT_TRUE(console->GetVariableValues(c.name, values));
         EXPECT_FLOAT_EQ(values.GetItem(0)->GetFloat(), c.decay) << c.name;
-        EXPECT_EQ(g_Root->g_Console->FindEntry(c.name)->GetProfileFlag(), 1);
+        EXPECT_EQ(console->FindEntry(c.name)->GetProfileFlag(), 1);
     }
-    EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kTurn).decay, 0.9f);
-    EXPECT_FLOAT_EQ(manager.GetAxis(CameraManager::kMove).decay, 0.1f);
-
-    g_Root->g_CameraManager = nullptr;
-    delete g_Root->g_Console;
-    g_Root->g_Console = nullptr;
+    EXPECT_FLOAT_EQ(rooted.GetAxis(CameraManager::kTurn).decay, 0.9f);
+    EXPECT_FLOAT_EQ(rooted.GetAxis(CameraManager::kMove).decay, 0.1f);
 }
 } // namespace
