@@ -15,6 +15,8 @@ enum DebugHoldSwitch : int32_t
     kDebugHideMeshes = 1,
     // The engine binds no textures.
     kDebugNoTextures = 3,
+    // The star field draws nothing.
+    kDebugHideStars = 5,
     // The tick's updates stop (the debug freeze).
     kDebugFreeze = 6,
     // The engine's line batches are not drawn.
