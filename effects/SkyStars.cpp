@@ -49,7 +49,7 @@ RenderDevice* StarDevice()
 }
 
 std::unique_ptr<GeometryBuffer> MakeStarGeometry(int32_t format, int32_t primitive, int32_t vertices,
-                                             int32_t indices)
+                                                 int32_t indices)
 {
     Engine3D* engine = StarEngine();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
@@ -352,7 +352,8 @@ int32_t SkyStars::SaveStarsToFile(const char* path)
         return 0;
     }
     const String& name = texture->GetName();
-    bool ok = WriteStarBytes(*file, kStarMagic, sizeof(kStarMagic)) && WriteStarValue(*file, name.GetLength()) &&
+    bool ok = WriteStarBytes(*file, kStarMagic, sizeof(kStarMagic)) &&
+              WriteStarValue(*file, name.GetLength()) &&
               WriteStarBytes(*file, name.c_str(), name.GetLength()) && WriteStarValue(*file, m_radius) &&
               WriteStarValue(*file, static_cast<int32_t>(m_sectors.size() / 2));
     int32_t starCount = 0;

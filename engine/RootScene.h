@@ -69,6 +69,10 @@ public:
     uint32_t GetBackgroundColor() const { return m_backgroundColor; }
     // Linear fog from start to end; a start of -1 switches fog off.
     void SetFog(float start, float end, uint32_t color);
+    float GetFogStart() const { return m_fogStart; }
+    float GetFogEnd() const { return m_fogEnd; }
+    uint32_t GetFogColor() const { return m_fogColor; }
+    uint32_t GetAmbientColor() const { return m_ambientColor; }
 
     // Transparent parts of this frame, nearest last.
     void AddNearTransparent(DrawItem& item) { InsertSorted(m_nearTransparent, item); }

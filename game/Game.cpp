@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/World.h"
 
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
@@ -132,6 +133,11 @@ int Game::InitApplication(const char* commandLine)
         mouse->SetNeedWindowsMouses(ini && ini->m_needWindowsMouses);
         mouse->Init();
     }
+    m_world = std::make_unique<World>();
+    LogInfo("Starting InitWorld()\n");
+    m_world->InitWorld();
+    LogInfo("InitWorld() Complete\n");
+    // The camera manager takes the world's camera here once it exists.
     CreateGameLayers();
 
     m_stateManager.SetState(kStateIntroVideos);
@@ -285,6 +291,7 @@ void Game::EndLevel()
 int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
+    m_world.reset();
     ReleaseInput();
     // The device goes now; the window stays until the engine itself is deleted.
     if (Engine3D* engine = TheEngine())

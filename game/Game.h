@@ -8,6 +8,9 @@
 #include "game/states/StateManager.h"
 
 #include <cstdint>
+#include <memory>
+
+class World;
 
 class Game
 {
@@ -67,6 +70,8 @@ public:
     StateManager& GetStateManager() { return m_stateManager; }
     // The options of the command line the application started with.
     const ParameterList& GetCommandLine() const { return m_commandLine; }
+    // The game's root scene; null before the start-up made it and after the shut-down.
+    World* GetWorld() const { return m_world.get(); }
 
     // Flags the flow reads and sets; see where each is used.
     int32_t m_cheats = 0;
@@ -98,6 +103,7 @@ private:
     int32_t m_pauseDepth = 0;
     StateManager m_stateManager;
     ParameterList m_commandLine;
+    std::unique_ptr<World> m_world;
 };
 
 // The window procedure of the main window.

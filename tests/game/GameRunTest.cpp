@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "game/MainINI.h"
+#include "game/World.h"
 #include "platform/Messages.h"
 
 #include <string>
@@ -36,8 +37,17 @@ TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
         EXPECT_EQ(State(), kind);
     }
     EXPECT_EQ(Root::GetTimeManager()->GetTickCount(), 3);
-    ExpectInOrder(Entries(), {"(INFO) Game::InitApplication()\n", "(INFO) STARTED 3D system INIT\n",
-                              "(INFO) COMPLETE 3D System INIT\n", "(INFO) Game::InitApplication() OK\n"});
+    ExpectInOrder(Entries(),
+                  {"(INFO) Game::InitApplication()\n", "(INFO) STARTED 3D system INIT\n",
+                   "(INFO) COMPLETE 3D System INIT\n", "(INFO) Starting InitWorld()\n",
+                   "(INFO) InitWorld: Loading sound...\n", "(INFO) InitWorld: loading sound ok\n",
+                   "(INFO) Root::GetMouseControl().ChangeFullscreen() OK\n", "(INFO) InitScene() OK\n",
+                   "(INFO) InitWorld() Complete\n", "(INFO) Game::InitApplication() OK\n"});
+    // The demo environment loads without a complaint.
+    EXPECT_EQ(Entries().find("World::InitSky:"), std::string::npos) << Entries();
+    ASSERT_NE(TheGame().GetWorld(), nullptr);
+    EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "default.env");
+    EXPECT_EQ(g_RootScene, TheGame().GetWorld());
 }
 
 TEST_F(GameRunTest, TheConsolesQuitEndsTheLoopInOrder)
