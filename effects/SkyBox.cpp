@@ -56,12 +56,13 @@ void TurnSkyBy(Quaternion& rotation, const Vector3& axis, float angle)
 SkyBox::SkyBox(float size) : LayerItem(LAYER_FONEPLANES)
 {
     SetVisible(1);
-    BuildGeometry(size);
+    BuildCorners(size);
+    CreateDeviceGeometry();
 }
 
 SkyBox::~SkyBox() = default;
 
-void SkyBox::BuildGeometry(float size)
+void SkyBox::BuildCorners(float size)
 {
     const float s = size * 0.5f;
     for (int32_t k = 0; k < kFaceCount; ++k)
@@ -76,6 +77,10 @@ void SkyBox::BuildGeometry(float size)
         const Vector3& p2 = m_corners[k * 4 + 2].position;
         m_normals[k] = (p1 - p0).Cross(p2 - p1).GetNormalized();
     }
+}
+
+void SkyBox::CreateDeviceGeometry()
+{
     Engine3D* engine = SkyEngine();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (kernel == nullptr)
@@ -96,6 +101,18 @@ void SkyBox::BuildGeometry(float size)
     static constexpr int32_t kStrip[4] = {0, 1, 2, 3};
     if (m_geometry->GetIndexBuffer() == nullptr || !m_geometry->GetIndexBuffer()->FillRepeated(kStrip, 4, 4))
         m_geometry.reset();
+}
+
+void SkyBox::ReleaseDeviceObjects()
+{
+    m_geometry.reset();
+    SetDeviceObjectsValid(0);
+}
+
+void SkyBox::RestoreDeviceObjects()
+{
+    CreateDeviceGeometry();
+    SetDeviceObjectsValid(m_geometry ? 1 : 0);
 }
 
 bool SkyBox::LoadTextures(const char* baseName)

@@ -32,6 +32,9 @@ public:
     void StopRotation() { m_rotating = 0; }
     void UpdatePass2(float step) override;
     void Render(float t) override;
+    // The geometry buffer goes with the device and is made again when it comes back.
+    void ReleaseDeviceObjects() override;
+    void RestoreDeviceObjects() override;
 
     // True when face k is drawn with the camera looking along forward and the half view angle.
     bool IsFaceDrawn(int32_t k, const Vector3& forward, float halfFov) const;
@@ -48,7 +51,10 @@ public:
     const Corner& GetCorner(int32_t i) const { return m_corners[i]; }
 
 private:
-    void BuildGeometry(float size);
+    // The corners and inward normals of the faces.
+    void BuildCorners(float size);
+    // The device buffer of the corners; none without a device.
+    void CreateDeviceGeometry();
 
     Vector3 m_speed;
     int32_t m_rotating = 0;

@@ -203,6 +203,12 @@ void StarSector::Render(const SymbolTexture* texture)
     }
 }
 
+void StarSector::ReleaseGeometry()
+{
+    m_geometry.reset();
+    dirty = 1;
+}
+
 SkyStars::SkyStars() : LayerItem(LAYER_FONEPLANES)
 {
     SetVisible(1);
@@ -217,6 +223,15 @@ SkyStars::SkyStars() : LayerItem(LAYER_FONEPLANES)
 }
 
 SkyStars::~SkyStars() = default;
+
+void SkyStars::ReleaseDeviceObjects()
+{
+    for (const auto& sector : m_sectors)
+        sector->ReleaseGeometry();
+    m_pointGeometry.reset();
+    m_pointsDirty = 1;
+    SetDeviceObjectsValid(0);
+}
 
 uint32_t SkyStars::GetPaletteColor(int32_t k) const
 {

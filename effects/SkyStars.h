@@ -46,6 +46,8 @@ public:
     bool IsInView(float a, float b, float h, float v) const;
     // Rebuilds the geometry when stars changed, then draws two triangles per star.
     void Render(const SymbolTexture* texture);
+    // Drops the geometry buffer; the next Render builds it again.
+    void ReleaseGeometry();
 
     std::vector<StarRecord> stars;
     float polarCentre = 0.0f;
@@ -96,6 +98,9 @@ public:
     // The reading of LoadFromFile from an open file; path names the file in the messages.
     int32_t Load(File& file, const char* path, float radius);
     void Render(float t) override;
+    // The geometry buffers go with the device; the next Render builds them again.
+    void ReleaseDeviceObjects() override;
+    void RestoreDeviceObjects() override { SetDeviceObjectsValid(1); }
 
     float GetRadius() const { return m_radius; }
     int32_t GetSectorCount() const { return static_cast<int32_t>(m_sectors.size()); }

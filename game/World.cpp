@@ -88,6 +88,8 @@ World::World()
 World::~World()
 {
     m_environmentName = String();
+    if (m_reflection.Get() != nullptr)
+        TextureStage::SetEnvironmentTexture(nullptr);
     m_reflection.Reset();
     m_stars.reset();
     m_skyBox.reset();
