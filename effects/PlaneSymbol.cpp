@@ -12,6 +12,7 @@
 
 float PlaneSymbol::s_screenScaleX = 1.0f;
 float PlaneSymbol::s_screenScaleY = 1.0f;
+int32_t PlaneSymbol::s_lensFlareDrawing = 0;
 
 namespace
 {
@@ -283,7 +284,7 @@ void PlaneSymbol::Rebuild()
 
 void PlaneSymbol::Render(float)
 {
-    if (g_DebugSwitches[kDebugNoSymbols] || !GetVisible())
+    if ((g_DebugSwitches[kDebugNoSymbols] && !s_lensFlareDrawing) || !GetVisible())
         return;
     Rebuild();
     Engine3D* engine = Root::Find<Engine3D>();

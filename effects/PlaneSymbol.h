@@ -46,6 +46,8 @@ public:
     // The factors from the 800 x 600 virtual screen to the back buffer (1 until the engine sets them).
     static float s_screenScaleX;
     static float s_screenScaleY;
+    // Set while a lens flare draws: its symbols show even while screen symbols are switched off.
+    static int32_t s_lensFlareDrawing;
 
     // No quads, visible, blend mode 0, no texture, in "LAYER_PLANESYM".
     PlaneSymbol();

@@ -8,6 +8,7 @@
 #include "core/Quaternion.h"
 #include "core/VFS.h"
 #include "core/VFSFile.h"
+#include "effects/LensFlare.h"
 #include "effects/SkyBox.h"
 #include "effects/SkyStars.h"
 #include "engine/Camera.h"
@@ -41,6 +42,7 @@ namespace
 constexpr const char* kSkySection = "SKY_PARAMS";
 constexpr float kWorldSkyBoxSize = 500.0f;
 constexpr float kSunLightDistance = 100.0f;
+constexpr float kLensFlareDistance = 200.0f;
 constexpr int32_t kWorldSunCount = 2;
 constexpr int32_t kWorldPlanetCount = 10;
 constexpr uint32_t kWorldNoFogColor = 0xFF808080;
@@ -229,7 +231,7 @@ int32_t World::InitSky(const char* name)
 
         const String flareFile =
             ini.GetString(kSkySection, SkyKey("Sun%i_LensFlareFile", n).c_str(), String());
-        if (!flareFile.IsEmpty() && textures)
+        if (!flareFile.IsEmpty() && textures && camera)
         {
             String image;
             image.Format("%s.dds", flareFile.c_str());
@@ -238,8 +240,17 @@ int32_t World::InitSky(const char* name)
             TextureRef flare;
             flare.Set(textures->GetSymbollTextureWithCoords(image.c_str(), cells.c_str(), -1));
             if (flare.Get()->GetDeviceTexture() == nullptr)
+            {
                 LogError("World::InitSky: error load lenseffect: %s\n", flareFile.c_str());
-            // The lens flare over these cells joins here once the effect exists.
+                continue;
+            }
+            auto* lensFlare = new LensFlare(flare.GetSymbol(), -1, 0);
+            lensFlare->SetName(kEnvironmentItem);
+            camera->AttachChild(lensFlare, 2);
+            lensFlare->SceneObject::SetPosition(unit * kLensFlareDistance);
+            const float scale = ini.GetFloat(kSkySection, SkyKey("Sun%i_LensFlareScale", n).c_str(), 1.0f);
+            if (scale != 1.0f)
+                lensFlare->ScaleSize(scale, scale, -1);
         }
     }
 
@@ -300,12 +311,12 @@ void World::Update(float step)
     const Input* input = g_Root ? g_Root->g_Input : nullptr;
     if (!input || !g_MainINIPtr || !g_MainINIPtr->m_debugMode)
         return;
-    if (!IsKeyStateDown(input->GetKeyState(DIK_LCONTROL)) &&
-        !IsKeyStateDown(input->GetKeyState(DIK_RCONTROL)))
+    if (!IsKeyStateDown(input->GetKeyState(Platform::DIK_LCONTROL)) &&
+        !IsKeyStateDown(input->GetKeyState(Platform::DIK_RCONTROL)))
         return;
-    if (input->GetKeyState(DIK_SUBTRACT) == kKeyWentUp)
+    if (input->GetKeyState(Platform::DIK_SUBTRACT) == kKeyWentUp)
         TraceStatistics();
-    if (input->GetKeyState(DIK_MULTIPLY) == kKeyWentUp)
+    if (input->GetKeyState(Platform::DIK_MULTIPLY) == kKeyWentUp)
         WriteReport();
 }
 

@@ -1,0 +1,85 @@
+// The sun's lens flare of the demo environment in a started game: its flare line, the
+// placement of its sprites and its fading.
+#include "GameFixture.h"
+
+#include "core/IndexedList.h"
+#include "effects/LensFlare.h"
+#include "engine/Camera.h"
+#include "engine/SceneObjectKind.h"
+#include "game/World.h"
+
+namespace
+{
+class LensFlareTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 0 0 24 1\n");
+        StartRun();
+        UseSteppedClock();
+        ASSERT_EQ(TheGame().InitApplication(""), 1);
+        IndexedList<SceneObject> flares;
+        TheGame().GetWorld()->GetCamera()->CollectByKind(kSceneKindLensFlare, flares);
+        ASSERT_EQ(flares.GetCount(), 1);
+        m_flare = dynamic_cast<LensFlare*>(flares.GetItem(0));
+        ASSERT_NE(m_flare, nullptr);
+    }
+    LensFlare* m_flare = nullptr;
+};
+
+TEST_F(LensFlareTest, FlaresSitOnTheLineThroughTheCentre)
+{
+    // The demo flare's cells measure 64, 32, 16 and 32 pixels: laid edge to edge their centres are
+    // 0, 48, 72 and 96 pixels from the first.
+    const std::vector<float> expected = {0.0f, 0.5f, 0.75f, 1.0f};
+    ASSERT_EQ(m_flare->GetPositions().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(m_flare->GetPositions()[i], expected[i]);
+
+    struct Case
+    {
+        float lightX, lightY; // the light on the virtual screen
+        int32_t quad;
+        float centreX, centreY;
+    };
+    const Case cases[] = {
+        {400.0f, 300.0f, 0, 400.0f, 300.0f}, {400.0f, 300.0f, 3, 400.0f, 300.0f}, // stacked on the centre
+        {100.0f, 150.0f, 0, 100.0f, 150.0f}, {100.0f, 150.0f, 1, 400.0f, 300.0f},
+        {100.0f, 150.0f, 3, 700.0f, 450.0f}, // the last on the mirrored point
+    };
+    for (const Case& c : cases)
+    {
+        m_flare->PlaceFlares(c.lightX, c.lightY);
+        float x = 0, y = 0, w = 0, h = 0;
+        m_flare->GetPosition(c.quad, x, y);
+        m_flare->GetSize(c.quad, w, h);
+        EXPECT_FLOAT_EQ(x + w / 2, c.centreX) << c.lightX << " quad " << c.quad;
+        EXPECT_FLOAT_EQ(y + h / 2, c.centreY) << c.lightY << " quad " << c.quad;
+    }
+    // The environment's scale of 0.5 halves the 64-pixel first cell.
+    float w = 0, h = 0;
+    m_flare->GetSize(0, w, h);
+    EXPECT_FLOAT_EQ(w, 32.0f);
+}
+
+TEST_F(LensFlareTest, FadesInWhileTheSunIsInViewAndOutBehindTheCamera)
+{
+    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 0.0f);
+    m_flare->UpdatePass3(0.1f);
+    EXPECT_NEAR(m_flare->GetBrightness(), 0.66666675f, 1e-5f);
+    EXPECT_EQ(m_flare->GetVisible(), 1);
+    m_flare->UpdatePass3(0.1f);
+    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 1.0f);
+    // Turned away, the flare fades out in 0.24 s.
+    Camera* camera = TheGame().GetWorld()->GetCamera();
+    camera->SetRotation(Quaternion::FromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 3.14159265f));
+    camera->GetWorldMatrix();
+    m_flare->UpdatePass3(0.12f);
+    EXPECT_NEAR(m_flare->GetBrightness(), 0.5f, 1e-5f);
+    m_flare->UpdatePass3(0.12f);
+    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 0.0f);
+    EXPECT_EQ(m_flare->GetVisible(), 0);
+}
+} // namespace
