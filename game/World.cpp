@@ -11,6 +11,7 @@
 #include "effects/LensFlare.h"
 #include "effects/SkyBox.h"
 #include "effects/SkyStars.h"
+#include "effects/StreakField.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
@@ -137,7 +138,13 @@ int32_t World::InitSky(const char* name)
         return 1;
 
     Camera* camera = GetCamera();
-    // The streak field around the camera joins here once the effect exists.
+    if (camera)
+    {
+        auto* streaks = new StreakField();
+        streaks->Setup(200, 5.0f, 0xFFFFFFFF, 0xFF808080, 0.6f, 1.1f);
+        streaks->SetName(kEnvironmentItem);
+        camera->AttachChild(streaks, 1);
+    }
 
     String path;
     path.Format("%s%s", kEnvironmentFolder, m_environmentName.c_str());
