@@ -3,7 +3,7 @@
 #include "core/Matrix4.h"
 #include "core/Rand.h"
 #include "engine/LayerId.h"
-#include "engine/render/DynamicVertexBuffer.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTypes.h"
 #include "game/Root.h"
 
@@ -148,8 +148,8 @@ void StreakField::Render(float t)
         m_updatePending = 0;
     }
     Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
-    DynamicVertexBuffer* buffer = engine ? engine->GetLineVertices() : nullptr;
-    if (!m_shown || buffer == nullptr || m_points.empty())
+    RenderDevice* device = engine ? engine->GetDevice() : nullptr;
+    if (!m_shown || device == nullptr || m_points.empty())
         return;
     engine->SetLighting(false);
     engine->SetTexture(nullptr, 0);
@@ -160,7 +160,8 @@ void StreakField::Render(float t)
     world.m[13] = placed.m[13];
     world.m[14] = placed.m[14];
     engine->SetWorldMatrix(world);
-    buffer->Append(PRIMITIVE_LINELIST, m_points.data(), static_cast<int>(m_points.size()));
-    buffer->Flush();
+    // The few lines go to the device straight from the points.
+    device->DrawPrimitiveUP(PRIMITIVE_LINELIST, 2, sizeof(LineVertex), m_points.data(),
+                            static_cast<int>(m_points.size()));
     engine->SetLighting(true);
 }
