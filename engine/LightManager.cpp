@@ -1,5 +1,6 @@
 #include "engine/LightManager.h"
 
+#include "engine/Engine3D.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -47,6 +48,14 @@ float Intensity(const Light& light, const BoundingSphere& mesh)
     }
 }
 } // namespace
+
+RenderDevice* LightManager::GetDevice() const
+{
+    if (m_device != nullptr)
+        return m_device;
+    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    return engine ? engine->GetDevice() : nullptr;
+}
 
 LightManager::LightManager(RenderDevice* device, int32_t slotCount)
     : m_device(device), m_slots(static_cast<size_t>(std::max(slotCount, 0)), nullptr)

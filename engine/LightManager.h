@@ -17,7 +17,8 @@ class RenderDevice;
 class LightManager
 {
 public:
-    // Creates "LAYER_LIGHT" and slotCount empty slots; lights are set on the device (null: on none).
+    // Creates "LAYER_LIGHT" and slotCount empty slots; lights are set on the device (null: on the
+    // engine's device of the moment, none without one, so a reset or released device is never kept).
     LightManager(RenderDevice* device, int32_t slotCount);
     LightManager(const LightManager&) = delete;
     LightManager& operator=(const LightManager&) = delete;
@@ -56,7 +57,7 @@ public:
     // Empties the slot (the light keeps its own slot number).
     void ClearSlot(int32_t slot) { m_slots[static_cast<size_t>(slot)] = nullptr; }
     // The device the lights are set on and the lights' layer; null for none.
-    RenderDevice* GetDevice() const { return m_device; }
+    RenderDevice* GetDevice() const;
     Layer* GetLayer() const { return m_layer; }
 
 private:

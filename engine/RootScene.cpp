@@ -229,8 +229,7 @@ RootScene::RootScene() : LayerItem(LAYER_ROOTSCENE)
     GetBounds().outer = {0.5f, Vector3{}};
     SetKind(kSceneKindNone);
     Engine3D* engine = Engine();
-    m_lights = std::make_unique<LightManager>(engine ? engine->GetDevice() : nullptr,
-                                              engine ? engine->GetActiveLightCount() : 0);
+    m_lights = std::make_unique<LightManager>(nullptr, engine ? engine->GetActiveLightCount() : 0);
     m_world = new SceneObject();
     AttachChild(m_world, kInheritAll);
 
