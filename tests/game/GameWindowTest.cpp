@@ -10,6 +10,7 @@
 #include "engine/TextureManager.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "game/MainINI.h"
+#include "game/World.h"
 #include "platform/Messages.h"
 
 #include <string>
@@ -75,6 +76,7 @@ TEST_F(GameWindowTest, EveryFrameShowsTheClearedScreen)
     // The mouse cursor is drawn over every frame; it is not what this looks at.
     ASSERT_NE(Root::GetMouseControl()->GetCursor(), nullptr);
     Root::GetMouseControl()->GetCursor()->Hide();
+    TheGame().GetWorld()->InitSky(""); // nor is the sky
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(TheGame().UpdateGame(), 1);
     EXPECT_EQ(Engine().GetFrameNumber(), 3);
@@ -90,6 +92,7 @@ TEST_F(GameWindowTest, EveryFrameShowsTheClearedScreen)
 
 TEST_F(GameWindowTest, ALostDeviceIsRetriedEveryFrameUntilItCanBeReset)
 {
+    TheGame().GetWorld()->InitSky(""); // no sky: the frame is the clear colour
     ASSERT_EQ(TheGame().UpdateGame(), 1);
     Device().SimulateDeviceLost(false);
     ASSERT_EQ(TheGame().UpdateGame(), 1);

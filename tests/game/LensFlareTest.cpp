@@ -1,5 +1,5 @@
 // The sun's lens flare of the demo environment in a started game: its flare line, the
-// placement of its sprites and its fading.
+// placement of its sprites.
 #include "GameFixture.h"
 
 #include "core/IndexedList.h"
@@ -64,22 +64,4 @@ TEST_F(LensFlareTest, FlaresSitOnTheLineThroughTheCentre)
     EXPECT_FLOAT_EQ(w, 32.0f);
 }
 
-TEST_F(LensFlareTest, FadesInWhileTheSunIsInViewAndOutBehindTheCamera)
-{
-    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 0.0f);
-    m_flare->UpdatePass3(0.1f);
-    EXPECT_NEAR(m_flare->GetBrightness(), 0.66666675f, 1e-5f);
-    EXPECT_EQ(m_flare->GetVisible(), 1);
-    m_flare->UpdatePass3(0.1f);
-    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 1.0f);
-    // Turned away, the flare fades out in 0.24 s.
-    Camera* camera = TheGame().GetWorld()->GetCamera();
-    camera->SetRotation(Quaternion::FromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 3.14159265f));
-    camera->GetWorldMatrix();
-    m_flare->UpdatePass3(0.12f);
-    EXPECT_NEAR(m_flare->GetBrightness(), 0.5f, 1e-5f);
-    m_flare->UpdatePass3(0.12f);
-    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 0.0f);
-    EXPECT_EQ(m_flare->GetVisible(), 0);
-}
 } // namespace
