@@ -14,7 +14,7 @@
 LensFlare::LensFlare(SymbolTexture* texture, int32_t count, int32_t firstCell)
 {
     SetKind(kSceneKindLensFlare);
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::Find<LayerManager>())
     {
         layers->RemoveFromLayer(LAYER_PLANESYM, *this);
         layers->AddToLayer(LAYER_LENSFLARE, *this);

@@ -36,7 +36,7 @@ constexpr int32_t kSkyVertexFormat = 1;
 
 Engine3D* SkyEngine()
 {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::Find<Engine3D>();
 }
 
 // A face shows unless its inward normal lies within the half view angle of the viewing direction.
@@ -117,7 +117,7 @@ void SkyBox::RestoreDeviceObjects()
 
 bool SkyBox::LoadTextures(const char* baseName)
 {
-    TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
+    TextureManager* textures = Root::Find<TextureManager>();
     bool all = true;
     for (int32_t k = 0; k < kFaceCount; ++k)
     {

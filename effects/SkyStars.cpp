@@ -39,7 +39,7 @@ constexpr float kStarFarPolarMargin = 0.87266463f; // 50 degrees
 
 Engine3D* StarEngine()
 {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::Find<Engine3D>();
 }
 
 RenderDevice* StarDevice()
@@ -212,7 +212,7 @@ void StarSector::ReleaseGeometry()
 SkyStars::SkyStars() : LayerItem(LAYER_FONEPLANES)
 {
     SetVisible(1);
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     std::unique_ptr<VFSFile> file = vfs ? vfs->OpenRead(kPaletteFile) : nullptr;
     if (!file || !ReadStarBytes(*file, m_palette, sizeof(m_palette)))
     {
@@ -242,7 +242,7 @@ uint32_t SkyStars::GetPaletteColor(int32_t k) const
 
 int32_t SkyStars::Init(const char* textureName, float radius, int32_t slices)
 {
-    TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
+    TextureManager* textures = Root::Find<TextureManager>();
     m_texture.Reset();
     if (textures != nullptr)
     {
@@ -359,7 +359,7 @@ int32_t SkyStars::SaveStarsToFile(const char* path)
     const TextureResource* texture = m_texture.Get();
     if (texture == nullptr || m_sectors.empty())
         return 0;
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     std::unique_ptr<VFSFile> file = vfs ? vfs->OpenWrite(path) : nullptr;
     if (!file)
     {
@@ -391,7 +391,7 @@ int32_t SkyStars::SaveStarsToFile(const char* path)
 
 int32_t SkyStars::LoadFromFile(const char* path, float radius)
 {
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     std::unique_ptr<VFSFile> file = vfs ? vfs->OpenRead(path) : nullptr;
     if (!file)
     {

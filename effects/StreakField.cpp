@@ -147,7 +147,7 @@ void StreakField::Render(float t)
         Update(m_pendingStep);
         m_updatePending = 0;
     }
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::Find<Engine3D>();
     RenderDevice* device = engine ? engine->GetDevice() : nullptr;
     if (!m_shown || device == nullptr || m_points.empty())
         return;

@@ -53,7 +53,7 @@ RenderDevice* LightManager::GetDevice() const
 {
     if (m_device != nullptr)
         return m_device;
-    const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const Engine3D* engine = Root::Find<Engine3D>();
     return engine ? engine->GetDevice() : nullptr;
 }
 

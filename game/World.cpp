@@ -105,7 +105,7 @@ void World::InitWorld()
     LogInfo("InitWorld: loading sound ok\n");
     // The GUI start and the battle screen's actions follow once the GUI exists; without it both
     // steps are passed over.
-    if (MouseControl* mouse = g_Root ? g_Root->g_MouseControl : nullptr)
+    if (MouseControl* mouse = Root::Find<MouseControl>())
         mouse->Reset();
     LogInfo("Root::GetMouseControl().ChangeFullscreen() OK\n");
     InitScene();
@@ -122,7 +122,7 @@ void World::InitScene()
     SetCamera(camera);
     InitSky("default.env");
 
-    const Game* game = g_Root ? g_Root->g_Game : nullptr;
+    const Game* game = Root::Find<Game>();
     if (game && game->GetCommandLine().Has("-loadmesh") && g_RootScene)
     {
         const String mesh = game->GetCommandLine().GetValue("-loadmesh");
@@ -156,7 +156,7 @@ int32_t World::InitSky(const char* name)
     }
 
     const String starsFile = ini.GetString(kSkySection, "StarsFile", String());
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     String starsPath;
     starsPath.Format("%s%s", kEnvironmentFolder, starsFile.c_str());
     if (!starsFile.IsEmpty() && vfs && vfs->Exists(starsPath.c_str()))
@@ -192,7 +192,7 @@ int32_t World::InitSky(const char* name)
         SetFog(-1.0f, 1.0f, kWorldNoFogColor);
     else
     {
-        const Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+        const Engine3D* engine = Root::Find<Engine3D>();
         const float farPlane = engine ? engine->GetFarPlane() : 0.0f;
         SetFog(fogStart * farPlane, ini.GetFloat(kSkySection, "FogEnd", 1.0f) * farPlane,
                ini.GetIntColor(kSkySection, "FogColor", EnvironmentColor(kWorldNoFogColor)).ToARGB());
@@ -204,10 +204,10 @@ int32_t World::InitSky(const char* name)
         old->SetAutoRelease(1);
     m_reflection.Reset();
     const String reflection = ini.GetString(kSkySection, "ReflectionMap", String());
-    TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
+    TextureManager* textures = Root::Find<TextureManager>();
     if (!reflection.IsEmpty() && textures)
     {
-        const int32_t mips = g_MainINIPtr ? g_MainINIPtr->m_textureMipLevels : 1;
+        const int32_t mips = Root::Find<MainINI>() ? Root::Find<MainINI>()->m_textureMipLevels : 1;
         m_reflection.Set(textures->GetTexture(reflection.c_str(), 1, -1, mips));
     }
     TextureStage::SetEnvironmentTexture(m_reflection.Get());
@@ -283,7 +283,7 @@ int32_t World::InitSky(const char* name)
         turn *= Quaternion::FromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), std::atan2(d.x, d.z));
         planet->SetRotation(turn);
         planet->GetWorldMatrix();
-        if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+        if (LayerManager* layers = Root::Find<LayerManager>())
         {
             layers->AddToLayer(LAYER_FAROBJECTS, *planet);
             layers->RemoveFromLayer(LAYER_OBJECTS, *planet);
@@ -315,8 +315,8 @@ void World::Update(float step)
 {
     // The GUI's tick runs here first once the GUI exists.
     RootScene::UpdatePass2(step);
-    const Input* input = g_Root ? g_Root->g_Input : nullptr;
-    if (!input || !g_MainINIPtr || !g_MainINIPtr->m_debugMode)
+    const Input* input = Root::Find<Input>();
+    if (!input || !Root::Find<MainINI>() || !Root::Find<MainINI>()->m_debugMode)
         return;
     if (!IsKeyStateDown(input->GetKeyState(Platform::DIK_LCONTROL)) &&
         !IsKeyStateDown(input->GetKeyState(Platform::DIK_RCONTROL)))
@@ -343,7 +343,7 @@ namespace
 
 const Layer* StatLayer(int32_t id)
 {
-    const LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    const LayerManager* layers = Root::Find<LayerManager>();
     return layers ? layers->GetLayer(id) : nullptr;
 }
 
@@ -451,12 +451,12 @@ void World::TraceStatistics()
 
 void World::WriteReport()
 {
-    VFS* vfs = g_Root ? g_Root->g_VFS : nullptr;
+    VFS* vfs = Root::Find<VFS>();
     std::unique_ptr<VFSFile> file = vfs ? vfs->OpenWrite("report.txt") : nullptr;
     if (!file)
         return;
     String text("World report file:\n\n<Registered layers>\nLayer:                Items:\n");
-    const LayerManager* layers = g_Root->g_LayerManager;
+    const LayerManager* layers = Root::Find<LayerManager>();
     for (int32_t id = 0; layers && id < kNamedLayerCount; ++id)
         if (const Layer* layer = layers->GetLayer(id))
             text.AppendFormat("%-22s %i\n", GetLayerName(id), layer->GetCount());

@@ -37,7 +37,7 @@ TEST_F(SkyBoxTest, NormalsPointIntoTheBoxAndTheFaceBehindTheViewIsSkipped)
 
 TEST_F(SkyBoxTest, FacesAreAskedForInTableOrderAndMissingOnesFail)
 {
-    g_Root->g_TextureManager = new TextureManager(); // no device: every texture fails to load
+    g_Root->Set(std::make_unique<TextureManager>()); // no device: every texture fails to load
     SkyBox box(10.0f);
     EXPECT_FALSE(box.LoadTextures("sky/nebula"));
     for (int32_t k = 0; k < SkyBox::kFaceCount; ++k)

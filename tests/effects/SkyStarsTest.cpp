@@ -37,8 +37,8 @@ protected:
         m_vfs = std::make_unique<VFS>(m_folder.Path().c_str());
         ASSERT_TRUE(m_vfs->Init(nullptr));
         ASSERT_TRUE(m_vfs->Mount("DATA", "DAT"));
-        g_Root->g_VFS = m_vfs.get();
-        g_Root->g_TextureManager = new TextureManager(); // owned by its resource layer
+        g_Root->SetVFS(m_vfs.get());
+        g_Root->Set(std::make_unique<TextureManager>());
         LogOpen("LOGfile.txt");
     }
     void TearDown() override

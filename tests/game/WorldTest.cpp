@@ -104,7 +104,7 @@ TEST_F(WorldTest, FogAmbientAndSunColoursFollowTheirRules)
          "Sun1_Pos=10 80 5\nSun1_ColorDiffuse=255 9 8 7\n",
          0.25f, 0.5f, 0xFF010203, 0x800A141E, 0xFF090807},
     };
-    const float farPlane = g_Root->g_Engine3D->GetFarPlane();
+    const float farPlane = Root::Find<Engine3D>()->GetFarPlane();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
