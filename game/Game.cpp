@@ -137,7 +137,8 @@ int Game::InitApplication(const char* commandLine)
     LogInfo("Starting InitWorld()\n");
     m_world->InitWorld();
     LogInfo("InitWorld() Complete\n");
-    // The camera manager takes the world's camera here once it exists.
+    if (CameraManager* cameras = Root::Find<CameraManager>())
+        cameras->SetCamera(m_world->GetCamera());
     CreateGameLayers();
 
     m_stateManager.SetState(kStateIntroVideos);
@@ -291,6 +292,9 @@ void Game::EndLevel()
 int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
+    // The camera goes with the world, so the camera manager must not keep it.
+    if (CameraManager* cameras = Root::Find<CameraManager>())
+        cameras->SetCamera(nullptr);
     m_world.reset();
     ReleaseInput();
     // The device goes now; the window stays until the engine itself is deleted.

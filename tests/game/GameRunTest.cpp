@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "game/MainINI.h"
+#include "game/CameraManager.h"
 #include "game/World.h"
 #include "platform/Messages.h"
 
@@ -48,6 +49,8 @@ TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
     ASSERT_NE(TheGame().GetWorld(), nullptr);
     EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "default.env");
     EXPECT_EQ(g_RootScene, TheGame().GetWorld());
+    ASSERT_NE(Root::Find<CameraManager>(), nullptr);
+    EXPECT_EQ(Root::Find<CameraManager>()->GetCamera(), TheGame().GetWorld()->GetCamera());
 }
 
 TEST_F(GameRunTest, TheConsolesQuitEndsTheLoopInOrder)
