@@ -4,8 +4,8 @@
 
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
-#include "game/MainINI.h"
 #include "game/CameraManager.h"
+#include "game/MainINI.h"
 #include "game/World.h"
 #include "platform/Messages.h"
 
