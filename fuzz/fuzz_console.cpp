@@ -8,6 +8,7 @@
 #include "core/MemoryFile.h"
 #include "core/TextFile.h"
 #include "core/VFS.h"
+#include "fuzz/ScratchRoot.h"
 #include "game/Root.h"
 
 #include <cstddef>
@@ -23,17 +24,6 @@
 
 namespace
 {
-std::filesystem::path g_folder;
-std::unique_ptr<VFS> g_fuzzVFS;
-
-void RemoveFolder()
-{
-    delete g_Root;
-    g_Root = nullptr;
-    g_fuzzVFS.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
 
 int Command(Console& console, IndexedList<ConsoleArg>& args)
 {
@@ -82,20 +72,15 @@ void RegisterLate(Console& console)
 
 std::string ReadScratchFile(const char* name)
 {
-    std::ifstream in(g_folder / name, std::ios::binary);
+    std::ifstream in(ScratchRoot::g_folder / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_folder = std::filesystem::temp_directory_path() / ("kestrane-fuzz-console-" + std::to_string(getpid()));
-    std::filesystem::create_directories(g_folder);
-    g_fuzzVFS = std::make_unique<VFS>(g_folder.c_str());
-    g_fuzzVFS->Init(nullptr);
-    g_Root = new Root;
-    g_Root->SetVFS(g_fuzzVFS.get());
-    std::atexit(RemoveFolder);
+    ScratchRoot::MakeFolder("console");
+    ScratchRoot::Mount();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // reads only there.
 
 #include "core/VFS.h"
+#include "fuzz/ScratchRoot.h"
 #include "game/Root.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
@@ -24,30 +25,13 @@ namespace
 constexpr int kFuzzInstructionBudget = 1'000'000;
 constexpr size_t kFuzzMemoryLimit = size_t{8} << 20;
 
-std::filesystem::path g_folder;
-std::unique_ptr<VFS> g_fuzzVFS;
-
-void RemoveFolder()
-{
-    delete g_Root;
-    g_Root = nullptr;
-    g_fuzzVFS.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_folder = std::filesystem::temp_directory_path() / ("kestrane-fuzz-script-" + std::to_string(getpid()));
-    std::filesystem::create_directories(g_folder / "DATA");
-    std::ofstream(g_folder / "DATA" / "Common.script") << "Included = (Included or 0) + 1\nreturn Included\n";
-    g_fuzzVFS = std::make_unique<VFS>(g_folder.c_str());
-    g_fuzzVFS->Init(nullptr);
-    g_fuzzVFS->Mount("DATA", "DAT");
-    g_Root = new Root;
-    g_Root->SetVFS(g_fuzzVFS.get());
-    std::atexit(RemoveFolder);
+    const std::filesystem::path& folder = ScratchRoot::MakeFolder("script");
+    std::ofstream(folder / "DATA" / "Common.script") << "Included = (Included or 0) + 1\nreturn Included\n";
+    ScratchRoot::Mount();
     return 0;
 }
 
