@@ -37,7 +37,7 @@ public:
     // Makes a variable of the entry: unless they are bound already, fits the stored values
     // to the specs, marks them worth saving, binds them and tells the callback.
     void Bind(Console& console, ConsoleVariable& variable);
-    // Stores values in the bound variable (at most one per spec) and tells the callback;
+    // Stores values in the bound variable (at most one per described argument) and tells the callback;
     // values whose ".cfg" line would pass the line limit are refused with a message (false).
     bool SetValues(Console& console, IndexedList<ConsoleArg>& values);
     // Calls the callback with the stored values when there are both.

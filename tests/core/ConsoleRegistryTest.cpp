@@ -306,7 +306,7 @@ TEST_F(ConsoleRegistry, SetValuesKeepsLaterValuesAndHonoursTheLimit)
     source.Append(&second);
     source.Append(&third);
     CallbackLog().clear();
-    // The entry sets at most one value per spec and tells the callback.
+    // The entry sets at most one value per described argument and tells the callback.
     EXPECT_TRUE(entry->SetValues(console, source));
     EXPECT_EQ(CallbackLog(), std::vector<std::string>{"5,6"});
 
