@@ -115,9 +115,9 @@ public:
 
 private:
     // A manager's member and the expression its accessor logs when the member is null.
-    template <class Member> struct Slot
+    template <class MemberPointer> struct Slot
     {
-        Member Root::*member;
+        MemberPointer member;
         const char* expression;
     };
     template <class Manager> static Manager* Pointer(const std::unique_ptr<Manager>& member)
@@ -126,50 +126,30 @@ private:
     }
     template <class Manager> static Manager* Pointer(Manager* member) { return member; }
 
-    // The slots of the managers the root holds, chosen by the manager's type.
-    static constexpr auto SlotOf(Game*) { return Slot{&Root::g_Game, "(g_Root->g_Game)"}; }
-    static constexpr auto SlotOf(VFS*) { return Slot{&Root::g_VFS, "(g_Root->g_VFS)"}; }
-    static constexpr auto SlotOf(ScreenLog*) { return Slot{&Root::g_ScreenLog, "(g_Root->g_ScreenLog)"}; }
-    static constexpr auto SlotOf(Input*) { return Slot{&Root::g_Input, "(g_Root->g_Input)"}; }
-    static constexpr auto SlotOf(MouseControl*)
-    {
-        return Slot{&Root::g_MouseControl, "(g_Root->g_MouseControl)"};
+    // The slots of the managers the root holds, chosen by the manager's type; the expression is
+    // the member's own name, so one row names each member once.
+#define KESTRANE_ROOT_SLOT(Manager, member)                                                                  \
+    static constexpr auto SlotOf(Manager*)                                                                   \
+    {                                                                                                        \
+        return Slot<decltype(&Root::member)>{&Root::member, "(g_Root->" #member ")"};                        \
     }
-    static constexpr auto SlotOf(LayerManager*)
-    {
-        return Slot{&Root::g_LayerManager, "(g_Root->g_LayerManager)"};
-    }
-    static constexpr auto SlotOf(MaterialManager*)
-    {
-        return Slot{&Root::g_MaterialManager, "(g_Root->g_MaterialManager)"};
-    }
-    static constexpr auto SlotOf(MeshManager*)
-    {
-        return Slot{&Root::g_MeshManager, "(g_Root->g_MeshManager)"};
-    }
-    static constexpr auto SlotOf(TextureManager*)
-    {
-        return Slot{&Root::g_TextureManager, "(g_Root->g_TextureManager)"};
-    }
-    static constexpr auto SlotOf(Console*) { return Slot{&Root::g_Console, "(g_Root->g_Console)"}; }
-    static constexpr auto SlotOf(MainINI*) { return Slot{&Root::g_MainINI, "(g_Root->g_MainINI)"}; }
-    static constexpr auto SlotOf(KeyMapTable*)
-    {
-        return Slot{&Root::g_KeyMapTable, "(g_Root->g_KeyMapTable)"};
-    }
-    static constexpr auto SlotOf(TimeManager*)
-    {
-        return Slot{&Root::g_TimeManager, "(g_Root->g_TimeManager)"};
-    }
-    static constexpr auto SlotOf(LocalizationManager*)
-    {
-        return Slot{&Root::g_LocalizationManager, "(g_Root->g_LocalizationManager)"};
-    }
-    static constexpr auto SlotOf(CameraManager*)
-    {
-        return Slot{&Root::g_CameraManager, "(g_Root->g_CameraManager)"};
-    }
-    static constexpr auto SlotOf(Engine3D*) { return Slot{&Root::g_Engine3D, "(g_Root->g_Engine3D)"}; }
+    KESTRANE_ROOT_SLOT(Game, g_Game)
+    KESTRANE_ROOT_SLOT(VFS, g_VFS)
+    KESTRANE_ROOT_SLOT(ScreenLog, g_ScreenLog)
+    KESTRANE_ROOT_SLOT(Input, g_Input)
+    KESTRANE_ROOT_SLOT(MouseControl, g_MouseControl)
+    KESTRANE_ROOT_SLOT(LayerManager, g_LayerManager)
+    KESTRANE_ROOT_SLOT(MaterialManager, g_MaterialManager)
+    KESTRANE_ROOT_SLOT(MeshManager, g_MeshManager)
+    KESTRANE_ROOT_SLOT(TextureManager, g_TextureManager)
+    KESTRANE_ROOT_SLOT(Console, g_Console)
+    KESTRANE_ROOT_SLOT(MainINI, g_MainINI)
+    KESTRANE_ROOT_SLOT(KeyMapTable, g_KeyMapTable)
+    KESTRANE_ROOT_SLOT(TimeManager, g_TimeManager)
+    KESTRANE_ROOT_SLOT(LocalizationManager, g_LocalizationManager)
+    KESTRANE_ROOT_SLOT(CameraManager, g_CameraManager)
+    KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
+#undef KESTRANE_ROOT_SLOT
 
     // The logging form behind the accessors.
     template <class Manager> static Manager* Get();
