@@ -8,7 +8,10 @@
 #include "game/DebugKeys.h"
 #include "game/Root.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 float PlaneSymbol::s_screenScaleX = 1.0f;
 float PlaneSymbol::s_screenScaleY = 1.0f;
@@ -31,7 +34,7 @@ PlaneSymbol::~PlaneSymbol()
     SetTexture(nullptr);
 }
 
-template <class Change> void PlaneSymbol::ForQuads(int32_t i, Change change)
+template <class Change> bool PlaneSymbol::ForQuads(int32_t i, Change change)
 {
     if (i == -1)
     {
@@ -42,7 +45,12 @@ template <class Change> void PlaneSymbol::ForQuads(int32_t i, Change change)
     {
         change(m_quads[static_cast<size_t>(i)]);
     }
+    else
+    {
+        return false;
+    }
     m_dirty = 1;
+    return true;
 }
 
 void PlaneSymbol::RestoreDeviceObjects()
@@ -90,6 +98,31 @@ bool PlaneSymbol::SetText(const char* text, int32_t firstCharacter)
         m_quads[0].y = 0.0f;
     }
     LayoutRow();
+    return true;
+}
+
+bool PlaneSymbol::Reset(int32_t n, bool row, bool column)
+{
+    if (n < 1)
+        return false;
+    // Spaces below the first character give cell -1: every quad shows the whole texture.
+    SetText(std::string(static_cast<size_t>(n), ' ').c_str(), ' ' + 1);
+    const float count = static_cast<float>(n);
+    if (row)
+    {
+        SetSize(kVirtualWidth / count, kVirtualHeight, -1);
+        LayoutRow();
+    }
+    else if (column)
+    {
+        SetSize(kVirtualWidth, kVirtualHeight / count, -1);
+        LayoutColumn();
+    }
+    else
+    {
+        SetAllPositions(0.0f, 0.0f);
+        SetSize(kVirtualWidth, kVirtualHeight, -1);
+    }
     return true;
 }
 
@@ -149,20 +182,33 @@ void PlaneSymbol::LayoutRow()
     m_dirty = 1;
 }
 
+void PlaneSymbol::LayoutColumn()
+{
+    for (size_t k = 1; k < m_quads.size(); ++k)
+    {
+        m_quads[k].x = m_quads[0].x;
+        m_quads[k].y = m_quads[k - 1].y + m_quads[k - 1].h;
+    }
+    m_dirty = 1;
+}
+
+void PlaneSymbol::MoveBy(float dx, float dy)
+{
+    ForQuads(-1,
+             [dx, dy](PlaneSymbolQuad& quad)
+             {
+                 quad.x += dx;
+                 quad.y += dy;
+             });
+}
+
 void PlaneSymbol::SetPosition(float x, float y, int32_t i)
 {
     if (i == -1)
     {
         if (m_quads.empty())
             return;
-        const float dx = x - m_quads[0].x;
-        const float dy = y - m_quads[0].y;
-        ForQuads(-1,
-                 [dx, dy](PlaneSymbolQuad& quad)
-                 {
-                     quad.x += dx;
-                     quad.y += dy;
-                 });
+        MoveBy(x - m_quads[0].x, y - m_quads[0].y);
         return;
     }
     ForQuads(i,
@@ -213,11 +259,54 @@ void PlaneSymbol::SetColor(uint32_t color, int32_t i)
              });
 }
 
-uint32_t PlaneSymbol::GetColor(int32_t corner, int32_t i) const
+void PlaneSymbol::SetCornerColors(int32_t mask, uint32_t color, int32_t i)
+{
+    ForQuads(i,
+             [mask, color](PlaneSymbolQuad& quad)
+             {
+                 for (int corner = 0; corner < 4; ++corner)
+                     if (mask & (1 << corner))
+                         quad.colors[corner] = color;
+             });
+}
+
+uint32_t PlaneSymbol::GetCornerColor(int32_t corner, int32_t i) const
 {
     if (i < 0 || i >= GetQuadCount() || corner < 0 || corner > 3)
         return 0;
     return m_quads[static_cast<size_t>(i)].colors[corner];
+}
+
+bool PlaneSymbol::SetTexCoords(int32_t i, float u0, float v0, float u1, float v1)
+{
+    return ForQuads(i,
+                    [=](PlaneSymbolQuad& quad)
+                    {
+                        const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+                        std::memcpy(quad.uv, uv, sizeof uv);
+                    });
+}
+
+bool PlaneSymbol::FlipHorizontal(int32_t i)
+{
+    // The left corners (top-left, bottom-left) trade u with the right ones.
+    return ForQuads(i,
+                    [](PlaneSymbolQuad& quad)
+                    {
+                        std::swap(quad.uv[0], quad.uv[2]);
+                        std::swap(quad.uv[4], quad.uv[6]);
+                    });
+}
+
+bool PlaneSymbol::FlipVertical(int32_t i)
+{
+    // The top corners (top-left, top-right) trade v with the bottom ones.
+    return ForQuads(i,
+                    [](PlaneSymbolQuad& quad)
+                    {
+                        std::swap(quad.uv[1], quad.uv[5]);
+                        std::swap(quad.uv[3], quad.uv[7]);
+                    });
 }
 
 void PlaneSymbol::GetPosition(int32_t i, float& x, float& y) const
@@ -232,6 +321,58 @@ void PlaneSymbol::GetSize(int32_t i, float& w, float& h) const
     const bool inside = i >= 0 && i < GetQuadCount();
     w = inside ? m_quads[static_cast<size_t>(i)].w : 0.0f;
     h = inside ? m_quads[static_cast<size_t>(i)].h : 0.0f;
+}
+
+void PlaneSymbol::GetBounds(float& w, float& h) const
+{
+    w = 0.0f;
+    h = 0.0f;
+    if (m_quads.empty())
+        return;
+    float left = m_quads[0].x;
+    float top = m_quads[0].y;
+    float right = left + m_quads[0].w;
+    float bottom = top + m_quads[0].h;
+    for (const PlaneSymbolQuad& quad : m_quads)
+    {
+        left = std::min(left, quad.x);
+        top = std::min(top, quad.y);
+        right = std::max(right, quad.x + quad.w);
+        bottom = std::max(bottom, quad.y + quad.h);
+    }
+    w = right - left;
+    h = bottom - top;
+}
+
+void PlaneSymbol::GetCenter(float& x, float& y) const
+{
+    float w = 0.0f;
+    float h = 0.0f;
+    GetBounds(w, h);
+    GetPosition(0, x, y);
+    x += w * 0.5f;
+    y += h * 0.5f;
+}
+
+void PlaneSymbol::SetCenter(float x, float y)
+{
+    float cx = 0.0f;
+    float cy = 0.0f;
+    GetCenter(cx, cy);
+    MoveBy(x - cx, y - cy);
+}
+
+void PlaneSymbol::ScaleAboutCenter(float sx, float sy, bool row, bool column)
+{
+    float cx = 0.0f;
+    float cy = 0.0f;
+    GetCenter(cx, cy);
+    ScaleSize(sx, sy, -1);
+    if (row)
+        LayoutRow();
+    else if (column)
+        LayoutColumn();
+    SetCenter(cx, cy);
 }
 
 bool PlaneSymbol::ShowRange(int32_t first, int32_t n, bool visible)
@@ -252,6 +393,14 @@ bool PlaneSymbol::ShowRange(int32_t first, int32_t n, bool visible)
     m_drawnCount = n;
     m_dirty = 1;
     return true;
+}
+
+int32_t PlaneSymbol::FindFirstVisible(bool visible) const
+{
+    for (size_t k = 0; k < m_quads.size(); ++k)
+        if ((m_quads[k].visible != 0) == visible)
+            return static_cast<int32_t>(k);
+    return 0;
 }
 
 void PlaneSymbol::Rebuild()

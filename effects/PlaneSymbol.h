@@ -77,12 +77,16 @@ public:
     // One quad per character showing cell (code - firstCharacter), laid out in a row from (0, 0);
     // false for a null text.
     bool SetText(const char* text, int32_t firstCharacter);
+    // n quads showing the whole texture: side by side across the 800 x 600 screen (row), stacked
+    // down it (column), or each covering it; false for n < 1, the symbol then unchanged.
+    bool Reset(int32_t n, bool row, bool column);
     // One quad at (0, 0) showing cell 0 (or the whole texture without one).
     bool SetSingleQuad();
     // Takes texture coordinates and size of quad i (-1: all) from its cell.
     void ApplyCells(int32_t i);
-    // Each quad after the first goes right of the one before it.
+    // Each quad after the first goes right of the one before it, or below it.
     void LayoutRow();
+    void LayoutColumn();
 
     // Moves quad i to (x, y); with -1 all quads move by the offset of quad 0 to (x, y).
     void SetPosition(float x, float y, int32_t i);
@@ -93,14 +97,33 @@ public:
     void ScaleSize(float sx, float sy, int32_t i);
     // Sets the four corner colours of quad i (-1: all).
     void SetColor(uint32_t color, int32_t i);
+    // Sets the corners of quad i (-1: all) whose bit is in the mask: 1 top-left, 2 top-right,
+    // 4 bottom-left, 8 bottom-right.
+    void SetCornerColors(int32_t mask, uint32_t color, int32_t i);
     // The colour of a corner (0 to 3) of quad i; 0 outside the quads.
-    uint32_t GetColor(int32_t corner, int32_t i) const;
+    uint32_t GetCornerColor(int32_t corner, int32_t i) const;
+    // Quad i's texture rectangle from its top-left to its bottom-right corner (-1: all quads);
+    // false outside the quads.
+    bool SetTexCoords(int32_t i, float u0, float v0, float u1, float v1);
+    // Mirrors quad i's texture (-1: all quads) left to right, or top to bottom; false outside the quads.
+    bool FlipHorizontal(int32_t i);
+    bool FlipVertical(int32_t i);
     // Quad i's position and size; zero outside the quads.
     void GetPosition(int32_t i, float& x, float& y) const;
     void GetSize(int32_t i, float& w, float& h) const;
+    // The width and height of the area all quads cover, hidden ones included.
+    void GetBounds(float& w, float& h) const;
+    // Quad 0's position plus half the bounds; SetCenter moves every quad so that it lies on (x, y).
+    void GetCenter(float& x, float& y) const;
+    void SetCenter(float x, float y);
+    // Scales every quad's size, lays the quads out again as a row or a column (neither: they stay),
+    // and keeps the centre in place.
+    void ScaleAboutCenter(float sx, float sy, bool row, bool column);
     // Quads first .. first + n - 1 get the visibility, all others the opposite; false when first is
     // outside the quads. A negative n takes the drawn count; a range past the end is cut.
     bool ShowRange(int32_t first, int32_t n, bool visible);
+    // The first quad whose visible flag is the value; 0 when none is.
+    int32_t FindFirstVisible(bool visible) const;
 
     // How many quads there are; quad i (i must be below that count); how many are drawn.
     int32_t GetQuadCount() const { return static_cast<int32_t>(m_quads.size()); }
@@ -112,8 +135,10 @@ public:
     const std::vector<PlaneSymbolVertex>& GetVertices() const { return m_vertices; }
 
 private:
-    // Calls change(quad) for quad i, or every quad for -1; nothing outside the quads.
-    template <class Change> void ForQuads(int32_t i, Change change);
+    // Calls change(quad) for quad i, or every quad for -1; false (nothing changed) outside the quads.
+    template <class Change> bool ForQuads(int32_t i, Change change);
+    // Moves every quad by (dx, dy).
+    void MoveBy(float dx, float dy);
 
     int32_t m_blendMode = 0;
     SymbolTexture* m_texture = nullptr;

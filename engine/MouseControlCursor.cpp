@@ -109,7 +109,7 @@ void MouseCursor::SetVisible(PlaneSymbol* symbol, bool visible)
 
 void MouseCursor::Tint(PlaneSymbol& symbol, uint32_t color, int32_t i)
 {
-    if (symbol.GetColor(0, i == -1 ? 0 : i) != color)
+    if (symbol.GetCornerColor(0, i == -1 ? 0 : i) != color)
         symbol.SetColor(color, i);
 }
 
@@ -293,7 +293,7 @@ void MouseCursor::SetScrollCursor(int32_t cell)
         m_scrollArrows->ShowRange(cell, 1, true);
         m_scrollArrows->SetVisible(1);
         m_scrollArrows->SetPosition(m_x + offsetX, m_y + offsetY, cell);
-        Tint(*m_scrollArrows, m_sprite ? m_sprite->GetColor(0, 0) : kSpriteColor.ToARGB(), cell);
+        Tint(*m_scrollArrows, m_sprite ? m_sprite->GetCornerColor(0, 0) : kSpriteColor.ToARGB(), cell);
     }
     SetVisible(m_sprite.get(), false);
 }

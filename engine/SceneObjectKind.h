@@ -13,6 +13,8 @@ enum SceneObjectKind : int32_t
     kSceneKindCamera = 3,
     kSceneKindTrail = 5,
     kSceneKindGlow = 6,
+    kSceneKindScreenSymbol = 7,
+    kSceneKindLineObject = 8,
     kSceneKindAura = 9,
     kSceneKindBoundEllipse = 10,
     kSceneKindStreakField = 12,

@@ -218,7 +218,7 @@ TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
         EXPECT_EQ(additions->GetQuad(quad).visible != 0, quad == 4) << "only the cell's quad shows";
     EXPECT_FLOAT_EQ(QuadPosition(additions, 4).x, 109.0f);
     EXPECT_FLOAT_EQ(QuadPosition(additions, 4).y, 59.0f);
-    EXPECT_EQ(additions->GetColor(0, 4), 0xFFFF0000u);
+    EXPECT_EQ(additions->GetCornerColor(0, 4), 0xFFFF0000u);
     mouse.x = 140.0f;
     cursor.SetPosition(mouse);
     EXPECT_FLOAT_EQ(QuadPosition(additions, 4).x, 149.0f) << "the addition follows the cursor";
@@ -230,13 +230,13 @@ TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
     EXPECT_FALSE(cursor.GetSprite()->GetVisible());
     EXPECT_TRUE(cursor.GetScrollArrows()->GetVisible());
     EXPECT_FLOAT_EQ(QuadPosition(cursor.GetScrollArrows(), 1).y, 50.0f - 32.0f);
-    EXPECT_EQ(cursor.GetScrollArrows()->GetColor(0, 1), cursor.GetSprite()->GetColor(0, 0))
+    EXPECT_EQ(cursor.GetScrollArrows()->GetCornerColor(0, 1), cursor.GetSprite()->GetCornerColor(0, 0))
         << "the sprite's tint";
 
     cursor.SetAddition(1); // an addition removes the arrow and brings the sprite back
     EXPECT_EQ(cursor.GetScrollCell(), -1);
     EXPECT_TRUE(cursor.GetSprite()->GetVisible());
-    EXPECT_EQ(additions->GetColor(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(additions->GetCornerColor(0, 1), 0xFF00FF00u);
 
     ASSERT_TRUE(cursor.Hide());
     EXPECT_FALSE(cursor.Hide());
