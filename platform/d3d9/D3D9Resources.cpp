@@ -1,5 +1,6 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/DeviceGL.h"
+#include "platform/d3d9/GLTime.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -48,6 +49,7 @@ D3D9Buffer::D3D9Buffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPO
     : m_device(device), m_data(length, 0), m_usage(usage), m_pool(pool), m_glTarget(glTarget)
 {
     m_device->AddRef();
+    const Platform::GLTimeSpan glTime;
     glGenBuffers(1, &m_glBuffer);
     glBindBuffer(m_glTarget, m_glBuffer);
     glBufferData(m_glTarget, static_cast<GLsizeiptr>(m_data.size()), m_data.data(), UsageHint());
@@ -56,6 +58,7 @@ D3D9Buffer::D3D9Buffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPO
 
 D3D9Buffer::~D3D9Buffer()
 {
+    const Platform::GLTimeSpan glTime;
     glDeleteBuffers(1, &m_glBuffer);
     m_device->Release();
 }
@@ -83,6 +86,7 @@ HRESULT D3D9Buffer::Unlock()
     m_locked = false;
     if ((m_lockFlags & D3DLOCK_READONLY) || m_lockSize == 0)
         return D3D_OK;
+    const Platform::GLTimeSpan glTime;
     glBindBuffer(m_glTarget, m_glBuffer);
     // A discard gives GL a fresh store first, so draws still reading the old contents do not
     // hold the write up.
@@ -153,6 +157,7 @@ IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT 
         l.bits.assign(static_cast<size_t>(l.pitch) * l.rows, 0);
         m_levels.push_back(std::move(l));
     }
+    const Platform::GLTimeSpan glTime;
     glGenTextures(1, &m_glTexture);
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     // A texture with fewer levels than the full chain is complete only with its last level named.
@@ -164,6 +169,7 @@ IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT 
 
 IDirect3DTexture9::~IDirect3DTexture9()
 {
+    const Platform::GLTimeSpan glTime;
     m_device->GL().ForgetTexture(this);
     glDeleteTextures(1, &m_glTexture);
     m_device->Release();
@@ -171,6 +177,7 @@ IDirect3DTexture9::~IDirect3DTexture9()
 
 void IDirect3DTexture9::Upload(UINT level)
 {
+    const Platform::GLTimeSpan glTime;
     const GLFormat& glFormat = *FindFormat(m_format == D3DFMT_DXT2   ? D3DFMT_DXT3
                                            : m_format == D3DFMT_DXT4 ? D3DFMT_DXT5
                                                                      : m_format);

@@ -27,6 +27,7 @@ void ReportDirectDrawing(const char* why)
 
 std::unique_ptr<DeviceGL> DeviceGL::Create(SDL_Window* window)
 {
+    const Platform::GLTimeSpan glTime;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
         return nullptr;
@@ -44,6 +45,7 @@ DeviceGL::DeviceGL(SDL_Window* window, void* context) : m_window(window), m_cont
 
 DeviceGL::~DeviceGL()
 {
+    const Platform::GLTimeSpan glTime;
     if (m_whiteTexture)
         glDeleteTextures(1, &m_whiteTexture);
     DeleteFramebuffer();
@@ -52,6 +54,7 @@ DeviceGL::~DeviceGL()
 
 void DeviceGL::SetBackBufferSize(int width, int height)
 {
+    const Platform::GLTimeSpan glTime;
     const bool resized = width != m_backWidth || height != m_backHeight;
     m_backWidth = width;
     m_backHeight = height;
@@ -136,11 +139,13 @@ void DeviceGL::DeleteFramebuffer()
 
 void DeviceGL::SetSwapInterval(int interval)
 {
+    const Platform::GLTimeSpan glTime;
     SDL_GL_SetSwapInterval(interval);
 }
 
 void DeviceGL::Swap()
 {
+    const Platform::GLTimeSpan glTime;
     if (!m_framebuffer)
     {
         SDL_GL_SwapWindow(m_window);
@@ -162,6 +167,7 @@ void DeviceGL::Swap()
 
 bool DeviceGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const
 {
+    const Platform::GLTimeSpan glTime;
     width = m_backWidth;
     height = m_backHeight;
     if (width <= 0 || height <= 0)
@@ -287,6 +293,7 @@ void DeviceGL::InitDefaults()
 
 void DeviceGL::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
+    const Platform::GLTimeSpan glTime;
     // Direct3D clears whatever the write masks say; GL obeys them, so open them for the clear.
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET)

@@ -3,6 +3,7 @@
 // the conversions more than one of them needs. Internal to platform/d3d9.
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/GLTime.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -177,6 +177,7 @@ bool DeviceGL::DrawArrays(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
         return false;
     if (primitiveCount == 0)
         return true;
+    const Platform::GLTimeSpan glTime;
     PrepareDraw(fvf);
     const bool pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     const uint8_t* base = vertexData;

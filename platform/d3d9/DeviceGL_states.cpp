@@ -54,6 +54,7 @@ void DeviceGL::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 
 void DeviceGL::ApplyRenderState(D3DRENDERSTATETYPE state)
 {
+    const Platform::GLTimeSpan glTime;
     const DWORD value = m_renderStates[state];
     ++m_glStateWrites;
     switch (state)

@@ -81,6 +81,7 @@ void DeviceGL::SetMaterial(const D3DMATERIAL9& material)
 
 void DeviceGL::SetViewport(const D3DVIEWPORT9& viewport)
 {
+    const Platform::GLTimeSpan glTime;
     m_viewport = viewport;
     // Direct3D counts rows from the top, GL from the bottom.
     glViewport(static_cast<GLint>(viewport.X),

@@ -2,9 +2,10 @@
 // a root scene and draws frames offscreen through the engine's frame. Not a test.
 //   SDL_VIDEODRIVER=offscreen mesh_scene_bench [program folder, default .]
 // The program folder holds DATA with the demo meshes and textures (the build folder).
-// Prints the load time, the frames per second, and the main thread's CPU time per
-// frame: the engine's own work and the GL driver's command setup, while Mesa's
-// llvmpipe rasterises in its worker threads.
+// Prints the load time, the frames per second and the main thread's CPU time per
+// frame split into the GL device's and driver's share and the engine's own, whose
+// goal is at most 2 ms for the 200 meshes (Mesa's llvmpipe rasterises in worker
+// threads, which neither share counts).
 
 #include "core/VFS.h"
 #include "engine/Camera.h"
@@ -13,24 +14,18 @@
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "game/Root.h"
+#include "tools/bench/EngineCpu.h"
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <vector>
+#include <iterator>
 
 namespace
 {
 constexpr int kObjects = 200;
 constexpr int kFrames = 200;
+constexpr double kEngineGoalMilliseconds = 2.0;
 constexpr const char* kMeshes[] = {"hull", "box", "sphere", "turret", "empty_mesh"};
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double WallSeconds()
 {
@@ -90,20 +85,19 @@ int main(int argc, char** argv)
     scene->RecordPreviousTransforms();
 
     engine.RenderFrame(1.0f);
+    EngineCpuMeter cpu;
     const double wallStart = WallSeconds();
-    const double cpuStart = ThreadCpuSeconds();
+    cpu.Start();
     for (int frame = 0; frame < kFrames; ++frame)
         engine.RenderFrame(1.0f);
+    cpu.Stop();
     const double wall = WallSeconds() - wallStart;
-    const double cpu = ThreadCpuSeconds() - cpuStart;
 
     std::printf("load of the %zu demo meshes (%d read): %.2f ms; %d more objects: %.2f ms\n",
                 std::size(kMeshes), loaded, loadSeconds * 1000.0, kObjects, placeSeconds * 1000.0);
     std::printf("%d frames of %d meshes at 800 x 600: %.1f frames per second (%.2f ms per frame)\n", kFrames,
                 kObjects, kFrames / wall, wall * 1000.0 / kFrames);
-    std::printf("main thread CPU per frame (engine and GL command setup, without llvmpipe's rasteriser "
-                "threads): %.2f ms\n",
-                cpu * 1000.0 / kFrames);
+    cpu.Print(kFrames, kEngineGoalMilliseconds);
 
     delete scene;
     engine.Release(true);

@@ -4,6 +4,7 @@
 #include "engine/render/GeometryBuffer.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
+#include "platform/d3d9/GLTime.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,35 @@ TEST_F(D3D9DeviceTest, UnchangedRenderStatesAreNotSentAgain)
     f.Device().SetFogVertexMode(FOG_LINEAR);
     f.D3D().GetRenderState(D3DRS_FOGVERTEXMODE, &value);
     EXPECT_EQ(value, static_cast<DWORD>(D3DFOG_LINEAR));
+}
+
+// Benchmarks tell the engine's CPU from the driver's by the time the device spends in GL.
+TEST_F(D3D9DeviceTest, GLTimeCountsEachCallIntoGLOnceAndOnlyWhileOn)
+{
+    IDirect3DDevice9& d3d = f.D3D();
+    const auto quad = ScreenQuad(0, 0, 8, 8, 0.5f, 0xFFFFFFFF);
+    d3d.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+
+    Platform::SetGLTimeEnabled(true);
+    const double threadStart = Platform::ThreadCpuSeconds();
+    // The clear sends render states of its own: still one span.
+    d3d.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    d3d.SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    d3d.SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS); // unchanged: GL is not called
+    d3d.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(VertexXYZRHW));
+    d3d.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, quad.data(), sizeof(VertexXYZRHW)); // nothing to draw
+    const Platform::GLTime on = Platform::GetGLTime();
+    const double thread = Platform::ThreadCpuSeconds() - threadStart;
+    EXPECT_EQ(on.spans, 3u);
+    EXPECT_GT(on.cpuSeconds, 0.0);
+    EXPECT_LE(on.cpuSeconds, thread);
+
+    Platform::SetGLTimeEnabled(false);
+    d3d.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(Platform::GetGLTime().spans, on.spans);
+    Platform::SetGLTimeEnabled(true);
+    EXPECT_EQ(Platform::GetGLTime().spans, 0u);
+    Platform::SetGLTimeEnabled(false);
 }
 
 TEST_F(D3D9DeviceTest, StencilSequenceStopsAtTheFirstFailure)

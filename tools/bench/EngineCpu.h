@@ -1,0 +1,74 @@
+#pragma once
+// The engine's own CPU time over a run of frames, apart from the GL driver's, for the
+// benchmarks whose goal is engine CPU per frame. On Mesa the driver's command setup, vertex
+// work and shader compiling run on the calling thread, so the thread's CPU time alone says
+// little about the engine. The GL device times its own GL work while the meter runs; the
+// engine's share is the thread's CPU time less that, less what the device's clock readings
+// cost (each timed span reads the clock twice: about one reading falls inside the span, the
+// other outside it, in the engine's share).
+//   EngineCpuMeter meter;
+//   meter.Start();  ... frames on this thread ...  meter.Stop();
+//   meter.Print(frames, 2.0);
+
+#include "platform/d3d9/GLTime.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class EngineCpuMeter
+{
+public:
+    // Starts measuring on the calling thread, which must be the one that draws.
+    void Start()
+    {
+        m_readingSeconds = ReadingCost();
+        Platform::SetGLTimeEnabled(true);
+        m_threadStart = Platform::ThreadCpuSeconds();
+    }
+    // Stops measuring; the figures below hold from here on.
+    void Stop()
+    {
+        m_threadSeconds = Platform::ThreadCpuSeconds() - m_threadStart;
+        const Platform::GLTime device = Platform::GetGLTime();
+        Platform::SetGLTimeEnabled(false);
+        m_deviceSeconds = device.cpuSeconds;
+        m_spans = device.spans;
+    }
+
+    double ThreadSeconds() const { return m_threadSeconds; }
+    double DeviceSeconds() const { return m_deviceSeconds; }
+    double ReadingSeconds() const { return static_cast<double>(m_spans) * m_readingSeconds; }
+    double EngineSeconds() const { return m_threadSeconds - m_deviceSeconds - ReadingSeconds(); }
+
+    // Prints the split per frame and the engine's share beside its goal in milliseconds.
+    void Print(int frames, double goalMilliseconds) const
+    {
+        const double perFrame = 1000.0 / frames;
+        std::printf("main thread CPU per frame %.2f ms: GL device and driver %.2f ms, %.2f timed spans "
+                    "whose clock readings cost %.3f ms, engine %.2f ms\n",
+                    m_threadSeconds * perFrame, m_deviceSeconds * perFrame,
+                    static_cast<double>(m_spans) / frames, ReadingSeconds() * perFrame,
+                    EngineSeconds() * perFrame);
+        const double engine = EngineSeconds() * perFrame;
+        std::printf("engine CPU per frame %.2f ms  goal <= %.1f ms  ratio %.2f  %s\n", engine,
+                    goalMilliseconds, engine / goalMilliseconds,
+                    engine <= goalMilliseconds ? "met" : "MISSED");
+    }
+
+private:
+    // The cost of one reading of the thread's CPU clock, measured now.
+    static double ReadingCost()
+    {
+        constexpr int kReadings = 20000;
+        const double start = Platform::ThreadCpuSeconds();
+        for (int i = 0; i < kReadings - 1; ++i)
+            Platform::ThreadCpuSeconds();
+        return (Platform::ThreadCpuSeconds() - start) / kReadings;
+    }
+
+    double m_readingSeconds = 0.0;
+    double m_threadStart = 0.0;
+    double m_threadSeconds = 0.0;
+    double m_deviceSeconds = 0.0;
+    uint64_t m_spans = 0;
+};
