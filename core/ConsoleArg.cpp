@@ -208,3 +208,8 @@ String ConsoleArg::ToString() const
     }
     return text;
 }
+
+bool IsConsoleSeparator(char c)
+{
+    return c == ' ' || c == '"' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}

@@ -53,3 +53,5 @@ private:
 
 // True for the five texts that count as a true BOOL.
 bool ConsoleIsTrueText(const String& text);
+// Characters that end an unquoted word of a console line (';' also ends the command).
+bool IsConsoleSeparator(char c);

@@ -3,6 +3,8 @@
 #include "core/ConsoleArg.h"
 #include "core/ConsoleArgList.h"
 
+#include <algorithm>
+
 namespace
 {
 // The reader knows no escapes: a double quote inside a value would end it early and
@@ -14,6 +16,20 @@ void AppendQuoted(String& line, const ConsoleArg& value)
     line.Append(" \"");
     line.Append(text);
     line.Append("\"");
+}
+
+// A name read from a quoted word may hold what ends an unquoted one (a ".cfg" line waiting for
+// its variable keeps such a name); written bare it would read back as another line or a comment.
+void AppendName(String& line, const String& name)
+{
+    const char* chars = name.c_str();
+    const bool needsQuotes = std::any_of(chars, chars + name.GetLength(),
+                                         [](char c) { return c == ';' || IsConsoleSeparator(c); });
+    if (needsQuotes)
+        line.Append("\"");
+    line.Append(name);
+    if (needsQuotes)
+        line.Append("\"");
 }
 } // namespace
 
@@ -78,7 +94,8 @@ String ConsoleVariable::ToConfigLine() const
 
 String ConsoleVariable::LineWith(const IndexedList<ConsoleArg>& source, int32_t count) const
 {
-    String line = m_name.GetString();
+    String line;
+    AppendName(line, m_name.GetString());
     for (int32_t i = 0; i < count || i < m_values.GetCount(); ++i)
         AppendQuoted(line, i < count ? *source.GetItem(i) : *m_values.GetItem(i));
     return line;

@@ -10,11 +10,6 @@
 
 namespace
 {
-bool IsSeparator(char c)
-{
-    return c == ' ' || c == '"' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
 // The ">>" switches delete and then append to a file in the write folder, and lines
 // also come from ".cfg" files that may be exchanged: only a plain ".txt" or ".log" name
 // is taken, so a line can never truncate the settings, a save, an archive or the
@@ -118,7 +113,7 @@ int Console::ExecuteOne(const String& line, int fromConfig, int noHistory, Strin
     for (int32_t i = 0; i < length && !scan.stopped; ++i)
     {
         const char c = chars[i];
-        const bool endsWord = insideQuotes ? c == '"' : (c == ';' || IsSeparator(c));
+        const bool endsWord = insideQuotes ? c == '"' : (c == ';' || IsConsoleSeparator(c));
         if (!endsWord)
             continue;
         HandWord(scan, text.Mid(wordStart, i - wordStart), insideQuotes);

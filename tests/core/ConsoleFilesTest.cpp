@@ -254,9 +254,15 @@ TEST_F(ConsoleFiles, SavedConfigReadsBackToTheSameValues)
     quoted.SetString("say \"hi\"");
     IndexedList<ConsoleArg> source;
     source.Append(&quoted);
-    ConsoleVariable* record = console->GetOrCreateVariable("quote_test");
-    record->SetValues(source, 0);
-    record->SetHasValues(1);
+    // A ".cfg" line may name a variable in quotes with what ends a bare word (";" alone, a blank);
+    // written back bare, such a name would read as a comment or as another name.
+    const char* const names[] = {"quote_test", ";", "two words", "tab\tname"};
+    for (const char* name : names)
+    {
+        ConsoleVariable* record = console->GetOrCreateVariable(name);
+        record->SetValues(source, 0);
+        record->SetHasValues(1);
+    }
     ASSERT_TRUE(console->SaveConfig("default.cfg"));
 
     // The next run executes the file before the variables register.
@@ -266,7 +272,12 @@ TEST_F(ConsoleFiles, SavedConfigReadsBackToTheSameValues)
     CallbackLog().clear();
     RegisterSettings(next);
     EXPECT_EQ(CallbackLog(), (Lines{"-3", "0.1250", "", "1024,768,FALSE", "", "Ann; B"}));
-    EXPECT_EQ(next.GetOrCreateVariable("quote_test")->GetValues().GetItem(0)->ToString(), "say 'hi'");
+    for (const char* name : names)
+    {
+        const IndexedList<ConsoleArg>& read = next.GetOrCreateVariable(name)->GetValues();
+        ASSERT_EQ(read.GetCount(), 1) << name;
+        EXPECT_EQ(read.GetItem(0)->ToString(), "say 'hi'") << name;
+    }
 
     IndexedList<ConsoleArg> values;
     ASSERT_TRUE(next.GetVariableValues("window", values));
