@@ -36,6 +36,9 @@ Camera::Camera() : LayerItem(LAYER_CAMERA)
     SetKind(kSceneKindCamera);
     GetBounds().outer = {0.5f, Vector3::kZero};
     SetName("Generic Camera");
+    // Every camera projects through the engine's projection, whoever makes it.
+    if (const Engine3D* engine = Root::Find<Engine3D>())
+        SetViewProjection(&engine->GetViewProjection());
 }
 
 const ViewProjection& Camera::GetViewProjection() const

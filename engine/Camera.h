@@ -34,7 +34,8 @@ struct ViewProjection
 class Camera : public SceneObject, public LayerItem
 {
 public:
-    // Kind camera, an outer sphere of radius 0.5, named "Generic Camera", in LAYER_CAMERA.
+    // Kind camera, an outer sphere of radius 0.5, named "Generic Camera", in LAYER_CAMERA, with
+    // the projection of the root's engine when there is one.
     Camera();
 
     // The engine projection the camera works with; without one an identity projection without

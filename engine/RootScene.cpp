@@ -265,8 +265,6 @@ RootScene::RootScene() : LayerItem(LAYER_ROOTSCENE)
     g_RootScene = this;
 
     auto* camera = new Camera();
-    if (engine)
-        camera->SetViewProjection(&engine->GetViewProjection());
     camera->SetPosition({10.0f, 3.0f, -5.0f});
     camera->Pitch(kCameraPitch);
     camera->SetName("Camera 1");

@@ -1,10 +1,12 @@
 // The sun's lens flare of the demo environment in a started game: its flare line, the
-// placement of its sprites.
+// placement of its sprites, its fading.
 #include "GameFixture.h"
 
 #include "core/IndexedList.h"
 #include "effects/LensFlare.h"
 #include "engine/Camera.h"
+#include "engine/MeshObject.h"
+#include "engine/RootScene.h"
 #include "engine/SceneObjectKind.h"
 #include "game/World.h"
 
@@ -62,6 +64,32 @@ TEST_F(LensFlareTest, FlaresSitOnTheLineThroughTheCentre)
     float w = 0, h = 0;
     m_flare->GetSize(0, w, h);
     EXPECT_FLOAT_EQ(w, 32.0f);
+}
+
+// The demo sun is in the game camera's first view: the flare is fully bright within 0.15 s of game
+// time and fades out within 0.24 s once a mesh hides the sun, though it stays on screen.
+TEST_F(LensFlareTest, FadesInWhileTheSunShowsAndOutBehindAMesh)
+{
+    const auto ticks = [this](int n)
+    {
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(TheGame().UpdateGame(), 1);
+    };
+    ticks(2);
+    EXPECT_GT(m_flare->GetBrightness(), 0.0f);
+    ticks(4);
+    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 1.0f);
+    EXPECT_EQ(m_flare->GetVisible(), 1);
+
+    auto* cover = new MeshObject("sphere");
+    cover->SetPosition(m_flare->GetWorldPosition() * 0.1f);
+    g_RootScene->GetWorld().AttachChild(cover, 1);
+    ticks(3);
+    EXPECT_GT(m_flare->GetBrightness(), 0.0f);
+    EXPECT_LT(m_flare->GetBrightness(), 1.0f);
+    ticks(6);
+    EXPECT_FLOAT_EQ(m_flare->GetBrightness(), 0.0f);
+    EXPECT_EQ(m_flare->GetVisible(), 0);
 }
 
 } // namespace
