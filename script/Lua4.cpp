@@ -17,8 +17,6 @@ char g_tracebackKey; // the traceback of the last error, kept by the message han
 
 constexpr const char* kTagField = "__tag";
 constexpr int kTracebackLevels = 12;
-// The instruction hook runs after this many instructions; the budget is counted in such steps.
-constexpr int kHookInterval = 1000;
 
 // What a state may use, and what it used; the allocator's user data, so every thread of the state
 // reaches it.
@@ -47,8 +45,13 @@ void* LimitedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
         limits.memoryUsed + (newSize - oldSize) > limits.memoryLimit)
         return nullptr;
     void* resized = std::realloc(block, newSize);
-    if (resized)
-        limits.memoryUsed = limits.memoryUsed - oldSize + newSize;
+    if (!resized)
+        return nullptr;
+    limits.memoryUsed = limits.memoryUsed - oldSize + newSize;
+    // Filling what was allocated costs time that no instruction count shows (a concatenation
+    // copies both texts); the count hook raises the error once it is past the budget.
+    if (limits.callDepth > 0)
+        limits.instructionsRun += static_cast<long long>(newSize / Lua4::kBytesPerInstruction);
     return resized;
 }
 
@@ -62,15 +65,7 @@ Limits& LimitsOf(lua_State* L)
 // The instruction hook of every thread: ends the call from the game once it ran past the budget.
 void CountInstructions(lua_State* L, lua_Debug*)
 {
-    Limits& limits = LimitsOf(L);
-    if (limits.callDepth == 0)
-        return;
-    limits.instructionsRun += kHookInterval;
-    if (limits.instructionsRun <= limits.instructionBudget)
-        return;
-    // From now on every instruction fails, so a pcall of the script cannot hold on to the call.
-    lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
-    luaL_error(L, "the script ran past its budget of %d instructions", limits.instructionBudget);
+    Lua4::ChargeInstructions(L, Lua4::kHookInterval);
 }
 
 // lua_pcall within the limits. A call from the game starts a fresh instruction count that the calls
@@ -82,7 +77,7 @@ int LimitedPCall(lua_State* L, int nargs, int nresults, int handler)
     if (fromGame)
     {
         limits.instructionsRun = 0;
-        lua_sethook(L, CountInstructions, LUA_MASKCOUNT, kHookInterval);
+        lua_sethook(L, CountInstructions, LUA_MASKCOUNT, Lua4::kHookInterval);
     }
     ++limits.callDepth;
     const int status = lua_pcall(L, nargs, nresults, handler);
@@ -278,6 +273,19 @@ void SetInstructionBudget(lua_State* L, int instructions)
     LimitsOf(L).instructionBudget = instructions;
 }
 
+void ChargeInstructions(lua_State* L, long long instructions)
+{
+    Limits& limits = LimitsOf(L);
+    if (limits.callDepth == 0)
+        return;
+    limits.instructionsRun += instructions;
+    if (limits.instructionsRun <= limits.instructionBudget)
+        return;
+    // From now on every instruction fails, so a pcall of the script cannot hold on to the call.
+    lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the script ran past its budget of %d instructions", limits.instructionBudget);
+}
+
 int NewTag(lua_State* L)
 {
     lua_pushlightuserdata(L, &g_nextTagKey);
@@ -422,13 +430,16 @@ int GetN(lua_State* L, int index)
     }
     lua_pop(L, 1);
     double largest = 0;
+    long long walked = 0;
     lua_pushnil(L);
     while (lua_next(L, index))
     {
         if (lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) > largest)
             largest = lua_tonumber(L, -2);
         lua_pop(L, 1);
+        ++walked;
     }
+    ChargeInstructions(L, walked);
     return largest < 2147483647.0 ? static_cast<int>(largest) : 2147483647;
 }
 

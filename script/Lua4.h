@@ -44,8 +44,14 @@ inline constexpr int kFirstUserTag = 6;
 // The memory the scripts of a state may hold; far above what any mission needs.
 inline constexpr size_t kMemoryLimit = size_t{256} << 20;
 // The instructions one call from the game may run, the calls it makes included; no real mission
-// script comes near it, an endless loop reaches it in about a second.
+// script comes near it, an endless loop reaches it in about a second. Native work that grows with
+// its data counts too: each kBytesPerInstruction bytes the scripts allocate, each step of the
+// pattern matcher, and each new coroutine kHookInterval.
 inline constexpr int kInstructionBudget = 300'000'000;
+inline constexpr size_t kBytesPerInstruction = 16;
+// The count hook sees a thread's instructions in steps of this many. A new thread counts afresh
+// and what it ran since its last step is never seen, so a new coroutine is charged a step at once.
+inline constexpr int kHookInterval = 1000;
 
 // A new state on an allocator limited to kMemoryLimit, with the libraries opened (OpenLibraries);
 // null when out of memory. Close it with CloseState.
@@ -55,6 +61,10 @@ void CloseState(lua_State* L);
 // Lower limits for tests: the memory the scripts may hold and the instruction budget of a call.
 void SetMemoryLimit(lua_State* L, size_t bytes);
 void SetInstructionBudget(lua_State* L, int instructions);
+// Charges native work done for a script to the budget of the running call from the game (outside
+// one, nothing); past the budget it raises the budget's error, so call it only where a Lua error
+// may be raised.
+void ChargeInstructions(lua_State* L, long long instructions);
 // Opens the libraries, replaces what reaches the shell or files outside the virtual file system,
 // leaves out the debug library, hides the strings' metatable and defines Lua 4's global names.
 void OpenLibraries(lua_State* L);
@@ -85,7 +95,8 @@ int DoBuffer(lua_State* L, const char* data, size_t size, const char* name);
 int Call(lua_State* L, int nargs, int nresults);
 
 // Lua 4's size of the table at the index: its field "n" when that is a number, else the largest
-// positive number key with a value; 0 for a value that is not a table.
+// positive number key with a value; 0 for a value that is not a table. Inside a call from the game
+// the walk over the table is charged to the budget (ChargeInstructions).
 int GetN(lua_State* L, int index);
 // The name of a global holding the value at the index; empty when no global holds it.
 String GlobalNameOf(lua_State* L, int index);

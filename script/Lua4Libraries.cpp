@@ -1,8 +1,12 @@
 // The libraries of the script state: Lua 5.1's, cut down to what cannot reach
 // the shell, files outside the virtual file system or the interpreter's insides
 // (no debug library, no shared metatables), with Lua 4's global names on top.
+// Native functions whose work can grow without bound inside one instruction
+// (the pattern functions, string.rep, new coroutines) are the game's own or
+// charge the instruction budget.
 
 #include "script/Lua4.h"
+#include "script/Lua4Patterns.h"
 
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
@@ -221,6 +225,30 @@ int LuaStringRep(lua_State* L)
     return 1;
 }
 
+// coroutine.create and coroutine.wrap (the library's own as upvalue 1) charging each new coroutine
+// the instructions it may run unseen.
+int LuaChargedCoroutine(lua_State* L)
+{
+    luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
+    Lua4::ChargeInstructions(L, Lua4::kHookInterval);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+void ChargeNewCoroutines(lua_State* L)
+{
+    lua_getglobal(L, LUA_COLIBNAME);
+    for (const char* name : {"create", "wrap"})
+    {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, LuaChargedCoroutine, 1);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
 // Unprotected errors cannot happen by design; should one happen, the log says why the program ends.
 int LogPanic(lua_State* L)
 {
@@ -312,6 +340,12 @@ void OpenLibraries(lua_State* L)
     SetField(L, LUA_MATHLIBNAME, "random", LuaRandom);
     SetField(L, LUA_MATHLIBNAME, "randomseed", LuaRandomSeed);
     SetField(L, LUA_STRLIBNAME, "rep", LuaStringRep);
+    SetField(L, LUA_STRLIBNAME, "find", Lua4Patterns::Find);
+    SetField(L, LUA_STRLIBNAME, "match", Lua4Patterns::Match);
+    SetField(L, LUA_STRLIBNAME, "gmatch", Lua4Patterns::GMatch);
+    SetField(L, LUA_STRLIBNAME, "gfind", Lua4Patterns::GMatch);
+    SetField(L, LUA_STRLIBNAME, "gsub", Lua4Patterns::GSub);
+    ChargeNewCoroutines(L);
 
     lua_register(L, "getn", LuaGetN);
     lua_register(L, "newtag", LuaNewTag);

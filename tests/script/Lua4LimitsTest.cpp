@@ -127,4 +127,47 @@ TEST_F(Lua4LimitsTest, ACallPastTheInstructionBudgetEndsAndTheNextCallRuns)
     EXPECT_EQ(Lua4::DoString(L(), "error('boom')"), Lua4::kStatusErrErr);
     EXPECT_EQ(LogCount("[ScriptError] error in _ERRORMESSAGE"), 1);
 }
+
+TEST_F(Lua4LimitsTest, NativeWorkThatGrowsWithItsDataCountsTowardsTheBudget)
+{
+    // Each shape does its work inside few instructions; before it was charged, each ran for
+    // minutes within the budget. Where the work is spread over a loop, the loop's count ("n")
+    // shows how soon the charge ended it.
+    constexpr const char* kBudgetError = "the script ran past its budget of 1000000 instructions";
+    Lua4::SetInstructionBudget(L(), 1'000'000);
+    struct Shape
+    {
+        const char* chunk;
+        int maxLoops; // 0: one call does it all
+    };
+    const Shape shapes[] = {
+        {"string.find(string.rep('a', 40), string.rep('a*', 20) .. 'b')", 0},
+        {"string.match(string.rep('a', 40), string.rep('a-', 20) .. 'b')", 0},
+        {"string.gsub(string.rep('a', 40), string.rep('a*', 20) .. 'b', '')", 0},
+        {"for x in string.gmatch(string.rep('a', 40), string.rep('a*', 20) .. 'b') do end", 0},
+        {"strfind(strrep('a', 40), strrep('a?', 20) .. strrep('a', 20) .. 'b')", 0},
+        {"string.find(string.rep('a', 1000000), string.rep('a', 100000) .. 'b', 1, true)", 0},
+        {"string.find(string.rep('(', 100000), '%b()')", 0},
+        {"string.find(string.rep('a', 100000), '(a*)%1%1b')", 0},
+        {"n = 0; local s = ''; while true do n = n + 1; s = s .. strrep('x', 1000) end", 1000},
+        {"n = 0; while true do n = n + 1; coroutine.resume(coroutine.create(function() for i = 1, 900 do end "
+         "end)) end",
+         1000},
+        {"n = 0; while true do n = n + 1; coroutine.wrap(function() for i = 1, 900 do end end)() end", 1000},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; getn(t) end", 10},
+    };
+    for (const Shape& shape : shapes)
+    {
+        const int before = LogCount(kBudgetError);
+        lua_settop(L(), 0);
+        EXPECT_EQ(Lua4::DoString(L(), shape.chunk), Lua4::kStatusErrRun) << shape.chunk;
+        EXPECT_EQ(LogCount(kBudgetError), before + 1) << shape.chunk;
+        if (shape.maxLoops > 0)
+        {
+            EXPECT_LE(Run("return n"), shape.maxLoops) << shape.chunk;
+        }
+    }
+    // A plain find is charged for what it scans, not for the subject's size.
+    EXPECT_EQ(Run("return string.find(string.rep('a', 1000000) .. 'b', 'b', 999990, true)"), 1000001);
+}
 } // namespace

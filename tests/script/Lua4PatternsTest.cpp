@@ -1,0 +1,175 @@
+#include "script/Lua4.h"
+
+#include <gtest/gtest.h>
+#include <lauxlib.h>
+#include <lualib.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// Runs "return <expression>" protected and shows every result (or the error) as text.
+constexpr const char* kShow = R"lua(
+local expression = ...
+local function show(ok, ...)
+  local out = {ok and "ok" or "error"}
+  for i = 1, select("#", ...) do
+    local v = select(i, ...)
+    out[#out + 1] = type(v) .. ":" .. tostring(v)
+  end
+  return table.concat(out, "|")
+end
+return show(pcall(loadstring("return " .. expression)))
+)lua";
+
+std::string Show(lua_State* L, const char* expression)
+{
+    lua_settop(L, 0);
+    if (luaL_loadstring(L, kShow) != 0)
+        return "cannot load";
+    lua_pushstring(L, expression);
+    if (lua_pcall(L, 1, 1, 0) != 0)
+        return std::string("failed: ") + lua_tostring(L, -1);
+    std::string shown(lua_tostring(L, -1), lua_objlen(L, -1));
+    lua_settop(L, 0);
+    return shown;
+}
+
+using LibraryState = std::unique_ptr<lua_State, decltype(&lua_close)>;
+using GameState = std::unique_ptr<lua_State, decltype(&Lua4::CloseState)>;
+
+// The game's pattern functions answer every call as the library's own: the same results of the
+// same types, the same errors.
+TEST(Lua4PatternsTest, AnswerAsTheLibrarysOwn)
+{
+    LibraryState library(luaL_newstate(), &lua_close);
+    luaL_openlibs(library.get());
+    GameState game(Lua4::NewState(), &Lua4::CloseState);
+    const char* const expressions[] = {
+        // find: plain and patterned, start positions, anchors, captures
+        "string.find('hello world', 'o w')",
+        "string.find('hello', 'l+')",
+        "string.find('hello', 'l', -2)",
+        "string.find('hello', 'l', -100)",
+        "string.find('hello', 'xyz')",
+        "string.find('hello', '', 10)",
+        "string.find('hello', '', 6)",
+        "string.find('a.b', '.', 1, true)",
+        "string.find('a+b', '+', 1, 1)",
+        "string.find('hello', '(l)(l)')",
+        "string.find('hello', '()ll()')",
+        "('key = value'):find('(%w+)%s*=%s*(%w+)')",
+        "string.find('x', '^x$')",
+        "string.find('axb', '^x')",
+        "string.find('aaa', 'a-', 2)",
+        "string.find('a\\0b', '\\0', 1, true)",
+        "string.find(12345, 34)",
+        // match: classes, sets, repetitions, back references, balance, frontier
+        "string.match('  trim me  ', '^%s*(.-)%s*$')",
+        "string.match('2024-01-15', '(%d+)-(%d+)-(%d+)')",
+        "string.match('THE (quick) fox', '%((%a+)%)')",
+        "string.match('f(a(b)c)d', '%b()')",
+        "string.match('f(a(b c', '%b()')",
+        "string.match('THE (quick) fox', '%f[%a]%a+', 5)",
+        "string.match('hello', '.-(l+)(.*)')",
+        "string.match('abcabc', '(abc)%1')",
+        "string.match('[[x]]', '%[(%b[])%]')",
+        "string.match('a,b,,c', '([^,]*),([^,]*),([^,]*)')",
+        "string.match('x=1, y=2', '(%a)=(%d)', 5)",
+        "string.match('x\\0ab', '%z(a)')",
+        "string.match('hello', 'l*$')",
+        "string.match('a$b', 'a$b')",
+        "string.match('ab', 'a?b?c?')",
+        "string.match('%d', '%%d')",
+        "string.match('Hello World', '%u%l+%s%u')",
+        "string.match('0x1F', '^0[xX](%x+)$')",
+        "string.match('tab\\there', '%c')",
+        "string.match('a.b', '%p')",
+        "string.match('hello', '[^aeiou]+')",
+        "string.match('a-z', '[a%-z]+')",
+        "string.match('x]', '[]]')",
+        "string.match('^a^', '[%^a]+')",
+        "string.match('a^', 'a^')",
+        "string.match('ABC def', '%U+')",
+        "string.match('ab12', '[%a%d]+$')",
+        "string.match('a1 b2', '%S+%s%S+')",
+        "string.match('abc', 'a(b)(c)', 2)",
+        "string.match('THE END', '%f[%z]')",
+        "string.match('hello', '()', 3)",
+        "string.match('hello', '(h)(e)(l)(l)(o)')",
+        "string.match('aaa', 'a-a')",
+        "string.match('', '.*')",
+        "string.match('abc', 'b', 10)",
+        // gmatch (anchors are plain characters there) and the old name gfind
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v "
+        "end "
+        "return table.concat(t, ',') end)()",
+        "(function() local t = {} for w in ('one two  three'):gmatch('%a+') do t[#t + 1] = w end "
+        "return table.concat(t, '/') end)()",
+        "(function() local n = 0 for w in ('abc'):gmatch('x*') do n = n + 1 end return n end)()",
+        "(function() local n = 0 for w in ('^h^h'):gmatch('^h') do n = n + 1 end return n end)()",
+        "(function() local t = {} for p in ('abc'):gmatch('()') do t[#t + 1] = p end return table.concat(t) "
+        "end)()",
+        "(function() local t = {} for w in string.gfind('a1b2', '%d') do t[#t + 1] = w end "
+        "return table.concat(t) end)()",
+        // gsub: texts with captures, tables, functions, counts, anchors
+        "string.gsub('hello world', 'o', '0')",
+        "string.gsub('hello world', '(%w+)', '<%1>')",
+        "string.gsub('hello', '', '-')",
+        "string.gsub('abc', '%w', '%0%0')",
+        "string.gsub('abc', '%w', '%%')",
+        "string.gsub('a.b', '%.', '%%')",
+        "string.gsub('hello world', '%w+', {hello = 'HI'})",
+        "string.gsub('hello world', '%w+', function(w) return w:upper() end)",
+        "string.gsub('k=v, x=y', '(%w+)=(%w+)', function(k, v) return v .. '=' .. k end)",
+        "string.gsub('a b c', '%w', function() return nil end)",
+        "string.gsub('a b c', '%w', function() return false end)",
+        "string.gsub('abc', '%w', 'x', 2)",
+        "string.gsub('abc', '%w', 'x', 0)",
+        "string.gsub('abc', '^%w', 'x')",
+        "string.gsub('hello', 'l', {l = 1})",
+        "string.gsub('x', 'x', '%')",
+        "string.gsub('abc', '()', '%1')",
+        "string.gsub(123, 2, 9)",
+        "string.gsub('abc', '', '')",
+        "string.gsub('', '', 'x')",
+        "string.gsub('a\\0b', '%z', 'z')",
+        // errors
+        "string.find('a', '%')",
+        "string.find('a', '[a')",
+        "string.find('a', '(a')",
+        "string.find('a', 'a)')",
+        "string.match('a', '%1')",
+        "string.match('a', '(a)%2')",
+        "string.match('a', '%ba')",
+        "string.match('a', '%fa')",
+        "string.match('a', string.rep('()', 33))",
+        "string.find()",
+        "string.find('a', {})",
+        "string.match('a', 'a', 'x')",
+        "string.gsub('a', 'a')",
+        "string.gsub('a', 'a', true)",
+        "string.gsub('abc', '(b)', '%2')",
+        "string.gsub('abc', '%w', {a = {}})",
+        "string.gsub('abc', '%w', function() error('from the function') end)",
+        "string.gmatch('a')",
+    };
+    for (const char* expression : expressions)
+        EXPECT_EQ(Show(game.get(), expression), Show(library.get(), expression)) << expression;
+}
+
+// Where the library's matcher would overflow the C stack and end the program, the game's
+// refuses the pattern: items that each hold a level of the matcher's recursion, 200 deep.
+TEST(Lua4PatternsTest, APatternNestedTooDeeplyIsRefused)
+{
+    GameState game(Lua4::NewState(), &Lua4::CloseState);
+    for (const char* expression :
+         {"string.find('', string.rep('x*', 1000000))", "string.gsub('', string.rep('x-', 100000), '')",
+          "string.match(string.rep('a', 300), string.rep('a?', 300))"})
+        EXPECT_NE(Show(game.get(), expression).find("]:1: pattern too complex"), std::string::npos)
+            << expression;
+    EXPECT_EQ(Show(game.get(), "string.find(string.rep('a', 150), string.rep('a?', 150))"),
+              "ok|number:1|number:150");
+}
+} // namespace
