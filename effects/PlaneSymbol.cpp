@@ -2,6 +2,7 @@
 
 #include "engine/Engine3D.h"
 #include "engine/LayerId.h"
+#include "engine/LayerManager.h"
 #include "engine/TextureResource.h"
 #include "engine/render/DynamicVertexBuffer.h"
 #include "engine/render/RenderTypes.h"
@@ -19,8 +20,6 @@ int32_t PlaneSymbol::s_lensFlareDrawing = 0;
 
 namespace
 {
-constexpr float kVirtualWidth = 800.0f;
-constexpr float kVirtualHeight = 600.0f;
 constexpr float kNoDeviceTextureSize = 10.0f;
 } // namespace
 
@@ -72,6 +71,15 @@ void PlaneSymbol::SetScreenScaling(bool on)
 {
     m_screenScaling = on ? 1 : 0;
     m_dirty = 1;
+}
+
+void PlaneSymbol::MoveToLayer(int32_t layerId)
+{
+    if (LayerManager* layers = Root::Find<LayerManager>())
+    {
+        layers->RemoveFromLayer(LAYER_PLANESYM, *this);
+        layers->AddToLayer(layerId, *this);
+    }
 }
 
 void PlaneSymbol::SetQuadCount(int32_t n)

@@ -43,6 +43,9 @@ struct PlaneSymbolVertex
 class PlaneSymbol : public LayerItem
 {
 public:
+    // The virtual screen that scaled symbols are placed on.
+    static constexpr float kVirtualWidth = 800.0f;
+    static constexpr float kVirtualHeight = 600.0f;
     // The factors from the 800 x 600 virtual screen to the back buffer (1 until the engine sets them).
     static float s_screenScaleX;
     static float s_screenScaleY;
@@ -71,6 +74,8 @@ public:
     int32_t GetBlendMode() const { return m_blendMode; }
     // On: positions and sizes are on the 800 x 600 virtual screen, scaled to the back buffer.
     void SetScreenScaling(bool on);
+    // Moves the symbol from "LAYER_PLANESYM", where every symbol starts, to the layer of that id.
+    void MoveToLayer(int32_t layerId);
 
     // n quads with the defaults.
     void SetQuadCount(int32_t n);

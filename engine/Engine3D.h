@@ -205,6 +205,7 @@ public:
     // The shared buffers of the effects and the window; null while the device objects are released.
     DynamicVertexBuffer* GetQuadVertices() const { return m_quadVertices.get(); }
     DynamicVertexBuffer* GetSymbolVertices() const { return m_symbolVertices.get(); }
+    DynamicVertexBuffer* GetLineVertices() const { return m_lineVertices.get(); }
     IndexBuffer* GetQuadIndices() const { return m_quadIndices.get(); }
     Platform::Window* GetWindow() const { return m_window.get(); }
 

@@ -1,0 +1,65 @@
+#include "tests/effects/EffectsGoldenTest.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
+#include "engine/MeshObject.h"
+#include "engine/MouseControl.h"
+#include "engine/RootScene.h"
+#include "engine/render/D3D9_RenderKernel.h"
+#include "game/Root.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <filesystem>
+
+void EffectsGoldenTest::SetUp()
+{
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    std::filesystem::copy(build / "DATA", m_folder.Path() / "DATA", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(m_vfs.Init(nullptr));
+    ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+    CreateRoot();
+    Engine3D& engine = *Root::Find<Engine3D>();
+    engine.SetInstance(this);
+    engine.SetDisplayParams(kWidth, kHeight, 32);
+    ASSERT_EQ(engine.Init(), 0);
+    if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
+        cursor->Hide();
+
+    m_scene = new RootScene();
+    m_scene->SetAmbientColor(0xFF808080);
+    m_scene->SetBackgroundColor(0xFF182030);
+    auto* hull = new MeshObject("hull");
+    ASSERT_TRUE(hull->IsLoaded());
+    m_scene->GetWorld().AttachChild(hull, 1);
+    m_camera = m_scene->GetCamera();
+    m_camera->SetPosition({0.0f, 2.5f, -5.0f});
+    m_camera->SetRotation(Quaternion::kIdentity);
+    m_camera->Pitch(0.45f);
+    m_scene->ApplyLighting();
+    m_scene->RecordPreviousTransforms();
+}
+
+void EffectsGoldenTest::TearDown()
+{
+    delete g_RootScene;
+    if (Engine3D* engine = Root::Find<Engine3D>())
+        engine->Release(true);
+    DeleteRoot();
+}
+
+void EffectsGoldenTest::RenderFrame()
+{
+    Root::Find<Engine3D>()->RenderFrame(1.0f);
+}
+
+::testing::AssertionResult EffectsGoldenTest::FrameMatches(const std::string& name)
+{
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    static_cast<D3D9_RenderKernel*>(Root::Find<Engine3D>()->GetKernel())
+        ->GetD3DDevice()
+        ->ReadBackBuffer(rgba, width, height);
+    return MatchesGolden(rgba, width, height, name);
+}
