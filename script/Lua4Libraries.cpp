@@ -2,11 +2,13 @@
 // the shell, files outside the virtual file system or the interpreter's insides
 // (no debug library, no shared metatables), with Lua 4's global names on top.
 // Native functions whose work can grow without bound inside one instruction
-// (the pattern functions, string.rep, new coroutines) are the game's own or
-// charge the instruction budget.
+// (the pattern functions, string.rep, the table functions that walk or shift a
+// whole table, new coroutines) are the game's own or charge the instruction
+// budget.
 
 #include "script/Lua4.h"
 #include "script/Lua4Patterns.h"
+#include "script/Lua4Tables.h"
 
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
@@ -345,6 +347,11 @@ void OpenLibraries(lua_State* L)
     SetField(L, LUA_STRLIBNAME, "gmatch", Lua4Patterns::GMatch);
     SetField(L, LUA_STRLIBNAME, "gfind", Lua4Patterns::GMatch);
     SetField(L, LUA_STRLIBNAME, "gsub", Lua4Patterns::GSub);
+    SetField(L, LUA_TABLIBNAME, "insert", Lua4Tables::Insert);
+    SetField(L, LUA_TABLIBNAME, "remove", Lua4Tables::Remove);
+    SetField(L, LUA_TABLIBNAME, "maxn", Lua4Tables::MaxN);
+    SetField(L, LUA_TABLIBNAME, "foreach", Lua4Tables::ForEach);
+    SetField(L, LUA_TABLIBNAME, "foreachi", Lua4Tables::ForEachI);
     ChargeNewCoroutines(L);
 
     lua_register(L, "getn", LuaGetN);

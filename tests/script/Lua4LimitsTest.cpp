@@ -155,6 +155,22 @@ TEST_F(Lua4LimitsTest, NativeWorkThatGrowsWithItsDataCountsTowardsTheBudget)
          1000},
         {"n = 0; while true do n = n + 1; coroutine.wrap(function() for i = 1, 900 do end end)() end", 1000},
         {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; getn(t) end", 10},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.insert(t, "
+         "1, 0) end",
+         10},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.remove(t, "
+         "1) end",
+         10},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.maxn(t) end",
+         10},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.foreachi(t, "
+         "randomseed) "
+         "end",
+         10},
+        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.foreach(t, "
+         "randomseed) "
+         "end",
+         10},
     };
     for (const Shape& shape : shapes)
     {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,14 +40,20 @@ std::string Show(lua_State* L, const char* expression)
 using LibraryState = std::unique_ptr<lua_State, decltype(&lua_close)>;
 using GameState = std::unique_ptr<lua_State, decltype(&Lua4::CloseState)>;
 
-// The game's pattern functions answer every call as the library's own: the same results of the
-// same types, the same errors.
-TEST(Lua4PatternsTest, AnswerAsTheLibrarysOwn)
+// The game's own pattern and table functions answer every call as the library's own: the same
+// results of the same types, the same errors, the same tables afterwards.
+void ExpectAnswersAsTheLibrarysOwn(const std::vector<const char*>& expressions)
 {
     LibraryState library(luaL_newstate(), &lua_close);
     luaL_openlibs(library.get());
     GameState game(Lua4::NewState(), &Lua4::CloseState);
-    const char* const expressions[] = {
+    for (const char* expression : expressions)
+        EXPECT_EQ(Show(game.get(), expression), Show(library.get(), expression)) << expression;
+}
+
+TEST(Lua4LibraryTest, PatternFunctionsAnswerAsTheLibrarysOwn)
+{
+    ExpectAnswersAsTheLibrarysOwn({
         // find: plain and patterned, start positions, anchors, captures
         "string.find('hello world', 'o w')",
         "string.find('hello', 'l+')",
@@ -154,14 +161,48 @@ TEST(Lua4PatternsTest, AnswerAsTheLibrarysOwn)
         "string.gsub('abc', '%w', {a = {}})",
         "string.gsub('abc', '%w', function() error('from the function') end)",
         "string.gmatch('a')",
-    };
-    for (const char* expression : expressions)
-        EXPECT_EQ(Show(game.get(), expression), Show(library.get(), expression)) << expression;
+    });
+}
+
+TEST(Lua4LibraryTest, TableFunctionsAnswerAsTheLibrarysOwn)
+{
+    // Each case shows the function's results, then the table's border and its first elements.
+    ExpectAnswersAsTheLibrarysOwn({
+        "(function() local t = {1, 2, 3} table.insert(t, 4) return #t, t[4] end)()",
+        "(function() local t = {1, 2, 3} table.insert(t, 1, 0) return #t, t[1], t[2], t[4] end)()",
+        "(function() local t = {1, 2, 3} table.insert(t, 6, 9) return #t, t[4], t[6] end)()",
+        "(function() local t = {1, 2, 3} table.insert(t, -1, 9) return #t, t[-1], t[0], t[1], t[4] end)()",
+        "(function() local t = {} table.insert(t, 'x') return #t, t[1] end)()",
+        "(function() local t = {n = 5} table.insert(t, 'x') return #t, t[1], t.n end)()",
+        "table.insert({}, 1, 2, 3)",
+        "table.insert({})",
+        "table.insert(nil, 1)",
+        "table.insert({}, 'x', 1)",
+        "(function() local t = {1, 2, 3} return table.remove(t), #t end)()",
+        "(function() local t = {1, 2, 3} return table.remove(t, 1), #t, t[1], t[2], t[3] end)()",
+        "(function() local t = {1, 2, 3} return table.remove(t, 5), #t end)()",
+        "(function() local t = {1, 2, 3} return table.remove(t, 0), #t end)()",
+        "(function() local t = {} return table.remove(t), #t end)()",
+        "table.remove({}, 'x')",
+        "table.remove('x')",
+        "table.maxn({1, 2, [10] = 3, [2.5] = 4, x = 5})",
+        "table.maxn({[-3] = 1})",
+        "table.maxn({})",
+        "table.maxn()",
+        "table.foreach({10, 20}, function(k, v) if v == 20 then return k end end)",
+        "table.foreach({x = 1}, function(k, v) return nil end)",
+        "table.foreachi({10, 20, 30}, function(i, v) if v > 15 then return i, v end end)",
+        "table.foreachi({10, nil, 30}, function(i, v) if v == nil then return 'hole' end end)",
+        "table.foreachi({}, print)",
+        "table.foreach({}, 1)",
+        "table.foreachi(1, print)",
+        "table.foreach({1}, function() error('inside') end)",
+    });
 }
 
 // Where the library's matcher would overflow the C stack and end the program, the game's
 // refuses the pattern: items that each hold a level of the matcher's recursion, 200 deep.
-TEST(Lua4PatternsTest, APatternNestedTooDeeplyIsRefused)
+TEST(Lua4LibraryTest, APatternNestedTooDeeplyIsRefused)
 {
     GameState game(Lua4::NewState(), &Lua4::CloseState);
     for (const char* expression :
