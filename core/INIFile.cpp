@@ -201,6 +201,9 @@ bool INIFile::Open(File& file)
 {
     if (m_loaded)
         return false;
+    // A file opened by the caller names the document for the log lines of its readers.
+    if (m_fileName.IsEmpty())
+        m_fileName = HashString(file.GetName());
     const int32_t size = file.Size();
     std::vector<char> text(size > 0 ? static_cast<size_t>(size) : 0);
     int32_t read = 0;
@@ -386,6 +389,21 @@ bool INIFile::HasSection(const char* section) const
 bool INIFile::HasKey(const char* section, const char* key) const
 {
     return FindKey(section, key) != nullptr;
+}
+
+bool INIFile::VisitKeys(const char* section,
+                        const std::function<bool(const String&, const String&)>& visit) const
+{
+    const Section* found = FindSection(LookupName(section));
+    if (found == nullptr)
+        return false;
+    for (int32_t i = 0; i < found->keys.GetCount(); ++i)
+    {
+        const Key* key = found->keys.GetItem(i);
+        if (!visit(key->name.GetString(), key->value))
+            break;
+    }
+    return true;
 }
 
 bool INIFile::GetBool(const char* section, const char* key, bool defaultValue) const

@@ -78,8 +78,13 @@ public:
 
     // True when the section exists.
     bool HasSection(const char* section) const;
+    // How many sections the document holds.
+    int32_t GetSectionCount() const { return m_sections.GetCount(); }
     // True when the section and its key exist.
     bool HasKey(const char* section, const char* key) const;
+    // Calls visit(name, value) for each key of the section in file order, the names as stored
+    // (upper-cased), until visit answers false; false when the section is missing.
+    bool VisitKeys(const char* section, const std::function<bool(const String&, const String&)>& visit) const;
 
     // The getters return their default when the section or the key is missing.
     // True when the value holds a '1', 'T' or 't' anywhere.

@@ -20,6 +20,7 @@
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
+#include "gui/GUIApplication.h"
 
 Root* g_Root = nullptr;
 
@@ -74,6 +75,13 @@ void Root::CreateCameraManager()
     Set(std::make_unique<CameraManager>())->RegisterConsoleVariables();
 }
 
+void Root::ReleaseGUIApplication()
+{
+    if (g_GUIApplication)
+        g_GUIApplication->Release();
+    Delete<GUIApplication>();
+}
+
 void Root::InitObjects()
 {
     LogInfo("Root::InitObjects()\n");
@@ -101,7 +109,7 @@ void Root::InitObjects()
         &Root::Create<Input>,
         &Root::Create<KeyMapTable>,
         &Root::Create<MouseControl>,
-        // GUIApplication
+        &Root::Create<GUIApplication>,
         &Root::CreateCameraManager,
         // DiplomacyManager, GameInterface
         &Root::Create<Game>,
@@ -129,7 +137,7 @@ void Root::DeleteManagers()
         &Root::Delete<CameraManager>,
         // CollisionManager
         &Root::Delete<Game>,
-        // GUIApplication
+        &Root::ReleaseGUIApplication,
         &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>, &Root::Delete<Input>,
         &Root::Delete<ScreenLog>,
         // AIParameters
@@ -237,8 +245,7 @@ MainINI* Root::GetMainINI()
 
 GUIApplication* Root::GetGUIApplication()
 {
-    ReportMissing("(g_Root->g_GUIApplication)");
-    return nullptr;
+    return Get<GUIApplication>();
 }
 
 ModuleManager* Root::GetModuleManager()

@@ -148,6 +148,7 @@ private:
     KESTRANE_ROOT_SLOT(TimeManager, g_TimeManager)
     KESTRANE_ROOT_SLOT(LocalizationManager, g_LocalizationManager)
     KESTRANE_ROOT_SLOT(CameraManager, g_CameraManager)
+    KESTRANE_ROOT_SLOT(GUIApplication, g_GUIApplication)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
 
@@ -160,6 +161,7 @@ private:
     void RegisterConsoleBuiltins();
     void CreateTextureStageFactory();
     void CreateCameraManager();
+    void ReleaseGUIApplication();
 
     // Deletes the managers still held, in the release order.
     void DeleteManagers();
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<Input> g_Input;
     std::unique_ptr<MouseControl> g_MouseControl;
     std::unique_ptr<CameraManager> g_CameraManager;
+    std::unique_ptr<GUIApplication> g_GUIApplication;
     std::unique_ptr<LayerManager> g_LayerManager;
     std::unique_ptr<Console> g_Console;
     std::unique_ptr<MainINI> g_MainINI;

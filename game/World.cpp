@@ -33,6 +33,7 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "gui/GUIApplication.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <cmath>
@@ -103,8 +104,18 @@ void World::InitWorld()
     // The sound manager preloads the interface and weapon sounds here once it exists.
     LogInfo("InitWorld: Loading sound...\n");
     LogInfo("InitWorld: loading sound ok\n");
-    // The GUI start and the battle screen's actions follow once the GUI exists; without it both
-    // steps are passed over.
+    // The GUI's start; its component prototypes and system windows, and the battle screen's
+    // actions after it, join here as they are built.
+    if (GUIApplication* gui = Root::Find<GUIApplication>())
+    {
+        LogInfo("GUIInit\n");
+        if (!gui->Init(this))
+        {
+            LogError("GUIInit ERROR\n");
+            return;
+        }
+        LogInfo("GUIInit OK\n");
+    }
     if (MouseControl* mouse = Root::Find<MouseControl>())
         mouse->Reset();
     LogInfo("Root::GetMouseControl().ChangeFullscreen() OK\n");

@@ -1,0 +1,152 @@
+// Draws the demo GUI pictures into a folder as DDS images (A8R8G8B8):
+//   frame.dds  a window frame of nine 16 x 16 cells in a 3 x 3 grid, row by row: the
+//              top-left corner, the top edge, the top-right corner, the left edge, the
+//              translucent middle, the right edge and the bottom row; a light rim
+//              outside, a darker line inside it
+//   signs.dds  two 32 x 32 signs side by side: an arrow pointing right and a tick,
+//              both lopsided, so that a mirrored one shows
+//   white.dds  an 8 x 8 opaque white square, for plain colour fills
+// The cells' ".tuv" files are written by kestrane_tuvwrite from the same grids.
+//
+//   kestrane_guigen OUTPUT_FOLDER
+
+#include "platform/image/DdsFile.h"
+#include "platform/image/PixelCodec.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+using Rgba = std::array<uint8_t, 4>;
+
+constexpr Rgba kRim = {0xB0, 0xD8, 0xFF, 0xFF};
+constexpr Rgba kInner = {0x30, 0x60, 0xA0, 0xFF};
+constexpr Rgba kFill = {0x10, 0x20, 0x40, 0xC0};
+constexpr Rgba kSign = {0xFF, 0xD0, 0x40, 0xFF};
+constexpr Rgba kNone = {0, 0, 0, 0};
+
+class Picture
+{
+public:
+    Picture(uint32_t width, uint32_t height)
+        : m_width(width), m_height(height), m_rgba(static_cast<size_t>(width) * height * 4, 0)
+    {
+    }
+
+    // Colours every pixel of the area by its position inside the area.
+    void Paint(uint32_t left, uint32_t top, uint32_t width, uint32_t height,
+               const std::function<Rgba(int x, int y)>& colour)
+    {
+        for (uint32_t y = 0; y < height; ++y)
+        {
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
+                uint8_t* pixel = &m_rgba[((static_cast<size_t>(top) + y) * m_width + left + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    pixel[k] = c[static_cast<size_t>(k)];
+            }
+        }
+    }
+
+    bool Write(const std::string& path) const
+    {
+        ImageLevels image;
+        image.format = ImageFormat::A8R8G8B8;
+        image.width = m_width;
+        image.height = m_height;
+        image.levels.resize(1);
+        if (!EncodeLevel(image.format, m_rgba.data(), m_width, m_height, image.levels[0]))
+            return false;
+        const std::vector<uint8_t> bytes = WriteDds(image);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return !bytes.empty() && out.good();
+    }
+
+private:
+    uint32_t m_width;
+    uint32_t m_height;
+    std::vector<uint8_t> m_rgba;
+};
+
+// A frame cell by its column and row in the 3 x 3 grid: the rim is the two outermost pixels
+// on the sides the cell borders, the inner line the next one.
+Rgba FrameTexel(int column, int row, int x, int y)
+{
+    constexpr int kLast = 15;
+    int distance = 99;
+    if (column == 0)
+        distance = std::min(distance, x);
+    if (column == 2)
+        distance = std::min(distance, kLast - x);
+    if (row == 0)
+        distance = std::min(distance, y);
+    if (row == 2)
+        distance = std::min(distance, kLast - y);
+    if (distance < 2)
+        return kRim;
+    if (distance < 4)
+        return kInner;
+    return kFill;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+
+    Picture frame(48, 48);
+    for (int cell = 0; cell < 9; ++cell)
+        frame.Paint(static_cast<uint32_t>(cell % 3) * 16, static_cast<uint32_t>(cell / 3) * 16, 16, 16,
+                    [cell](int x, int y) { return FrameTexel(cell % 3, cell / 3, x, y); });
+
+    Picture signs(64, 32);
+    // An arrow pointing right: a shaft on the left half, a head on the right.
+    signs.Paint(0, 0, 32, 32,
+                [](int x, int y)
+                {
+                    const float fx = static_cast<float>(x) + 0.5f;
+                    const float dy = std::fabs(static_cast<float>(y) + 0.5f - 16.0f);
+                    const bool shaft = fx >= 3.0f && fx < 18.0f && dy < 4.0f;
+                    const bool head = fx >= 18.0f && fx < 30.0f && dy < (30.0f - fx);
+                    return shaft || head ? kSign : kNone;
+                });
+    // A tick: a short stroke down to the lower left, a long one up to the upper right.
+    signs.Paint(32, 0, 32, 32,
+                [](int x, int y)
+                {
+                    const float fx = static_cast<float>(x) + 0.5f;
+                    const float fy = static_cast<float>(y) + 0.5f;
+                    const bool shortStroke = fx >= 4.0f && fx < 12.0f && std::fabs(fy - (fx + 12.0f)) < 3.0f;
+                    const bool longStroke = fx >= 12.0f && fx < 29.0f && std::fabs(fy - (24.0f - (fx - 12.0f))) < 3.0f;
+                    return shortStroke || longStroke ? kSign : kNone;
+                });
+
+    Picture white(8, 8);
+    white.Paint(0, 0, 8, 8, [](int, int) { return Rgba{0xFF, 0xFF, 0xFF, 0xFF}; });
+
+    for (const auto& [picture, name] : {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"},
+                                        std::pair{&white, "white.dds"}})
+    {
+        if (!picture->Write(folder + "/" + name))
+        {
+            std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), name);
+            return 1;
+        }
+    }
+    return 0;
+}
