@@ -11,9 +11,13 @@
 #include "gui/GUITextureManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
+// The largest place or size of a part read from a description, in pixels.
+constexpr int32_t kPartCoordinateLimit = 1 << 20;
+
 constexpr GUIKeyword kRectBindings[] = {
     {"RBH_LEFT", RBH_LEFT}, {"RBH_RIGHT", RBH_RIGHT}, {"RBV_TOP", RBV_TOP},
     {"RBV_BOTTOM", RBV_BOTTOM}, {"RB_DEFAULT", RB_DEFAULT},
@@ -220,6 +224,9 @@ int32_t GUITextureRect::CreateRectanglesFromINI(const INIFile& ini, const char* 
             const IntPoint place = ini.GetPoint(section, key.c_str(), IntPoint());
             rect = GUIRect{place.x, place.y, 0, 0};
         }
+        // Far beyond any screen, so that edges and resizes stay within the integers.
+        for (int32_t* value : {&rect.x, &rect.y, &rect.w, &rect.h})
+            *value = std::clamp(*value, -kPartCoordinateLimit, kPartCoordinateLimit);
         GUITextureRectPart* part = AddPart(texture, cell, rect);
         key.Format("Rect%dLT", i);
         const int32_t leftTop = ParseRectBinding(ini.GetString(section, key.c_str(), String()).c_str());
@@ -258,8 +265,10 @@ void GUITextureRect::SetPlainSymbol()
             float w = 0.0f;
             float h = 0.0f;
             built->GetSize(0, w, h);
-            part->SetSize(part->m_rect.w == 0 ? static_cast<int32_t>(w) : part->m_rect.w,
-                          part->m_rect.h == 0 ? static_cast<int32_t>(h) : part->m_rect.h);
+            // Rounded, not truncated: a cell of 16 pixels at texture coordinates of thirds
+            // measures 15.99998.
+            part->SetSize(part->m_rect.w == 0 ? static_cast<int32_t>(std::lround(w)) : part->m_rect.w,
+                          part->m_rect.h == 0 ? static_cast<int32_t>(std::lround(h)) : part->m_rect.h);
         }
         // A new quad is unmirrored: mirroring is brought in line from scratch.
         uint32_t& dirty = part->m_dirty;

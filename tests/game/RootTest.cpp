@@ -133,7 +133,8 @@ TEST_F(RootTest, DeletingTheRootReleasesEverything)
         Entries(),
         "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
         "(INFO) Root::InitObjects() OK\n"
-        "(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n");
+        "(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n(INFO) GUIApplication::Release() OK\n"
+        "(INFO) Root::ReleaseObjects() OK\n");
 }
 
 TEST_F(RootTest, FileHelpersGoThroughTheRootsFileSystem)
@@ -283,7 +284,8 @@ TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
                                  "manager\nInit material manager\n"
                                  "(INFO) Root::InitObjects() OK\n");
     const size_t release =
-        log.find("(INFO) Root::ReleaseObjects()\n(INFO) Root::ReleaseObjects() OK\n\nLog stopped: ");
+        log.find("(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n"
+                 "(INFO) GUIApplication::Release() OK\n(INFO) Root::ReleaseObjects() OK\n\nLog stopped: ");
     EXPECT_NE(init, std::string::npos) << log;
     EXPECT_NE(release, std::string::npos) << log;
     EXPECT_LT(init, release);

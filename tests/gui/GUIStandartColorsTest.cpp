@@ -124,6 +124,7 @@ TEST(GUIStandartColorsDemo, TheDemoFileDefinesEveryNameTheCodeAsksFor)
 {
     VFS vfs(KESTRANE_SOURCE_DIR "/data");
     ASSERT_TRUE(vfs.Init(nullptr));
+    ASSERT_TRUE(vfs.AddToSearchPath(KESTRANE_SOURCE_DIR "/data", true));
     Root root;
     root.SetVFS(&vfs);
     g_Root = &root;

@@ -29,7 +29,7 @@ protected:
     {
         std::vector<uint32_t> colors;
         for (int32_t i = 0; i < m_symbol.GetQuadCount(); ++i)
-            colors.push_back(m_symbol.GetColor(0, i));
+            colors.push_back(m_symbol.GetCornerColor(0, i));
         return colors;
     }
 
@@ -83,7 +83,9 @@ TEST_F(GUITextFXTest, AFlashFadesFromTheEffectColourToTheFontColour)
         expected -= 0.05f;
         const auto* flash = static_cast<const GUITextFX_Flash*>(effect.get());
         if (effect->IsRunning())
+        {
             EXPECT_NEAR(flash->GetCurrentColor().g, expected, 1e-4f) << steps;
+        }
     }
     // Twenty steps of 0.05, one more when rounding leaves the last a hair short.
     EXPECT_GE(steps, 20);
@@ -99,15 +101,15 @@ TEST_F(GUITextFXTest, AFlashThereAndBackReturnsToTheFontColour)
     flash.SetEffectColor(Color(0.1f, 0, 0.1f, 1));
     flash.SetThereAndBack(true);
     flash.Start();
-    EXPECT_EQ(m_symbol.GetColor(0, 0), kBlack.ToARGB());
+    EXPECT_EQ(m_symbol.GetCornerColor(0, 0), kBlack.ToARGB());
     // Red and blue climb to 0.1 in two steps; green is there at once.
     flash.Update(0.0f);
     flash.Update(0.0f);
-    EXPECT_EQ(m_symbol.GetColor(0, 1), Color(0.1f, 0, 0.1f, 1).ToARGB());
+    EXPECT_EQ(m_symbol.GetCornerColor(0, 1), Color(0.1f, 0, 0.1f, 1).ToARGB());
     EXPECT_TRUE(flash.IsRunning());
     flash.Update(0.0f);
     flash.Update(0.0f);
-    EXPECT_EQ(m_symbol.GetColor(0, 2), kBlack.ToARGB());
+    EXPECT_EQ(m_symbol.GetCornerColor(0, 2), kBlack.ToARGB());
     EXPECT_FALSE(flash.IsRunning());
 }
 

@@ -197,7 +197,7 @@ TEST_F(GUITextureRectTest, TheBlendModeFollowsTheOpaqueFlagAndTheAlpha)
         rect.Draw();
         const PlaneSymbol* symbol = rect.GetPart(0).GetSymbol();
         EXPECT_EQ(symbol->GetBlendMode(), c.mode) << c.opaque << " " << c.alpha;
-        EXPECT_EQ(symbol->GetColor(0, 0), Color(0.25f, 0.5f, 1.0f, c.alpha).ToARGB());
+        EXPECT_EQ(symbol->GetCornerColor(0, 0), Color(0.25f, 0.5f, 1.0f, c.alpha).ToARGB());
     }
 }
 
