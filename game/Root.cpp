@@ -136,10 +136,8 @@ void Root::DeleteManagers()
         // DiplomacyManager
         &Root::Delete<CameraManager>,
         // CollisionManager
-        &Root::Delete<Game>,
-        &Root::ReleaseGUIApplication,
-        &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>, &Root::Delete<Input>,
-        &Root::Delete<ScreenLog>,
+        &Root::Delete<Game>, &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>,
+        &Root::Delete<KeyMapTable>, &Root::Delete<Input>, &Root::Delete<ScreenLog>,
         // AIParameters
         &Root::Delete<MainINI>, &Root::DeleteResourceLayers, &Root::Delete<Engine3D>,
         &Root::Delete<LayerManager>, &Root::Delete<TimeManager>,

@@ -12,8 +12,9 @@ namespace
 constexpr const char* kStandartColorsFile = "DATA\\GUI\\StandartColors.xml";
 // The short texture lists read at start-up, in this order.
 constexpr const char* kShortTextureLists[] = {
-    "DATA\\TEXTURE\\GUI\\fr82.ini",        "DATA\\TEXTURE\\GUI\\sign-perks.ini", "DATA\\TEXTURE\\GUI\\sign-tac.ini",
-    "DATA\\TEXTURE\\GUI\\full-frame.ini", "DATA\\TEXTURE\\GUI\\l-design.ini",
+    "DATA\\TEXTURE\\GUI\\fr82.ini",     "DATA\\TEXTURE\\GUI\\sign-perks.ini",
+    "DATA\\TEXTURE\\GUI\\sign-tac.ini", "DATA\\TEXTURE\\GUI\\full-frame.ini",
+    "DATA\\TEXTURE\\GUI\\l-design.ini",
 };
 } // namespace
 

@@ -31,7 +31,8 @@ public:
     void Release();
 
     // A new font of that name, colour and size, without flags; the caller owns it.
-    std::unique_ptr<GUIFont> CreateFont(const char* name, float r, float g, float b, float a, int32_t size) const;
+    std::unique_ptr<GUIFont> CreateFont(const char* name, float r, float g, float b, float a,
+                                        int32_t size) const;
 
     // The texture manager; null before Init and after Release.
     GUITextureManager* GetTextureManager() const { return m_textureManager.get(); }

@@ -18,7 +18,8 @@ constexpr int32_t kFontLineCell = 65;
 constexpr GUIKeyword kFontFlags[] = {{"NONE", 0}, {"BOLD", GUIFont::kBold}};
 } // namespace
 
-GUIFont::GUIFont(const String& name, const Color& color, int32_t size) : m_name(name), m_color(color), m_size(size)
+GUIFont::GUIFont(const String& name, const Color& color, int32_t size)
+    : m_name(name), m_color(color), m_size(size)
 {
 }
 

@@ -51,8 +51,8 @@ int32_t GUIStandartColors::LoadFromXML(const char* path)
     // The colour carries from one definition to the next: a "std" word outside the list repeats it.
     StoredString name{String()};
     StoredColor color{kWhite};
-    for (const XML::XMLElement* define = root->FindChildElement(nullptr, "ColorDefine", false); define != nullptr;
-         define = root->FindChildElement(define, "ColorDefine", false))
+    for (const XML::XMLElement* define = root->FindChildElement(nullptr, "ColorDefine", false);
+         define != nullptr; define = root->FindChildElement(define, "ColorDefine", false))
     {
         if (!name.ReadXML(define->FindChildElement("name", false)) ||
             !color.ReadXML(define->FindChildElement("color", false)))

@@ -25,8 +25,8 @@ std::unique_ptr<PlaneSymbol> GUITexture::CreateSymbol(int32_t cell) const
         texture->Release();
     // One character whose code is cell + 1 over a first character of 1 shows exactly that cell;
     // a cell the byte cannot name leaves the text empty, without a quad.
-    const char text[2] = {cell >= 0 && cell < 255 ? static_cast<char>(static_cast<unsigned char>(cell + 1)) : '\0',
-                          '\0'};
+    const char text[2] = {
+        cell >= 0 && cell < 255 ? static_cast<char>(static_cast<unsigned char>(cell + 1)) : '\0', '\0'};
     symbol->SetText(text, 1);
     symbol->LeaveAllLayers();
     return symbol;

@@ -15,7 +15,8 @@ class GUITexture final
 {
 public:
     // Stores the names and the engine pixel format the picture is converted to when loaded.
-    GUITexture(const HashString& name, const String& textureFile, const String& coordFile, int32_t pixelFormat);
+    GUITexture(const HashString& name, const String& textureFile, const String& coordFile,
+               int32_t pixelFormat);
 
     // A new symbol with one quad showing the cell, taken out of every layer (the GUI draws it
     // itself), or one without a quad when the cell cannot be shown (255 and above, below 0);

@@ -89,16 +89,17 @@ int32_t GUITextureManager::ReadTextureFile(File& file)
         const HashString name(TextureLookupName(ini.GetString(section.c_str(), "name", String()).c_str()));
         if (name.IsEmpty())
         {
-            LogError("GUITextureManager::ReadTextureFile(%s) - имя описания текстуры № %d - пустое!\n", fileName, i);
+            LogError("GUITextureManager::ReadTextureFile(%s) - имя описания текстуры № %d - пустое!\n",
+                     fileName, i);
             continue;
         }
         if (FindTexture(name) != nullptr)
             continue;
         const int32_t format =
             ini.GetBool(section.c_str(), "hiresformat", false) ? kPixelFormatARGB8888 : m_pixelFormat;
-        m_textures.push_back(std::make_unique<GUITexture>(name, ini.GetString(section.c_str(), "color", String()),
-                                                          ini.GetString(section.c_str(), "coord", String()),
-                                                          format));
+        m_textures.push_back(
+            std::make_unique<GUITexture>(name, ini.GetString(section.c_str(), "color", String()),
+                                         ini.GetString(section.c_str(), "coord", String()), format));
     }
     const int32_t rectCount = CappedSectionCount(ini, "Textures");
     for (int32_t i = 1; i <= rectCount; ++i)
@@ -143,8 +144,8 @@ int32_t GUITextureManager::ReadShortTextureFile(File& file)
         [&](const String& key, const String& value)
         {
             if (FindTextureRect(key.c_str()) != nullptr)
-                LogError("GUITextureManager::ReadShortTextureFile(%s) - texture '%s' already exists!\n", fileName,
-                         key.c_str());
+                LogError("GUITextureManager::ReadShortTextureFile(%s) - texture '%s' already exists!\n",
+                         fileName, key.c_str());
             if (value.IsEmpty() || !tokenizer.Tokenize(value, fields))
             {
                 result = 0;
@@ -152,8 +153,8 @@ int32_t GUITextureManager::ReadShortTextureFile(File& file)
             }
             if (fields.GetSize() < 3)
             {
-                LogError("GUITextureManager::ReadShortTextureFile(%s) - key param '%s' is illegal: '%s'\n", fileName,
-                         key.c_str(), value.c_str());
+                LogError("GUITextureManager::ReadShortTextureFile(%s) - key param '%s' is illegal: '%s'\n",
+                         fileName, key.c_str(), value.c_str());
                 result = 0;
                 return false;
             }
@@ -194,12 +195,13 @@ std::unique_ptr<GUITextureRect> GUITextureManager::GetShortTextureRect(const cha
     const std::optional<ShortTextureDesc> desc = GetShortTextureDesc(name);
     if (!desc)
         return nullptr;
-    return CreateTextureRect((desc->textureStem + ".dds").c_str(), (desc->coordStem + ".tuv").c_str(), 0, 0, true,
-                             desc->cell, desc->mirror);
+    return CreateTextureRect((desc->textureStem + ".dds").c_str(), (desc->coordStem + ".tuv").c_str(), 0, 0,
+                             true, desc->cell, desc->mirror);
 }
 
-std::unique_ptr<GUITextureRect> GUITextureManager::CreateTextureRect(const char* textureFile, const char* coordFile,
-                                                                     int32_t w, int32_t h, bool useGUIFolder,
+std::unique_ptr<GUITextureRect> GUITextureManager::CreateTextureRect(const char* textureFile,
+                                                                     const char* coordFile, int32_t w,
+                                                                     int32_t h, bool useGUIFolder,
                                                                      int32_t cell, int32_t mirror)
 {
     if (textureFile == nullptr || coordFile == nullptr)
@@ -210,8 +212,8 @@ std::unique_ptr<GUITextureRect> GUITextureManager::CreateTextureRect(const char*
     if (texture == nullptr)
     {
         const String folder = useGUIFolder ? m_guiFolder : String();
-        m_textures.push_back(std::make_unique<GUITexture>(textureName, folder + textureFile, folder + coordFile,
-                                                          m_pixelFormat));
+        m_textures.push_back(std::make_unique<GUITexture>(textureName, folder + textureFile,
+                                                          folder + coordFile, m_pixelFormat));
         texture = m_textures.back().get();
     }
     auto rect = std::make_unique<GUITextureRect>(HashString(String(textureFile) + "_texture"));

@@ -57,8 +57,9 @@ public:
     std::unique_ptr<GUITextureRect> GetShortTextureRect(const char* name);
     // A new one-part picture of a cell of the file (registered once by its file name, with the GUI
     // folder when asked); a size of 0 x 0 takes the cell's size. Null for a null file name.
-    std::unique_ptr<GUITextureRect> CreateTextureRect(const char* textureFile, const char* coordFile, int32_t w,
-                                                      int32_t h, bool useGUIFolder, int32_t cell, int32_t mirror);
+    std::unique_ptr<GUITextureRect> CreateTextureRect(const char* textureFile, const char* coordFile,
+                                                      int32_t w, int32_t h, bool useGUIFolder, int32_t cell,
+                                                      int32_t mirror);
 
     // The registered texture of the name, or null.
     GUITexture* FindTexture(const HashString& name) const;

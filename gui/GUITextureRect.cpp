@@ -19,11 +19,14 @@ namespace
 constexpr int32_t kPartCoordinateLimit = 1 << 20;
 
 constexpr GUIKeyword kRectBindings[] = {
-    {"RBH_LEFT", RBH_LEFT}, {"RBH_RIGHT", RBH_RIGHT}, {"RBV_TOP", RBV_TOP},
+    {"RBH_LEFT", RBH_LEFT},     {"RBH_RIGHT", RBH_RIGHT},   {"RBV_TOP", RBV_TOP},
     {"RBV_BOTTOM", RBV_BOTTOM}, {"RB_DEFAULT", RB_DEFAULT},
 };
 constexpr GUIKeyword kMirrors[] = {
-    {"NONE", 0}, {"HORIZONTAL", kMirrorHorizontal}, {"VERTICAL", kMirrorVertical}, {"DEFAULT", 0},
+    {"NONE", 0},
+    {"HORIZONTAL", kMirrorHorizontal},
+    {"VERTICAL", kMirrorVertical},
+    {"DEFAULT", 0},
 };
 
 std::vector<std::string>& LiveRectangles()
@@ -209,7 +212,8 @@ int32_t GUITextureRect::CreateRectanglesFromINI(const INIFile& ini, const char* 
         GUITexture* texture = textures ? textures->FindTexture(HashString(textureName)) : nullptr;
         if (texture == nullptr)
         {
-            LogError("GUITexture(%s)::CreateRectanglesFromINI(%s) - texture description with name '%s' not found!\n",
+            LogError("GUITexture(%s)::CreateRectanglesFromINI(%s) - texture description with name '%s' not "
+                     "found!\n",
                      LiveName(m_name).c_str(), ini.GetFileName().GetString().c_str(), textureName.c_str());
             continue;
         }
@@ -487,8 +491,10 @@ void GUITextureRect::ClipParts(bool clip)
             part->SetShownRect(rect);
             continue;
         }
-        const int32_t across = rect.x < m_clip.x ? rect.x + rect.w - m_clip.x - 1 : m_clip.x + m_clip.w - rect.x - 1;
-        const int32_t down = rect.y < m_clip.y ? rect.y + rect.h - m_clip.y - 1 : m_clip.y + m_clip.h - rect.y - 1;
+        const int32_t across =
+            rect.x < m_clip.x ? rect.x + rect.w - m_clip.x - 1 : m_clip.x + m_clip.w - rect.x - 1;
+        const int32_t down =
+            rect.y < m_clip.y ? rect.y + rect.h - m_clip.y - 1 : m_clip.y + m_clip.h - rect.y - 1;
         // A part wholly outside the clip rectangle is shown whole.
         part->SetShownRect(across < 0 || down < 0 ? rect : rect.Intersect(m_clip));
     }

@@ -125,7 +125,8 @@ public:
     // Appends a part with default anchors; null (nothing added) for a null texture.
     GUITextureRectPart* AddPart(GUITexture* texture, int32_t cell, const GUIRect& rect);
     // Appends a part at (0, 0) that stretches with the picture; null for a null texture.
-    GUITextureRectPart* AddStretchedPart(GUITexture* texture, int32_t w, int32_t h, int32_t cell, int32_t mirror);
+    GUITextureRectPart* AddStretchedPart(GUITexture* texture, int32_t w, int32_t h, int32_t cell,
+                                         int32_t mirror);
     // Adds the parts of an INI section ("rect", "Rect%dIndex", "Rect%dTex", "Rect%dSize",
     // "Rect%dLT", "Rect%dRB", "Rect%dMirror"), a part whose texture is not registered left out
     // with a log line; 0 for a null section or an unloaded file, else 1.

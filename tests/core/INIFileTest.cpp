@@ -100,6 +100,25 @@ TEST(INIFileParse, KeysSetOrDroppedAreFoundAtOnce)
     EXPECT_STREQ(ini.GetString(nullptr, nullptr, "").c_str(), "nameless");
 }
 
+TEST(INIFileParse, KeysAreVisitedInFileOrderUntilTheVisitorStops)
+{
+    INIFile ini;
+    Parse(ini, "[Other]\nx=0\n[List]\nb = 2\na=1\nC=3, 4\n");
+    EXPECT_EQ(ini.GetSectionCount(), 2);
+    std::string seen;
+    EXPECT_TRUE(ini.VisitKeys("list",
+                              [&seen](const String& name, const String& value)
+                              {
+                                  seen += std::string(name.c_str()) + "=" + value.c_str() + ";";
+                                  return true;
+                              }));
+    EXPECT_EQ(seen, "B=2;A=1;C=3, 4;");
+    int visited = 0;
+    EXPECT_TRUE(ini.VisitKeys("LIST", [&visited](const String&, const String&) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2);
+    EXPECT_FALSE(ini.VisitKeys("missing", [](const String&, const String&) { return true; }));
+}
+
 TEST(INIFileParse, EmptyFileIsAnEmptyDocument)
 {
     INIFile ini;

@@ -133,7 +133,8 @@ TEST_F(RootTest, DeletingTheRootReleasesEverything)
         Entries(),
         "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
         "(INFO) Root::InitObjects() OK\n"
-        "(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n(INFO) GUIApplication::Release() OK\n"
+        "(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n(INFO) GUIApplication::Release() "
+        "OK\n"
         "(INFO) Root::ReleaseObjects() OK\n");
 }
 

@@ -77,7 +77,9 @@ protected:
     std::vector<uint8_t> BackBuffer(int& width, int& height)
     {
         std::vector<uint8_t> rgba;
-        static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())->GetD3DDevice()->ReadBackBuffer(rgba, width, height);
+        static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())
+            ->GetD3DDevice()
+            ->ReadBackBuffer(rgba, width, height);
         return rgba;
     }
     ::testing::AssertionResult MatchesGoldenImage(const char* name)
@@ -123,12 +125,13 @@ TEST_F(GUIDrawingTest, TheBuiltFontsDrawEveryLatinAndCyrillicLetter)
         SCOPED_TRACE(name);
         std::ifstream file(BuildFolder() / "DATA" / "TEXTURE" / "FONTS" / (std::string(name) + ".fnt"),
                            std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
         Platform::ImageLevels image;
         ASSERT_TRUE(Platform::ReadImageFile(bytes.data(), bytes.size(), image));
         std::vector<uint8_t> rgba;
-        ASSERT_TRUE(Platform::DecodeLevel(image.format, image.levels[0].data(), image.levels[0].size(), image.width,
-                                          image.height, rgba));
+        ASSERT_TRUE(Platform::DecodeLevel(image.format, image.levels[0].data(), image.levels[0].size(),
+                                          image.width, image.height, rgba));
         SymbolTexture* font = Root::Find<TextureManager>()->GetFontTexture(name);
         font->Release();
         ASSERT_EQ(font->GetCellCount(), 256 - 32);
@@ -241,7 +244,8 @@ TEST_F(GUIDrawingTest, LatinAndCyrillicTextAtTwoSizesWithAHighlightStep)
     const char* line = "Kestrane: \xCF\xE8\xEB\xEE\xF2 \xB8\xE6 \xA8\xC6";
     const std::unique_ptr<PlaneSymbol> small = font->CreateText(line, 8.0f, 8.0f, -1.0f);
     font->SetSize(20);
-    const std::unique_ptr<PlaneSymbol> large = font->CreateText("Flight \xD1\xEE\xEA\xEE\xEB \xA8\xB8", 8.0f, 40.0f, -1.0f);
+    const std::unique_ptr<PlaneSymbol> large =
+        font->CreateText("Flight \xD1\xEE\xEA\xEE\xEB \xA8\xB8", 8.0f, 40.0f, -1.0f);
     ASSERT_NE(small, nullptr);
     ASSERT_NE(large, nullptr);
     std::unique_ptr<GUITextFX> highlight = font->CreateFX(large.get(), GUIFont::kFXHilight);

@@ -1,7 +1,6 @@
-#include "core/INIFile.h"
-#include "core/MemoryFile.h"
-#include "core/Rand.h"
 #include "gui/GUIFX.h"
+#include "core/Rand.h"
+#include "tests/gui/GUIFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,8 @@ namespace
 // Reads an effect section from a text.
 bool LoadEffect(GUIFX& effect, const std::string& section)
 {
-    std::string text = "[FX]\n" + section;
-    MemoryFile file;
-    file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead);
     INIFile ini;
-    ini.Open(file);
-    return effect.LoadFromINI(&ini, "FX");
+    return ParseINI(ini, "[FX]\n" + section) && effect.LoadFromINI(&ini, "FX");
 }
 
 // An effect whose run ends on its third step.
@@ -42,9 +37,12 @@ TEST(GUIFXTest, RepeatKeywordsAreFoundInAnyCase)
         const char* text;
         int32_t kind;
     } cases[] = {
-        {"", GUIFX::kRepeatNone},         {"constant", GUIFX::kRepeatConstant},
-        {"FX_RANDOM", GUIFX::kRepeatRandom}, {"Random|Constant", GUIFX::kRepeatRandom},
-        {"none", GUIFX::kRepeatNone},     {"often", GUIFX::kRepeatNone},
+        {"", GUIFX::kRepeatNone},
+        {"constant", GUIFX::kRepeatConstant},
+        {"FX_RANDOM", GUIFX::kRepeatRandom},
+        {"Random|Constant", GUIFX::kRepeatRandom},
+        {"none", GUIFX::kRepeatNone},
+        {"often", GUIFX::kRepeatNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GUIFX::ParseRepeatKind(c.text), c.kind) << c.text;

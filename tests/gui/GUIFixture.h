@@ -3,7 +3,9 @@
 // root with what the GUI reaches: layers, the texture manager (without a device,
 // so pictures load without texels) and a started GUI application.
 
+#include "core/INIFile.h"
 #include "core/LogCapture.h"
+#include "core/MemoryFile.h"
 #include "engine/LayerManager.h"
 #include "engine/TextureManager.h"
 #include "game/Root.h"
@@ -12,6 +14,13 @@
 
 #include <sstream>
 #include <string>
+
+// Parses the text as an INI file held in memory; false when it cannot be read.
+inline bool ParseINI(INIFile& ini, std::string text)
+{
+    MemoryFile file;
+    return file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead) && ini.Open(file);
+}
 
 class GUITest : public LogCaptureTest
 {

@@ -1,6 +1,5 @@
-#include "core/INIFile.h"
-#include "core/MemoryFile.h"
 #include "gui/GUIStandartColors.h"
+#include "core/INIFile.h"
 #include "tests/gui/GUIFixture.h"
 
 #include <string>
@@ -49,8 +48,10 @@ TEST_F(GUIStandartColorsTest, AttributesGiveTheColourAndNamesIgnoreCaseAndBlanks
     ASSERT_EQ(Load(Define("  intstd ", "r=\"0.25\" g=\"0.5\" b=\"0.75\" a=\"0.5\"") +
                    Define("Green", "hex=\"ff00ff00\" x=\"\" y=\"\" z=\"\"") +
                    Define("Named", "std=\" yellow \" p=\"\" q=\"\" s=\"\"") +
-                   Define("FewAttributes", "std=\"RED\"") + Define("EmptyAlpha", "r=\"0\" g=\"0\" b=\"0\" a=\"\"") +
-                   Define("Twice", "std=\"RED\" p=\"\" q=\"\" s=\"\"") + Define("twice", "std=\"BLUE\" p=\"\" q=\"\" s=\"\"") +
+                   Define("FewAttributes", "std=\"RED\"") +
+                   Define("EmptyAlpha", "r=\"0\" g=\"0\" b=\"0\" a=\"\"") +
+                   Define("Twice", "std=\"RED\" p=\"\" q=\"\" s=\"\"") +
+                   Define("twice", "std=\"BLUE\" p=\"\" q=\"\" s=\"\"") +
                    // An unknown word repeats the colour read before it.
                    Define("Carried", "std=\"PURPLE\" p=\"\" q=\"\" s=\"\"")),
               1);
@@ -78,7 +79,8 @@ TEST_F(GUIStandartColorsTest, AnUnknownNameIsWhiteAndLoggedAtEveryCall)
 TEST_F(GUIStandartColorsTest, AnIncompleteDefinitionStopsTheReadingKeepingTheOnesBefore)
 {
     m_colors.SetColor("Stale", Color(1, 0, 0, 1));
-    EXPECT_EQ(Load(Define("First", "std=\"RED\" p=\"\" q=\"\" s=\"\"") + "<ColorDefine><name>NoColor</name></ColorDefine>\n" +
+    EXPECT_EQ(Load(Define("First", "std=\"RED\" p=\"\" q=\"\" s=\"\"") +
+                   "<ColorDefine><name>NoColor</name></ColorDefine>\n" +
                    Define("After", "std=\"RED\" p=\"\" q=\"\" s=\"\"")),
               0);
     EXPECT_TRUE(m_colors.HasColor("First"));
@@ -97,16 +99,14 @@ TEST_F(GUIStandartColorsTest, AMissingFileIsLoggedAndLeavesTheTableEmpty)
     m_colors.SetColor("Stale", Color(1, 0, 0, 1));
     EXPECT_EQ(m_colors.LoadFromXML("DATA\\GUI\\missing.xml"), 1);
     EXPECT_FALSE(m_colors.HasColor("Stale"));
-    EXPECT_EQ(LoggedText(), "(ERROR) GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\missing.xml')\n");
+    EXPECT_EQ(LoggedText(),
+              "(ERROR) GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\missing.xml')\n");
 }
 
 TEST_F(GUIStandartColorsTest, INIColourValuesNameTheColoursWhileTheTableLives)
 {
-    std::string text = "[S]\nnamed= intstd\nnumbers=0.5 0.5 0.5\n";
-    MemoryFile file;
-    ASSERT_TRUE(file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead));
     INIFile ini;
-    ASSERT_TRUE(ini.Open(file));
+    ASSERT_TRUE(ParseINI(ini, "[S]\nnamed= intstd\nnumbers=0.5 0.5 0.5\n"));
     const Color fallback(0, 0, 0, 0);
     {
         GUIStandartColors colors;
@@ -115,7 +115,7 @@ TEST_F(GUIStandartColorsTest, INIColourValuesNameTheColoursWhileTheTableLives)
         ExpectColor(ini.GetColor("S", "named", fallback), 0.1f, 0.2f, 0.3f, 0.4f);
         ExpectColor(ini.GetColor("S", "numbers", fallback), 0.5f, 0.5f, 0.5f, 1);
     }
-    // The program's table is back, and it does not know the name.
+    // The table made before it is back, and it does not know the name.
     EXPECT_EQ(g_StandartColors, &m_colors);
     ExpectColor(ini.GetColor("S", "named", fallback), 0, 0, 0, 0);
 }
@@ -132,13 +132,39 @@ TEST(GUIStandartColorsDemo, TheDemoFileDefinesEveryNameTheCodeAsksFor)
     const int32_t result = colors.LoadFromXML("GUI\\StandartColors.xml");
     g_Root = nullptr;
     ASSERT_EQ(result, 1);
-    for (const char* name :
-         {"ButtonNormal", "ColorGroupBase", "ColorGroup1", "ColorGroup2", "ColorGroup3", "ColorGroup4", "ColorGroup5",
-          "ColorGroup6", "ColorGroupNoSelect", "ColorSystem", "ColorRocket", "ColorTurret", "ColorSmallGun",
-          "ColorBigGun", "ColorFighter", "ColorCargo", "IntStd", "StdFon", "StdFonHilight", "RamkaDisabled",
-          "MoneyText", "MoneyTextDisabled", "ItemCount", "ItemCountHilight", "RocketCount", "PerkEnabled",
-          "PerkDisabled", "PerkOnMouse", "PerkSelect", "PerkTextEnabled", "PerkTextDisabled", "PerkTextFullDisabled",
-          "Yellow"})
+    for (const char* name : {"ButtonNormal",
+                             "ColorGroupBase",
+                             "ColorGroup1",
+                             "ColorGroup2",
+                             "ColorGroup3",
+                             "ColorGroup4",
+                             "ColorGroup5",
+                             "ColorGroup6",
+                             "ColorGroupNoSelect",
+                             "ColorSystem",
+                             "ColorRocket",
+                             "ColorTurret",
+                             "ColorSmallGun",
+                             "ColorBigGun",
+                             "ColorFighter",
+                             "ColorCargo",
+                             "IntStd",
+                             "StdFon",
+                             "StdFonHilight",
+                             "RamkaDisabled",
+                             "MoneyText",
+                             "MoneyTextDisabled",
+                             "ItemCount",
+                             "ItemCountHilight",
+                             "RocketCount",
+                             "PerkEnabled",
+                             "PerkDisabled",
+                             "PerkOnMouse",
+                             "PerkSelect",
+                             "PerkTextEnabled",
+                             "PerkTextDisabled",
+                             "PerkTextFullDisabled",
+                             "Yellow"})
         EXPECT_TRUE(colors.HasColor(name)) << name;
     ExpectColor(colors.GetColor("Yellow"), 1, 1, 0, 1);
     ExpectColor(colors.GetColor("PerkSelect"), 1, 208 / 255.0f, 64 / 255.0f, 1);

@@ -1,8 +1,6 @@
-#include "core/INIFile.h"
-#include "core/MemoryFile.h"
+#include "gui/GUITextFX.h"
 #include "effects/PlaneSymbol.h"
 #include "gui/GUIFont.h"
-#include "gui/GUITextFX.h"
 #include "tests/gui/GUIFixture.h"
 
 #include <string>
@@ -115,11 +113,8 @@ TEST_F(GUITextFXTest, AFlashThereAndBackReturnsToTheFontColour)
 
 TEST_F(GUITextFXTest, EffectsReadTheirSectionAndCloneOntoTheSameText)
 {
-    std::string text = "[Text]\nFX_Color=1 0 0\nFX_Delay=0.2\nFX_Repeat=CONSTANT\nFX_RepeatMin=3\n";
-    MemoryFile file;
-    ASSERT_TRUE(file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead));
     INIFile ini;
-    ASSERT_TRUE(ini.Open(file));
+    ASSERT_TRUE(ParseINI(ini, "[Text]\nFX_Color=1 0 0\nFX_Delay=0.2\nFX_Repeat=CONSTANT\nFX_RepeatMin=3\n"));
     for (const int32_t kind : {GUIFont::kFXHilight, GUIFont::kFXFlash})
     {
         std::unique_ptr<GUITextFX> effect = m_font.CreateFX(nullptr, kind);

@@ -1,6 +1,6 @@
+#include "gui/GUITextureManager.h"
 #include "core/MemoryFile.h"
 #include "gui/GUITexture.h"
-#include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "tests/gui/GUIFixture.h"
 
@@ -32,9 +32,10 @@ constexpr const char* kCommonDef = "[FileHeader]\nFileDesc=TextureFile\n"
 TEST_F(GUITextureManagerTest, DescriptionsRegisterOnceAndLaterFilesKeepTheFirstEntries)
 {
     Write("DATA/GUI/common.def", kCommonDef);
-    Write("DATA/GUI/second.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=2\n"
-                                 "[Image1]\nname=panels\ncolor=GUI\\other.dds\n[Image2]\nname=later\ncolor=l.dds\n"
-                                 "[Textures]\ncount=1\n[Texture1]\nname=BUTTON\nrect=1\nRect1Tex=later\n");
+    Write("DATA/GUI/second.def",
+          "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=2\n"
+          "[Image1]\nname=panels\ncolor=GUI\\other.dds\n[Image2]\nname=later\ncolor=l.dds\n"
+          "[Textures]\ncount=1\n[Texture1]\nname=BUTTON\nrect=1\nRect1Tex=later\n");
     Textures().SetFormatSelector(GUITextureManager::kPixelFormatARGB4444);
     ASSERT_EQ(Textures().ReadTextureFile("DATA\\GUI\\common.def"), 1);
     ASSERT_EQ(Textures().ReadTextureFile("data/gui/COMMON.def"), 1);
@@ -47,7 +48,8 @@ TEST_F(GUITextureManagerTest, DescriptionsRegisterOnceAndLaterFilesKeepTheFirstE
     EXPECT_STREQ(panels->GetTextureFile().c_str(), "GUI\\panels.dds");
     EXPECT_STREQ(panels->GetCoordFile().c_str(), "GUI\\panels.tuv");
     EXPECT_EQ(panels->GetPixelFormat(), GUITextureManager::kPixelFormatARGB4444);
-    EXPECT_EQ(Textures().FindTexture(HashString("hires"))->GetPixelFormat(), GUITextureManager::kPixelFormatARGB8888);
+    EXPECT_EQ(Textures().FindTexture(HashString("hires"))->GetPixelFormat(),
+              GUITextureManager::kPixelFormatARGB8888);
 
     const GUITextureRect* button = Textures().FindTextureRect("bUtToN");
     ASSERT_NE(button, nullptr);
@@ -58,16 +60,18 @@ TEST_F(GUITextureManagerTest, DescriptionsRegisterOnceAndLaterFilesKeepTheFirstE
     EXPECT_EQ(button->GetPartTexture(1), nullptr);
     EXPECT_EQ(button->GetPartCell(-1), -1);
     // The picture is read once, so its missing texture is reported once.
-    EXPECT_EQ(LinesWith("not found"),
-              "(ERROR) GUITexture(button)::CreateRectanglesFromINI(DATA\\GUI\\common.def) - texture description "
-                  "with name 'later' not found!\n");
+    EXPECT_EQ(
+        LinesWith("not found"),
+        "(ERROR) GUITexture(button)::CreateRectanglesFromINI(DATA\\GUI\\common.def) - texture description "
+        "with name 'later' not found!\n");
 }
 
 TEST_F(GUITextureManagerTest, NamesResolveShortListFirstThenNamedPictureThenFileStem)
 {
     Write("DATA/GUI/common.def", kCommonDef);
-    Write("DATA/TEXTURE/GUI/list.ini", "[Textures]\nButton = sheet , , 0x2\nArrow=\tsigns\t, signcells, 5, xy\n"
-                                       "Plain=a,b,c\n");
+    Write("DATA/TEXTURE/GUI/list.ini",
+          "[Textures]\nButton = sheet , , 0x2\nArrow=\tsigns\t, signcells, 5, xy\n"
+          "Plain=a,b,c\n");
     ASSERT_EQ(Textures().ReadTextureFile("DATA\\GUI\\common.def"), 1);
     ASSERT_EQ(Textures().ReadShortTextureFile("DATA\\TEXTURE\\GUI\\list.ini"), 1);
 
@@ -145,11 +149,12 @@ TEST_F(GUITextureManagerTest, ShortListsStopAtAnIllegalEntryAndWarnAboutNamedPic
     EXPECT_TRUE(Textures().GetShortTextureDesc("kept"));
     EXPECT_FALSE(Textures().GetShortTextureDesc("lost"));
     EXPECT_FALSE(Textures().GetShortTextureDesc("x"));
-    EXPECT_EQ(LinesWith("ReadShortTextureFile"),
-              "(ERROR) GUITextureManager::ReadShortTextureFile(DATA\\TEXTURE\\GUI\\bad.ini) - texture 'OK' already "
-              "exists!\n"
-              "(ERROR) GUITextureManager::ReadShortTextureFile(DATA\\TEXTURE\\GUI\\bad.ini) - key param 'SHORT' is "
-              "illegal: 'c,d'\n");
+    EXPECT_EQ(
+        LinesWith("ReadShortTextureFile"),
+        "(ERROR) GUITextureManager::ReadShortTextureFile(DATA\\TEXTURE\\GUI\\bad.ini) - texture 'OK' already "
+        "exists!\n"
+        "(ERROR) GUITextureManager::ReadShortTextureFile(DATA\\TEXTURE\\GUI\\bad.ini) - key param 'SHORT' is "
+        "illegal: 'c,d'\n");
 }
 
 TEST_F(GUITextureManagerTest, BadDescriptionsAreLoggedAndReadingGoesOn)
@@ -159,8 +164,9 @@ TEST_F(GUITextureManagerTest, BadDescriptionsAreLoggedAndReadingGoesOn)
     Write("DATA/GUI/gaps.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=2000000000\n"
                                "[Image2]\nname=second\ncolor=s.dds\n"
                                "[Textures]\ncount=-5\n");
-    Write("DATA/GUI/empty.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\ncolor=a.dds\n"
-                                "[Textures]\ncount=1\n[Texture1]\nname=\nrect=2000000000\n");
+    Write("DATA/GUI/empty.def",
+          "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\ncolor=a.dds\n"
+          "[Textures]\ncount=1\n[Texture1]\nname=\nrect=2000000000\n");
     EXPECT_EQ(Textures().ReadTextureFile("DATA\\GUI\\missing.def"), 0);
     EXPECT_EQ(Textures().ReadTextureFile("DATA\\GUI\\nofile.def"), 0);
     EXPECT_EQ(Textures().ReadTextureFile("DATA\\GUI\\gaps.def"), 1);
@@ -168,19 +174,20 @@ TEST_F(GUITextureManagerTest, BadDescriptionsAreLoggedAndReadingGoesOn)
     EXPECT_EQ(Textures().GetTextureCount(), 1);
     EXPECT_NE(Textures().FindTexture(HashString("second")), nullptr);
     EXPECT_EQ(Textures().FindTexture(HashString("x")), nullptr);
-    EXPECT_EQ(LinesWith("ReadTextureFile"),
-              "(ERROR) GUITextureManager::ReadTextureFile('DATA\\GUI\\missing.def') - cannot open file!\n"
-              "(ERROR) GUITextureManager::ReadTextureFile('DATA\\GUI\\nofile.def') - wrong file format!\n"
-              // The count is capped at the file's four sections: the gaps 1, 3 and 4 are logged.
-              "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 1 - "
-              "пустое!\n"
-              "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 3 - "
-              "пустое!\n"
-              "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 4 - "
-              "пустое!\n"
-              "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\empty.def) - имя описания текстуры № 1 - "
-              "пустое!\n"
-              "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\empty.def) - имя текстуры № 1 - пустое!\n");
+    EXPECT_EQ(
+        LinesWith("ReadTextureFile"),
+        "(ERROR) GUITextureManager::ReadTextureFile('DATA\\GUI\\missing.def') - cannot open file!\n"
+        "(ERROR) GUITextureManager::ReadTextureFile('DATA\\GUI\\nofile.def') - wrong file format!\n"
+        // The count is capped at the file's four sections: the gaps 1, 3 and 4 are logged.
+        "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 1 - "
+        "пустое!\n"
+        "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 3 - "
+        "пустое!\n"
+        "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\gaps.def) - имя описания текстуры № 4 - "
+        "пустое!\n"
+        "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\empty.def) - имя описания текстуры № 1 - "
+        "пустое!\n"
+        "(ERROR) GUITextureManager::ReadTextureFile(DATA\\GUI\\empty.def) - имя текстуры № 1 - пустое!\n");
 }
 
 TEST_F(GUITextureManagerTest, TheLeakReportListsEveryPictureStillAlive)

@@ -1,9 +1,7 @@
-#include "core/INIFile.h"
-#include "core/MemoryFile.h"
+#include "gui/GUITextureRect.h"
 #include "effects/PlaneSymbol.h"
 #include "gui/GUITexture.h"
 #include "gui/GUITextureManager.h"
-#include "gui/GUITextureRect.h"
 #include "tests/gui/GUIFixture.h"
 
 #include <string>
@@ -24,11 +22,8 @@ protected:
     // A picture of the parts described by an INI section [R] (name "r").
     std::unique_ptr<GUITextureRect> FromINI(const std::string& keys)
     {
-        std::string text = "[R]\n" + keys;
-        MemoryFile file;
-        file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead);
         INIFile ini;
-        ini.Open(file);
+        EXPECT_TRUE(ParseINI(ini, "[R]\n" + keys));
         auto rect = std::make_unique<GUITextureRect>(HashString("r"));
         EXPECT_EQ(rect->CreateRectanglesFromINI(ini, "R"), 1);
         return rect;
@@ -73,10 +68,10 @@ TEST_F(GUITextureRectTest, PartSizesComeFromTheKeyOrTheCell)
     Textures().CreateTextureRect("t.dds", "t.tuv", 0, 0, true, 0, 0).reset();
     ASSERT_NE(Textures().FindTexture(HashString("t.dds_tex_desc")), nullptr);
     // The section's texture names are looked up lower-cased among the registered textures.
-    const std::unique_ptr<GUITextureRect> rect =
-        FromINI("rect=4\nRect1Tex=T.DDS_TEX_DESC\nRect1Size=0 0 0 0\nRect2Tex=t.dds_tex_desc\nRect2Size=12 8\n"
-                "Rect3Tex=t.dds_tex_desc\nRect3Size=12 8 0 20\nRect4Tex=t.dds_tex_desc\nRect4Size=1 2 3 4\n"
-                "Rect4LT=RBH_RIGHT\nRect4RB=RBV_BOTTOM\nRect4Mirror=VERTICAL\n");
+    const std::unique_ptr<GUITextureRect> rect = FromINI(
+        "rect=4\nRect1Tex=T.DDS_TEX_DESC\nRect1Size=0 0 0 0\nRect2Tex=t.dds_tex_desc\nRect2Size=12 8\n"
+        "Rect3Tex=t.dds_tex_desc\nRect3Size=12 8 0 20\nRect4Tex=t.dds_tex_desc\nRect4Size=1 2 3 4\n"
+        "Rect4LT=RBH_RIGHT\nRect4RB=RBV_BOTTOM\nRect4Mirror=VERTICAL\n");
     ASSERT_EQ(rect->GetPartCount(), 4);
     rect->SetPlainSymbol();
     EXPECT_EQ(rect->GetPart(0).GetRect(), (GUIRect{0, 0, 10, 10}));
@@ -113,10 +108,14 @@ constexpr const char* kNinePartFrame =
     "Rect3Tex=t.dds_tex_desc\nRect3Size=90 0 10 10\nRect3LT=RBH_RIGHT|RBV_TOP\nRect3RB=RBH_RIGHT|RBV_TOP\n"
     "Rect4Tex=t.dds_tex_desc\nRect4Size=0 10 10 80\nRect4LT=RBH_LEFT|RBV_TOP\nRect4RB=RBH_LEFT|RBV_BOTTOM\n"
     "Rect5Tex=t.dds_tex_desc\nRect5Size=10 10 80 80\nRect5LT=RBH_LEFT|RBV_TOP\nRect5RB=RBH_RIGHT|RBV_BOTTOM\n"
-    "Rect6Tex=t.dds_tex_desc\nRect6Size=90 10 10 80\nRect6LT=RBH_RIGHT|RBV_TOP\nRect6RB=RBH_RIGHT|RBV_BOTTOM\n"
-    "Rect7Tex=t.dds_tex_desc\nRect7Size=0 90 10 10\nRect7LT=RBH_LEFT|RBV_BOTTOM\nRect7RB=RBH_LEFT|RBV_BOTTOM\n"
-    "Rect8Tex=t.dds_tex_desc\nRect8Size=10 90 80 10\nRect8LT=RBH_LEFT|RBV_BOTTOM\nRect8RB=RBH_RIGHT|RBV_BOTTOM\n"
-    "Rect9Tex=t.dds_tex_desc\nRect9Size=90 90 10 10\nRect9LT=RBH_RIGHT|RBV_BOTTOM\nRect9RB=RBH_RIGHT|RBV_BOTTOM\n";
+    "Rect6Tex=t.dds_tex_desc\nRect6Size=90 10 10 "
+    "80\nRect6LT=RBH_RIGHT|RBV_TOP\nRect6RB=RBH_RIGHT|RBV_BOTTOM\n"
+    "Rect7Tex=t.dds_tex_desc\nRect7Size=0 90 10 "
+    "10\nRect7LT=RBH_LEFT|RBV_BOTTOM\nRect7RB=RBH_LEFT|RBV_BOTTOM\n"
+    "Rect8Tex=t.dds_tex_desc\nRect8Size=10 90 80 "
+    "10\nRect8LT=RBH_LEFT|RBV_BOTTOM\nRect8RB=RBH_RIGHT|RBV_BOTTOM\n"
+    "Rect9Tex=t.dds_tex_desc\nRect9Size=90 90 10 "
+    "10\nRect9LT=RBH_RIGHT|RBV_BOTTOM\nRect9RB=RBH_RIGHT|RBV_BOTTOM\n";
 
 TEST_F(GUITextureRectTest, ANinePartFrameStretchesItsEdgesAndMovesItsFarCorners)
 {
@@ -125,7 +124,7 @@ TEST_F(GUITextureRectTest, ANinePartFrameStretchesItsEdgesAndMovesItsFarCorners)
     EXPECT_EQ(Size(*frame), (GUIRect{0, 0, 100, 100}));
     frame->SetSize(150, 120);
     const GUIRect expected[9] = {
-        {0, 0, 10, 10},  {10, 0, 130, 10},  {140, 0, 10, 10},  {0, 10, 10, 100},  {10, 10, 130, 100},
+        {0, 0, 10, 10},     {10, 0, 130, 10}, {140, 0, 10, 10},   {0, 10, 10, 100},   {10, 10, 130, 100},
         {140, 10, 10, 100}, {0, 110, 10, 10}, {10, 110, 130, 10}, {140, 110, 10, 10},
     };
     for (int i = 0; i < 9; ++i)

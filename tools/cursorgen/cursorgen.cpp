@@ -7,13 +7,11 @@
 //
 //   kestrane_cursorgen OUTPUT_FOLDER
 
-#include "platform/image/DdsFile.h"
-#include "platform/image/PixelCodec.h"
+#include "tools/RgbaDds.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,17 +71,7 @@ public:
 
     bool Write(const std::string& path) const
     {
-        ImageLevels image;
-        image.format = ImageFormat::A4R4G4B4;
-        image.width = m_size;
-        image.height = m_size;
-        image.levels.resize(1);
-        if (!EncodeLevel(image.format, m_rgba.data(), m_size, m_size, image.levels[0]))
-            return false;
-        const std::vector<uint8_t> bytes = WriteDds(image);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return !bytes.empty() && out.good();
+        return WriteRgbaDds(path, ImageFormat::A4R4G4B4, m_rgba, m_size, m_size);
     }
 
 private:

@@ -10,13 +10,11 @@
 //
 //   kestrane_guigen OUTPUT_FOLDER
 
-#include "platform/image/DdsFile.h"
-#include "platform/image/PixelCodec.h"
+#include "tools/RgbaDds.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,17 +57,7 @@ public:
 
     bool Write(const std::string& path) const
     {
-        ImageLevels image;
-        image.format = ImageFormat::A8R8G8B8;
-        image.width = m_width;
-        image.height = m_height;
-        image.levels.resize(1);
-        if (!EncodeLevel(image.format, m_rgba.data(), m_width, m_height, image.levels[0]))
-            return false;
-        const std::vector<uint8_t> bytes = WriteDds(image);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return !bytes.empty() && out.good();
+        return WriteRgbaDds(path, ImageFormat::A8R8G8B8, m_rgba, m_width, m_height);
     }
 
 private:
@@ -132,15 +120,16 @@ int main(int argc, char** argv)
                     const float fx = static_cast<float>(x) + 0.5f;
                     const float fy = static_cast<float>(y) + 0.5f;
                     const bool shortStroke = fx >= 4.0f && fx < 12.0f && std::fabs(fy - (fx + 12.0f)) < 3.0f;
-                    const bool longStroke = fx >= 12.0f && fx < 29.0f && std::fabs(fy - (24.0f - (fx - 12.0f))) < 3.0f;
+                    const bool longStroke =
+                        fx >= 12.0f && fx < 29.0f && std::fabs(fy - (24.0f - (fx - 12.0f))) < 3.0f;
                     return shortStroke || longStroke ? kSign : kNone;
                 });
 
     Picture white(8, 8);
     white.Paint(0, 0, 8, 8, [](int, int) { return Rgba{0xFF, 0xFF, 0xFF, 0xFF}; });
 
-    for (const auto& [picture, name] : {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"},
-                                        std::pair{&white, "white.dds"}})
+    for (const auto& [picture, name] :
+         {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"}, std::pair{&white, "white.dds"}})
     {
         if (!picture->Write(folder + "/" + name))
         {
