@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the INI reader as a file's text, then reads every
-// kind of value from a few section and key names the input may well hold.
+// kind of value from a few section and key names the input may well hold, and
+// reads the document as an effect description would.
 
 #include "core/INIFile.h"
 #include "core/MemoryFile.h"
+#include "effects/FlashFX.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,5 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ini.GetColor(section, key, Color());
         }
     }
+    FlashFXProperties flash;
+    flash.Read(ini, FlashFXProperties::kSection);
     return 0;
 }

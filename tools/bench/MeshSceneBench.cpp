@@ -14,9 +14,9 @@
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "game/Root.h"
+#include "tools/bench/BenchSetup.h"
 #include "tools/bench/EngineCpu.h"
 
-#include <chrono>
 #include <cstdio>
 #include <iterator>
 
@@ -26,31 +26,14 @@ constexpr int kObjects = 200;
 constexpr int kFrames = 200;
 constexpr double kEngineGoalMilliseconds = 2.0;
 constexpr const char* kMeshes[] = {"hull", "box", "sphere", "turret", "empty_mesh"};
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     VFS vfs(argc > 1 ? argv[1] : ".");
-    if (!vfs.Init(nullptr) || !vfs.Mount("DATA", "DAT"))
-    {
-        std::fprintf(stderr, "mesh_scene_bench: cannot mount DATA\n");
+    if (!StartBenchEngine(vfs, "mesh_scene_bench"))
         return 1;
-    }
-    CreateRoot();
     Engine3D& engine = *Root::Find<Engine3D>();
-    engine.SetInstance(&engine);
-    engine.SetDisplayParams(800, 600, 32);
-    if (engine.Init() != 0)
-    {
-        std::fprintf(stderr, "mesh_scene_bench: no device\n");
-        DeleteRoot();
-        return 1;
-    }
     auto* scene = new RootScene();
     scene->SetAmbientColor(0xFF404040);
     auto* sun = new Light(scene->GetLightManager(), LightDesc());
