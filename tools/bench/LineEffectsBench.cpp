@@ -55,6 +55,17 @@ void RunFrames(RootScene& scene, const char* what)
     cpu.Print(kFrames, kEngineGoalMilliseconds);
 }
 
+// The rebuilds alone, without drawing: the CPU time per frame of rebuilding every line.
+void RunRebuilds(const std::vector<LineStripFX*>& lines)
+{
+    const double start = Platform::ThreadCpuSeconds();
+    for (int frame = 0; frame < kFrames; ++frame)
+        for (LineStripFX* line : lines)
+            line->Rebuild(1.0f);
+    const double perFrame = (Platform::ThreadCpuSeconds() - start) * 1000.0 / kFrames;
+    std::printf("  of which the rebuilds alone: %.2f ms per frame\n", perFrame);
+}
+
 // The line's place: a grid of short lines in front of the camera.
 void Place(LineStripFX& line, int i)
 {
@@ -91,6 +102,7 @@ int main(int argc, char** argv)
         lines.push_back(pointer);
     }
     RunFrames(*scene, "1000 pointer lines");
+    RunRebuilds(lines);
     for (LineStripFX* line : lines)
         delete line;
     lines.clear();
@@ -107,6 +119,7 @@ int main(int argc, char** argv)
         lines.push_back(segmented);
     }
     RunFrames(*scene, "1000 segmented lines of 20 segments");
+    RunRebuilds(lines);
     const int32_t vertices = lines.front()->GetVertices().GetLength();
     std::printf("vertices of one segmented line: %d\n", vertices);
     for (LineStripFX* line : lines)
