@@ -25,3 +25,16 @@ public:
 private:
     std::unique_ptr<Platform::CriticalSection> m_section;
 };
+
+// Holds a lock for the life of one scope.
+class CriticalSectionScope final
+{
+public:
+    explicit CriticalSectionScope(CriticalSectionLock& lock) : m_lock(lock) { m_lock.Enter(); }
+    ~CriticalSectionScope() { m_lock.Leave(); }
+    CriticalSectionScope(const CriticalSectionScope&) = delete;
+    CriticalSectionScope& operator=(const CriticalSectionScope&) = delete;
+
+private:
+    CriticalSectionLock& m_lock;
+};

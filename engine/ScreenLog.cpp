@@ -11,18 +11,6 @@ constexpr int32_t kLeft = 5;
 constexpr int32_t kLineSpacing = 17;
 constexpr uint32_t kShadowColor = 0;
 
-// Holds the lock for one operation.
-class Section
-{
-public:
-    explicit Section(CriticalSectionLock& lock) : m_lock(lock) { m_lock.Enter(); }
-    ~Section() { m_lock.Leave(); }
-    Section(const Section&) = delete;
-    Section& operator=(const Section&) = delete;
-
-private:
-    CriticalSectionLock& m_lock;
-};
 } // namespace
 
 ScreenLog::ScreenLog()
@@ -35,7 +23,7 @@ ScreenLog::~ScreenLog() = default;
 
 void ScreenLog::SetCapacity(int32_t n)
 {
-    const Section section(m_lock);
+    const CriticalSectionScope section(m_lock);
     // A ring of no lines would have no newest line to index.
     m_capacity = std::max(n, 1);
     m_lines = std::make_unique<Line[]>(static_cast<size_t>(m_capacity));
@@ -45,20 +33,20 @@ void ScreenLog::SetCapacity(int32_t n)
 
 void ScreenLog::SetLifetime(int32_t n)
 {
-    const Section section(m_lock);
+    const CriticalSectionScope section(m_lock);
     m_lifetime = n * kFramesPerLifetimeUnit;
 }
 
 void ScreenLog::Clear()
 {
-    const Section section(m_lock);
+    const CriticalSectionScope section(m_lock);
     for (int32_t i = 0; m_lines && i < m_capacity; ++i)
         m_lines[i].framesLeft = 0;
 }
 
 void ScreenLog::AddLine(const char* text, uint32_t color)
 {
-    const Section section(m_lock);
+    const CriticalSectionScope section(m_lock);
     m_newest = (m_newest + 1) % m_capacity;
     Line& line = m_lines[m_newest];
     const size_t length = text ? std::min(std::strlen(text), static_cast<size_t>(kTextSize - 1)) : 0;
@@ -71,7 +59,7 @@ void ScreenLog::AddLine(const char* text, uint32_t color)
 
 void ScreenLog::Draw(const TextDrawer& drawText)
 {
-    const Section section(m_lock);
+    const CriticalSectionScope section(m_lock);
     if (m_lines[m_newest].framesLeft <= 0)
         return;
     int32_t y = kTop;

@@ -1,6 +1,8 @@
 #include "game/Game.h"
 #include "game/World.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "core/Log.h"
@@ -107,7 +109,16 @@ int Game::InitApplication(const char* commandLine)
         console->ExecFile("default.cfg", 0);
 
     LocalizationManager* localization = Root::GetLocalizationManager();
-    if (!localization || !localization->Init())
+    if (!localization)
+        return 0;
+    // The level's own texts and spoken lines lie in the current level's folder.
+    localization->SetLevelNameSource(
+        []
+        {
+            const Game* game = Root::Find<Game>();
+            return game ? game->GetLevelName() : String();
+        });
+    if (!localization->Init())
         return 0;
     if (VFS* vfs = Root::GetVFS())
         vfs->AddToSearchPath(localization->GetLanguagePath().c_str(), true);
@@ -123,6 +134,9 @@ int Game::InitApplication(const char* commandLine)
         return 0;
     }
     ReportScreen(engine);
+    // Without a sound device the game goes on silently.
+    if (SoundManager* sound = Root::GetSoundManager())
+        sound->Init(engine.GetWindow(), 2, 44100, 16);
 
     if (console)
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
@@ -259,6 +273,8 @@ int Game::UpdateGame()
         }
         if (!g_DebugSwitches[kDebugFreeze])
         {
+            if (SoundManager* sound = Root::Find<SoundManager>())
+                sound->Update(tickStep);
             m_stateManager.Update(tickStep);
             // Layers on game time scale the step themselves.
             if (LayerManager* layers = Root::Find<LayerManager>())
@@ -430,6 +446,9 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     {
         const uintptr_t how = wParam & 0xFFFF;
         g_WindowActive = (how == Platform::WA_ACTIVE || how == Platform::WA_CLICKACTIVE) ? 1 : 0;
+        const SoundManager* sound = Root::Find<SoundManager>();
+        if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr; music && g_WindowActive)
+            music->SetVolume(music->GetVolume());
         if (Input* input = Root::Find<Input>())
             input->AcquireDevices(g_WindowActive != 0);
         return 0;

@@ -1,5 +1,7 @@
 #include "game/Root.h"
 
+#include "audio/SoundControlActive.h"
+#include "audio/SoundManager.h"
 #include "core/Console.h"
 #include "core/HashStringCache.h"
 #include "core/LocalizationManager.h"
@@ -82,6 +84,13 @@ void Root::ReleaseGUIApplication()
     Delete<GUIApplication>();
 }
 
+void Root::ReleaseSoundManager()
+{
+    if (g_SoundManager)
+        g_SoundManager->Release();
+    Delete<SoundManager>();
+}
+
 void Root::InitObjects()
 {
     LogInfo("Root::InitObjects()\n");
@@ -113,8 +122,11 @@ void Root::InitObjects()
         &Root::CreateCameraManager,
         // DiplomacyManager, GameInterface
         &Root::Create<Game>,
-        // CollisionManager, SoundManager, SoundControlActive, BinkVideoCodec, TeamManager,
-        // ModuleManager, PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
+        // CollisionManager
+        &Root::Create<SoundManager>,
+        &Root::Create<SoundControlActive>,
+        // BinkVideoCodec, TeamManager, ModuleManager, PilotManager, ScriptDispatcher, ManagerDialog,
+        // SaveManager, SpecialsManager
         &Root::Create<LocalizationManager>,
     };
     for (const Step step : kCreation)
@@ -131,9 +143,9 @@ void Root::DeleteManagers()
     static constexpr Step kRelease[] = {
         // SpecialsManager
         &Root::Delete<LocalizationManager>,
-        // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager, BinkVideoCodec,
-        // SoundControlActive, SoundManager (released, then deleted), GameInterface,
-        // DiplomacyManager
+        // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager, BinkVideoCodec
+        &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
+        // GameInterface, DiplomacyManager
         &Root::Delete<CameraManager>,
         // CollisionManager
         &Root::Delete<Game>, &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>,
@@ -281,14 +293,12 @@ TeamManager* Root::GetTeamManager()
 
 SoundManager* Root::GetSoundManager()
 {
-    ReportMissing("(g_Root->g_SoundManager)");
-    return nullptr;
+    return Get<SoundManager>();
 }
 
 SoundControlActive* Root::GetSoundControlActive()
 {
-    ReportMissing("(g_Root->g_SoundControlActive)");
-    return nullptr;
+    return Get<SoundControlActive>();
 }
 
 BinkVideoCodec* Root::GetBinkVideoCodec()

@@ -149,6 +149,8 @@ private:
     KESTRANE_ROOT_SLOT(LocalizationManager, g_LocalizationManager)
     KESTRANE_ROOT_SLOT(CameraManager, g_CameraManager)
     KESTRANE_ROOT_SLOT(GUIApplication, g_GUIApplication)
+    KESTRANE_ROOT_SLOT(SoundManager, g_SoundManager)
+    KESTRANE_ROOT_SLOT(SoundControlActive, g_SoundControlActive)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
 
@@ -162,6 +164,7 @@ private:
     void CreateTextureStageFactory();
     void CreateCameraManager();
     void ReleaseGUIApplication();
+    void ReleaseSoundManager();
 
     // Deletes the managers still held, in the release order.
     void DeleteManagers();
@@ -181,6 +184,8 @@ private:
     std::unique_ptr<KeyMapTable> g_KeyMapTable;
     std::unique_ptr<TimeManager> g_TimeManager;
     std::unique_ptr<LocalizationManager> g_LocalizationManager;
+    std::unique_ptr<SoundManager> g_SoundManager;
+    std::unique_ptr<SoundControlActive> g_SoundControlActive;
     std::unique_ptr<Engine3D> g_Engine3D;
     // The mesh parts choose their texture stages through it; not a manager, reached through its
     // own global pointer, and made and deleted with the resource managers.

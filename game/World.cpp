@@ -1,5 +1,7 @@
 #include "game/World.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/Color.h"
 #include "core/INIFile.h"
 #include "core/IndexedList.h"
@@ -48,6 +50,14 @@ constexpr float kLensFlareDistance = 200.0f;
 constexpr int32_t kWorldSunCount = 2;
 constexpr int32_t kWorldPlanetCount = 10;
 constexpr uint32_t kWorldNoFogColor = 0xFF808080;
+constexpr int32_t kWorldSoundInstances = 8;
+// The interface and weapon sounds, and the voices of the language, kept loaded for the run.
+constexpr const char* kWorldPreloadedSounds[] = {
+    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
+    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
+    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
+};
+constexpr const char* kWorldPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
 constexpr uint32_t kWorldDefaultAmbient = 0x3F3F3F3F;
 // The colours of a sun without colour keys: opaque red.
 constexpr Color kSunDefaultColor{1.0f, 0.0f, 0.0f, 1.0f};
@@ -101,9 +111,24 @@ World::~World()
 
 void World::InitWorld()
 {
-    // The sound manager preloads the interface and weapon sounds here once it exists.
     LogInfo("InitWorld: Loading sound...\n");
+    SoundManager* sound = Root::Find<SoundManager>();
+    if (sound)
+    {
+        sound->SetMaxInstancesPerSound(kWorldSoundInstances);
+        sound->SetMaxInstancesPerSound3D(kWorldSoundInstances);
+        // A sound that cannot be loaded is passed over.
+        for (const char* name : kWorldPreloadedSounds)
+            sound->Preload(name);
+        for (const char* name : kWorldPreloadedVoices)
+            sound->Preload(SoundManager::GetVoicePath(name).c_str());
+    }
     LogInfo("InitWorld: loading sound ok\n");
+    if (sound)
+    {
+        sound->SetImmediate3D(0);
+        sound->SetDopplerFactor(0.0f);
+    }
     // The GUI's start; its component prototypes and system windows, and the battle screen's
     // actions after it, join here as they are built.
     if (GUIApplication* gui = Root::Find<GUIApplication>())
@@ -471,8 +496,16 @@ void World::WriteReport()
     for (int32_t id = 0; layers && id < kNamedLayerCount; ++id)
         if (const Layer* layer = layers->GetLayer(id))
             text.AppendFormat("%-22s %i\n", GetLayerName(id), layer->GetCount());
-    // The sound and music managers report their counts here once they exist.
-    text.AppendFormat("\n<SoundManager>\nLoaded sounds: <not loaded>\nLoaded musics: <not loaded>\n");
+    text.Append("\n<SoundManager>\n");
+    const SoundManager* sound = Root::Find<SoundManager>();
+    if (sound)
+        text.AppendFormat("Loaded sounds: %i\n", sound->GetInstanceCount());
+    else
+        text.Append("Loaded sounds: <not loaded>\n");
+    if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)
+        text.AppendFormat("Loaded musics: %i\n", music->GetStreamCount());
+    else
+        text.Append("Loaded musics: <not loaded>\n");
     file->Write(text.c_str(), text.GetLength(), nullptr);
     file->Close();
 }

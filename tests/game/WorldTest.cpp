@@ -208,7 +208,8 @@ TEST_F(WorldTest, ReportListsTheLayersAndTheSoundCounts)
     EXPECT_EQ(report.rfind("World report file:\n\n<Registered layers>\nLayer:                Items:\n", 0),
               0u);
     EXPECT_NE(report.find("LAYER_FONEPLANES       "), std::string::npos) << report;
-    EXPECT_NE(report.find("\n<SoundManager>\nLoaded sounds: <not loaded>\nLoaded musics: <not loaded>\n"),
+    // The root's sound manager has no device here, so it has no music manager either.
+    EXPECT_NE(report.find("\n<SoundManager>\nLoaded sounds: 0\nLoaded musics: <not loaded>\n"),
               std::string::npos);
     m_world->TraceStatistics();
     EXPECT_NE(Entries().find("(STAT): TextureManager:\n"), std::string::npos);

@@ -1,0 +1,96 @@
+// soundgen PROGRAM_FOLDER: the demo sounds (interface and weapon sounds, the English
+// voices) as WAV files and the menu music as an Ogg Vorbis file, under the folder's DATA tree.
+
+#include "SoundFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file.good() && !bytes.empty();
+}
+
+struct Effect
+{
+    const char* path;
+    double seconds;
+    double frequency;
+};
+
+// Short mono tones, one pitch each so that they can be told apart.
+constexpr Effect kEffects[] = {
+    {"DATA/SOUND/GUI/PM.wav", 0.08, 660.0},
+    {"DATA/SOUND/GUI/PM1.wav", 0.08, 880.0},
+    {"DATA/SOUND/GUI/Touch.wav", 0.05, 1320.0},
+    {"DATA/SOUND/GUI/Select.wav", 0.12, 990.0},
+    {"DATA/SOUND/GUI/Beep.wav", 0.15, 440.0},
+    {"DATA/SOUND/s_fire_biggun1.wav", 0.30, 110.0},
+    {"DATA/SOUND/s_fire_smallgun1.wav", 0.15, 220.0},
+    {"DATA/SOUND/s_hit_biggun1.wav", 0.25, 90.0},
+    {"DATA/SOUND/s_hit_smallgun1.wav", 0.12, 180.0},
+    {"DATA/SOUND/s_rocket_launch.wav", 0.50, 140.0},
+    {"DATA/LocData/English/Voice/s_ship_docked.wav", 0.40, 300.0},
+    {"DATA/LocData/English/Voice/s_ship_launched.wav", 0.40, 340.0},
+};
+
+constexpr int kRate = 22050;
+constexpr int kMusicRate = 44100;
+constexpr double kMusicSeconds = 8.0;
+
+// A slow stereo chord that swells and fades, long enough to loop through its play list.
+std::vector<float> MenuMusic()
+{
+    const int frames = static_cast<int>(kMusicRate * kMusicSeconds);
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    const double notes[] = {220.0, 277.18, 329.63};
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double>(i) / kMusicRate;
+        const double envelope = 0.25 * std::sin(M_PI * t / kMusicSeconds);
+        double left = 0.0;
+        double right = 0.0;
+        for (size_t n = 0; n < 3; ++n)
+        {
+            const double wave = std::sin(2.0 * M_PI * notes[n] * t);
+            left += wave * (n == 2 ? 0.5 : 1.0);
+            right += wave * (n == 0 ? 0.5 : 1.0);
+        }
+        samples[static_cast<size_t>(i) * 2] = static_cast<float>(envelope * left / 3.0);
+        samples[static_cast<size_t>(i) * 2 + 1] = static_cast<float>(envelope * right / 3.0);
+    }
+    return samples;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: soundgen PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    for (const Effect& effect : kEffects)
+    {
+        if (!WriteFile(
+                root / effect.path,
+                SoundFiles::Wav16(1, kRate, SoundFiles::Tone(kRate, effect.seconds, effect.frequency, 0.5))))
+        {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", effect.path);
+            return 1;
+        }
+    }
+    if (!WriteFile(root / "DATA/MUSIC/Menu.ogg", SoundFiles::EncodeOgg(2, kMusicRate, MenuMusic(), 0.0f)))
+    {
+        std::fprintf(stderr, "soundgen: cannot write DATA/MUSIC/Menu.ogg\n");
+        return 1;
+    }
+    return 0;
+}
