@@ -125,6 +125,42 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
     }
 }
 
+// With the null sound driver the game plays its sounds to nowhere; with no driver at all it
+// runs the same, silently.
+TEST_F(ProgramRunTest, RunsWithAndWithoutASoundDevice)
+{
+    std::string ini = m_folder.ReadFile("main.ini");
+    const size_t debug = ini.find("DebugMode=0");
+    ASSERT_NE(debug, std::string::npos);
+    ini.replace(debug, 11, "DebugMode=1");
+    m_folder.WriteFile("main.ini", ini);
+    const char* const previous = getenv("ALSOFT_DRIVERS");
+    const std::string kept = previous ? previous : "";
+    for (const char* driver : {"null", "no-such-driver"})
+    {
+        SCOPED_TRACE(driver);
+        setenv("ALSOFT_DRIVERS", driver, 1);
+        std::filesystem::remove(m_folder.Path() / "LOGfile.txt");
+        const pid_t child = Start();
+        ASSERT_GT(child, 0);
+        const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        ASSERT_TRUE(started) << log;
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+        EXPECT_NE(log.find("\nLog stopped: "), std::string::npos) << log;
+    }
+    if (previous)
+        setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+}
+
 TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
 {
     const struct

@@ -123,7 +123,8 @@ inline std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<
 
     const size_t frames = samples.size() / static_cast<size_t>(channels);
     constexpr size_t kStep = 1024;
-    for (size_t start = 0; start <= frames; start += kStep)
+    // The last pass writes no samples, which marks the end of the stream.
+    for (size_t start = 0;; start += kStep)
     {
         const size_t count = std::min(kStep, frames - std::min(start, frames));
         if (count > 0)
