@@ -81,7 +81,9 @@ TEST_F(OggSampleSourceTest, AStreamPlaysWithoutGapsThroughRefillsAndAShortOneSto
             const double loudness = Rms(Render(1024), 0);
             m_music->Update(1024.0f / kRate);
             if (block > 0 && block < blocks - 1)
+            {
                 EXPECT_GT(loudness, 3000.0) << "block " << block;
+            }
         }
         EXPECT_NEAR(stream->GetPosition(), stream->GetLength(), 0.05f);
         // The buffer's silence after the end is heard, then the stream stops by itself.
