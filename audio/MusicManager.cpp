@@ -1,6 +1,7 @@
 #include "audio/MusicManager.h"
 
 #include "audio/OggSampleSource.h"
+#include "audio/SoundManager.h"
 #include "audio/SoundStream.h"
 #include "core/Log.h"
 #include "core/Stream.h"
@@ -20,11 +21,6 @@ constexpr auto kStopWait = std::chrono::milliseconds(5000);
 constexpr float kPlayListCheckPeriod = 2.0f;
 // Each saved play list takes at least its loop, name length, entry and count words.
 constexpr int64_t kMinPlayListBytes = 16;
-
-float ClampVolume(float volume)
-{
-    return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
-}
 
 String TrackPath(const String& folder, const char* name, const String& extension)
 {

@@ -13,7 +13,7 @@ namespace
 // A damaged file can make the decoder report holes for ever; this many in a row end the read.
 constexpr int kMaxHolesInARow = 8;
 
-size_t ReadCallback(void* destination, size_t size, size_t count, void* source)
+size_t OggReadCallback(void* destination, size_t size, size_t count, void* source)
 {
     if (size == 0 || count == 0)
         return 0;
@@ -24,7 +24,7 @@ size_t ReadCallback(void* destination, size_t size, size_t count, void* source)
     return static_cast<size_t>(std::max(read, 0)) / size;
 }
 
-int SeekCallback(void* source, ogg_int64_t offset, int origin)
+int OggSeekCallback(void* source, ogg_int64_t offset, int origin)
 {
     if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END)
         return -1;
@@ -34,12 +34,12 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin)
 }
 
 // The file is deleted with the source, not by the decoder.
-int CloseCallback(void*)
+int OggCloseCallback(void*)
 {
     return 0;
 }
 
-long TellCallback(void* source)
+long OggTellCallback(void* source)
 {
     return static_cast<File*>(source)->Tell();
 }
@@ -60,7 +60,7 @@ bool OggSampleSource::Open()
 {
     if (!m_file || !m_file->IsOpen() || m_opened)
         return false;
-    const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+    const ov_callbacks callbacks = {OggReadCallback, OggSeekCallback, OggCloseCallback, OggTellCallback};
     if (ov_open_callbacks(m_file.get(), m_vorbis.get(), nullptr, 0, callbacks) != 0)
         return false;
     m_opened = true;

@@ -25,12 +25,6 @@ constexpr float kMusicStreamSeconds = 3.0f;
 constexpr const char* kVolumeSound = "volume_sound";
 constexpr const char* kVolumeMusic = "volume_music";
 
-// A volume clamped to 0..1; a value that is no number is 0.
-float ClampVolume(float volume)
-{
-    return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
-}
-
 Vector3 FromDS(const Platform::DSVector& v)
 {
     return Vector3(v.x, v.y, v.z);
@@ -73,6 +67,11 @@ int SoundManager::VolumeMusicVariable(Console&, IndexedList<ConsoleArg>& args)
     if (value && TakeVolume(*value, music ? music->GetVolume() : 1.0f, volume) && music)
         music->SetVolume(volume);
     return 1;
+}
+
+float ClampVolume(float volume)
+{
+    return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
 }
 
 int32_t VolumeToAttenuation(float volume)

@@ -59,6 +59,8 @@ enum SoundManagerError : int32_t
 // A volume 0..1 as an attenuation in hundredths of a decibel: -8000 up to 0.01, else
 // 2000 x ln(volume) truncated towards zero.
 int32_t VolumeToAttenuation(float volume);
+// A volume clamped to 0..1; a value that is no number is 0.
+float ClampVolume(float volume);
 
 // The path of a file in the current level's language folder, for its spoken lines; only the
 // name without a level. The result is overwritten by the next call.

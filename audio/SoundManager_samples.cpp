@@ -32,11 +32,6 @@ uint32_t FocusFlag(int32_t flags)
         return Platform::DSBCAPS_GLOBALFOCUS;
     return 0;
 }
-
-float ClampUnit(float volume)
-{
-    return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
-}
 } // namespace
 
 SoundSample::SoundSample() = default;
@@ -379,7 +374,7 @@ int SoundManager::PlaySound(const char* name, float volume, int32_t flags)
 {
     if (!name || !*name || !m_initialised)
         return 0;
-    return PlayOneShot(*new Sound2D(*this), name, ClampUnit(volume), flags, nullptr);
+    return PlayOneShot(*new Sound2D(*this), name, ClampVolume(volume), flags, nullptr);
 }
 
 int SoundManager::PlaySound3D(const char* name, const Vector3& position, float volume, int32_t flags)
@@ -391,7 +386,7 @@ int SoundManager::PlaySound3D(const char* name, const Vector3& position, float v
         m_lastError = kSoundEmptyName;
         return 0;
     }
-    return PlayOneShot(*new Sound3D(*this), name, ClampUnit(volume), flags, &position);
+    return PlayOneShot(*new Sound3D(*this), name, ClampVolume(volume), flags, &position);
 }
 
 Sound2D* SoundManager::CreateSound(const char* name, float volume, int32_t flags)

@@ -14,7 +14,7 @@ constexpr int32_t kFirstChunkOffset = 12;
 constexpr uint32_t kMinChunkSize = 15;
 constexpr uint16_t kFormatPCM = 1;
 
-constexpr uint32_t FourCC(const char (&text)[5])
+constexpr uint32_t WavFourCC(const char (&text)[5])
 {
     return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
            static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
@@ -22,7 +22,7 @@ constexpr uint32_t FourCC(const char (&text)[5])
            static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
 
-bool ReadWord(File& file, uint32_t& value)
+bool ReadWavWord(File& file, uint32_t& value)
 {
     uint8_t bytes[4];
     int32_t count = 0;
@@ -33,14 +33,14 @@ bool ReadWord(File& file, uint32_t& value)
     return true;
 }
 
-uint16_t Half(const uint8_t* bytes)
+uint16_t WavHalf(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-uint32_t Word(const uint8_t* bytes)
+uint32_t WavWord(const uint8_t* bytes)
 {
-    return static_cast<uint32_t>(Half(bytes)) | static_cast<uint32_t>(Half(bytes + 2)) << 16;
+    return static_cast<uint32_t>(WavHalf(bytes)) | static_cast<uint32_t>(WavHalf(bytes + 2)) << 16;
 }
 } // namespace
 
@@ -56,7 +56,7 @@ bool WAV_SampleSource::FindChunk(uint32_t id, uint32_t& size)
     for (;;)
     {
         uint32_t chunkId = 0;
-        if (!ReadWord(*m_file, chunkId) || !ReadWord(*m_file, size) || size == 0)
+        if (!ReadWavWord(*m_file, chunkId) || !ReadWavWord(*m_file, size) || size == 0)
             return false;
         if (chunkId == id && size > kMinChunkSize)
             return true;
@@ -75,25 +75,26 @@ bool WAV_SampleSource::Open()
     uint32_t riff = 0;
     uint32_t riffSize = 0;
     uint32_t form = 0;
-    if (!m_file->Seek(0, kSeekStart) || !ReadWord(*m_file, riff) || !ReadWord(*m_file, riffSize) ||
-        !ReadWord(*m_file, form) || riff != FourCC("RIFF") || riffSize == 0 || form != FourCC("WAVE"))
+    if (!m_file->Seek(0, kSeekStart) || !ReadWavWord(*m_file, riff) || !ReadWavWord(*m_file, riffSize) ||
+        !ReadWavWord(*m_file, form) || riff != WavFourCC("RIFF") || riffSize == 0 ||
+        form != WavFourCC("WAVE"))
     {
         LogError("WAV_SampleSource: wav ID not found\n");
         return false;
     }
 
     uint32_t size = 0;
-    if (!FindChunk(FourCC("fmt "), size))
+    if (!FindChunk(WavFourCC("fmt "), size))
         return false;
     // A 16-byte format chunk is read with the two bytes after it, which are not used.
     uint8_t format[18];
     int32_t count = 0;
     if (!m_file->Read(format, sizeof(format), &count) || count != static_cast<int32_t>(sizeof(format)))
         return false;
-    const uint16_t tag = Half(format);
-    const uint16_t channels = Half(format + 2);
-    const uint32_t rate = Word(format + 4);
-    const uint16_t bits = Half(format + 14);
+    const uint16_t tag = WavHalf(format);
+    const uint16_t channels = WavHalf(format + 2);
+    const uint32_t rate = WavWord(format + 4);
+    const uint16_t bits = WavHalf(format + 14);
     if (tag != kFormatPCM || (channels != 1 && channels != 2) || (bits != 8 && bits != 16))
         return false;
     // The file's own block alignment and byte rate are not trusted; a rate that is no
@@ -102,7 +103,7 @@ bool WAV_SampleSource::Open()
         return false;
     SetFormat(channels, static_cast<int32_t>(rate), bits);
 
-    if (!FindChunk(FourCC("data"), size))
+    if (!FindChunk(WavFourCC("data"), size))
         return false;
     m_dataStart = m_file->Tell();
     m_position = 0;

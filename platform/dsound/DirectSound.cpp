@@ -31,7 +31,7 @@ constexpr uint32_t kMaxChunkFrames = 4096;
 constexpr uint32_t kMinChunkFrames = 64;
 constexpr uint32_t kChunksAhead = 6;
 
-float VolumeGain(int32_t volume)
+float SoundVolumeGain(int32_t volume)
 {
     return volume <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, static_cast<float>(volume) / 2000.0f);
 }
@@ -51,14 +51,14 @@ bool IsPlainPCM(const WaveFormat& format)
 }
 
 // Left-handed scene coordinates to OpenAL's right-handed ones.
-void ToAL(const DSVector& v, float out[3])
+void ToALVector(const DSVector& v, float out[3])
 {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = -v.z;
 }
 
-float Distance(const DSVector& a, const DSVector& b)
+float SoundDistance(const DSVector& a, const DSVector& b)
 {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -66,7 +66,7 @@ float Distance(const DSVector& a, const DSVector& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool IsValidFactor(float factor)
+bool IsValid3DFactor(float factor)
 {
     return factor >= 0.0f && factor <= kMaxFactor;
 }
@@ -318,10 +318,10 @@ void SoundContext::ApplyGain(DirectSoundBuffer::State& state) const
 {
     if (state.source == 0)
         return;
-    float gain = VolumeGain(state.volume);
+    float gain = SoundVolumeGain(state.volume);
     const DS3DBufferParams& p = state.applied;
     if (state.Is3D() && (state.flags & DSBCAPS_MUTE3DATMAXDISTANCE) != 0 && p.mode == DS3DMODE_NORMAL &&
-        Distance(p.position, appliedListener.position) > p.maxDistance)
+        SoundDistance(p.position, appliedListener.position) > p.maxDistance)
         gain = 0.0f;
     alSourcef(state.source, AL_GAIN, gain);
 }
@@ -335,7 +335,7 @@ void SoundContext::Apply3D(DirectSoundBuffer::State& state)
     const DS3DBufferParams& p = state.applied;
     float position[3] = {0.0f, 0.0f, 0.0f};
     if (p.mode != DS3DMODE_DISABLE)
-        ToAL(p.position, position);
+        ToALVector(p.position, position);
     alSourcei(state.source, AL_SOURCE_RELATIVE, p.mode == DS3DMODE_NORMAL ? AL_FALSE : AL_TRUE);
     alSourcefv(state.source, AL_POSITION, position);
     alSourcef(state.source, AL_REFERENCE_DISTANCE, p.minDistance);
@@ -351,10 +351,10 @@ void SoundContext::ApplyListener()
     appliedListener = listener;
     listenerDirty = false;
     float position[3];
-    ToAL(listener.position, position);
+    ToALVector(listener.position, position);
     float orientation[6];
-    ToAL(listener.orientFront, orientation);
-    ToAL(listener.orientTop, orientation + 3);
+    ToALVector(listener.orientFront, orientation);
+    ToALVector(listener.orientTop, orientation + 3);
     alListenerfv(AL_POSITION, position);
     alListenerfv(AL_ORIENTATION, orientation);
     alDopplerFactor(listener.dopplerFactor);
@@ -418,14 +418,14 @@ uint32_t DirectSound3DListener::SetOrientation(float frontX, float frontY, float
 
 uint32_t DirectSound3DListener::SetDopplerFactor(float factor, uint32_t apply)
 {
-    if (!IsValidFactor(factor))
+    if (!IsValid3DFactor(factor))
         return DSERR_INVALIDPARAM;
     return ChangeListener(m_context, apply, [&](DS3DListenerParams& p) { p.dopplerFactor = factor; });
 }
 
 uint32_t DirectSound3DListener::SetRolloffFactor(float factor, uint32_t apply)
 {
-    if (!IsValidFactor(factor))
+    if (!IsValid3DFactor(factor))
         return DSERR_INVALIDPARAM;
     return ChangeListener(m_context, apply, [&](DS3DListenerParams& p) { p.rolloffFactor = factor; });
 }
@@ -445,7 +445,7 @@ uint32_t DirectSound3DListener::CommitDeferredSettings()
 
 namespace
 {
-bool IsValidParams(const DS3DBufferParams& p)
+bool IsValid3DParams(const DS3DBufferParams& p)
 {
     return p.minDistance > 0.0f && p.maxDistance >= p.minDistance && p.mode <= DS3DMODE_DISABLE;
 }
@@ -456,7 +456,7 @@ uint32_t Change3D(SoundContext& context, DirectSoundBuffer::State& state, uint32
     std::lock_guard<std::mutex> lock(context.mutex);
     DS3DBufferParams params = state.params;
     change(params);
-    if (!IsValidParams(params))
+    if (!IsValid3DParams(params))
         return DSERR_INVALIDPARAM;
     state.params = params;
     state.dirty3D = true;
@@ -674,7 +674,7 @@ uint32_t DirectSoundBuffer::SetVolume(int32_t volume)
     }
     else if (s.source != 0)
     {
-        alSourcef(s.source, AL_GAIN, VolumeGain(volume));
+        alSourcef(s.source, AL_GAIN, SoundVolumeGain(volume));
     }
     return DS_OK;
 }
