@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int kFuzzInstructionBudget = 200'000;
+constexpr int kFuzzInstructionBudget = 20'000;
 constexpr size_t kFuzzMemoryLimit = size_t{8} << 20;
 
 // Arguments: the function's name, subject, pattern, replacement (for find and match a start

@@ -352,6 +352,7 @@ void OpenLibraries(lua_State* L)
     SetField(L, LUA_TABLIBNAME, "maxn", Lua4Tables::MaxN);
     SetField(L, LUA_TABLIBNAME, "foreach", Lua4Tables::ForEach);
     SetField(L, LUA_TABLIBNAME, "foreachi", Lua4Tables::ForEachI);
+    SetField(L, LUA_TABLIBNAME, "sort", Lua4Tables::Sort);
     ChargeNewCoroutines(L);
 
     lua_register(L, "getn", LuaGetN);

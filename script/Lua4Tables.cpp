@@ -18,6 +18,106 @@ int CheckedSize(lua_State* L)
     luaL_checktype(L, 1, LUA_TTABLE);
     return static_cast<int>(lua_objlen(L, 1));
 }
+
+// Pops two values into t[i] and t[j] (the top one into t[i]).
+void SetTwo(lua_State* L, int i, int j)
+{
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+// Whether the value at a sorts before the one at b (both negative indices), by the comparison
+// function at index 2 or else by '<'.
+bool SortsBefore(lua_State* L, int a, int b)
+{
+    Lua4::ChargeInstructions(L, 1);
+    if (lua_isnil(L, 2))
+        return lua_lessthan(L, a, b) != 0;
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1);
+    lua_pushvalue(L, b - 2);
+    lua_call(L, 2, 1);
+    const bool before = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return before;
+}
+
+// Lua 5.1's quicksort of t[low..high]: the median of three as the pivot, the smaller part
+// recursively and the larger one in the loop.
+void SortRange(lua_State* L, int low, int high)
+{
+    while (low < high)
+    {
+        lua_rawgeti(L, 1, low);
+        lua_rawgeti(L, 1, high);
+        if (SortsBefore(L, -1, -2))
+            SetTwo(L, low, high);
+        else
+            lua_pop(L, 2);
+        if (high - low == 1)
+            break;
+        int i = (low + high) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, low);
+        if (SortsBefore(L, -2, -1))
+            SetTwo(L, i, low);
+        else
+        {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, high);
+            if (SortsBefore(L, -1, -2))
+                SetTwo(L, i, high);
+            else
+                lua_pop(L, 2);
+        }
+        if (high - low == 2)
+            break;
+        // The pivot goes to high - 1; t[low] <= pivot <= t[high] already.
+        lua_rawgeti(L, 1, i);
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, high - 1);
+        SetTwo(L, i, high - 1);
+        i = low;
+        int j = high - 1;
+        for (;;)
+        {
+            while (lua_rawgeti(L, 1, ++i), SortsBefore(L, -1, -2))
+            {
+                if (i > high)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            while (lua_rawgeti(L, 1, --j), SortsBefore(L, -3, -1))
+            {
+                if (j < low)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i)
+            {
+                lua_pop(L, 3);
+                break;
+            }
+            SetTwo(L, i, j);
+        }
+        lua_rawgeti(L, 1, high - 1);
+        lua_rawgeti(L, 1, i);
+        SetTwo(L, high - 1, i);
+        if (i - low < high - i)
+        {
+            j = low;
+            i = i - 1;
+            low = i + 2;
+        }
+        else
+        {
+            j = i + 1;
+            i = high;
+            high = j - 2;
+        }
+        SortRange(L, j, i);
+    }
+}
 } // namespace
 
 int Insert(lua_State* L)
@@ -116,6 +216,17 @@ int ForEachI(lua_State* L)
             return 1;
         lua_pop(L, 1);
     }
+    return 0;
+}
+
+int Sort(lua_State* L)
+{
+    const int size = CheckedSize(L);
+    luaL_checkstack(L, 40, "");
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    SortRange(L, 1, size);
     return 0;
 }
 } // namespace Lua4Tables

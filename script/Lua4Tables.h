@@ -19,4 +19,7 @@ int MaxN(lua_State* L);
 int ForEach(lua_State* L);
 // table.foreachi(t, f)
 int ForEachI(lua_State* L);
+// table.sort(t [, comp]): the same comparisons in the same order as Lua 5.1's, each one charged (a
+// crafted order makes its quicksort quadratic, and a native comparison runs no instruction).
+int Sort(lua_State* L);
 } // namespace Lua4Tables

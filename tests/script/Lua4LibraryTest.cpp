@@ -197,6 +197,23 @@ TEST(Lua4LibraryTest, TableFunctionsAnswerAsTheLibrarysOwn)
         "table.foreach({}, 1)",
         "table.foreachi(1, print)",
         "table.foreach({1}, function() error('inside') end)",
+        // sort: the comparisons are logged, so their order is compared too
+        "(function() local t = {5, 3, 8, 1, 9, 2, 7, 4, 6, 0} table.sort(t) return table.concat(t, ',') "
+        "end)()",
+        "(function() local t = {'pear', 'apple', 'fig', 'Apple'} table.sort(t) return table.concat(t, ',') "
+        "end)()",
+        "(function() local log, t = {}, {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9} "
+        "table.sort(t, function(a, b) log[#log + 1] = a .. '<' .. b return a > b end) "
+        "return table.concat(t, ','), table.concat(log, ' ') end)()",
+        "(function() local t, x, ids = {}, 7, {} for i = 1, 200 do x = (x * 75 + 74) % 65537 "
+        "t[i] = {key = x % 10, id = i} end table.sort(t, function(a, b) return a.key < b.key end) "
+        "for i, v in ipairs(t) do ids[i] = v.id end return table.concat(ids, ',') end)()",
+        "(function() local t = {2, 1} table.sort(t, nil) return t[1], t[2] end)()",
+        "(function() local t = {} table.sort(t) return #t end)()",
+        "table.sort({1, 'x', 2})",
+        "table.sort({5, 4, 3, 2, 1, 6, 7, 8, 9, 1, 2, 3}, function(a, b) return true end)",
+        "table.sort(nil)",
+        "table.sort({}, 1)",
     });
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -137,10 +139,10 @@ TEST_F(Lua4LimitsTest, NativeWorkThatGrowsWithItsDataCountsTowardsTheBudget)
     Lua4::SetInstructionBudget(L(), 1'000'000);
     struct Shape
     {
-        const char* chunk;
+        std::string chunk;
         int maxLoops; // 0: one call does it all
     };
-    const Shape shapes[] = {
+    std::vector<Shape> shapes = {
         {"string.find(string.rep('a', 40), string.rep('a*', 20) .. 'b')", 0},
         {"string.match(string.rep('a', 40), string.rep('a-', 20) .. 'b')", 0},
         {"string.gsub(string.rep('a', 40), string.rep('a*', 20) .. 'b', '')", 0},
@@ -150,33 +152,34 @@ TEST_F(Lua4LimitsTest, NativeWorkThatGrowsWithItsDataCountsTowardsTheBudget)
         {"string.find(string.rep('(', 100000), '%b()')", 0},
         {"string.find(string.rep('a', 100000), '(a*)%1%1b')", 0},
         {"n = 0; local s = ''; while true do n = n + 1; s = s .. strrep('x', 1000) end", 1000},
-        {"n = 0; while true do n = n + 1; coroutine.resume(coroutine.create(function() for i = 1, 900 do end "
-         "end)) end",
+        {"n = 0; local f = function() for i = 1, 900 do end end; "
+         "while true do n = n + 1; coroutine.resume(coroutine.create(f)) end",
          1000},
-        {"n = 0; while true do n = n + 1; coroutine.wrap(function() for i = 1, 900 do end end)() end", 1000},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; getn(t) end", 10},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.insert(t, "
-         "1, 0) end",
-         10},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.remove(t, "
-         "1) end",
-         10},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.maxn(t) end",
-         10},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.foreachi(t, "
-         "randomseed) "
-         "end",
-         10},
-        {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; table.foreach(t, "
-         "randomseed) "
-         "end",
-         10},
+        {"n = 0; local f = function() for i = 1, 900 do end end; while true do n = n + 1; "
+         "coroutine.wrap(f)() end",
+         1000},
     };
+    // Calls that walk or shift the whole of a table of 100,000 elements.
+    const Shape tableCalls[] = {
+        {"getn(t)", 10},
+        {"table.insert(t, 1, 0)", 10},
+        {"table.remove(t, 1)", 10},
+        {"table.maxn(t)", 10},
+        {"table.foreachi(t, randomseed)", 10},
+        {"table.foreach(t, randomseed)", 10},
+        {"table.sort(t, rawequal)", 1},
+    };
+    for (const Shape& call : tableCalls)
+        shapes.push_back(
+            {"n = 0; local t = {}; for i = 1, 100000 do t[i] = i end; while true do n = n + 1; " +
+                 call.chunk + " end",
+             call.maxLoops});
+
     for (const Shape& shape : shapes)
     {
         const int before = LogCount(kBudgetError);
         lua_settop(L(), 0);
-        EXPECT_EQ(Lua4::DoString(L(), shape.chunk), Lua4::kStatusErrRun) << shape.chunk;
+        EXPECT_EQ(Lua4::DoString(L(), shape.chunk.c_str()), Lua4::kStatusErrRun) << shape.chunk;
         EXPECT_EQ(LogCount(kBudgetError), before + 1) << shape.chunk;
         if (shape.maxLoops > 0)
         {
