@@ -48,8 +48,8 @@ protected:
         WriteTrack("b", 1.0, 882.0);
     }
 
-    // The loudness of the left channel over 8192 frames, the streams refilled as the worker would.
-    double Listen()
+    // 8192 frames of the mix, the streams refilled as the worker would (a pass of no time).
+    std::vector<int16_t> Mix()
     {
         Render(2048);
         m_music->Update(0.0f);
@@ -60,7 +60,24 @@ protected:
             mix.insert(mix.end(), slice.begin(), slice.end());
             m_music->Update(0.0f);
         }
-        return Rms(mix, 0);
+        return mix;
+    }
+    // The loudness of the left channel.
+    double Listen() { return Rms(Mix(), 0); }
+    // The amplitude of one frequency in the left channel (a Hann-windowed single-bin transform).
+    static double Amplitude(const std::vector<int16_t>& mix, double frequency)
+    {
+        const size_t frames = mix.size() / 2;
+        double re = 0.0;
+        double im = 0.0;
+        for (size_t i = 0; i < frames; ++i)
+        {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / (frames - 1));
+            const double phase = 2.0 * M_PI * frequency * static_cast<double>(i) / kRate;
+            re += window * mix[i * 2] * std::cos(phase);
+            im += window * mix[i * 2] * std::sin(phase);
+        }
+        return 4.0 * std::sqrt(re * re + im * im) / static_cast<double>(frames);
     }
 };
 
@@ -101,6 +118,24 @@ TEST_F(MusicManagerTest, FadesCrossAndATrackFadingOutComesBackWhole)
     EXPECT_EQ(m_music->StopMusic(0.0f), 1);
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_EQ(m_music->StopMusic(0.0f), 0) << "no music left";
+}
+
+TEST_F(MusicManagerTest, HalfWayThroughACrossFadeBothTracksSoundAtHalfVolume)
+{
+    m_music->PlayMusic("a", 0.0f, 0.0f);
+    const double fullA = Amplitude(Mix(), 441.0);
+    m_music->PlayMusic("b", 0.0f, 0.0f);
+    const double fullB = Amplitude(Mix(), 882.0);
+    ASSERT_GT(fullA, 1000.0);
+    ASSERT_GT(fullB, 1000.0);
+
+    m_music->PlayMusic("a", 0.0f, 0.0f);
+    m_music->PlayMusic("b", 2.0f, 2.0f);
+    m_music->Update(1.0f);
+    // Volume 0.5 is -1386 hundredths of a decibel: 0.203 of the full amplitude.
+    const std::vector<int16_t> mix = Mix();
+    EXPECT_NEAR(Amplitude(mix, 441.0) / fullA, 0.203, 0.01);
+    EXPECT_NEAR(Amplitude(mix, 882.0) / fullB, 0.203, 0.01);
 }
 
 TEST_F(MusicManagerTest, PlayListsAdvanceWhenTheFadeOutTimeIsLeft)
