@@ -265,6 +265,24 @@ SoundStream* MusicManager::GetCurrentStream()
     return m_current;
 }
 
+float MusicManager::GetFadeInTime()
+{
+    CriticalSectionScope scope(m_lock);
+    return m_fadeInTime;
+}
+
+float MusicManager::GetFadeOutTime()
+{
+    CriticalSectionScope scope(m_lock);
+    return m_fadeOutTime;
+}
+
+SoundStream* MusicManager::GetFadingStream()
+{
+    CriticalSectionScope scope(m_lock);
+    return m_fading;
+}
+
 float MusicManager::GetVolume()
 {
     CriticalSectionScope scope(m_lock);

@@ -102,9 +102,9 @@ public:
     // 1 when the worker ended within 5000 ms; after that it is waited for all the same.
     int StopThread();
 
-    float GetFadeInTime() const { return m_fadeInTime; }
-    float GetFadeOutTime() const { return m_fadeOutTime; }
-    SoundStream* GetFadingStream() const { return m_fading; }
+    float GetFadeInTime();
+    float GetFadeOutTime();
+    SoundStream* GetFadingStream();
 
 private:
     // Opens a track's stream; logs its failures only when asked.
