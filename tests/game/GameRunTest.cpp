@@ -7,6 +7,7 @@
 #include "game/CameraManager.h"
 #include "game/MainINI.h"
 #include "game/World.h"
+#include "gui/GUIStandartColors.h"
 #include "platform/Messages.h"
 
 #include <string>
@@ -42,10 +43,15 @@ TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
                   {"(INFO) Game::InitApplication()\n", "(INFO) STARTED 3D system INIT\n",
                    "(INFO) COMPLETE 3D System INIT\n", "(INFO) Starting InitWorld()\n",
                    "(INFO) InitWorld: Loading sound...\n", "(INFO) InitWorld: loading sound ok\n",
+                   "(INFO) GUIInit\n", "(INFO) GUIApplication::Init()\n",
+                   "(INFO) GUIApplication::Init() OK\n", "(INFO) GUIInit OK\n",
                    "(INFO) Root::GetMouseControl().ChangeFullscreen() OK\n", "(INFO) InitScene() OK\n",
                    "(INFO) InitWorld() Complete\n", "(INFO) Game::InitApplication() OK\n"});
-    // The demo environment loads without a complaint.
+    // The demo environment and the GUI's standard colours load without a complaint, and colour
+    // values of INI files may name the colours.
     EXPECT_EQ(Entries().find("World::InitSky:"), std::string::npos) << Entries();
+    EXPECT_EQ(Entries().find("GUIStandartColors"), std::string::npos) << Entries();
+    EXPECT_TRUE(g_StandartColors->HasColor("IntStd"));
     ASSERT_NE(TheGame().GetWorld(), nullptr);
     EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "default.env");
     EXPECT_EQ(g_RootScene, TheGame().GetWorld());

@@ -100,6 +100,9 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
                                        "(INFO) Starting InitWorld()\n",
                                        "(INFO) InitWorld: Loading sound...\n",
                                        "(INFO) InitWorld: loading sound ok\n",
+                                       "(INFO) GUIInit\n",
+                                       "(INFO) GUIApplication::Init() OK\n",
+                                       "(INFO) GUIInit OK\n",
                                        "(INFO) Root::GetMouseControl().ChangeFullscreen() OK\n",
                                        "(INFO) InitScene() OK\n",
                                        "(INFO) InitWorld() Complete\n",
@@ -107,6 +110,7 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
                                        "(INFO) STARTED 3D System RELEASE\n",
                                        "(INFO) COMPLETE 3D System RELEASE\n",
                                        "(INFO) Root::ReleaseObjects()\n",
+                                       "(INFO) GUIApplication::Release() OK\n",
                                        "(INFO) Root::ReleaseObjects() OK\n",
                                        "\nLog stopped: "};
         size_t at = 0;
