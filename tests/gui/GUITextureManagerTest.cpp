@@ -71,7 +71,7 @@ TEST_F(GUITextureManagerTest, NamesResolveShortListFirstThenNamedPictureThenFile
     Write("DATA/GUI/common.def", kCommonDef);
     Write("DATA/TEXTURE/GUI/list.ini",
           "[Textures]\nButton = sheet , , 0x2\nArrow=\tsigns\t, signcells, 5, xy\n"
-          "Plain=a,b,c\n");
+          "Plain=a,b,c\n\xCA\xED\xEE\xEF\xEA\xE0=cyr,,7\n");
     ASSERT_EQ(Textures().ReadTextureFile("DATA\\GUI\\common.def"), 1);
     ASSERT_EQ(Textures().ReadShortTextureFile("DATA\\TEXTURE\\GUI\\list.ini"), 1);
 
@@ -82,6 +82,8 @@ TEST_F(GUITextureManagerTest, NamesResolveShortListFirstThenNamedPictureThenFile
     EXPECT_EQ(arrow->cell, 5);
     EXPECT_EQ(arrow->mirror, kMirrorHorizontal | kMirrorVertical);
     EXPECT_EQ(Textures().GetShortTextureDesc("plain")->cell, 0);
+    // Cyrillic names fold case by the CP1251 tables.
+    EXPECT_EQ(Textures().GetTextureRect("\xEA\xCD\xCE\xCF\xCA\xC0")->GetPartCell(0), 7);
     EXPECT_FALSE(Textures().GetShortTextureDesc("none"));
 
     // A short description wins over the named picture of the same name; its blank second field
