@@ -29,6 +29,8 @@ int32_t GUIApplication::Init(World* world)
     if (frequency > 0)
         SeedRand(static_cast<uint32_t>(GetPerformanceCounter() / frequency));
     m_world = world;
+    // A manager of an earlier start goes first: the new one begins a new live-picture list.
+    m_textureManager.reset();
     m_textureManager = std::make_unique<GUITextureManager>();
     if (!g_StandartColors->LoadFromXML(kStandartColorsFile))
         return 0;

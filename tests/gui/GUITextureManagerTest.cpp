@@ -238,4 +238,14 @@ TEST_F(GUITextureManagerTest, AnOpenedFileIsReadAndLeftOpen)
     EXPECT_EQ(Textures().ReadShortTextureFile(listFile), 1);
     EXPECT_EQ(Textures().GetShortTextureDesc("name")->cell, 4);
 }
+
+TEST_F(GUITextureManagerTest, StartingAgainBeginsWithAnEmptyManager)
+{
+    Write("DATA/GUI/common.def", kCommonDef);
+    ASSERT_EQ(Textures().ReadTextureFile("DATA\\GUI\\common.def"), 1);
+    ASSERT_EQ(m_gui->Init(nullptr), 1);
+    EXPECT_EQ(Textures().GetTextureRectCount(), 0);
+    EXPECT_EQ(Textures().FindTexture(HashString("panels")), nullptr);
+    EXPECT_EQ(LinesWith("LEAK") + LinesWith("not registered"), "");
+}
 } // namespace
