@@ -2,6 +2,7 @@
 // system and a partial root holding it, all removed when the process ends.
 #pragma once
 
+#include "core/Log.h"
 #include "core/VFS.h"
 #include "game/Root.h"
 
@@ -19,6 +20,9 @@ inline std::unique_ptr<VFS> g_vfs;
 
 inline void Remove()
 {
+    // A reader may have opened the log (a duplicate INI section does); its file goes before the
+    // file system does.
+    LogClose();
     delete g_Root;
     g_Root = nullptr;
     g_vfs.reset();
