@@ -139,7 +139,7 @@ bool StarSector::IsInView(float a, float b, float h, float v) const
 
 bool StarSector::Rebuild(const SymbolTexture* texture)
 {
-    const int32_t count = std::min(static_cast<int32_t>(stars.size()), kMaxStarsPerBuffer);
+    const int32_t count = std::min(stars.GetLength(), kMaxStarsPerBuffer);
     VertexBuffer* vb = m_geometry ? m_geometry->GetVertexBuffer() : nullptr;
     if (vb == nullptr || vb->GetVertexCount() < count * 4)
     {
@@ -153,7 +153,7 @@ bool StarSector::Rebuild(const SymbolTexture* texture)
     const int32_t cells = texture ? texture->GetCellCount() : 0;
     for (int32_t k = 0; k < count; ++k)
     {
-        const StarRecord& star = stars[static_cast<size_t>(k)];
+        const StarRecord& star = stars[k];
         const Quaternion q = Quaternion::FromZAxisTo(star.direction);
         const float turn = static_cast<float>(Rand()) / kRandMax * kTwoPi;
         const Quaternion r = Quaternion::FromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), turn);
@@ -254,7 +254,7 @@ int32_t SkyStars::Init(const char* textureName, float radius, int32_t slices)
         coords.Format("%s.tuv", base.c_str());
         m_texture.Set(textures->GetSymbollTextureWithCoords(textureName, coords.c_str(), -1));
     }
-    m_points.clear();
+    m_points.Resize(0, false);
     m_pointsDirty = 1;
     m_radius = radius;
     m_sectors.clear();
@@ -271,10 +271,10 @@ int32_t SkyStars::GetCellCount() const
 
 int32_t SkyStars::GetStarCount() const
 {
-    size_t count = m_points.size();
+    int32_t count = m_points.GetLength();
     for (const auto& sector : m_sectors)
-        count += sector->stars.size();
-    return static_cast<int32_t>(count);
+        count += sector->stars.GetLength();
+    return count;
 }
 
 int32_t SkyStars::AddStar(const Vector3& position, uint32_t color, float size, int32_t cell)
@@ -290,7 +290,7 @@ int32_t SkyStars::AddStar(const Vector3& position, uint32_t color, float size, i
             continue;
         if (cell >= 0 && cell < GetCellCount())
         {
-            sector.stars.push_back({direction, color, size, cell});
+            sector.stars.Add({direction, color, size, cell});
             sector.dirty = 1;
         }
         return static_cast<int32_t>(i);
@@ -300,7 +300,7 @@ int32_t SkyStars::AddStar(const Vector3& position, uint32_t color, float size, i
 
 void SkyStars::AddPointStar(const Vector3& position, uint32_t color)
 {
-    m_points.push_back({position, color});
+    m_points.Add({position, color});
     m_pointsDirty = 1;
 }
 
@@ -308,18 +308,18 @@ int32_t SkyStars::RemoveStar(int32_t index)
 {
     if (index == -1)
     {
-        if (m_points.empty())
+        if (m_points.IsEmpty())
             return 0;
-        m_points.pop_back();
+        m_points.Resize(m_points.GetLength() - 1, true);
         m_pointsDirty = 1;
         return 1;
     }
     if (index < 0 || index >= GetSectorCount())
         return 0;
     StarSector& sector = *m_sectors[static_cast<size_t>(index)];
-    if (sector.stars.empty())
+    if (sector.stars.IsEmpty())
         return 0;
-    sector.stars.pop_back();
+    sector.stars.Resize(sector.stars.GetLength() - 1, true);
     sector.vertexCount = std::max(0, sector.vertexCount - 4);
     return 1;
 }
@@ -373,15 +373,15 @@ int32_t SkyStars::SaveStarsToFile(const char* path)
               WriteStarValue(*file, static_cast<int32_t>(m_sectors.size() / 2));
     int32_t starCount = 0;
     for (const auto& sector : m_sectors)
-        starCount += static_cast<int32_t>(sector->stars.size());
+        starCount += sector->stars.GetLength();
     ok = ok && WriteStarValue(*file, starCount);
     for (const auto& sector : m_sectors)
         for (const StarRecord& star : sector->stars)
             ok = ok && WriteStarValue(*file, star.direction.x) && WriteStarValue(*file, star.direction.y) &&
                  WriteStarValue(*file, star.direction.z) && WriteStarValue(*file, star.color) &&
                  WriteStarValue(*file, star.size) && WriteStarValue(*file, star.cell);
-    ok = ok && WriteStarValue(*file, static_cast<int32_t>(m_points.size()));
-    for (const PointStar& point : m_points)
+    ok = ok && WriteStarValue(*file, m_points.GetLength());
+    for (const LineVertex& point : m_points)
         ok = ok && WriteStarValue(*file, point.position.x) && WriteStarValue(*file, point.position.y) &&
              WriteStarValue(*file, point.position.z) && WriteStarValue(*file, point.color);
     ok = file->Flush() && ok;
@@ -443,7 +443,7 @@ int32_t SkyStars::Load(File& file, const char* path, float radius)
         return fail();
     for (int32_t i = 0; i < pointCount; ++i)
     {
-        PointStar point;
+        LineVertex point;
         if (!ReadStarValue(file, point.position.x) || !ReadStarValue(file, point.position.y) ||
             !ReadStarValue(file, point.position.z) || !ReadStarValue(file, point.color))
             return fail();
@@ -473,7 +473,7 @@ void SkyStars::Render(float t)
     StarAngles(forward, a, b);
     const SymbolTexture* texture = m_texture.GetSymbol();
     for (const auto& sector : m_sectors)
-        if (!sector->stars.empty() && sector->IsInView(a, b, engine->GetHalfFovX(), engine->GetHalfFovY()))
+        if (!sector->stars.IsEmpty() && sector->IsInView(a, b, engine->GetHalfFovX(), engine->GetHalfFovY()))
             sector->Render(texture);
 
     device->SetCullMode(CULL_CCW);
@@ -482,7 +482,7 @@ void SkyStars::Render(float t)
 
 void SkyStars::RenderPoints()
 {
-    const int32_t count = static_cast<int32_t>(m_points.size());
+    const int32_t count = m_points.GetLength();
     if (count == 0)
         return;
     VertexBuffer* vb = m_pointGeometry ? m_pointGeometry->GetVertexBuffer() : nullptr;
@@ -495,9 +495,7 @@ void SkyStars::RenderPoints()
         }
         if (vb == nullptr || !vb->Lock(LOCK_WRITE, 0, count))
             return;
-        auto* out = static_cast<LineVertex*>(vb->GetLockedData());
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = {m_points[static_cast<size_t>(i)].position, m_points[static_cast<size_t>(i)].color};
+        std::memcpy(vb->GetLockedData(), m_points.GetData(), sizeof(LineVertex) * static_cast<size_t>(count));
         vb->Unlock();
         m_pointsDirty = 0;
     }

@@ -5,7 +5,9 @@
 // field is stored in a "STARSV1.0" file.
 #include "core/Vector3.h"
 #include "effects/TextureRef.h"
+#include "engine/Engine3D.h"
 #include "engine/LayerItem.h"
+#include "engine/VertexArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,12 +26,9 @@ struct StarRecord
     int32_t cell = 0;
 };
 
-// A point star: its position on the sphere and colour.
-struct PointStar
-{
-    Vector3 position;
-    uint32_t color = 0;
-};
+// The steps by which the stars of a sector and the point stars grow and shrink.
+constexpr int32_t kStarGrowStep = 32;
+constexpr int32_t kStarShrinkStep = 128;
 
 // One azimuth slice of one half of the sphere.
 class StarSector
@@ -49,7 +48,7 @@ public:
     // Drops the geometry buffer; the next Render builds it again.
     void ReleaseGeometry();
 
-    std::vector<StarRecord> stars;
+    VertexArray<StarRecord> stars{kStarGrowStep, kStarShrinkStep};
     float polarCentre = 0.0f;
     float azimuthCentre = 0.0f;
     float halfAzimuthWidth = 0.0f;
@@ -105,7 +104,8 @@ public:
     float GetRadius() const { return m_radius; }
     int32_t GetSectorCount() const { return static_cast<int32_t>(m_sectors.size()); }
     const StarSector& GetSector(int32_t i) const { return *m_sectors[static_cast<size_t>(i)]; }
-    const std::vector<PointStar>& GetPointStars() const { return m_points; }
+    // The point stars: position and colour.
+    const VertexArray<LineVertex>& GetPointStars() const { return m_points; }
     // Palette entry k as an opaque colour.
     uint32_t GetPaletteColor(int32_t k) const;
 
@@ -118,7 +118,7 @@ private:
     TextureRef m_texture;
     uint8_t m_palette[768] = {};
     float m_radius = 0.0f;
-    std::vector<PointStar> m_points;
+    VertexArray<LineVertex> m_points{kStarGrowStep, kStarShrinkStep};
     std::unique_ptr<GeometryBuffer> m_pointGeometry;
     int32_t m_pointsDirty = 1;
 };

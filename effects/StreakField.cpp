@@ -46,7 +46,7 @@ StreakField::~StreakField() = default;
 void StreakField::Setup(int32_t count, float radius, uint32_t color1, uint32_t color2, float speedOffset,
                         float speedFactor)
 {
-    m_points.assign(static_cast<size_t>(std::max(0, count)) * 2, LineVertex{});
+    m_points.Resize(std::max(0, count) * 2, false);
     m_radius = radius;
     m_radiusSquared = radius * radius;
     m_speedOffset = speedOffset;
@@ -57,7 +57,7 @@ void StreakField::Setup(int32_t count, float radius, uint32_t color1, uint32_t c
 
 void StreakField::RandomColours(uint32_t first, uint32_t second)
 {
-    for (size_t i = 0; i + 1 < m_points.size(); i += 2)
+    for (int32_t i = 0; i + 1 < m_points.GetLength(); i += 2)
     {
         const float u = StreakUnit();
         uint32_t color = 0;
@@ -74,7 +74,7 @@ void StreakField::RandomColours(uint32_t first, uint32_t second)
 
 void StreakField::RandomPositions(float r)
 {
-    for (size_t i = 0; i + 1 < m_points.size(); i += 2)
+    for (int32_t i = 0; i + 1 < m_points.GetLength(); i += 2)
     {
         const float z = StreakSigned();
         const float y = StreakSigned();
@@ -114,20 +114,20 @@ void StreakField::Update(float step)
         m_shown = 0;
         return;
     }
-    m_strength = std::clamp((d / step - m_speedOffset) * m_speedFactor, 0.0f, 1.0f);
-    m_shown = m_strength > 0.0f ? 1 : 0;
+    const float strength = m_strength.SetValue((d / step - m_speedOffset) * m_speedFactor);
+    m_shown = strength > 0.0f ? 1 : 0;
     if (!m_shown)
         return;
 
     const Vector3 dir = delta * (1.0f / d);
-    const Vector3 steps[3] = {Vector3(), dir * (0.1f * m_strength), dir * (0.2f * m_strength)};
-    for (size_t i = 0; i + 1 < m_points.size(); i += 2)
+    const Vector3 steps[3] = {Vector3(), dir * (0.1f * strength), dir * (0.2f * strength)};
+    for (int32_t i = 0; i + 1 < m_points.GetLength(); i += 2)
     {
         LineVertex& head = m_points[i];
         LineVertex& tail = m_points[i + 1];
         // The heads grow more opaque with the square of their distance; the box's corners would pass
         // full opacity, so the alpha stops there.
-        const float alpha = m_strength * head.position.LengthSq() / (2.0f * m_radiusSquared) * 255.0f;
+        const float alpha = strength * head.position.LengthSq() / (2.0f * m_radiusSquared) * 255.0f;
         head.color = (head.color & 0x00FFFFFF) | (static_cast<uint32_t>(std::min(alpha, 255.0f)) << 24);
         const Vector3& move = steps[i % 3];
         head.position = head.position - move;
@@ -149,7 +149,7 @@ void StreakField::Render(float t)
     }
     Engine3D* engine = Root::Find<Engine3D>();
     RenderDevice* device = engine ? engine->GetDevice() : nullptr;
-    if (!m_shown || device == nullptr || m_points.empty())
+    if (!m_shown || device == nullptr || m_points.IsEmpty())
         return;
     engine->SetLighting(false);
     engine->SetTexture(nullptr, 0);
@@ -161,7 +161,7 @@ void StreakField::Render(float t)
     world.m[14] = placed.m[14];
     engine->SetWorldMatrix(world);
     // The few lines go to the device straight from the points.
-    device->DrawPrimitiveUP(PRIMITIVE_LINELIST, 2, sizeof(LineVertex), m_points.data(),
-                            static_cast<int>(m_points.size()));
+    device->DrawPrimitiveUP(PRIMITIVE_LINELIST, 2, sizeof(LineVertex), m_points.GetData(),
+                            m_points.GetLength());
     engine->SetLighting(true);
 }

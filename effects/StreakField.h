@@ -4,12 +4,13 @@
 // travel and are recycled to the front. Drawn in "LAYER_OBJECTS".
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "effects/ValueRange.h"
 #include "engine/Engine3D.h"
 #include "engine/LayerItem.h"
 #include "engine/SceneObject.h"
+#include "engine/VertexArray.h"
 
 #include <cstdint>
-#include <vector>
 
 class StreakField : public SceneObject, public LayerItem
 {
@@ -32,17 +33,17 @@ public:
     void Update(float step);
 
     // Head (2i) and tail (2i + 1) of every streak.
-    const std::vector<LineVertex>& GetPoints() const { return m_points; }
-    float GetStrength() const { return m_strength; }
+    const VertexArray<LineVertex>& GetPoints() const { return m_points; }
+    float GetStrength() const { return m_strength.GetValue(); }
     int32_t IsShown() const { return m_shown; }
 
 private:
-    std::vector<LineVertex> m_points;
+    VertexArray<LineVertex> m_points{32, 128};
     float m_radius = 1.0f;
     float m_radiusSquared = 1.0f;
     float m_speedOffset = 1.0f;
     float m_speedFactor = 1.0f;
-    float m_strength = 0.0f;
+    ValueRange m_strength{0.0f, 1.0f, 0.0f, false};
     int32_t m_shown = 0;
     int32_t m_updatePending = 0;
     float m_pendingStep = 0.0f;

@@ -141,53 +141,6 @@ void EngineSegmentCorners(const Vector3& from, const Vector3& to, float width, b
 }
 } // namespace
 
-int32_t ColorVertexArray::TargetCapacity(int32_t m) const
-{
-    const int32_t capacity = GetCapacity();
-    if (m <= capacity)
-    {
-        if (capacity - m >= m_shrinkStep)
-            return capacity - ((capacity - m) / m_shrinkStep) * m_shrinkStep;
-        return capacity;
-    }
-    if (m_doubling)
-        return 2 * m;
-    return capacity + ((m - capacity) / m_growStep + 1) * m_growStep;
-}
-
-void ColorVertexArray::Reallocate(int32_t capacity, bool keep)
-{
-    if (capacity == GetCapacity())
-        return;
-    if (keep)
-    {
-        m_storage.resize(static_cast<size_t>(capacity));
-        m_storage.shrink_to_fit();
-    }
-    else
-    {
-        m_storage = std::vector<LineVertex>(static_cast<size_t>(capacity));
-    }
-}
-
-int32_t ColorVertexArray::Resize(int32_t m, bool keep)
-{
-    const int32_t capacity = TargetCapacity(m);
-    const bool changed = capacity != GetCapacity();
-    Reallocate(capacity, keep);
-    m_length = m;
-    return changed ? 1 : 0;
-}
-
-int32_t ColorVertexArray::Add(const LineVertex& vertex)
-{
-    const int32_t index = m_length;
-    Reallocate(TargetCapacity(index + 1), true);
-    m_storage[static_cast<size_t>(index)] = vertex;
-    m_length = index + 1;
-    return index;
-}
-
 Engine3D::Engine3D() = default;
 
 Engine3D::~Engine3D()

@@ -10,6 +10,7 @@
 #include "core/Vector3.h"
 #include "engine/Camera.h"
 #include "engine/Frustum.h"
+#include "engine/VertexArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,39 +43,6 @@ struct QuadVertex
     uint32_t color = 0;
     float u = 0.0f;
     float v = 0.0f;
-};
-
-// A growable array of line vertices that also gives storage back when it shrinks by whole steps.
-class ColorVertexArray
-{
-public:
-    // An empty array that grows and shrinks by the given steps.
-    ColorVertexArray(int32_t growStep, int32_t shrinkStep) : m_growStep(growStep), m_shrinkStep(shrinkStep) {}
-
-    // Appends the vertex; returns its index.
-    int32_t Add(const LineVertex& vertex);
-    // Sets the length to m, reallocating by the grow and shrink rules (keeping the contents when
-    // asked); 0 when the storage stayed, 1 otherwise.
-    int32_t Resize(int32_t m, bool keep);
-    // Reallocates the storage to capacity records, dropping the contents; nothing when it is the same.
-    void Reallocate(int32_t capacity, bool keep);
-    // Sets the length alone; the storage stays.
-    void SetLength(int32_t length) { m_length = length; }
-
-    // The records in use, the records allocated, and the first record.
-    int32_t GetLength() const { return m_length; }
-    int32_t GetCapacity() const { return static_cast<int32_t>(m_storage.size()); }
-    const LineVertex* GetData() const { return m_storage.data(); }
-
-private:
-    // The capacity the grow and shrink rules give for a target length.
-    int32_t TargetCapacity(int32_t m) const;
-
-    int32_t m_growStep;
-    int32_t m_shrinkStep;
-    int32_t m_doubling = 0;
-    int32_t m_length = 0;
-    std::vector<LineVertex> m_storage;
 };
 
 class Engine3D
@@ -201,7 +169,7 @@ public:
     // Switches the frame-rate line.
     void SetShowFrameRate(bool on) { m_showFrameRate = on ? 1 : 0; }
     // This frame's debug lines so far.
-    const ColorVertexArray& GetLineBatch() const { return m_lineBatch; }
+    const VertexArray<LineVertex>& GetLineBatch() const { return m_lineBatch; }
     // The shared buffers of the effects and the window; null while the device objects are released.
     DynamicVertexBuffer* GetQuadVertices() const { return m_quadVertices.get(); }
     DynamicVertexBuffer* GetSymbolVertices() const { return m_symbolVertices.get(); }
@@ -254,7 +222,7 @@ private:
     int32_t m_showFrameRate = 0;
     int32_t m_releasing = 0;
     int32_t m_lastError = 0;
-    ColorVertexArray m_lineBatch{32, 1024};
+    VertexArray<LineVertex> m_lineBatch{32, 1024};
     int32_t m_blendMode = -1;
     int32_t m_stateChanges = 0;
 

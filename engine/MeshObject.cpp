@@ -4,6 +4,7 @@
 #include "core/MathUtil.h"
 #include "core/MemoryFile.h"
 #include "core/VFS.h"
+#include "effects/FlareLayer.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Frustum.h"
@@ -202,6 +203,9 @@ MeshObject::MeshObject(const char* name) : LayerItem(LAYER_OBJECTS), m_meshName(
 
 MeshObject::~MeshObject()
 {
+    FlareLayer* flares = g_RootScene ? g_RootScene->GetFlareLayer() : nullptr;
+    if (m_hasFlares && flares)
+        flares->RemoveFlares(*this);
     m_materials.DeleteAll();
     m_parts.clear();
     m_refPoints.DeleteAll();
@@ -394,10 +398,14 @@ bool MeshObject::ProcessRefPoints()
     return result;
 }
 
-bool MeshObject::OnRF_Flare(RefPoint&)
+bool MeshObject::OnRF_Flare(RefPoint& point)
 {
-    // The flare layer of the visual effects is not part of the scene yet; the point stays for it.
-    return true;
+    // Without a scene there is nothing for the flare to glow in.
+    FlareLayer* flares = g_RootScene ? g_RootScene->GetFlareLayer() : nullptr;
+    if (flares == nullptr)
+        return true;
+    m_hasFlares = 1;
+    return flares->AddFlare(point, *this);
 }
 
 bool MeshObject::OnRF_Fire(RefPoint& point)

@@ -204,6 +204,8 @@ private:
     IndexedList<RefPoint> m_refPoints;
     int32_t m_visible = 1;
     int32_t m_showRefPoints = 0;
+    // 1 once a FLARE point put a glow flare of this object in the scene's flare layer.
+    int32_t m_hasFlares = 0;
     int32_t m_highlightFlags = 0;
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;

@@ -1,6 +1,7 @@
 #include "engine/RootScene.h"
 
 #include "core/TimeManager.h"
+#include "effects/FlareLayer.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
@@ -270,6 +271,7 @@ RootScene::RootScene() : LayerItem(LAYER_ROOTSCENE)
     camera->SetName("Camera 1");
     AttachChild(camera, kInheritAll);
     SetCamera(camera);
+    m_flareLayer = std::make_unique<FlareLayer>();
 }
 
 RootScene::~RootScene()
@@ -284,6 +286,8 @@ RootScene::~RootScene()
                 delete objects->GetFirstLink()->item;
         }
     }
+    // The meshes take their flares out of the layer as they go, so it goes after them.
+    m_flareLayer.reset();
     m_lights.reset();
     m_nearTransparent.clear();
     m_farTransparent.clear();

@@ -15,6 +15,7 @@
 
 class Camera;
 class DrawItem;
+class FlareLayer;
 class MeshObject;
 class PlaneSymbol;
 class SymbolTexture;
@@ -22,9 +23,10 @@ class SymbolTexture;
 class RootScene : public SceneObject, public LayerItem
 {
 public:
-    // Creates the scene layers, the light manager, the world node and "Camera 1"; sets g_RootScene.
+    // Creates the scene layers, the light manager, the world node, "Camera 1" and the glow-flare
+    // layer; sets g_RootScene.
     RootScene();
-    // Deletes the scene's objects and its lights; clears g_RootScene.
+    // Deletes the scene's objects, the glow-flare layer and its lights; clears g_RootScene.
     ~RootScene() override;
 
     using SceneObject::Render;
@@ -81,6 +83,9 @@ public:
     // The node the game's objects hang under, and the scene's light manager.
     SceneObject& GetWorld() { return *m_world; }
     LightManager& GetLightManager() { return *m_lights; }
+    // The layer that draws the glow flares of the scene's meshes; null only while the scene is
+    // being built or deleted.
+    FlareLayer* GetFlareLayer() const { return m_flareLayer.get(); }
 
 private:
     // The visible mesh objects of the scene, in layer order.
@@ -99,6 +104,7 @@ private:
     static void EndMouse();
 
     std::unique_ptr<LightManager> m_lights;
+    std::unique_ptr<FlareLayer> m_flareLayer;
     SceneObject* m_world = nullptr;
     std::vector<DrawItem*> m_nearTransparent;
     std::vector<DrawItem*> m_farTransparent;

@@ -8,12 +8,16 @@
 //   checker:W:H:CELL:RRGGBBAA:RRGGBBAA   squares of CELL pixels in two colours
 //   quad:W:H:RRGGBBAA:RRGGBBAA:RRGGBBAA:RRGGBBAA   four quadrants (top-left, top-right,
 //                                                  bottom-left, bottom-right)
+//   glow:W:H:RRGGBBAA                    a round glow of the colour fading to transparent black
+//                                        at the edges
 // --mips writes the full mip chain.
 
 #include "platform/image/ImageFile.h"
 #include "platform/image/PixelCodec.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,7 +90,10 @@ bool MakePattern(const std::string& description, ImageLevels& image)
     uint32_t width = 0, height = 0;
     std::vector<std::array<uint8_t, 4>> colours;
     uint32_t cell = 0;
-    if (parts.size() == 6 && parts[0] == "checker")
+    const bool glow = parts.size() == 4 && parts[0] == "glow";
+    if (glow)
+        colours.resize(1);
+    else if (parts.size() == 6 && parts[0] == "checker")
     {
         if (!ParseSize(parts[3], cell))
             return false;
@@ -108,9 +115,19 @@ bool MakePattern(const std::string& description, ImageLevels& image)
     {
         for (uint32_t x = 0; x < width; ++x)
         {
-            const size_t pick =
-                cell ? ((x / cell + y / cell) % 2) : (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
-            const auto& colour = colours[pick];
+            const size_t pick = glow   ? 0
+                                : cell ? ((x / cell + y / cell) % 2)
+                                       : (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
+            std::array<uint8_t, 4> colour = colours[pick];
+            if (glow)
+            {
+                // The falloff is the square of the distance left to the ellipse's edge.
+                const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
+                const float left = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                for (uint8_t& channel : colour)
+                    channel = static_cast<uint8_t>(static_cast<float>(channel) * left * left);
+            }
             std::copy(colour.begin(), colour.end(), rgba.begin() + (static_cast<size_t>(y) * width + x) * 4);
         }
     }
@@ -123,7 +140,7 @@ bool MakePattern(const std::string& description, ImageLevels& image)
 
 bool ReadInput(const std::string& input, ImageLevels& image)
 {
-    if (input.rfind("checker:", 0) == 0 || input.rfind("quad:", 0) == 0)
+    if (input.rfind("checker:", 0) == 0 || input.rfind("quad:", 0) == 0 || input.rfind("glow:", 0) == 0)
         return MakePattern(input, image);
     std::ifstream in(input, std::ios::binary);
     if (!in)

@@ -107,7 +107,7 @@ TEST_F(SkyStarsTest, SectorsCoverSlicesOfEachHalf)
         Vector3 position;
         int32_t cell;
         int32_t sector;
-        size_t kept; // stars in that sector afterwards
+        int32_t kept; // stars in that sector afterwards
     };
     const Case cases[] = {
         {{0.0f, 1.0f, 0.0f}, 0, 0, 1},   // straight up: the first upper sector holding azimuth 0
@@ -120,7 +120,7 @@ TEST_F(SkyStarsTest, SectorsCoverSlicesOfEachHalf)
         EXPECT_EQ(stars.AddStar(c.position, 0xFFFFFFFF, 2.0f, c.cell), c.sector);
         if (c.sector >= 0)
         {
-            EXPECT_EQ(stars.GetSector(c.sector).stars.size(), c.kept);
+            EXPECT_EQ(stars.GetSector(c.sector).stars.GetLength(), c.kept);
         }
     }
     EXPECT_EQ(stars.GetStarCount(), 2);
@@ -147,8 +147,8 @@ TEST_F(SkyStarsTest, RandomStarsLieOnTheSphere)
     stars.Init("stars.dds", 50.0f, 4);
     stars.GenerateStars(200, 1.5f);
     stars.GeneratePointStars(30);
-    ASSERT_EQ(stars.GetPointStars().size(), 30u);
-    for (const PointStar& p : stars.GetPointStars())
+    ASSERT_EQ(stars.GetPointStars().GetLength(), 30);
+    for (const LineVertex& p : stars.GetPointStars())
     {
         EXPECT_LE(p.position.Length(), 50.0f * 1.7321f);
         EXPECT_EQ(p.color >> 24, 0xFFu);
@@ -192,10 +192,10 @@ TEST_F(SkyStarsTest, SavedFieldLoadsBackWithTheRadiusAskedFor)
         EXPECT_FLOAT_EQ(loaded.GetRadius(), radius > 0.0f ? radius : 750.0f);
         EXPECT_EQ(loaded.GetSectorCount(), 16);
         EXPECT_EQ(loaded.GetStarCount(), 3);
-        ASSERT_EQ(loaded.GetPointStars().size(), 1u);
+        ASSERT_EQ(loaded.GetPointStars().GetLength(), 1);
         EXPECT_EQ(loaded.GetPointStars()[0].color, 0xFF778899u);
         EXPECT_FLOAT_EQ(loaded.GetPointStars()[0].position.z, 7.0f);
-        ASSERT_EQ(loaded.GetSector(0).stars.size(), 1u);
+        ASSERT_EQ(loaded.GetSector(0).stars.GetLength(), 1);
         EXPECT_EQ(loaded.GetSector(0).stars[0].color, 0xFF112233u);
         EXPECT_FLOAT_EQ(loaded.GetSector(0).stars[0].size, 3.0f);
     }

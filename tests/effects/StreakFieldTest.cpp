@@ -70,7 +70,7 @@ TEST_F(StreakFieldTest, StreaksDriftBackAndComeRoundToTheFront)
         EXPECT_LE(std::fabs(point.position.z), 5.0f);
     }
     // Tails are the heads' colours with alpha 0; colours lie between white and grey.
-    for (size_t i = 0; i < 6; i += 2)
+    for (int32_t i = 0; i < 6; i += 2)
     {
         EXPECT_EQ(streaks.GetPoints()[i + 1].color, streaks.GetPoints()[i].color & 0x00FFFFFF);
         EXPECT_GE(streaks.GetPoints()[i].color & 0xFF, 0x80u);

@@ -26,7 +26,7 @@ protected:
     std::map<uint32_t, int> VerticesByColor() const
     {
         std::map<uint32_t, int> counts;
-        const ColorVertexArray& batch = m_engine->GetLineBatch();
+        const VertexArray<LineVertex>& batch = m_engine->GetLineBatch();
         for (int32_t i = 0; i < batch.GetLength(); ++i)
             ++counts[batch.GetData()[i].color];
         return counts;
@@ -73,7 +73,7 @@ TEST_F(DebugShapesTest, EachFlagDrawsItsShapeInItsColour)
     ClearLines();
     object.SetDebugFlags(SceneObject::kDebugBox);
     object.RenderDebugShapes(1.0f);
-    const ColorVertexArray& batch = m_engine->GetLineBatch();
+    const VertexArray<LineVertex>& batch = m_engine->GetLineBatch();
     float lowX = 1e9f;
     float highZ = -1e9f;
     for (int32_t i = 0; i < batch.GetLength(); ++i)

@@ -151,13 +151,13 @@ TEST_F(Engine3DTest, TextureBindsAreCountedPerFrame)
 
 TEST_F(Engine3DTest, LineBatchGrowsInStepsAndGivesStorageBack)
 {
-    ColorVertexArray lines(32, 1024);
+    VertexArray<LineVertex> lines(32, 1024);
     for (int i = 0; i < 3000; ++i)
         lines.Add({});
     EXPECT_EQ(lines.GetCapacity(), 3008);
     EXPECT_EQ(lines.GetLength(), 3000);
 
-    ColorVertexArray shortfall(32, 1024);
+    VertexArray<LineVertex> shortfall(32, 1024);
     shortfall.Resize(32, true);
     EXPECT_EQ(shortfall.GetCapacity(), 64);
     EXPECT_EQ(shortfall.Resize(64, true), 0);

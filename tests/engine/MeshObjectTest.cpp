@@ -292,7 +292,7 @@ TEST_F(MeshObjectTest, DebugDrawingBoxesTheReferencePointsAndTheParts)
     engine.DrawLineBatch();
     const auto countColor = [&engine](uint32_t color)
     {
-        const ColorVertexArray& lines = engine.GetLineBatch();
+        const VertexArray<LineVertex>& lines = engine.GetLineBatch();
         return std::count_if(lines.GetData(), lines.GetData() + lines.GetLength(),
                              [color](const LineVertex& v) { return v.color == color; });
     };
@@ -315,7 +315,7 @@ TEST_F(MeshObjectTest, DebugDrawingBoxesTheReferencePointsAndTheParts)
     EXPECT_EQ(countColor(0xFF9613FF), 24);
     EXPECT_EQ(countColor(0xFFFFFF00), 0);
     // The box of the unit box mesh reaches one unit out.
-    const ColorVertexArray& lines = engine.GetLineBatch();
+    const VertexArray<LineVertex>& lines = engine.GetLineBatch();
     const auto widest = std::max_element(lines.GetData(), lines.GetData() + lines.GetLength(),
                                          [](const LineVertex& a, const LineVertex& b)
                                          { return a.position.x < b.position.x; });

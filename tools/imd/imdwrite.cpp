@@ -1,7 +1,7 @@
 // Writes the demo meshes of the game's data tree as ".imd" files:
 //   imdwrite <output folder>
 // The shapes are made in code: a box, a sphere, a small ship hull with reference
-// points for engines, guns and docking and a turret module hung on it, and the
+// points for engines, guns, docking and glow flares and a turret module hung on it, and the
 // fallback mesh "empty_mesh" that objects show when their own mesh is missing.
 
 #include "tools/imd/ImdWriter.h"
@@ -90,7 +90,9 @@ Mesh TurretMesh()
 }
 
 // A small ship pointing along +z: a stretched body, two wings, two engines at the stern, two guns at
-// the bow, a docking point below and a turret on top.
+// the bow, a docking point below, a turret on top and glow flares: steady red and green lights on
+// the wing tips, a blue light pulsing once a second on the stern and a white beacon blinking twice
+// a second under the nose.
 Mesh HullMesh()
 {
     Mesh mesh;
@@ -112,6 +114,10 @@ Mesh HullMesh()
     mesh.refPoints.push_back(At("Module:turret", 0.0f, 0.6f, 0.5f));
     mesh.refPoints.push_back(
         At("Turret:Top|MinRiseAngle=0 MaxRiseAngle=80 BarrelsMeshName=turret", 0.0f, 0.6f, -1.2f));
+    mesh.refPoints.push_back(At("Flare:T0", -2.45f, -0.1f, -0.6f, {0.5f, 0.5f, 1.0f}, 0xFFFF3030));
+    mesh.refPoints.push_back(At("Flare:T0", 2.45f, -0.1f, -0.6f, {0.5f, 0.5f, 1.0f}, 0xFF30FF30));
+    mesh.refPoints.push_back(At("Flare:T1S10", 0.0f, 0.55f, -2.2f, {0.6f, 0.6f, 1.0f}, 0xFF4080FF));
+    mesh.refPoints.push_back(At("Flare:T2S20", 0.0f, -0.55f, 1.8f, {0.7f, 0.7f, 1.0f}, 0xFFFFFFFF));
 
     mesh.hasBounds = true;
     mesh.bounds = {{0.0f, 0.0f, 0.0f}, 3.4f};
