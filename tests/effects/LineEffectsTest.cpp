@@ -1,4 +1,5 @@
 #include "effects/LineEffects.h"
+#include "effects/FlareLayer.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/LayerId.h"
@@ -239,7 +240,11 @@ TEST_F(LineEffectsTest, PointerFadesAndIsDeletedWhenItsTimeRunsOut)
     RunTick();
     Layers().UpdatePass2(0.1f);
     Layers().UpdatePass3(0.1f);
-    EXPECT_EQ(Layers().GetLayer(LAYER_PARTICLES)->GetFirstLink(), nullptr);
+    // Only the scene's glow-flare layer stays.
+    const LayerLink* first = Layers().GetLayer(LAYER_PARTICLES)->GetFirstLink();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->item, m_scene->GetFlareLayer());
+    EXPECT_EQ(first->next, nullptr);
 }
 
 TEST_F(LineEffectsTest, StoppedFadeBringsTheColoursBackAndStays)
