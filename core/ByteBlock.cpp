@@ -1,22 +1,5 @@
 #include "core/ByteBlock.h"
 
-namespace
-{
-std::unique_ptr<char[]> Allocate(int32_t capacity)
-{
-    return capacity > 0 ? std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity)) : nullptr;
-}
-} // namespace
-
-char* MemCopy(void* destination, const void* source, int32_t count)
-{
-    char* to = static_cast<char*>(destination);
-    const char* from = static_cast<const char*>(source);
-    for (int32_t i = 0; i < count; ++i)
-        to[i] = from[i];
-    return to + (count > 0 ? count : 0);
-}
-
 char* MemFill(void* destination, uint8_t value, int32_t count)
 {
     char* to = static_cast<char*>(destination);
@@ -25,14 +8,15 @@ char* MemFill(void* destination, uint8_t value, int32_t count)
     return to + (count > 0 ? count : 0);
 }
 
-ByteBlock::ByteBlock(int32_t capacity) : m_capacity(capacity > 0 ? capacity : 0), m_data(Allocate(capacity))
+ByteBlock::ByteBlock(int32_t capacity)
 {
+    Replace(capacity, 0);
 }
 
 ByteBlock::ByteBlock(const ByteBlock& other)
-    : m_capacity(other.m_capacity), m_data(Allocate(other.m_capacity))
 {
-    MemCopy(m_data.get(), other.m_data.get(), m_capacity);
+    Replace(other.m_capacity, 0);
+    MemCopy(GetData(), other.GetData(), m_capacity);
 }
 
 ByteBlock& ByteBlock::operator=(const ByteBlock& other)
@@ -40,24 +24,29 @@ ByteBlock& ByteBlock::operator=(const ByteBlock& other)
     if (this != &other)
     {
         Resize(other.m_capacity);
-        MemCopy(m_data.get(), other.m_data.get(), m_capacity);
+        MemCopy(GetData(), other.GetData(), m_capacity);
     }
     return *this;
 }
 
-ByteBlock::~ByteBlock() = default;
-
-bool ByteBlock::Reallocate(int32_t capacity)
+void ByteBlock::Replace(int32_t capacity, int32_t keep)
 {
-    if (capacity < 0)
-        capacity = 0;
-    if (capacity == m_capacity)
-        return false;
-    std::unique_ptr<char[]> data = Allocate(capacity);
-    MemCopy(data.get(), m_data.get(), capacity < m_capacity ? capacity : m_capacity);
-    m_data = std::move(data);
+    capacity = capacity > 0 ? capacity : 0;
+    char* const oldHeap = m_capacity > kInlineCapacity ? m_heap : nullptr;
+    if (capacity > kInlineCapacity)
+    {
+        char* heap = new char[static_cast<size_t>(capacity)];
+        MemCopy(heap, GetData(), keep);
+        m_heap = heap;
+    }
+    else if (oldHeap != nullptr)
+    {
+        // The bytes move into the object, over the place of the pointer kept above.
+        MemCopy(m_inline, oldHeap, keep);
+    }
+    // Between two inline capacities the bytes stay where they are.
+    delete[] oldHeap;
     m_capacity = capacity;
-    return true;
 }
 
 bool ByteBlock::Resize(int32_t capacity)
@@ -66,7 +55,6 @@ bool ByteBlock::Resize(int32_t capacity)
         capacity = 0;
     if (capacity == m_capacity)
         return false;
-    m_data = Allocate(capacity);
-    m_capacity = capacity;
+    Replace(capacity, 0);
     return true;
 }

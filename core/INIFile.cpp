@@ -17,6 +17,7 @@ struct INIFile::Key
 {
     HashString name;
     String value;
+    std::string indexText; // the key index's text: the section's stored name, a NUL, the key's
 };
 
 struct INIFile::Section
@@ -38,6 +39,58 @@ struct INIFile::Section
     IndexedList<Key> keys;
 };
 
+// The key index's view of a section and key name pair, upper-cased as it is read (stored names
+// are upper-case already): the two names measured and hashed in one pass over their bytes.
+struct INIFile::IndexNames
+{
+    // Reads two NUL-terminated names.
+    IndexNames(const char* sectionName, const char* keyName)
+    {
+        uint64_t mixed = 0;
+        section = Mix(sectionName, mixed);
+        key = Mix(keyName, mixed);
+        mixed = (mixed ^ (section.size() * 31 + key.size())) * kMultiplier;
+        // A slot is picked by the low bits, so the high ones are folded down.
+        hash = mixed ^ (mixed >> 32);
+    }
+
+    // True when the stored text (section name, NUL, key name) names this pair.
+    bool Match(const std::string& stored) const
+    {
+        if (stored.size() != section.size() + 1 + key.size() || stored[section.size()] != '\0')
+            return false;
+        const auto same = [](char asked, char held) { return Cp1251::ToUpper(asked) == held; };
+        return std::equal(section.begin(), section.end(), stored.begin(), same) &&
+               std::equal(key.begin(), key.end(), stored.begin() + section.size() + 1, same);
+    }
+
+    std::string_view section;
+    std::string_view key;
+    uint64_t hash;
+
+private:
+    static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+    // Mixes the name's upper-cased bytes into the hash, gathered eight at a time into a word;
+    // the name up to its NUL.
+    static std::string_view Mix(const char* name, uint64_t& mixed)
+    {
+        const char* p = name;
+        for (;;)
+        {
+            uint64_t word = 0;
+            int count = 0;
+            for (; count < 8 && p[count] != '\0'; ++count)
+                word = word << 8 | static_cast<unsigned char>(Cp1251::ToUpper(p[count]));
+            if (count > 0)
+                mixed = (mixed ^ word) * kMultiplier;
+            p += count;
+            if (count < 8)
+                return std::string_view(name, static_cast<size_t>(p - name));
+        }
+    }
+};
+
 namespace
 {
 const ColorNames* g_colorNames = nullptr;
@@ -49,20 +102,6 @@ String StoredName(const String& text)
     name.TrimChar(' ');
     name.ToUpper();
     return name;
-}
-
-// The key index's text of a section and key name pair as stored: upper-cased, a NUL between.
-std::string IndexText(const HashString& section, const HashString& key)
-{
-    std::string text = section.GetString().c_str();
-    text += '\0';
-    text += key.GetString().c_str();
-    return text;
-}
-
-char UpperChar(char c)
-{
-    return Cp1251::ToUpper(c);
 }
 
 HashString LookupName(const char* text)
@@ -248,7 +287,7 @@ void INIFile::ParseText(const char* text, int32_t size, const String& sourceName
         const HashString name(StoredName(line.Left(equals)));
         if (current->Find(name) != nullptr)
             continue;
-        Key* key = new Key{name, line.Mid(equals + 1, length - equals - 1)};
+        Key* key = new Key{name, line.Mid(equals + 1, length - equals - 1), {}};
         key->value.TrimChar(' ');
         AddKey(*current, key);
     }
@@ -257,12 +296,46 @@ void INIFile::ParseText(const char* text, int32_t size, const String& sourceName
 void INIFile::AddKey(Section& section, Key* key)
 {
     section.keys.InsertAfter(section.keys.GetCount() - 1, key);
-    m_keyIndex.try_emplace(IndexText(section.name, key->name), key);
+    if (2 * (static_cast<size_t>(m_indexedKeys) + 1) > m_keyIndex.size())
+    {
+        // Twice the slots; every held text is new to the larger table, so it takes the first free slot.
+        std::vector<IndexSlot> old(std::max<size_t>(16, 2 * m_keyIndex.size()));
+        old.swap(m_keyIndex);
+        const size_t mask = m_keyIndex.size() - 1;
+        for (const IndexSlot& slot : old)
+        {
+            size_t at = slot.hash & mask;
+            while (slot.key != nullptr && m_keyIndex[at].key != nullptr)
+                at = (at + 1) & mask;
+            if (slot.key != nullptr)
+                m_keyIndex[at] = slot;
+        }
+    }
+    const IndexNames names(section.name.GetString().c_str(), key->name.GetString().c_str());
+    IndexSlot& slot = m_keyIndex[FindSlot(names)];
+    if (slot.key == nullptr)
+    {
+        key->indexText = std::string(names.section) + '\0' + std::string(names.key);
+        slot = IndexSlot{names.hash, key};
+        ++m_indexedKeys;
+    }
+}
+
+size_t INIFile::FindSlot(const IndexNames& names) const
+{
+    const size_t mask = m_keyIndex.size() - 1;
+    for (size_t at = names.hash & mask;; at = (at + 1) & mask)
+    {
+        const IndexSlot& slot = m_keyIndex[at];
+        if (slot.key == nullptr || (slot.hash == names.hash && names.Match(slot.key->indexText)))
+            return at;
+    }
 }
 
 void INIFile::DeleteSections()
 {
     m_keyIndex.clear();
+    m_indexedKeys = 0;
     m_sections.DeleteAll();
 }
 
@@ -335,7 +408,7 @@ bool INIFile::SetString(const char* section, const char* key, const char* text)
         existing->value = String(text);
         return true;
     }
-    Key* added = new Key{keyName, String(text)};
+    Key* added = new Key{keyName, String(text), {}};
     added->value.TrimChar(' ');
     AddKey(*found, added);
     return true;
@@ -361,24 +434,12 @@ INIFile::Section* INIFile::FindSection(const HashString& name) const
 
 const INIFile::Key* INIFile::FindKey(const char* section, const char* key) const
 {
-    // Getters run every frame: the asked names are upper-cased into a local buffer and looked
-    // up as one text, without interning them.
-    const std::string_view sectionName = section != nullptr ? section : "";
-    const std::string_view keyName = key != nullptr ? key : "";
-    const size_t length = sectionName.size() + 1 + keyName.size();
-    char local[256];
-    std::string spill;
-    char* text = local;
-    if (length > sizeof(local))
-    {
-        spill.resize(length);
-        text = spill.data();
-    }
-    char* out = std::transform(sectionName.begin(), sectionName.end(), text, UpperChar);
-    *out++ = '\0';
-    std::transform(keyName.begin(), keyName.end(), out, UpperChar);
-    const auto found = m_keyIndex.find(std::string_view(text, length));
-    return found != m_keyIndex.end() ? found->second : nullptr;
+    // Getters run every frame: the asked names are upper-cased as they are hashed and compared,
+    // without interning them or copying them anywhere.
+    if (m_keyIndex.empty())
+        return nullptr;
+    const IndexNames names(section != nullptr ? section : "", key != nullptr ? key : "");
+    return m_keyIndex[FindSlot(names)].key;
 }
 
 bool INIFile::HasSection(const char* section) const

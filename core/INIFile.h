@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/Color.h"
 #include "core/HashString.h"
@@ -120,14 +120,18 @@ public:
 private:
     struct Key;
     struct Section;
+    struct IndexNames;
 
-    struct KeyIndexHash
+    // A slot of the key index; an empty slot has no key.
+    struct IndexSlot
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        uint64_t hash = 0;
+        const Key* key = nullptr;
     };
 
     Section* FindSection(const HashString& name) const;
+    // The index of the key index's slot holding the names, or of the empty slot where they would go.
+    size_t FindSlot(const IndexNames& names) const;
     const Key* FindKey(const char* section, const char* key) const;
     Section* AddSection(const HashString& name);
     // Appends a new key to the section and indexes it.
@@ -140,6 +144,8 @@ private:
     HashString m_fileName;
     IndexedList<Section> m_sections;
     // Every key by its section's stored name, a NUL and its own stored name, so that a getter
-    // finds its key with one hash lookup, without interning or building a String.
-    std::unordered_map<std::string, const Key*, KeyIndexHash, std::equal_to<>> m_keyIndex;
+    // finds its key with one hash of the asked names, without interning or building a String:
+    // open addressing over a power of two of slots, at most half of them used.
+    std::vector<IndexSlot> m_keyIndex;
+    int32_t m_indexedKeys = 0;
 };

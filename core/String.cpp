@@ -133,6 +133,15 @@ String::String(const char* text)
 
 String::String(const String& other)
 {
+    // Strings are copied all the time (getters answer them by value): a short text goes over in
+    // one copy of a whole smallest block, which every String's block is at least.
+    constexpr int32_t kSmallest = ByteBlock::kInlineCapacity;
+    if (other.GetLength() < kSmallest)
+    {
+        m_buffer.SetSize(other.GetLength() + 1);
+        std::memcpy(m_buffer.GetData(), other.c_str(), kSmallest);
+        return;
+    }
     Assign(other.c_str(), other.GetLength());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's own text string: 8-bit CP1251 text with a NUL terminator in a
-// ByteBuffer. Copies are deep; an empty String still owns a block of 32 bytes.
+// ByteBuffer. Copies are deep; an empty String still owns a block of 32 bytes,
+// which like every block of a short text lives inside the String (no allocation).
 
 #include "core/ByteBuffer.h"
 

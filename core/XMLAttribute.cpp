@@ -25,7 +25,7 @@ const char* XMLAttribute::Parse(const char* p, const char* end)
     }
     p = Lexer::SkipSpaces(p + 1, end);
 
-    std::string value;
+    std::string& value = Lexer::ScratchText();
     if (p < end && (*p == '"' || *p == '\''))
     {
         const char quote = *p++;

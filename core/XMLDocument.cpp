@@ -35,9 +35,15 @@ XMLDocument::XMLDocument(const char* fileName)
     RememberFileName(fileName);
 }
 
+XMLDocument::~XMLDocument()
+{
+    DeleteChildren();
+}
+
 bool XMLDocument::LoadFile(const char* fileName)
 {
     DeleteChildren();
+    m_nodeMemory.Release();
     m_error = kNoError;
     RememberFileName(fileName);
     if (GetValue().IsEmpty())
@@ -67,11 +73,12 @@ const char* XMLDocument::Parse(const char* p, const char* end)
         m_error = kErrorDocumentEmpty;
         return nullptr;
     }
+    const Lexer::RecentNames recentNames;
     for (p = Lexer::SkipSpaces(p, end); p < end; p = Lexer::SkipSpaces(p, end))
     {
         if (*p != '<')
             break;
-        p = ParseChild(p, end);
+        p = ParseChild(p, end, &m_nodeMemory);
         if (p == nullptr)
             return nullptr;
     }

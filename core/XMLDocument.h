@@ -3,6 +3,7 @@
 // logs: a failed load leaves an error id whose text the caller logs.
 
 #include "core/XMLNode.h"
+#include "core/XMLNodeMemory.h"
 
 namespace XML
 {
@@ -30,6 +31,8 @@ public:
 
     // An empty document; the file name, when given, is remembered for LoadFile.
     explicit XMLDocument(const char* fileName = nullptr);
+    // Deletes the children while their node memory still exists.
+    ~XMLDocument() override;
 
     // Deletes the children and clears the error, then reads and parses the named file (null: the
     // remembered one, else the name is remembered). True when no error is left; a missing name,
@@ -55,5 +58,9 @@ private:
     void RememberFileName(const char* fileName);
 
     int m_error = kNoError;
+    // Where parsing makes the nodes below this document instead of an allocation per node;
+    // freed whole with the document or by LoadFile.
+    XMLNodeMemory m_nodeMemory;
+    friend class XMLNode;
 };
 } // namespace XML

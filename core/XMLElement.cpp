@@ -4,16 +4,10 @@
 #include "core/XMLLeafNodes.h"
 #include "core/XMLParse.h"
 
-#include <string>
 #include <string_view>
 
 namespace XML
 {
-XMLElement::~XMLElement()
-{
-    DeleteAttributes();
-}
-
 const char* XMLElement::Parse(const char* p, const char* end)
 {
     if (p >= end || *p != '<' || GetDepth() > kMaxDepth)
@@ -28,47 +22,59 @@ const char* XMLElement::Parse(const char* p, const char* end)
         SetError(XMLDocument::kErrorFailedToReadElementName);
         return nullptr;
     }
-    SetValue(std::string(name).c_str());
+    SetValue(Lexer::ScratchText().assign(name).c_str());
     SetName(GetValue());
 
-    for (;;)
+    p = ParseAttributes(p, end);
+    if (p == nullptr)
+        return nullptr;
+    if (p >= end)
     {
-        p = Lexer::SkipSpaces(p, end);
-        if (p >= end)
-        {
-            SetError(XMLDocument::kErrorReadingAttributes);
-            return nullptr;
-        }
-        if (*p == '/')
-        {
-            if (p + 1 < end && p[1] == '>')
-                return p + 2;
-            SetError(XMLDocument::kErrorEmptyTag);
-            return nullptr;
-        }
-        if (*p == '>')
-        {
-            p = ParseContent(p + 1, end);
-            if (p == nullptr)
-                return nullptr;
-            if (Lexer::MatchesEndTag(p, end, name))
-                return p + name.size() + 3;
-            SetError(XMLDocument::kErrorReadingEndTag);
-            return nullptr;
-        }
-        auto attribute = std::make_unique<XMLAttribute>(GetDocument());
-        p = attribute->Parse(p, end);
+        SetError(XMLDocument::kErrorReadingAttributes);
+        return nullptr;
+    }
+    if (*p == '/')
+    {
+        if (p + 1 < end && p[1] == '>')
+            return p + 2;
+        SetError(XMLDocument::kErrorEmptyTag);
+        return nullptr;
+    }
+    p = ParseContent(p + 1, end);
+    if (p == nullptr)
+        return nullptr;
+    if (Lexer::MatchesEndTag(p, end, name))
+        return p + name.size() + 3;
+    SetError(XMLDocument::kErrorReadingEndTag);
+    return nullptr;
+}
+
+const char* XMLElement::ParseAttributes(const char* p, const char* end)
+{
+    // Collected here first (after any the element has), so that the element stores them in one
+    // block of the right size.
+    thread_local std::vector<XMLAttribute> parsed;
+    parsed.assign(m_attributes.begin(), m_attributes.end());
+    XMLDocument* document = GetDocument();
+    for (p = Lexer::SkipSpaces(p, end); p < end && *p != '/' && *p != '>'; p = Lexer::SkipSpaces(p, end))
+    {
+        XMLAttribute attribute(document);
+        p = attribute.Parse(p, end);
         if (p == nullptr)
         {
             SetError(XMLDocument::kErrorParsingElement);
-            return nullptr;
+            break;
         }
-        AddAttribute(std::move(attribute));
+        AddAttribute(parsed, attribute);
     }
+    m_attributes.assign(parsed.begin(), parsed.end());
+    parsed.clear();
+    return p;
 }
 
 const char* XMLElement::ParseContent(const char* p, const char* end)
 {
+    std::pmr::memory_resource* memory = GetNodeMemory();
     p = Lexer::SkipSpaces(p, end);
     while (p < end)
     {
@@ -76,13 +82,13 @@ const char* XMLElement::ParseContent(const char* p, const char* end)
         {
             if (Lexer::Matches(p, end, "</", false))
                 return p;
-            p = ParseChild(p, end);
+            p = ParseChild(p, end, memory);
             if (p == nullptr)
                 return nullptr;
         }
         else
         {
-            auto text = std::make_unique<XMLText>();
+            std::unique_ptr<XMLNode> text = MakeNode<XMLText>(memory);
             p = text->Parse(p, end);
             if (!Lexer::IsBlank(text->GetValue().c_str()))
                 AppendChild(std::move(text));
@@ -93,29 +99,26 @@ const char* XMLElement::ParseContent(const char* p, const char* end)
     return nullptr;
 }
 
-void XMLElement::AddAttribute(std::unique_ptr<XMLAttribute> attribute)
+void XMLElement::AddAttribute(std::vector<XMLAttribute>& attributes, const XMLAttribute& attribute)
 {
-    for (int i = 0; i < m_attributes.GetCount(); ++i)
+    for (XMLAttribute& existing : attributes)
     {
-        XMLAttribute* existing = m_attributes.GetItem(i);
-        if (existing->GetLowerName() == attribute->GetLowerName())
+        if (existing.GetLowerName() == attribute.GetLowerName())
         {
-            existing->SetValue(attribute->GetValue());
+            existing.SetValue(attribute.GetValue());
             return;
         }
     }
-    if (m_attributes.Append(attribute.get()))
-        attribute.release();
+    attributes.push_back(attribute);
 }
 
 const XMLAttribute* XMLElement::FindAttribute(const String& name, bool caseSensitive) const
 {
     const HashString wanted = Lexer::LookupName(name, caseSensitive);
-    for (int i = 0; i < m_attributes.GetCount(); ++i)
+    for (const XMLAttribute& attribute : m_attributes)
     {
-        const XMLAttribute* attribute = m_attributes.GetItem(i);
-        if ((caseSensitive ? attribute->GetName() : attribute->GetLowerName()) == wanted)
-            return attribute;
+        if ((caseSensitive ? attribute.GetName() : attribute.GetLowerName()) == wanted)
+            return &attribute;
     }
     return nullptr;
 }
@@ -132,20 +135,13 @@ void XMLElement::CopyInto(XMLElement& target) const
     if (&target == this)
         return;
     CopyNodeInto(target);
-    target.DeleteAttributes();
-    for (int i = 0; i < m_attributes.GetCount(); ++i)
+    target.m_attributes.clear();
+    target.m_attributes.reserve(m_attributes.size());
+    for (const XMLAttribute& source : m_attributes)
     {
-        const XMLAttribute* source = m_attributes.GetItem(i);
-        auto copy = std::make_unique<XMLAttribute>(target.GetDocument());
-        copy->SetName(source->GetName().GetString());
-        copy->SetValue(source->GetValue());
-        if (target.m_attributes.Append(copy.get()))
-            copy.release();
+        XMLAttribute& copy = target.m_attributes.emplace_back(target.GetDocument());
+        copy.SetName(source.GetName().GetString());
+        copy.SetValue(source.GetValue());
     }
-}
-
-void XMLElement::DeleteAttributes()
-{
-    m_attributes.DeleteAll();
 }
 } // namespace XML

@@ -4,6 +4,8 @@
 #include "core/XMLAttribute.h"
 #include "core/XMLNode.h"
 
+#include <vector>
+
 namespace XML
 {
 class XMLElement final : public XMLNode
@@ -14,8 +16,8 @@ public:
     static constexpr int kMaxDepth = 256;
 
     XMLElement() = default;
-    // Deletes the attributes (the children go with the node).
-    ~XMLElement() override;
+    // An element whose attributes are kept in the given memory (a document's node memory).
+    explicit XMLElement(std::pmr::memory_resource* memory) : m_attributes(memory) {}
 
     // Parses the element, its attributes, content and end tag; the position after it, or null
     // on failure with the error (4 to 9) left in the document.
@@ -29,18 +31,24 @@ public:
     // is set, else lower-cased on both sides; null when none.
     const XMLAttribute* FindAttribute(const String& name, bool caseSensitive) const;
     // The number of attributes.
-    int GetAttributeCount() const { return m_attributes.GetCount(); }
+    int GetAttributeCount() const { return static_cast<int>(m_attributes.size()); }
     // The attribute at the index, or null for an invalid index.
-    const XMLAttribute* GetAttribute(int index) const { return m_attributes.GetItem(index); }
+    const XMLAttribute* GetAttribute(int index) const
+    {
+        return index >= 0 && index < GetAttributeCount() ? &m_attributes[static_cast<size_t>(index)]
+                                                         : nullptr;
+    }
 
 private:
+    // Reads the attributes up to "/", ">" or the end of the text, left at the returned position;
+    // null on failure (the attributes read so far are kept).
+    const char* ParseAttributes(const char* p, const char* end);
     // Reads the content after ">" up to the end tag ("</" is left at the returned position);
     // null on failure.
     const char* ParseContent(const char* p, const char* end);
-    // Stores a parsed attribute: a repeated name keeps its first spelling and takes the new value.
-    void AddAttribute(std::unique_ptr<XMLAttribute> attribute);
-    void DeleteAttributes();
+    // Adds a parsed attribute: a repeated name keeps its first spelling and takes the new value.
+    static void AddAttribute(std::vector<XMLAttribute>& attributes, const XMLAttribute& attribute);
 
-    IndexedList<XMLAttribute> m_attributes; // owned
+    std::pmr::vector<XMLAttribute> m_attributes;
 };
 } // namespace XML

@@ -25,7 +25,7 @@ const char* XMLComment::Parse(const char* p, const char* end)
         return nullptr;
     }
     p += 4;
-    std::string text;
+    std::string& text = Lexer::ScratchText();
     while (p < end && !Lexer::Matches(p, end, "-->", false))
     {
         if (*p == '-' || *p == '&')
@@ -45,7 +45,7 @@ std::unique_ptr<XMLNode> XMLComment::Clone() const
 
 const char* XMLText::Parse(const char* p, const char* end)
 {
-    std::string text;
+    std::string& text = Lexer::ScratchText();
     bool blankPending = false;
     for (p = Lexer::SkipSpaces(p, end); p < end && *p != '<';)
     {
@@ -88,7 +88,7 @@ const char* XMLUnknown::Parse(const char* p, const char* end)
         SetError(XMLDocument::kErrorParsingUnknown);
         return nullptr;
     }
-    SetValue(std::string(first, p).c_str());
+    SetValue(Lexer::ScratchText().assign(first, p).c_str());
     return p + 1;
 }
 

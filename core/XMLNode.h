@@ -4,10 +4,12 @@
 // with or without regard to case at the cost of a pointer comparison.
 
 #include "core/HashString.h"
-#include "core/IndexedList.h"
 #include "core/String.h"
 
 #include <memory>
+#include <memory_resource>
+#include <new>
+#include <type_traits>
 
 namespace XML
 {
@@ -33,6 +35,12 @@ public:
     XMLNode& operator=(const XMLNode&) = delete;
     // Deletes the children and leaves the parent's child list.
     virtual ~XMLNode();
+    // A node is made on the heap by new, or by parsing in its document's node memory, which the
+    // document frees whole; a mark in front of the node says which, so that deleting a node gives
+    // its memory back to the heap only when it came from there.
+    // (Not inlined, so that the compiler checks new against delete as a pair.)
+    [[gnu::noinline]] static void* operator new(std::size_t size);
+    [[gnu::noinline]] static void operator delete(void* node);
 
     // Parses the node from the text at p (before end); the position after it, or null on failure,
     // with the error left in the document.
@@ -58,9 +66,10 @@ public:
     // The parent, or null for a node outside a tree.
     const XMLNode* GetParent() const { return m_parent; }
     // The number of children.
-    int GetChildCount() const { return m_children.GetCount(); }
-    // The child at the index in document order, or null for an invalid index.
-    const XMLNode* GetChild(int index) const { return m_children.GetItem(index); }
+    int GetChildCount() const { return m_childCount; }
+    // The child at the index in document order, or null for an invalid index. A loop over the
+    // indexes takes one step per child: the walk starts where the last one ended.
+    const XMLNode* GetChild(int index) const;
     // Appends a child, which this node then owns; returns it.
     XMLNode* AppendChild(std::unique_ptr<XMLNode> child);
     // Deletes all children.
@@ -90,20 +99,50 @@ protected:
     // Copies the value, both names and clones of the children into the target, whose
     // children are deleted first.
     void CopyNodeInto(XMLNode& target) const;
-    // Creates the node for the markup at p, unparsed: a declaration, an element, a comment or an
-    // unknown node; null when no "<" stands at p.
-    static std::unique_ptr<XMLNode> CreateNode(const char* p, const char* end);
-    // Creates the node for the markup at p, appends it and parses it; the position after it, or
-    // null when no node could be made or it failed to parse (it is kept as far as it got).
-    const char* ParseChild(const char* p, const char* end);
+    // Makes a node in the node memory (null: on the heap).
+    template <class Node> static std::unique_ptr<XMLNode> MakeNode(std::pmr::memory_resource* memory)
+    {
+        if (memory == nullptr)
+            return std::make_unique<Node>();
+        void* place = AllocateIn(*memory, sizeof(Node));
+        if constexpr (std::is_constructible_v<Node, std::pmr::memory_resource*>)
+            return std::unique_ptr<XMLNode>(::new (place) Node(memory));
+        else
+            return std::unique_ptr<XMLNode>(::new (place) Node); // every member has its initialiser
+    }
+    // Room for a node of the size in the node memory, marked as made there.
+    static void* AllocateIn(std::pmr::memory_resource& memory, std::size_t size);
+    // The node memory of this node's document, where parsing makes the nodes; null without a
+    // document (nodes are then made on the heap).
+    std::pmr::memory_resource* GetNodeMemory();
+    // Creates the node for the markup at p, unparsed, in the node memory: a declaration, an
+    // element, a comment or an unknown node; null when no "<" stands at p.
+    static std::unique_ptr<XMLNode> CreateNode(const char* p, const char* end,
+                                               std::pmr::memory_resource* memory);
+    // Creates the node for the markup at p in the node memory, appends it and parses it; the
+    // position after it, or null when no node could be made or it failed to parse (it is kept as
+    // far as it got).
+    const char* ParseChild(const char* p, const char* end, std::pmr::memory_resource* memory);
     // Leaves the error id in the document of this node, when it has one.
     void SetError(int errorId);
     // The number of nodes above this one.
     int GetDepth() const;
 
 private:
+    // Takes the child out of the list of children; it keeps its parent pointer.
+    void Unlink(XMLNode* child);
+
     XMLNode* m_parent = nullptr;
-    IndexedList<XMLNode> m_children; // owned
+    // The children, owned, linked through their sibling pointers, so that a parsed tree needs
+    // no allocation besides its nodes.
+    XMLNode* m_firstChild = nullptr;
+    XMLNode* m_lastChild = nullptr;
+    XMLNode* m_previousSibling = nullptr;
+    XMLNode* m_nextSibling = nullptr;
+    int m_childCount = 0;
+    // The child GetChild reached last, and its index (-1: none).
+    mutable const XMLNode* m_cursor = nullptr;
+    mutable int m_cursorIndex = -1;
     HashString m_name;
     HashString m_lowerName;
     String m_value;

@@ -4,6 +4,7 @@
 #include "core/String.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace XML
@@ -66,6 +67,27 @@ template <class Use> void WithTrimmedCopy(std::string_view name, Use&& use)
     std::memcpy(text, name.data(), name.size());
     text[name.size()] = '\0';
     use(text);
+}
+
+// The names kept by RecentNames, in slots picked by length and end letters.
+struct RecentName
+{
+    std::string text; // as met, untrimmed
+    HashString asWritten;
+    HashString lowerCase;
+};
+struct RecentNameSlots
+{
+    std::array<RecentName, 64> slots;
+    int users = 0;
+};
+thread_local RecentNameSlots t_recentNames;
+
+RecentName& RecentSlot(std::string_view name)
+{
+    const size_t pick = name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                        static_cast<unsigned char>(name.back());
+    return t_recentNames.slots[pick % t_recentNames.slots.size()];
 }
 
 void ToLowerInPlace(char* text)
@@ -162,8 +184,26 @@ const char* ReadCharacter(const char* p, const char* end, std::string& text)
     return p + 1;
 }
 
+std::string& ScratchText()
+{
+    thread_local std::string text;
+    text.clear();
+    return text;
+}
+
 void InternName(std::string_view name, HashString& asWritten, HashString& lowerCase)
 {
+    RecentName* recent = nullptr;
+    if (t_recentNames.users > 0 && !name.empty())
+    {
+        recent = &RecentSlot(name);
+        if (recent->text == name)
+        {
+            asWritten = recent->asWritten;
+            lowerCase = recent->lowerCase;
+            return;
+        }
+    }
     WithTrimmedCopy(name,
                     [&](char* text)
                     {
@@ -171,6 +211,25 @@ void InternName(std::string_view name, HashString& asWritten, HashString& lowerC
                         ToLowerInPlace(text);
                         lowerCase = HashString(text);
                     });
+    if (recent != nullptr)
+        *recent = RecentName{std::string(name), asWritten, lowerCase};
+}
+
+RecentNames::RecentNames()
+{
+    ++t_recentNames.users;
+}
+
+RecentNames::~RecentNames()
+{
+    if (--t_recentNames.users > 0)
+        return;
+    for (RecentName& recent : t_recentNames.slots)
+    {
+        recent.text.clear();
+        recent.asWritten = HashString();
+        recent.lowerCase = HashString();
+    }
 }
 
 HashString LookupName(const String& name, bool caseSensitive)

@@ -43,8 +43,23 @@ template <class Stop> const char* AppendUntil(const char* p, const char* end, St
     text.append(first, p);
     return p;
 }
-// Interns a name twice, its blanks and tabs trimmed: as written and lower-cased.
+// This thread's text buffer for reading one value, emptied: reused, so that reading a value
+// allocates nothing of its own. Valid until the next call; no value is read while another is.
+std::string& ScratchText();
+// Interns a name twice, its blanks and tabs trimmed: as written and lower-cased. While a
+// RecentNames exists on the thread, names met before come from it, without the cache's lock.
 void InternName(std::string_view name, HashString& asWritten, HashString& lowerCase);
+// Keeps the names a document's parse interns, for as long as it lives (one per parse): a
+// document repeats a few names many times. Dropped at its end, so that the interned names'
+// counts are as they would be without it.
+class RecentNames
+{
+public:
+    RecentNames();
+    ~RecentNames();
+    RecentNames(const RecentNames&) = delete;
+    RecentNames& operator=(const RecentNames&) = delete;
+};
 // The interned form of a name to look up: trimmed, and lower-cased unless caseSensitive is set.
 HashString LookupName(const String& name, bool caseSensitive);
 } // namespace Lexer

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -108,6 +110,63 @@ TEST(ByteBlock, CopiesAreDeep)
     ASSERT_EQ(copy.GetCapacity(), 3);
     EXPECT_NE(copy.GetData(), block.GetData());
     EXPECT_EQ(std::memcmp(copy.GetData(), "abc", 3), 0);
+}
+
+TEST(ByteBlock, BytesSurviveMovesBetweenInlineAndHeapBlocks)
+{
+    // Capacities on both sides of the inline limit, crossing it both ways.
+    const int32_t capacities[] = {
+        5, ByteBlock::kInlineCapacity, ByteBlock::kInlineCapacity + 1, 200, 32, 7, 100, 0, 40};
+    ByteBlock block;
+    std::string written; // what the block held before each move
+    for (const int32_t capacity : capacities)
+    {
+        SCOPED_TRACE(capacity);
+        block.Reallocate(capacity);
+        ASSERT_EQ(block.GetCapacity(), capacity);
+        const size_t kept = std::min<size_t>(written.size(), static_cast<size_t>(capacity));
+        if (kept > 0)
+        {
+            EXPECT_EQ(std::string(block.GetData(), kept), written.substr(0, kept));
+        }
+        written.clear();
+        for (int32_t i = 0; i < capacity; ++i)
+            written += static_cast<char>('a' + (i + capacity) % 26);
+        if (capacity > 0)
+            std::memcpy(block.GetData(), written.data(), written.size());
+    }
+}
+
+TEST(ByteBlock, CopiesBetweenInlineAndHeapBlocksAreDeep)
+{
+    ByteBlock small(4);
+    std::memcpy(small.GetData(), "tiny", 4);
+    ByteBlock large(100);
+    std::memset(large.GetData(), 'L', 100);
+
+    ByteBlock target(small);
+    target = large;
+    large.GetData()[0] = 'x';
+    ASSERT_EQ(target.GetCapacity(), 100);
+    EXPECT_EQ(std::string(target.GetData(), 100), std::string(100, 'L'));
+    target = small;
+    small.GetData()[0] = 'x';
+    ASSERT_EQ(target.GetCapacity(), 4);
+    EXPECT_EQ(std::string(target.GetData(), 4), "tiny");
+    const ByteBlock copy(large);
+    EXPECT_NE(copy.GetData(), large.GetData());
+    EXPECT_EQ(copy.GetData()[0], 'x');
+}
+
+TEST(ByteBlock, MemCopyCopiesForwardsOneByteAtATime)
+{
+    // Overlapping ranges show the order: a target behind its source repeats the first bytes.
+    char behind[] = "abcdef";
+    MemCopy(behind + 1, behind, 4);
+    EXPECT_STREQ(behind, "aaaaaf");
+    char ahead[] = "abcdef";
+    MemCopy(ahead, ahead + 2, 4);
+    EXPECT_STREQ(ahead, "cdefef");
 }
 
 TEST(ByteBlock, MemCopyAndMemFillReturnTheEnd)

@@ -119,6 +119,35 @@ TEST(INIFileParse, KeysAreVisitedInFileOrderUntilTheVisitorStops)
     EXPECT_FALSE(ini.VisitKeys("missing", [](const String&, const String&) { return true; }));
 }
 
+TEST(INIFileParse, EveryKeyOfManySectionsIsFoundInAnyCase)
+{
+    // Enough keys for the index to grow several times; "AB"/"C" and "A"/"BC" join to one text.
+    std::string text = "[ab]\nc=joined after\n[a]\nbc=joined before\n";
+    for (int section = 0; section < 20; ++section)
+    {
+        text += "[Section" + std::to_string(section) + "]\n";
+        for (int key = 0; key < 30; ++key)
+            text += "Key" + std::to_string(key) + "=" + std::to_string(section * 100 + key) + "\n";
+    }
+    INIFile ini;
+    Parse(ini, text);
+    for (int section = 0; section < 20; ++section)
+    {
+        for (int key = 0; key < 30; ++key)
+        {
+            const std::string sectionName = (key % 2 ? "SECTION" : "section") + std::to_string(section);
+            const std::string keyName = (key % 3 ? "kEy" : "KEY") + std::to_string(key);
+            ASSERT_EQ(ini.GetInt(sectionName.c_str(), keyName.c_str(), -1), section * 100 + key)
+                << sectionName << " " << keyName;
+        }
+        EXPECT_FALSE(ini.HasKey(("section" + std::to_string(section)).c_str(), "key30"));
+    }
+    EXPECT_STREQ(ini.GetString("AB", "c", "").c_str(), "joined after");
+    EXPECT_STREQ(ini.GetString("a", "BC", "").c_str(), "joined before");
+    EXPECT_FALSE(ini.HasKey("abc", ""));
+    EXPECT_FALSE(ini.HasKey("", "abc"));
+}
+
 TEST(INIFileParse, EmptyFileIsAnEmptyDocument)
 {
     INIFile ini;

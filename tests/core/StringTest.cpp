@@ -60,6 +60,22 @@ TEST(String, ResizeKeepsTheLeadingCharacters)
     EXPECT_EQ(text, "abc");
 }
 
+TEST(String, TextSurvivesLeavingAndReenteringTheSmallestBlock)
+{
+    // 150 characters need capacity 160; three leave a spare of 156, one slack back to 32.
+    String text("abc");
+    text.Resize(150);
+    for (int32_t i = 3; i < 150; ++i)
+        *text.CharPtrAt(i) = 'z';
+    ASSERT_EQ(text.GetCapacity(), 160);
+    const String longCopy(text);
+    text.Resize(3);
+    EXPECT_EQ(text.GetCapacity(), 32);
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(longCopy.GetLength(), 150);
+    EXPECT_EQ(std::string(longCopy.c_str()), "abc" + std::string(147, 'z'));
+}
+
 TEST(String, CopiesAreDeep)
 {
     String original("shared?");

@@ -1,9 +1,12 @@
+#include "core/HashStringCache.h"
 #include "core/XMLDeclaration.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -370,6 +373,116 @@ TEST(XMLNode, CopyIntoReplacesTheTarget)
     ASSERT_EQ(c.GetChildCount(), 1);
     EXPECT_EQ(Value(c.GetChild(0)), "b");
     EXPECT_EQ(c.GetChild(0)->GetParent(), &c);
+}
+
+TEST(XMLNode, ChildrenByIndexInAnyOrder)
+{
+    std::string text = "<r>";
+    for (int i = 0; i < 40; ++i)
+        text += "<c" + std::to_string(i) + "/>";
+    text += "</r>";
+    XMLDocument document;
+    ASSERT_TRUE(ParseText(document, text));
+    const XMLElement* r = document.FirstChildElement();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->GetChildCount(), 40);
+    // Forwards, backwards, jumps from both ends and around the last child reached.
+    const int order[] = {0, 1, 2, 39, 38, 20, 21, 19, 5, 35, 0, 39, 17, 17, 30, 3};
+    for (const int index : order)
+        EXPECT_EQ(Value(r->GetChild(index)), "c" + std::to_string(index));
+    EXPECT_EQ(r->GetChild(-1), nullptr);
+    EXPECT_EQ(r->GetChild(40), nullptr);
+
+    // Deleting a child shifts the ones after it, wherever the last walk ended.
+    delete r->GetChild(10);
+    ASSERT_EQ(r->GetChildCount(), 39);
+    EXPECT_EQ(Value(r->GetChild(10)), "c11");
+    EXPECT_EQ(Value(r->GetChild(9)), "c9");
+    delete r->GetChild(38);
+    EXPECT_EQ(Value(r->GetChild(37)), "c38");
+    EXPECT_EQ(r->GetChild(38), nullptr);
+    delete r->GetChild(0);
+    EXPECT_EQ(Value(r->GetChild(0)), "c1");
+    EXPECT_EQ(Value(r->NextChildElement(r->GetChild(0))), "c2");
+}
+
+TEST(XMLNode, NodesMadeAnywhereMixInOneTree)
+{
+    // A parsed tree takes nodes made with new, and hands its own to unique_ptrs, before the
+    // document goes: each is freed where it was made (the address sanitizer checks).
+    auto document = std::make_unique<XMLDocument>();
+    ASSERT_TRUE(ParseText(*document, "<r><a/><b><c/></b></r>"));
+    auto* r = const_cast<XMLElement*>(document->FirstChildElement());
+    const std::string looseText = "<loose x='1'><inner/></loose>";
+    auto loose = std::make_unique<XMLElement>();
+    ASSERT_NE(loose->Parse(looseText.data(), looseText.data() + looseText.size()), nullptr);
+    r->AppendChild(std::move(loose));
+    r->AppendChild(document->Clone());
+    std::unique_ptr<XMLNode> parsed(const_cast<XMLNode*>(r->GetChild(0)));
+    ASSERT_EQ(r->GetChildCount(), 4);
+    parsed.reset();
+    ASSERT_EQ(r->GetChildCount(), 3);
+    EXPECT_EQ(Value(r->GetChild(1)), "loose");
+    EXPECT_EQ(AttributeValue(r->FindChildElement("loose", true), "x"), "1");
+    document.reset();
+}
+
+TEST(XMLElement, AttributesReadBeforeAFailureAreKept)
+{
+    XMLDocument document;
+    EXPECT_FALSE(ParseText(document, "<a x='1' y='2' x='3' z>"));
+    EXPECT_EQ(document.GetError(), 4);
+    const XMLElement* a = document.FirstChildElement();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetAttributeCount(), 2);
+    EXPECT_EQ(AttributeValue(a, "x"), "3");
+    EXPECT_EQ(AttributeValue(a, "y"), "2");
+}
+
+TEST(XMLElement, ParsingAgainAddsToTheAttributes)
+{
+    XMLElement element;
+    for (const std::string text : {"<e a='1' b='2'/>", "<e B='3' c='4'/>"})
+        ASSERT_NE(element.Parse(text.data(), text.data() + text.size()), nullptr);
+    ASSERT_EQ(element.GetAttributeCount(), 3);
+    EXPECT_STREQ(element.GetAttribute(1)->GetName().c_str(), "b");
+    EXPECT_EQ(AttributeValue(&element, "a"), "1");
+    EXPECT_EQ(AttributeValue(&element, "b"), "3");
+    EXPECT_EQ(AttributeValue(&element, "c"), "4");
+}
+
+TEST(XMLElement, RepeatedNamesAreInternedRightAndLetGoWithTheDocument)
+{
+    // Names alike in length and end letters, in several spellings, many times over.
+    std::string text = "<Root>";
+    for (int i = 0; i < 50; ++i)
+        text += "<abc Key='1' kEy='2'/><axc/><aXc KEY='3'/><abcd/>";
+    text += "</Root>";
+    const int32_t entriesBefore = HashStringCache::GetInstance().GetEntryCount();
+    {
+        XMLDocument document;
+        ASSERT_TRUE(ParseText(document, text));
+        const XMLElement* root = document.FirstChildElement();
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetChildCount(), 200);
+        const char* names[] = {"abc", "axc", "aXc", "abcd"};
+        for (int i = 0; i < 200; ++i)
+        {
+            const XMLNode* child = root->GetChild(i);
+            ASSERT_STREQ(child->GetName().c_str(), names[i % 4]) << i;
+            std::string lower = names[i % 4];
+            lower[1] = static_cast<char>(std::tolower(lower[1]));
+            ASSERT_STREQ(child->GetLowerName().c_str(), lower.c_str()) << i;
+        }
+        const XMLElement* first = root->FirstChildElement();
+        ASSERT_EQ(first->GetAttributeCount(), 1);
+        EXPECT_STREQ(first->GetAttribute(0)->GetName().c_str(), "Key");
+        EXPECT_STREQ(first->GetAttribute(0)->GetLowerName().c_str(), "key");
+        EXPECT_STREQ(root->GetChild(2)->GetName().c_str(), "aXc");
+        EXPECT_STREQ(static_cast<const XMLElement*>(root->GetChild(2))->GetAttribute(0)->GetName().c_str(),
+                     "KEY");
+    }
+    EXPECT_EQ(HashStringCache::GetInstance().GetEntryCount(), entriesBefore);
 }
 
 TEST(XMLNode, DeletingAChildLeavesItsParent)
