@@ -3,6 +3,7 @@
 
 #include "core/MemoryStream.h"
 
+#include <cstddef>
 #include <vector>
 
 // Every byte the stream holds, read from its read position.
