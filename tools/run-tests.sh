@@ -12,4 +12,8 @@ cmake --build "$build_dir" -j"$(nproc)"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# The software rasteriser draws on the calling thread and keeps no shader cache: CTest already runs
+# the suites side by side, and LeakSanitizer's exit check has fewer driver threads to stop.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
