@@ -1,0 +1,167 @@
+// Measures the hull bodies' share of a game tick and prints it beside its goals. Not a test; run
+// it on an idle core of an optimised build:  physics_bench
+//
+// N = 50, 100, 250 and 500 bodies of hull size, spread in space, each pushed off centre every tick
+// (thrust on the rear end, steering on two other ends) and each making two aim-solver calls at a
+// moving target, as its guns will. Ticks of 1/30 s (one world step) and long frames of 0.1 s
+// (three sub-steps). Goals: 500 bodies within 3 ms of one core per 1/30-s tick, and a cost per
+// body at 500 no more than 1.2 times the cost at 50 (the baseline measured in the same run).
+// The tick must allocate nothing: every allocation during the timed ticks is counted.
+
+#include "ships/physics/KinematicCarcass.h"
+#include "ships/weapons/PredictedAim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+long g_allocations = 0;
+volatile float g_sink = 0.0f;
+
+double ThreadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Fleet
+{
+    std::vector<std::unique_ptr<KinematicCarcass>> bodies;
+    long steps = 0;
+    long passes = 0;
+};
+
+Fleet MakeFleet(int count)
+{
+    Fleet fleet;
+    for (int i = 0; i < count; ++i)
+    {
+        // A grid 300 apart, each hull turned its own way.
+        const Vector3d place(300.0 * (i % 10), 300.0 * (i / 10 % 10), 300.0 * (i / 100));
+        const Quaternion turn = Quaternion::FromAxisAngle(Vector3(1, 2, 3).GetNormalized(), 0.37f * i);
+        auto body = std::make_unique<KinematicCarcass>(place, turn, 120.0, double(0.35f), 1.0f, 1.0f, 1.0f,
+                                                       200.0, double(0.0001f));
+        body->SetSize(24.0f, 24.0f, 24.0f);
+        body->SetVelocity({0.0, 0.0, 40.0});
+        fleet.bodies.push_back(std::move(body));
+    }
+    return fleet;
+}
+
+// One tick of every body: its pushes, its guns' aim at the next body, its step.
+void Tick(Fleet& fleet, float dt)
+{
+    const size_t count = fleet.bodies.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        KinematicCarcass& body = *fleet.bodies[i];
+        const KinematicCarcass& target = *fleet.bodies[(i + 1) % count];
+        const Vector3d forward = (body.GetParticlePosition(1) - body.GetPosition()).GetNormalized();
+        const Vector3d up = (body.GetParticlePosition(5) - body.GetPosition()).GetNormalized();
+        body.AddImpulse(forward * body.GetImpulseForSpeed(3.0f), 2);
+        body.AddImpulse(up * (0.02 * body.GetMass()), 3);
+        body.AddImpulse(up * (-0.01 * body.GetMass()), 5);
+
+        const Vector3 shooter = body.GetPosition().ToVector3();
+        const Vector3 targetPlace = target.GetPosition().ToVector3();
+        const Vector3 targetVelocity = target.GetVelocity().ToVector3();
+        for (float speed : {600.0f, 150.0f})
+        {
+            AimSolution solutions[2];
+            SolvePredictedAim(targetPlace, shooter, targetVelocity, {}, speed, solutions);
+            const int chosen = ChooseAimSolution(solutions);
+            g_sink = g_sink + (chosen >= 0 ? solutions[chosen].time : 0.0f);
+        }
+        body.Update(dt);
+        fleet.passes += body.GetWorld().GetLastPassCount();
+        ++fleet.steps;
+    }
+}
+
+struct Measure
+{
+    double millisPerTick;
+    long allocations;
+    double passesPerStep;
+};
+
+// The median tick of many, after the fleet has settled into its motion.
+Measure MeasureTicks(int count, float dt)
+{
+    Fleet fleet = MakeFleet(count);
+    for (int tick = 0; tick < 60; ++tick)
+        Tick(fleet, dt);
+    fleet.steps = fleet.passes = 0;
+    std::vector<double> ticks;
+    ticks.reserve(301);
+    const long allocationsBefore = g_allocations;
+    for (int tick = 0; tick < 301; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        Tick(fleet, dt);
+        ticks.push_back(ThreadCpuMillis() - start);
+    }
+    const long allocations = g_allocations - allocationsBefore;
+    std::nth_element(ticks.begin(), ticks.begin() + 150, ticks.end());
+    return {ticks[150], allocations, double(fleet.passes) / double(fleet.steps)};
+}
+} // namespace
+
+void* operator new(size_t size)
+{
+    ++g_allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+int main()
+{
+    const int counts[] = {50, 100, 250, 500};
+    double perBodyAt50 = 0.0;
+    double perBodyAt500 = 0.0;
+    double tickAt500 = 0.0;
+    for (const char* label : {"tick 1/30 s", "frame 0.1 s"})
+    {
+        const bool longFrame = label[0] == 'f';
+        std::printf("%s (%s)\n", label, longFrame ? "three sub-steps" : "one step");
+        for (int count : counts)
+        {
+            const Measure measure = MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30);
+            const double perBody = measure.millisPerTick * 1000.0 / count;
+            std::printf("  N = %3d  %7.3f ms per tick  %6.2f us per body  %5.2f relaxation passes per step"
+                        "  %ld allocations\n",
+                        count, measure.millisPerTick, perBody, measure.passesPerStep, measure.allocations);
+            if (!longFrame && count == 50)
+                perBodyAt50 = perBody;
+            if (!longFrame && count == 500)
+            {
+                perBodyAt500 = perBody;
+                tickAt500 = measure.millisPerTick;
+            }
+        }
+    }
+    const double ratio = perBodyAt500 / perBodyAt50;
+    std::printf("500 bodies per 1/30-s tick: %.3f ms, goal <= 3 ms: %s\n", tickAt500,
+                tickAt500 <= 3.0 ? "met" : "MISSED");
+    std::printf("cost per body at 500 / at 50: %.2f, goal <= 1.2: %s\n", ratio,
+                ratio <= 1.2 ? "met" : "MISSED");
+    return 0;
+}
