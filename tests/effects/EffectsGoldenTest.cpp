@@ -53,7 +53,7 @@ void EffectsGoldenTest::RenderFrame()
     Root::Find<Engine3D>()->RenderFrame(1.0f);
 }
 
-::testing::AssertionResult EffectsGoldenTest::FrameMatches(const std::string& name)
+std::vector<uint8_t> EffectsGoldenTest::ReadFrame()
 {
     std::vector<uint8_t> rgba;
     int width = 0;
@@ -61,5 +61,12 @@ void EffectsGoldenTest::RenderFrame()
     static_cast<D3D9_RenderKernel*>(Root::Find<Engine3D>()->GetKernel())
         ->GetD3DDevice()
         ->ReadBackBuffer(rgba, width, height);
-    return MatchesGolden(rgba, width, height, name);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    return rgba;
+}
+
+::testing::AssertionResult EffectsGoldenTest::FrameMatches(const std::string& name)
+{
+    return MatchesGolden(ReadFrame(), kWidth, kHeight, name);
 }

@@ -27,6 +27,8 @@ protected:
 
     // Draws one frame of every layer at t = 1.
     void RenderFrame();
+    // The frame drawn last as RGBA rows, top row first.
+    std::vector<uint8_t> ReadFrame();
     // The frame drawn last matches tests/golden/<name>.png.
     ::testing::AssertionResult FrameMatches(const std::string& name);
 
