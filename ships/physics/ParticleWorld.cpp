@@ -85,10 +85,10 @@ void ParticleWorld::RefreshLinkSlots()
     }
 }
 
-uint32_t ParticleWorld::AddParticle(const Particle& particle)
+ParticleWorld::Entry ParticleWorld::MakeEntry(uint32_t id, const Particle& particle)
 {
     Entry entry;
-    entry.id = m_ids.Next();
+    entry.id = id;
     entry.mass = particle.mass;
     entry.damping = particle.damping;
     entry.reserved = particle.reserved;
@@ -96,8 +96,14 @@ uint32_t ParticleWorld::AddParticle(const Particle& particle)
     entry.position = particle.position;
     entry.candidate = particle.position;
     entry.velocity = particle.velocity;
-    InsertEntry(entry);
-    return entry.id;
+    return entry;
+}
+
+uint32_t ParticleWorld::AddParticle(const Particle& particle)
+{
+    const uint32_t id = m_ids.Next();
+    InsertEntry(MakeEntry(id, particle));
+    return id;
 }
 
 Particle ParticleWorld::GetParticle(uint32_t id) const
@@ -108,14 +114,7 @@ Particle ParticleWorld::GetParticle(uint32_t id) const
 
 void ParticleWorld::SetParticle(uint32_t id, const Particle& particle)
 {
-    Entry& entry = m_particles[RequireSlot(id)];
-    entry.mass = particle.mass;
-    entry.damping = particle.damping;
-    entry.reserved = particle.reserved;
-    entry.restSpeed = particle.restSpeed;
-    entry.position = particle.position;
-    entry.candidate = particle.position;
-    entry.velocity = particle.velocity;
+    m_particles[RequireSlot(id)] = MakeEntry(id, particle);
 }
 
 void ParticleWorld::AddConstraint(uint32_t a, uint32_t b, double restLength)

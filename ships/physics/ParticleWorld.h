@@ -132,6 +132,8 @@ private:
     };
     static constexpr size_t kNoSlot = size_t(-1);
 
+    // The entry of a particle as a caller gives it, its candidate position at its position.
+    static Entry MakeEntry(uint32_t id, const Particle& particle);
     // The slot of id in the table, kNoSlot when absent.
     size_t FindSlot(uint32_t id) const;
     // FindSlot, throwing BadParticleID when absent.

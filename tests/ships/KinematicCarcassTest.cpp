@@ -26,7 +26,7 @@ KinematicCarcass MakeBody(double mass, double damping = kBodyDamping, const Vect
     return KinematicCarcass(position, orientation, mass, damping, 1.0f, 1.0f, 1.0f, 200.0, kBodyRestSpeed);
 }
 
-std::vector<unsigned char> SavedBytes(KinematicCarcass& body)
+std::vector<unsigned char> BodyBytes(KinematicCarcass& body)
 {
     MemoryStream stream(0);
     EXPECT_TRUE(body.Save(stream));
@@ -36,7 +36,7 @@ std::vector<unsigned char> SavedBytes(KinematicCarcass& body)
 // The pending impulse of a particle, as the body's record carries it.
 Vector3d PendingImpulse(KinematicCarcass& body, int index)
 {
-    const std::vector<unsigned char> bytes = SavedBytes(body);
+    const std::vector<unsigned char> bytes = BodyBytes(body);
     Vector3d impulse;
     std::memcpy(&impulse, &bytes[kImpulsesOffset + size_t(index) * 24], 24);
     return impulse;
@@ -44,7 +44,7 @@ Vector3d PendingImpulse(KinematicCarcass& body, int index)
 
 int32_t HistoryIndex(KinematicCarcass& body)
 {
-    const std::vector<unsigned char> bytes = SavedBytes(body);
+    const std::vector<unsigned char> bytes = BodyBytes(body);
     int32_t index = 0;
     std::memcpy(&index, &bytes[12 + 4], 4); // the second variable's value
     return index;
@@ -204,10 +204,10 @@ TEST(KinematicCarcassStep, LongTicksRunInSubSteps)
 TEST(KinematicCarcassPlacement, SmallMovesAndTurnsAreIgnored)
 {
     KinematicCarcass body = MakeBody(1.0, kBodyDamping, {1, 2, 3});
-    const std::vector<unsigned char> before = SavedBytes(body);
+    const std::vector<unsigned char> before = BodyBytes(body);
     body.SetPosition({1.0005, 2, 3});
     body.SetOrientation(Quaternion::FromAxisAngle(Vector3::kAxisY, 0.05f * 3.14159265f / 180));
-    EXPECT_EQ(SavedBytes(body), before);
+    EXPECT_EQ(BodyBytes(body), before);
 
     body.SetPosition({1.002, 2, 3});
     ExpectVector3dNear(body.GetPosition(), {1.002, 2, 3}, 1e-12);
@@ -313,7 +313,7 @@ TEST(KinematicCarcassRest, AFastBodyIsNotStopped)
 TEST(KinematicCarcassSave, AFreshRecordHasItsExactSizeAndRoundTrips)
 {
     KinematicCarcass body = MakeBody(10.0, kBodyDamping, {1, 2, 3}, kTurned);
-    const std::vector<unsigned char> bytes = SavedBytes(body);
+    const std::vector<unsigned char> bytes = BodyBytes(body);
     EXPECT_EQ(bytes.size(), 3624u);
     ParticleWorld world(0.001, 32);
     MemoryStream worldPart = StreamOf({bytes.begin() + long(kWorldOffset), bytes.end()});
@@ -329,12 +329,12 @@ TEST(KinematicCarcassSave, ExtremeStatesRoundTripByteForByte)
     body.AddImpulse({nan, 1, 2}, 4);
     body.SetParticleVelocity(6, {nan, 0, 0});
     body.SetSize(2.5f, 0.001f, 1e30f);
-    std::vector<unsigned char> bytes = SavedBytes(body);
+    std::vector<unsigned char> bytes = BodyBytes(body);
 
     KinematicCarcass loaded = MakeBody(5.0);
     MemoryStream stream = StreamOf(bytes);
     ASSERT_TRUE(loaded.Load(stream));
-    EXPECT_EQ(SavedBytes(loaded), bytes);
+    EXPECT_EQ(BodyBytes(loaded), bytes);
     EXPECT_TRUE(loaded.IsRestDetectionEnabled());
     EXPECT_EQ(loaded.GetMass(), std::numeric_limits<double>::infinity());
     EXPECT_EQ(loaded.GetExtentY(), 1e30f);
@@ -344,10 +344,10 @@ TEST(KinematicCarcassSave, ExtremeStatesRoundTripByteForByte)
     moving.SetVelocity({1, 0, 0});
     for (int tick = 0; tick < 40; ++tick)
         moving.Update(0.1f);
-    bytes = SavedBytes(moving);
+    bytes = BodyBytes(moving);
     MemoryStream movingStream = StreamOf(bytes);
     ASSERT_TRUE(loaded.Load(movingStream));
-    EXPECT_EQ(SavedBytes(loaded), bytes);
+    EXPECT_EQ(BodyBytes(loaded), bytes);
 }
 
 TEST(KinematicCarcassSave, DamagedRecordsAnswerFalseAndRebuildTheBody)
@@ -356,7 +356,7 @@ TEST(KinematicCarcassSave, DamagedRecordsAnswerFalseAndRebuildTheBody)
     source.SetSize(2.0f, 3.0f, 4.0f);
     source.SetVelocity({1, 0, 0});
     source.Update(1.0f / 30);
-    const std::vector<unsigned char> good = SavedBytes(source);
+    const std::vector<unsigned char> good = BodyBytes(source);
     const Vector3d centre = source.GetPosition();
 
     struct Case

@@ -19,7 +19,7 @@ Particle MakeParticle(double mass, const Vector3d& position, const Vector3d& vel
     return {mass, position, velocity, 0.0, 0.0, 0.0};
 }
 
-std::vector<unsigned char> SavedBytes(const ParticleWorld& world)
+std::vector<unsigned char> WorldBytes(const ParticleWorld& world)
 {
     MemoryStream stream(0);
     EXPECT_TRUE(world.Save(stream));
@@ -27,9 +27,10 @@ std::vector<unsigned char> SavedBytes(const ParticleWorld& world)
 }
 
 // A world of two unit masses joined at rest length 1 and the given distance along x.
-struct Pair
+struct UnitMassPair
 {
-    explicit Pair(double distance, double tolerance = 0.001, int32_t limit = 32) : world(tolerance, limit)
+    explicit UnitMassPair(double distance, double tolerance = 0.001, int32_t limit = 32)
+        : world(tolerance, limit)
     {
         a = world.AddParticle(MakeParticle(1.0, {0, 0, 0}));
         b = world.AddParticle(MakeParticle(1.0, {distance, 0, 0}));
@@ -61,9 +62,9 @@ TEST(ParticleWorldStep, AWorldAtRestStaysBitForBitUnchanged)
     const uint32_t a = world.AddParticle(MakeParticle(2.0, {0.1, 0.2, 0.3}));
     const uint32_t b = world.AddParticle(MakeParticle(3.0, {1.1, -0.7, 4.9}));
     world.AddConstraint(a, b, (Vector3d(1.1, -0.7, 4.9) - Vector3d(0.1, 0.2, 0.3)).Length());
-    const std::vector<unsigned char> before = SavedBytes(world);
+    const std::vector<unsigned char> before = WorldBytes(world);
     world.Step(1.0 / 30);
-    EXPECT_EQ(SavedBytes(world), before);
+    EXPECT_EQ(WorldBytes(world), before);
     EXPECT_EQ(world.GetLastPassCount(), 1);
     EXPECT_TRUE(world.GetParticle(a).velocity.IsZero());
     EXPECT_TRUE(world.GetParticle(b).velocity.IsZero());
@@ -107,7 +108,7 @@ TEST(ParticleWorldStep, SlowMovesEndAtRest)
 TEST(ParticleWorldStep, OnePassPullsTwoUnitMassesToOnePointOneApart)
 {
     // The limit 0 allows one pass only.
-    Pair pair(2.0, 0.001, 0);
+    UnitMassPair pair(2.0, 0.001, 0);
     pair.world.Step(1.0);
     EXPECT_EQ(pair.world.GetLastPassCount(), 1);
     EXPECT_DOUBLE_EQ(pair.world.GetParticle(pair.a).position.x, 0.45);
@@ -149,7 +150,7 @@ TEST(ParticleWorldStep, RelaxationPassCounts)
     };
     for (const Case& c : cases)
     {
-        Pair pair(c.distance, c.tolerance, c.limit);
+        UnitMassPair pair(c.distance, c.tolerance, c.limit);
         pair.world.Step(0.1);
         EXPECT_EQ(pair.world.GetLastPassCount(), c.passes) << c.name;
     }
@@ -222,7 +223,7 @@ TEST(ParticleWorldBookkeeping, UnissuedIdsThrowAndChangeNothing)
     const uint32_t a = world.AddParticle(MakeParticle(1.0, {1, 2, 3}));
     const uint32_t b = world.AddParticle(MakeParticle(1.0, {4, 5, 6}));
     world.AddConstraint(a, b, 2.0);
-    const std::vector<unsigned char> before = SavedBytes(world);
+    const std::vector<unsigned char> before = WorldBytes(world);
     const uint32_t unissued = 9;
     EXPECT_THROW(world.GetParticle(unissued), BadParticleID);
     EXPECT_THROW(world.SetParticle(unissued, MakeParticle(5.0, {})), BadParticleID);
@@ -230,7 +231,7 @@ TEST(ParticleWorldBookkeeping, UnissuedIdsThrowAndChangeNothing)
     EXPECT_THROW(world.AddConstraint(unissued, a, 1.0), BadParticleID);
     // A failing re-add of the existing pair does not remove it either.
     EXPECT_THROW(world.AddConstraint(b, unissued, 1.0), BadParticleID);
-    EXPECT_EQ(SavedBytes(world), before);
+    EXPECT_EQ(WorldBytes(world), before);
 }
 
 TEST(ParticleWorldBookkeeping, IdsKeepCountingAfterClear)
@@ -267,9 +268,9 @@ TEST(ParticleWorldBookkeeping, AnExhaustedGeneratorThrowsAndStoresNothing)
         {
             EXPECT_EQ(world.AddParticle(MakeParticle(1.0, {})), 0xFFFFFFFEu);
         }
-        const std::vector<unsigned char> before = SavedBytes(world);
+        const std::vector<unsigned char> before = WorldBytes(world);
         EXPECT_THROW(world.AddParticle(MakeParticle(1.0, {})), ParticleLimitReached);
-        EXPECT_EQ(SavedBytes(world), before);
+        EXPECT_EQ(WorldBytes(world), before);
     }
 }
 
@@ -287,7 +288,7 @@ TEST(ParticleWorldSave, RoundTripsExtremeValuesByteForByte)
     world.AddConstraint(a, c, nan);
     world.AddConstraint(c, b, 0.5);
     // Outside a step the candidates equal the positions; a record with another keeps it.
-    std::vector<unsigned char> bytes = SavedBytes(world);
+    std::vector<unsigned char> bytes = WorldBytes(world);
     ASSERT_EQ(bytes.size(), 20u + 4 + 3 * 108 + 4 + 4 + 3 * 16);
     const double candidateX = 42.0;
     std::memcpy(&bytes[24 + 4 + 4 * 8 + 3 * 8], &candidateX, 8); // the first particle's candidate x
@@ -295,7 +296,7 @@ TEST(ParticleWorldSave, RoundTripsExtremeValuesByteForByte)
     ParticleWorld loaded(1, 1);
     MemoryStream stream = StreamOf(bytes);
     ASSERT_TRUE(loaded.Load(stream));
-    EXPECT_EQ(SavedBytes(loaded), bytes);
+    EXPECT_EQ(WorldBytes(loaded), bytes);
     EXPECT_EQ(loaded.GetMaxIterations(), 7);
     ASSERT_EQ(loaded.GetConstraintCount(), 3);
     EXPECT_EQ(loaded.GetConstraint(0).a, b);
@@ -309,7 +310,7 @@ TEST(ParticleWorldSave, DamagedRecordsAnswerFalseAndLeaveASafeWorld)
     const uint32_t a = source.AddParticle(MakeParticle(1.0, {0, 0, 0}, {1, 0, 0}));
     const uint32_t b = source.AddParticle(MakeParticle(1.0, {2, 0, 0}));
     source.AddConstraint(a, b, 1.0);
-    const std::vector<unsigned char> good = SavedBytes(source);
+    const std::vector<unsigned char> good = WorldBytes(source);
 
     struct Case
     {
@@ -354,7 +355,7 @@ TEST(ParticleWorldSave, AnUnorderedTableIsSortedAndKeepsTheLastOfAnId)
     source.AddParticle(MakeParticle(1.0, {1, 0, 0}));
     source.AddParticle(MakeParticle(2.0, {2, 0, 0}));
     source.AddParticle(MakeParticle(3.0, {3, 0, 0}));
-    std::vector<unsigned char> bytes = SavedBytes(source);
+    std::vector<unsigned char> bytes = WorldBytes(source);
     // Ids 2, 0, 2 in place of 0, 1, 2.
     const uint32_t ids[] = {2, 0, 2};
     for (int i = 0; i < 3; ++i)
