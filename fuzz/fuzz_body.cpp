@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A body's record is a few kilobytes; larger inputs only make bigger worlds to step.
     if (size > 1u << 16)
         return 0;
-    KinematicCarcass body({}, Quaternion::kIdentity, 10.0, 0.35, 1.0f, 1.0f, 1.0f, 200.0, 0.0001);
+    KinematicCarcass body({}, Quaternion::kIdentity, 10.0, KinematicCarcass::kHullDamping, 1.0f, 1.0f, 1.0f,
+                          KinematicCarcass::kHullReserved, KinematicCarcass::kHullRestSpeed);
     MemoryStream in(0);
     in.Write(data, static_cast<unsigned>(size));
     body.Load(in);
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     MemoryStream saved(0);
     body.Save(saved);
-    KinematicCarcass reloaded({}, Quaternion::kIdentity, 1.0, 0.35, 1.0f, 1.0f, 1.0f, 200.0, 0.0001);
+    KinematicCarcass reloaded({}, Quaternion::kIdentity, 1.0, KinematicCarcass::kHullDamping, 1.0f, 1.0f,
+                              1.0f, KinematicCarcass::kHullReserved, KinematicCarcass::kHullRestSpeed);
     if (!reloaded.Load(saved))
         __builtin_trap();
     return 0;

@@ -26,6 +26,11 @@ class KinematicCarcass final : public VarStruct
 public:
     static constexpr int kParticleCount = 7;
     static constexpr int kHistoryLength = 30;
+    // What a hull builds its body with: the damping and rest speed are single-precision values
+    // widened, the reserved value is carried along unused.
+    static constexpr double kHullDamping = double(0.35f);
+    static constexpr double kHullRestSpeed = double(0.0001f);
+    static constexpr double kHullReserved = 200.0;
     // The relaxation settings of every body's world.
     static constexpr double kTolerance = 0.001;
     static constexpr int32_t kMaxIterations = 32;

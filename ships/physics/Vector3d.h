@@ -18,7 +18,6 @@ struct Vector3d
 
     constexpr Vector3d operator+(const Vector3d& b) const { return {x + b.x, y + b.y, z + b.z}; }
     constexpr Vector3d operator-(const Vector3d& b) const { return {x - b.x, y - b.y, z - b.z}; }
-    constexpr Vector3d operator-() const { return {-x, -y, -z}; }
     constexpr Vector3d operator*(double s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3d operator/(double s) const { return {x / s, y / s, z / s}; }
     constexpr Vector3d& operator+=(const Vector3d& b)
@@ -37,7 +36,6 @@ struct Vector3d
     }
     constexpr bool operator==(const Vector3d& b) const = default;
 
-    constexpr double Dot(const Vector3d& b) const { return x * b.x + y * b.y + z * b.z; }
     double Length() const { return std::sqrt(x * x + y * y + z * z); }
     // This vector divided by its length (NaN components for the zero vector).
     Vector3d GetNormalized() const { return *this / Length(); }

@@ -13,8 +13,7 @@
 
 namespace
 {
-constexpr float kBodyDamping = 0.35f;
-constexpr float kBodyRestSpeed = 0.0001f;
+constexpr double kBodyDamping = KinematicCarcass::kHullDamping;
 constexpr size_t kVariablesBytes = 72;
 constexpr size_t kImpulsesOffset = kVariablesBytes + 72;
 constexpr size_t kIdsOffset = kImpulsesOffset + 168 + 2160;
@@ -23,7 +22,8 @@ constexpr size_t kWorldOffset = kIdsOffset + 28;
 KinematicCarcass MakeBody(double mass, double damping = kBodyDamping, const Vector3d& position = {},
                           const Quaternion& orientation = Quaternion::kIdentity)
 {
-    return KinematicCarcass(position, orientation, mass, damping, 1.0f, 1.0f, 1.0f, 200.0, kBodyRestSpeed);
+    return KinematicCarcass(position, orientation, mass, damping, 1.0f, 1.0f, 1.0f,
+                            KinematicCarcass::kHullReserved, KinematicCarcass::kHullRestSpeed);
 }
 
 std::vector<unsigned char> BodyBytes(KinematicCarcass& body)
@@ -104,7 +104,7 @@ TEST(KinematicCarcassMass, SpeedConstantsAreTheSinglePrecisionReciprocals)
 TEST(KinematicCarcassImpulse, ASplitPushMovesEveryParticleAlikeWithoutTurning)
 {
     const Vector3d push(3, -6, 12);
-    for (double damping : {0.0, double(kBodyDamping)})
+    for (double damping : {0.0, kBodyDamping})
     {
         KinematicCarcass body = MakeBody(10.0, damping, {}, kTurned);
         body.AddImpulse(push * 0.28, 0);

@@ -46,8 +46,9 @@ Fleet MakeFleet(int count)
         // A grid 300 apart, each hull turned its own way.
         const Vector3d place(300.0 * (i % 10), 300.0 * (i / 10 % 10), 300.0 * (i / 100));
         const Quaternion turn = Quaternion::FromAxisAngle(Vector3(1, 2, 3).GetNormalized(), 0.37f * i);
-        auto body = std::make_unique<KinematicCarcass>(place, turn, 120.0, double(0.35f), 1.0f, 1.0f, 1.0f,
-                                                       200.0, double(0.0001f));
+        auto body = std::make_unique<KinematicCarcass>(place, turn, 120.0, KinematicCarcass::kHullDamping,
+                                                       1.0f, 1.0f, 1.0f, KinematicCarcass::kHullReserved,
+                                                       KinematicCarcass::kHullRestSpeed);
         body->SetSize(24.0f, 24.0f, 24.0f);
         body->SetVelocity({0.0, 0.0, 40.0});
         fleet.bodies.push_back(std::move(body));
@@ -146,9 +147,10 @@ int main()
         {
             const Measure measure = MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30);
             const double perBody = measure.millisPerTick * 1000.0 / count;
-            std::printf("  N = %3d  %7.3f ms per tick  %6.2f us per body  %5.2f relaxation passes per step"
-                        "  %ld allocations\n",
-                        count, measure.millisPerTick, perBody, measure.passesPerStep, measure.allocations);
+            std::printf(
+                "  N = %3d  %7.3f ms per tick  %6.2f us per body  %5.2f relaxation passes in the last step"
+                "  %ld allocations\n",
+                count, measure.millisPerTick, perBody, measure.passesPerStep, measure.allocations);
             if (!longFrame && count == 50)
                 perBodyAt50 = perBody;
             if (!longFrame && count == 500)
