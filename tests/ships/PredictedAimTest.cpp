@@ -167,8 +167,11 @@ TEST(PredictedAim, RandomShotsMeetTheirTargets)
         // Cases near a branch boundary are decided by single-precision rounding.
         if (std::abs(discriminant) < 1e-3 * s * s * (d * d + x0 * x0))
             continue;
-        for (const AimSolution& record : solved.records)
+        // Meeting the target head-on, or catching it up from behind.
+        const double straightLineTimes[2] = {x0 / (-length - s), x0 / (length - s)};
+        for (int k = 0; k < 2; ++k)
         {
+            const AimSolution& record = solved.records[k];
             if (!record.valid)
                 continue;
             ASSERT_GE(record.time, 0.0f) << i;
@@ -181,11 +184,8 @@ TEST(PredictedAim, RandomShotsMeetTheirTargets)
             else
             {
                 ++fallbacks;
-                const double headOn = x0 / (-length - s);
-                const double fromBehind = x0 / (length - s);
-                const double expected =
-                    std::abs(record.time - headOn) < std::abs(record.time - fromBehind) ? headOn : fromBehind;
-                EXPECT_NEAR(record.time, expected, 1e-3 * (1 + expected)) << i;
+                EXPECT_NEAR(record.time, straightLineTimes[k], 1e-3 * (1 + straightLineTimes[k]))
+                    << i << " " << k;
             }
         }
     }
