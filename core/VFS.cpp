@@ -122,6 +122,10 @@ VFS::VFS(const char* programFolder)
 
 VFS::~VFS()
 {
+    // The log writes through the program's file system: a log still open when that goes would
+    // write through a freed handle, so it is closed first.
+    if (g_instance == this)
+        LogClose();
     if (m_initialised)
         PHYSFS_deinit();
     if (g_instance == this)

@@ -25,7 +25,8 @@ public:
     VFS();
     // The same with another program folder (an absolute path).
     explicit VFS(const char* programFolder);
-    // Deinitialises the file library (which refuses while files are open).
+    // Closes the log when it writes through this file system, then deinitialises the file library
+    // (which refuses while files are open).
     ~VFS();
     VFS(const VFS&) = delete;
     VFS& operator=(const VFS&) = delete;

@@ -1,5 +1,6 @@
 #include "game/Root.h"
 
+#include "ai/AIParameters.h"
 #include "audio/SoundControlActive.h"
 #include "audio/SoundManager.h"
 #include "core/Console.h"
@@ -77,6 +78,16 @@ void Root::CreateCameraManager()
     Set(std::make_unique<CameraManager>())->RegisterConsoleVariables();
 }
 
+void Root::CreateAIParameters()
+{
+    m_aiParameters = std::make_unique<AIParameters>();
+}
+
+void Root::DeleteAIParameters()
+{
+    m_aiParameters.reset();
+}
+
 void Root::ReleaseGUIApplication()
 {
     if (g_GUIApplication)
@@ -110,7 +121,7 @@ void Root::InitObjects()
         &Root::Create<LayerManager>,
         &Root::Create<Engine3D>,
         &Root::Create<TextureManager>,
-        // AIParameters
+        &Root::CreateAIParameters,
         &Root::Create<MeshManager>,
         &Root::Create<MaterialManager>,
         &Root::CreateTextureStageFactory,
@@ -149,8 +160,7 @@ void Root::DeleteManagers()
         &Root::Delete<CameraManager>,
         // CollisionManager
         &Root::Delete<Game>, &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>,
-        &Root::Delete<KeyMapTable>, &Root::Delete<Input>, &Root::Delete<ScreenLog>,
-        // AIParameters
+        &Root::Delete<KeyMapTable>, &Root::Delete<Input>, &Root::Delete<ScreenLog>, &Root::DeleteAIParameters,
         &Root::Delete<MainINI>, &Root::DeleteResourceLayers, &Root::Delete<Engine3D>,
         &Root::Delete<LayerManager>, &Root::Delete<TimeManager>,
         // The console's destructor empties its entries first.

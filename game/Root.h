@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 
+class AIParameters;
 class BinkVideoCodec;
 class CameraManager;
 class CollisionManager;
@@ -163,6 +164,8 @@ private:
     void RegisterConsoleBuiltins();
     void CreateTextureStageFactory();
     void CreateCameraManager();
+    void CreateAIParameters();
+    void DeleteAIParameters();
     void ReleaseGUIApplication();
     void ReleaseSoundManager();
 
@@ -187,6 +190,8 @@ private:
     std::unique_ptr<SoundManager> g_SoundManager;
     std::unique_ptr<SoundControlActive> g_SoundControlActive;
     std::unique_ptr<Engine3D> g_Engine3D;
+    // The AI's tuning values; read through their own global pointer, never through the root.
+    std::unique_ptr<AIParameters> m_aiParameters;
     // The mesh parts choose their texture stages through it; not a manager, reached through its
     // own global pointer, and made and deleted with the resource managers.
     std::unique_ptr<TextureStageFactory> m_textureStageFactory;

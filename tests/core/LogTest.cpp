@@ -67,6 +67,29 @@ TEST_F(LogTest, StartAndStopLinesFrameTheRun)
     EXPECT_TRUE(IsTimeLine(log.substr(stop + stopped.size()))) << log;
 }
 
+// Whatever opened the log, it cannot outlive the file system it writes through.
+TEST(LogFileSystemTest, TheLogClosesWhenItsFileSystemGoes)
+{
+    TempFolder folder;
+    {
+        VFS vfs(folder.Path().c_str());
+        ASSERT_TRUE(vfs.Init(nullptr));
+        ASSERT_TRUE(vfs.Mount("DATA", "DAT"));
+        LogOpen("LOGfile.txt");
+        Log("entry\n");
+    }
+    Log("after the file system\n");
+    EXPECT_EQ(LogEntries(folder), "entry\n");
+    TempFolder next;
+    VFS vfs(next.Path().c_str());
+    ASSERT_TRUE(vfs.Init(nullptr));
+    ASSERT_TRUE(vfs.Mount("DATA", "DAT"));
+    LogOpen("LOGfile.txt");
+    Log("next\n");
+    LogClose();
+    EXPECT_EQ(LogEntries(next), "next\n");
+}
+
 TEST_F(LogTest, NothingIsWrittenWhileClosed)
 {
     Log("before\n");

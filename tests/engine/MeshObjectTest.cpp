@@ -32,6 +32,9 @@ protected:
         WriteMeshes();
         ASSERT_TRUE(m_vfs.Init(nullptr));
         ASSERT_TRUE(m_vfs.Mount("DATA", "DAT"));
+        // As in the program, the log is open before the root, whose start-up logs what this bare
+        // folder lacks (the AI's tuning file).
+        LogOpen("LOGfile.txt");
         CreateRoot();
         Root::Find<Engine3D>()->SetInstance(this);
         Root::Find<Engine3D>()->SetDisplayParams(64, 64, 32);
@@ -42,6 +45,7 @@ protected:
         if (g_Root)
             Root::Find<Engine3D>()->Release(true);
         DeleteRoot();
+        LogClose();
     }
 
     void Write(const std::string& name, const ImdWriter::Mesh& mesh)
@@ -359,7 +363,6 @@ TEST_F(MeshObjectTest, ReferencePointAndMeshFileProblemsAreLogged)
     points.refPoints = {At("SYSTEM:CORE", 0, 0, 0), At("SYSTEM:CORE", 0, 0, 1), At("System:core", 0, 0, 2),
                         At("nocolon", 0, 0, 0), At("Module:absent", 0, 1, 0)};
     Write("points", points);
-    LogOpen("LOGfile.txt");
     MeshObject mesh("points");
     MeshObject self("self");
     MeshObject missing("nothing_here");

@@ -3,6 +3,7 @@
 // and ends in order, the device released before the managers; a start-up that fails says
 // why and ends with a failure status.
 #include "core/TempFolder.h"
+#include "tests/ai/AIiniKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,27 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
         EXPECT_NE(said, std::string::npos) << stderrText;
         EXPECT_NE(stderrText.find(c.reason, said), std::string::npos) << stderrText;
     }
+}
+
+// The AI's tuning file is read at start-up; without it every key is logged as missing, in reading
+// order, and the game goes on with the defaults.
+TEST_F(ProgramRunTest, WithoutTheAITuningFileEveryKeyIsLoggedAndTheRunGoesOn)
+{
+    fs::remove(m_folder.Path() / "DATA" / "AI" / "AI.ini");
+    const pid_t child = Start();
+    ASSERT_GT(child, 0);
+    const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    ASSERT_TRUE(started) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("(INFO) Init texture manager\n" + EveryMissingAIiniKeyLine() + "Init Mesh manager\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
 }
 
 // The archives are mounted before the log opens; one that cannot be read is still logged.

@@ -1,4 +1,5 @@
 #include "game/Root.h"
+#include "ai/AIParameters.h"
 #include "core/Console.h"
 #include "core/LocalizationManager.h"
 #include "core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/ScreenLog.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
+#include "tests/ai/AIiniKeys.h"
 #include "tests/core/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -102,10 +104,10 @@ TEST_F(RootTest, AMissingManagerIsLoggedByItsMemberName)
     CreateRoot();
     ASSERT_NE(g_Root, nullptr);
     const std::string created = Entries();
-    EXPECT_EQ(
-        created,
-        "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
-        "(INFO) Root::InitObjects() OK\n");
+    // The AI's tuning values are read right after the texture manager; this folder has no AI.ini.
+    EXPECT_EQ(created, "(INFO) Root::InitObjects()\n(INFO) Init texture manager\n" +
+                           EveryMissingAIiniKeyLine() +
+                           "Init Mesh manager\nInit material manager\n(INFO) Root::InitObjects() OK\n");
 
     for (const auto& accessor : kAccessors)
     {
@@ -126,16 +128,19 @@ TEST_F(RootTest, AMissingManagerIsLoggedByItsMemberName)
 TEST_F(RootTest, DeletingTheRootReleasesEverything)
 {
     CreateRoot();
+    EXPECT_NE(g_AIParameters, nullptr);
     DeleteRoot();
     EXPECT_EQ(g_Root, nullptr);
+    EXPECT_EQ(g_AIParameters, nullptr);
     DeleteRoot();
-    EXPECT_EQ(
-        Entries(),
-        "(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh manager\nInit material manager\n"
-        "(INFO) Root::InitObjects() OK\n"
-        "(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n(INFO) GUIApplication::Release() "
-        "OK\n"
-        "(INFO) Root::ReleaseObjects() OK\n");
+    EXPECT_EQ(Entries(), "(INFO) Root::InitObjects()\n(INFO) Init texture manager\n" +
+                             EveryMissingAIiniKeyLine() +
+                             "Init Mesh manager\nInit material manager\n"
+                             "(INFO) Root::InitObjects() OK\n"
+                             "(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n(INFO) "
+                             "GUIApplication::Release() "
+                             "OK\n"
+                             "(INFO) Root::ReleaseObjects() OK\n");
 }
 
 TEST_F(RootTest, FileHelpersGoThroughTheRootsFileSystem)
@@ -281,9 +286,9 @@ TEST(ProgramTest, LogsBesideTheExecutableWhenStartedElsewhere)
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     const std::string log = programFolder.ReadFile("LOGFILE.TXT");
     EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
-    const size_t init = log.find("\n\n(INFO) Root::InitObjects()\n(INFO) Init texture manager\nInit Mesh "
-                                 "manager\nInit material manager\n"
-                                 "(INFO) Root::InitObjects() OK\n");
+    const size_t init = log.find("\n\n(INFO) Root::InitObjects()\n(INFO) Init texture manager\n" +
+                                 EveryMissingAIiniKeyLine() +
+                                 "Init Mesh manager\nInit material manager\n(INFO) Root::InitObjects() OK\n");
     const size_t release =
         log.find("(INFO) Root::ReleaseObjects()\n(INFO) GUIApplication::Release()\n"
                  "(INFO) GUIApplication::Release() OK\n(INFO) Root::ReleaseObjects() OK\n\nLog stopped: ");
