@@ -38,21 +38,11 @@ const ClassID& QueueStranger::GetStaticClassID()
 constexpr const char* kQueueError =
     "(ERROR) Ошибка сериализации в BOOL CommandQueue::LoadState(StreamIn& stream)\n";
 
-// The little-endian bytes of 32-bit words.
-std::vector<unsigned char> QueueWords(std::initializer_list<uint32_t> words)
-{
-    std::vector<unsigned char> bytes;
-    for (const uint32_t word : words)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<unsigned char>(word >> shift));
-    return bytes;
-}
-
 // The words as a queue block: their length, then the words.
 std::vector<unsigned char> Block(std::initializer_list<uint32_t> words)
 {
-    std::vector<unsigned char> bytes = QueueWords({uint32_t(words.size() * 4)});
-    const std::vector<unsigned char> body = QueueWords(words);
+    std::vector<unsigned char> bytes = WordBytes({uint32_t(words.size() * 4)});
+    const std::vector<unsigned char> body = WordBytes(words);
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
 }
@@ -158,7 +148,7 @@ TEST_F(CommandQueueLoadTest, ADamagedBlockKeepsWhatCameBeforeTheDamageAndLogsOnc
         {"a class that is no command", Block({3, 82, 9300, 102}), false, 2, 0x800000},
         {"a wrong separator", Block({2, 102, 101, 0x0ABCDEF1, 1}), false, 1, 0x80000},
         {"a cut count", {2, 0, 0, 0, 0x34, 0x12}, false, 0, 0},
-        {"a block longer than the stream", QueueWords({64, 0, 0}), false, 0, 0, false},
+        {"a block longer than the stream", WordBytes({64, 0, 0}), false, 0, 0, false},
         {"no block at all", {}, false, 0, 0, false},
     };
     for (const Case& c : cases)
@@ -166,7 +156,7 @@ TEST_F(CommandQueueLoadTest, ADamagedBlockKeepsWhatCameBeforeTheDamageAndLogsOnc
         SCOPED_TRACE(c.what);
         // The owner's next field follows the block.
         std::vector<unsigned char> bytes = c.block;
-        const std::vector<unsigned char> next = QueueWords({0x600DF00D});
+        const std::vector<unsigned char> next = WordBytes({0x600DF00D});
         bytes.insert(bytes.end(), next.begin(), next.end());
         MemoryStream stream = StreamOf(bytes);
 

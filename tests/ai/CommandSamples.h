@@ -9,7 +9,19 @@
 #include <initializer_list>
 #include <memory>
 
+#include <vector>
+
 class GameObject;
+
+// The little-endian bytes of 32-bit words, as streams carry them.
+inline std::vector<unsigned char> WordBytes(std::initializer_list<uint32_t> words)
+{
+    std::vector<unsigned char> bytes;
+    for (const uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(word >> shift));
+    return bytes;
+}
 
 // A message of the kind loaded from its stream form, for the kinds that have no data constructor.
 template <class Kind> std::unique_ptr<Command> LoadedFromWords(std::initializer_list<uint32_t> words)

@@ -33,16 +33,6 @@ std::vector<unsigned char> FormOf(Command& message)
     return Drain(stream);
 }
 
-// The little-endian bytes of 32-bit words.
-std::vector<unsigned char> Words(std::initializer_list<uint32_t> words)
-{
-    std::vector<unsigned char> bytes;
-    for (const uint32_t word : words)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<unsigned char>(word >> shift));
-    return bytes;
-}
-
 uint32_t Bits(float value)
 {
     uint32_t bits = 0;
@@ -172,13 +162,13 @@ TEST_F(CommandTest, TheFormsWriteTheirFieldsInTheirOwnOrder)
     CommandStop stop(3);
     const uint32_t x = Bits(1.0f), y = Bits(2.0f), z = Bits(3.0f);
 
-    EXPECT_EQ(FormOf(maneuver), Words({sep, x, y, z, 9}));
-    EXPECT_EQ(FormOf(chase), Words({sep, 1, kSamplePilot}));
-    EXPECT_EQ(FormOf(bombard), Words({sep, kSamplePilot, x, y, z}));
+    EXPECT_EQ(FormOf(maneuver), WordBytes({sep, x, y, z, 9}));
+    EXPECT_EQ(FormOf(chase), WordBytes({sep, 1, kSamplePilot}));
+    EXPECT_EQ(FormOf(bombard), WordBytes({sep, kSamplePilot, x, y, z}));
     // The patrol holds its last index, not its count; engage comes before loop.
-    EXPECT_EQ(FormOf(patrol), Words({sep, 0, x, y, z, 6, 5}));
-    EXPECT_EQ(FormOf(noPoints), Words({sep, 0xFFFFFFFF, 6, 5}));
-    EXPECT_EQ(FormOf(stop), Words({sep, 3}));
+    EXPECT_EQ(FormOf(patrol), WordBytes({sep, 0, x, y, z, 6, 5}));
+    EXPECT_EQ(FormOf(noPoints), WordBytes({sep, 0xFFFFFFFF, 6, 5}));
+    EXPECT_EQ(FormOf(stop), WordBytes({sep, 3}));
 }
 
 TEST_F(CommandTest, APatrolCountThatCannotBeRightFailsBeforeAnythingIsRead)
@@ -193,12 +183,12 @@ TEST_F(CommandTest, APatrolCountThatCannotBeRightFailsBeforeAnythingIsRead)
         int points;
     };
     const Case cases[] = {
-        {"no points", Words({0x0ABCDEF0, 0xFFFFFFFF, 1, 0}), true, 0},
-        {"one point", Words({0x0ABCDEF0, 0, 0, 0, 0, 1, 0}), true, 1},
-        {"index below -1", Words({0x0ABCDEF0, 0xFFFFFFFE, 1, 0}), false, 2},
-        {"more points than bytes", Words({0x0ABCDEF0, 1, 0, 0, 0, 1, 0}), false, 2},
-        {"a huge index", Words({0x0ABCDEF0, 0x7FFFFFFF, 1, 0}), false, 2},
-        {"no index", Words({0x0ABCDEF0}), false, 2},
+        {"no points", WordBytes({0x0ABCDEF0, 0xFFFFFFFF, 1, 0}), true, 0},
+        {"one point", WordBytes({0x0ABCDEF0, 0, 0, 0, 0, 1, 0}), true, 1},
+        {"index below -1", WordBytes({0x0ABCDEF0, 0xFFFFFFFE, 1, 0}), false, 2},
+        {"more points than bytes", WordBytes({0x0ABCDEF0, 1, 0, 0, 0, 1, 0}), false, 2},
+        {"a huge index", WordBytes({0x0ABCDEF0, 0x7FFFFFFF, 1, 0}), false, 2},
+        {"no index", WordBytes({0x0ABCDEF0}), false, 2},
     };
     for (const Case& c : cases)
     {
@@ -273,14 +263,14 @@ TEST_F(CommandTest, TargetMessagesCountTheirTargetAndLetADeadOneGo)
 
     // Loading the id of the target already held keeps it, its count untouched.
     CommandEscort escort(target);
-    MemoryStream same = StreamOf(Words({0x0ABCDEF0, target->GetUniqID().Get()}));
+    MemoryStream same = StreamOf(WordBytes({0x0ABCDEF0, target->GetUniqID().Get()}));
     ASSERT_TRUE(escort.Load(same));
     EXPECT_EQ(escort.GetTarget(), target);
     EXPECT_EQ(target->GetRefCount(), 2);
 
     // A null target saves 0 and loads back null, letting go of what the message held.
     CommandSupportMe none(nullptr);
-    EXPECT_EQ(FormOf(none), Words({0x0ABCDEF0, 0}));
+    EXPECT_EQ(FormOf(none), WordBytes({0x0ABCDEF0, 0}));
     MemoryStream zero = StreamOf(FormOf(none));
     ASSERT_TRUE(escort.Load(zero));
     EXPECT_EQ(escort.GetTarget(), nullptr);
@@ -328,10 +318,10 @@ TEST(FlagSet, HoldsTheAcceptedBitsAndSavesThemAsOneWord)
 
     MemoryStream stream(0);
     ASSERT_TRUE(receiver.Save(stream));
-    EXPECT_EQ(Drain(stream), Words({0x88000000u}));
+    EXPECT_EQ(Drain(stream), WordBytes({0x88000000u}));
 
     Receiver loaded;
-    MemoryStream word = StreamOf(Words({0x77FFFBD9}));
+    MemoryStream word = StreamOf(WordBytes({0x77FFFBD9}));
     ASSERT_TRUE(loaded.Load(word));
     EXPECT_EQ(loaded.GetFlags(), 0x77FFFBD9u);
     MemoryStream shortWord = StreamOf({1, 2, 3});

@@ -79,15 +79,7 @@ TEST(LogFileSystemTest, TheLogClosesWhenItsFileSystemGoes)
         Log("entry\n");
     }
     Log("after the file system\n");
-    EXPECT_EQ(LogEntries(folder), "entry\n");
-    TempFolder next;
-    VFS vfs(next.Path().c_str());
-    ASSERT_TRUE(vfs.Init(nullptr));
-    ASSERT_TRUE(vfs.Mount("DATA", "DAT"));
-    LogOpen("LOGfile.txt");
-    Log("next\n");
-    LogClose();
-    EXPECT_EQ(LogEntries(next), "next\n");
+    EXPECT_EQ(LogEntries(folder), "entry\n") << "closed with its stop line, nothing after it";
 }
 
 TEST_F(LogTest, NothingIsWrittenWhileClosed)

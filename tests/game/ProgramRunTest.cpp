@@ -65,6 +65,34 @@ protected:
         return false;
     }
 
+    // What a run closed after its start-up left behind.
+    struct ClosedRun
+    {
+        // The start-up reached its end.
+        bool started = false;
+        // As waitpid gives it; -1 when the program could not be started or waited for.
+        int status = -1;
+        std::string log;
+    };
+
+    // Starts the program with a fresh log, waits for the end of its start-up, lets it run frames
+    // for a while and closes it with the signal.
+    ClosedRun RunAndClose(int signal, std::chrono::milliseconds running)
+    {
+        ClosedRun run;
+        fs::remove(m_folder.Path() / "LOGfile.txt");
+        const pid_t child = Start();
+        if (child <= 0)
+            return run;
+        run.started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+        std::this_thread::sleep_for(running);
+        kill(child, signal);
+        if (waitpid(child, &run.status, 0) != child)
+            run.status = -1;
+        run.log = m_folder.ReadFile("LOGfile.txt");
+        return run;
+    }
+
     TempFolder m_folder;
 };
 
@@ -74,20 +102,13 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
     for (const int signal : {SIGTERM, SIGINT})
     {
         SCOPED_TRACE(signal);
-        std::filesystem::remove(m_folder.Path() / "LOGfile.txt");
-        const pid_t child = Start();
-        ASSERT_GT(child, 0);
-        const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
         // Let it run frames before it is closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << m_folder.ReadFile("LOGfile.txt");
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const ClosedRun run = RunAndClose(signal, std::chrono::milliseconds(300));
+        ASSERT_TRUE(run.started) << run.log;
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0);
 
-        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        const std::string& log = run.log;
         EXPECT_EQ(log.rfind("Log started: ", 0), 0u) << log;
         const char* const inOrder[] = {"(INFO) Root::InitObjects()\n",
                                        "(INFO) Init texture manager\n",
@@ -145,18 +166,11 @@ TEST_F(ProgramRunTest, RunsWithAndWithoutASoundDevice)
     {
         SCOPED_TRACE(driver);
         setenv("ALSOFT_DRIVERS", driver, 1);
-        std::filesystem::remove(m_folder.Path() / "LOGfile.txt");
-        const pid_t child = Start();
-        ASSERT_GT(child, 0);
-        const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        kill(child, SIGTERM);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const std::string log = m_folder.ReadFile("LOGfile.txt");
-        ASSERT_TRUE(started) << log;
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(500));
+        const std::string& log = run.log;
+        ASSERT_TRUE(run.started) << log;
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0);
         EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
         EXPECT_NE(log.find("\nLog stopped: "), std::string::npos) << log;
     }
@@ -213,16 +227,11 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
 TEST_F(ProgramRunTest, WithoutTheAITuningFileEveryKeyIsLoggedAndTheRunGoesOn)
 {
     fs::remove(m_folder.Path() / "DATA" / "AI" / "AI.ini");
-    const pid_t child = Start();
-    ASSERT_GT(child, 0);
-    const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string log = m_folder.ReadFile("LOGfile.txt");
-    ASSERT_TRUE(started) << log;
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(0));
+    const std::string& log = run.log;
+    ASSERT_TRUE(run.started) << log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_NE(log.find("(INFO) Init texture manager\n" + EveryMissingAIiniKeyLine() + "Init Mesh manager\n"),
               std::string::npos)
         << log;
