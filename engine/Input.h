@@ -142,6 +142,15 @@ public:
     // The factor of the mouse movement.
     void SetMouseScale(float scale) { m_mouseScale = scale; }
     float GetMouseScale() const { return m_mouseScale; }
+    // The delay before a held key repeats, the repeat interval and the double-click time, in seconds.
+    void SetRepeatDelay(float seconds) { m_repeatDelay = seconds; }
+    float GetRepeatDelay() const { return m_repeatDelay; }
+    void SetRepeatInterval(float seconds) { m_repeatInterval = seconds; }
+    float GetRepeatInterval() const { return m_repeatInterval; }
+    void SetDoubleClickTime(float seconds) { m_doubleClickTime = seconds; }
+    float GetDoubleClickTime() const { return m_doubleClickTime; }
+    // The 256 key states of the tick.
+    const int32_t* GetKeyStates() const { return m_keyStates; }
     // The factor of the wheel movement.
     void SetWheelScale(float scale) { m_wheelScale = scale; }
     float GetWheelScale() const { return m_wheelScale; }

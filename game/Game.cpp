@@ -19,6 +19,7 @@
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "gui/GUIApplication.h"
 #include "platform/Messages.h"
 
 int32_t g_WindowActive = 0;
@@ -290,7 +291,8 @@ int Game::UpdateGame()
     }
     if (engine)
         engine->RenderFrame(time->GetTickFraction());
-    if (m_quitRequested)
+    // The quit flag lives in the GUI, which Alt+F10 and the quit state set.
+    if (const GUIApplication* gui = Root::Find<GUIApplication>(); gui != nullptr && gui->GetQuit() != 0)
         return 0;
     // No rate is measured in the first second; the pause waits for one.
     const float fps = engine ? engine->GetFramesPerSecond() : 0.0f;

@@ -88,9 +88,6 @@ public:
     int32_t m_tutorial = 0;
     int32_t m_tutorialNumber = 0;
     int32_t m_resultsPending = 0;
-    // Set by the quit state; the frame then ends the program. The GUI application
-    // carries this flag once it exists.
-    int32_t m_quitRequested = 0;
 
 private:
     void RegisterFirstConsoleEntries();

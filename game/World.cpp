@@ -349,7 +349,8 @@ void World::ClearObjects()
 
 void World::Update(float step)
 {
-    // The GUI's tick runs here first once the GUI exists.
+    if (GUIApplication* gui = Root::Find<GUIApplication>())
+        gui->Update(step, -1.0f);
     RootScene::UpdatePass2(step);
     const Input* input = Root::Find<Input>();
     if (!input || !Root::Find<MainINI>() || !Root::Find<MainINI>()->m_debugMode)

@@ -1,10 +1,10 @@
 #include "game/states/StateQuit.h"
 
-#include "game/Game.h"
 #include "game/Root.h"
+#include "gui/GUIApplication.h"
 
 void StateQuit::OnProcessState(float)
 {
-    if (Game* game = Root::GetGame())
-        game->m_quitRequested = 1;
+    if (GUIApplication* gui = Root::GetGUIApplication())
+        gui->SetQuit();
 }

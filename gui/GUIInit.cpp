@@ -1,0 +1,43 @@
+// The component prototypes the GUI clones every component from, in the order of
+// the class table; the classes still to be built take their places as they land.
+#include "gui/GUIApplication.h"
+#include "gui/GUIPanel.h"
+#include "gui/GUIText.h"
+#include "gui/GUIVisual.h"
+#include "gui/GUIWindow.h"
+
+namespace
+{
+struct PrototypeEntry
+{
+    const char* className;
+    std::unique_ptr<GUIComponent> (*make)(const String& name);
+};
+
+template <class Component> std::unique_ptr<GUIComponent> MakePrototype(const String& name)
+{
+    return std::make_unique<Component>(name);
+}
+
+constexpr PrototypeEntry kPrototypeTable[] = {
+    {"GUIComponent", &MakePrototype<GUIComponent>},
+    {"GUIVisual", &MakePrototype<GUIVisual>},
+    {"GUIWindow", &MakePrototype<GUIWindow>},
+    {"GUIPanel", &MakePrototype<GUIPanel>},
+    {"GUIText", &MakePrototype<GUIText>},
+    // GUIButton, GUIMenu, GUIPopupMenuItem, GUIPopupMenu, GUIEdit, GUIProgressBar, GUIConsole,
+    // GUIAnimatedMenu, GUIScrollBar, GUIScrollPanel, GUISpinEdit, GUICheckBox, GUIRadioButton,
+    // GUIAdvText, GUIStepProgressBar, GUIScreenLog, GUIVariableScrollPanel
+};
+} // namespace
+
+void RegisterGUIPrototypes(GUIApplication& gui)
+{
+    for (const PrototypeEntry& entry : kPrototypeTable)
+    {
+        std::unique_ptr<GUIComponent> prototype = entry.make(String(entry.className));
+        prototype->SetClassName(String(entry.className));
+        prototype->SetName(String());
+        gui.RegisterPrototype(std::move(prototype));
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The GUI fixture with what screens need: the registered prototypes, input with a
+// keyboard, the key map, a shown mouse cursor, and screens read from ".scr" texts
+// written into the test's folder.
+
+#include "engine/Input.h"
+#include "engine/KeyMapTable.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "gui/GUIMessage.h"
+#include "gui/GUIWindow.h"
+#include "tests/gui/GUIFixture.h"
+
+#include <string>
+
+class GUIScreenTest : public GUITest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(GUITest::SetUp());
+        RegisterGUIPrototypes(*m_gui);
+        m_input = g_Root->Set(std::make_unique<Input>());
+        g_Root->Set(std::make_unique<KeyMapTable>());
+        MouseControl* mouse = g_Root->Set(std::make_unique<MouseControl>());
+        mouse->CreateCursor(0);
+        mouse->GetCursor()->Show();
+    }
+
+    // Writes the screen text as "<section>.scr" and loads the window of the section, shown and focused.
+    GUIWindow* LoadShown(const std::string& text, const char* section, const char* name = "")
+    {
+        const std::string file = std::string(section) + ".scr";
+        m_folder.WriteFile(file, text);
+        if (!m_gui->LoadWindow(file.c_str(), this, section, name))
+            return nullptr;
+        GUIWindow* window = m_gui->FindWindow(name[0] != '\0' ? name : section);
+        m_gui->ShowWindow(window);
+        m_gui->SetFocus(window);
+        return window;
+    }
+
+    template <class Component> Component* Find(GUIComponent* root, const char* name)
+    {
+        return static_cast<Component*>(root->FindChild(name, true));
+    }
+
+    // One GUI frame of that step: the update, then the draw.
+    void Frame(float step = 0.0f)
+    {
+        m_gui->Update(step, -1.0f);
+        m_gui->Draw();
+    }
+
+    // The mouse of one tick at a point with the buttons' states, then the GUI's mouse.
+    int32_t MouseTick(float x, float y, int32_t left, int32_t right = kKeyUp, float dx = 0.0f, float dy = 0.0f)
+    {
+        MouseState& mouse = m_input->GetMouseState();
+        mouse.x = x;
+        mouse.y = y;
+        mouse.dx = dx;
+        mouse.dy = dy;
+        mouse.buttons[0] = left;
+        mouse.buttons[1] = right;
+        mouse.buttons[2] = kKeyUp;
+        return m_gui->ProcessMouse();
+    }
+    // A left click at a point: pressed, then released.
+    void LeftClick(float x, float y)
+    {
+        MouseTick(x, y, kKeyWentDown);
+        MouseTick(x, y, kKeyWentUp);
+    }
+
+    Input* m_input = nullptr;
+};
