@@ -65,18 +65,23 @@ constexpr float kDefaultRepeatInterval = 0.05f;
 constexpr float kDefaultDoubleClickTime = 0.2f;
 
 const GUIFloatVariable kGUIVariables[] = {
-    {"_ui_before_repeat_delay", [] { return GUIInput() ? GUIInput()->GetRepeatDelay() : kDefaultRepeatDelay; },
-     [](float v) {
+    {"_ui_before_repeat_delay",
+     [] { return GUIInput() ? GUIInput()->GetRepeatDelay() : kDefaultRepeatDelay; },
+     [](float v)
+     {
          if (Input* input = GUIInput())
              input->SetRepeatDelay(v);
      }},
     {"_ui_repeat_delay", [] { return GUIInput() ? GUIInput()->GetRepeatInterval() : kDefaultRepeatInterval; },
-     [](float v) {
+     [](float v)
+     {
          if (Input* input = GUIInput())
              input->SetRepeatInterval(v);
      }},
-    {"_ui_dclick_time", [] { return GUIInput() ? GUIInput()->GetDoubleClickTime() : kDefaultDoubleClickTime; },
-     [](float v) {
+    {"_ui_dclick_time",
+     [] { return GUIInput() ? GUIInput()->GetDoubleClickTime() : kDefaultDoubleClickTime; },
+     [](float v)
+     {
          if (Input* input = GUIInput())
              input->SetDoubleClickTime(v);
      }},
@@ -105,7 +110,8 @@ template <size_t... I> constexpr auto MakeVariableCallbacks(std::index_sequence<
 {
     return std::array<ConsoleCallback, sizeof...(I)>{&GUIVariableCallback<I>...};
 }
-constexpr auto kGUIVariableCallbacks = MakeVariableCallbacks(std::make_index_sequence<std::size(kGUIVariables)>());
+constexpr auto kGUIVariableCallbacks =
+    MakeVariableCallbacks(std::make_index_sequence<std::size(kGUIVariables)>());
 
 void ToggleConsoleAction(void*, GUIVisual*)
 {
@@ -189,7 +195,8 @@ void GUIApplication::RegisterConsoleEntries()
         ConsoleArgList args;
         args.Add(kConsoleFloat, "value", 1);
         IndexedList<ConsoleArg> stored;
-        m_registeringUnset = !console->GetVariableValues(kGUIVariables[i].name, stored) || stored.GetCount() == 0;
+        m_registeringUnset =
+            !console->GetVariableValues(kGUIVariables[i].name, stored) || stored.GetCount() == 0;
         console->RegisterVariable(kGUIVariables[i].name, kGUIVariableCallbacks[i], args, 1);
         m_registeringUnset = false;
         stored.DeleteAll();
@@ -356,7 +363,8 @@ GUIWindow* GUIApplication::CreateWindow(const char* name, int32_t style)
     return window;
 }
 
-int32_t GUIApplication::LoadWindow(const char* scrFile, void* owner, const char* section, const char* windowName)
+int32_t GUIApplication::LoadWindow(const char* scrFile, void* owner, const char* section,
+                                   const char* windowName)
 {
     const INIFile* ini = m_screenCache.GetFile(scrFile);
     if (ini == nullptr)
@@ -553,8 +561,9 @@ void GUIApplication::Draw()
         if (const Input* input = Root::Find<Input>())
         {
             const MouseState& mouse = input->GetMouseState();
-            m_dragInfo.picture->DrawAt(static_cast<int32_t>(mouse.x - static_cast<float>(m_dragInfo.hotSpotX)),
-                                       static_cast<int32_t>(mouse.y - static_cast<float>(m_dragInfo.hotSpotY)));
+            m_dragInfo.picture->DrawAt(
+                static_cast<int32_t>(mouse.x - static_cast<float>(m_dragInfo.hotSpotX)),
+                static_cast<int32_t>(mouse.y - static_cast<float>(m_dragInfo.hotSpotY)));
         }
     }
     if (m_console)

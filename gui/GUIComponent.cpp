@@ -35,9 +35,7 @@ void LogInitFailed(const String& name, const char* section, const char* fileName
 }
 } // namespace
 
-GUIComponent::GUIComponent(const String& name) : m_name(name), m_className("GUIComponent")
-{
-}
+GUIComponent::GUIComponent(const String& name) : m_name(name), m_className("GUIComponent") {}
 
 GUIComponent::~GUIComponent()
 {
@@ -63,10 +61,12 @@ int32_t GUIComponent::Init(const INIFile* ini, const char* section, int32_t noIn
     const int32_t childCount = ini->GetInt(section, "Child", 0);
     // A count larger than the section's keys cannot name more children than there are keys.
     int32_t keyCount = 0;
-    ini->VisitKeys(section, [&keyCount](const String&, const String&) {
-        ++keyCount;
-        return true;
-    });
+    ini->VisitKeys(section,
+                   [&keyCount](const String&, const String&)
+                   {
+                       ++keyCount;
+                       return true;
+                   });
     const int32_t count = childCount < keyCount ? childCount : keyCount;
     for (int32_t i = 1; i <= count; ++i)
     {

@@ -20,10 +20,8 @@ template <class Component> std::unique_ptr<GUIComponent> MakePrototype(const Str
 }
 
 constexpr PrototypeEntry kPrototypeTable[] = {
-    {"GUIComponent", &MakePrototype<GUIComponent>},
-    {"GUIVisual", &MakePrototype<GUIVisual>},
-    {"GUIWindow", &MakePrototype<GUIWindow>},
-    {"GUIPanel", &MakePrototype<GUIPanel>},
+    {"GUIComponent", &MakePrototype<GUIComponent>}, {"GUIVisual", &MakePrototype<GUIVisual>},
+    {"GUIWindow", &MakePrototype<GUIWindow>},       {"GUIPanel", &MakePrototype<GUIPanel>},
     {"GUIText", &MakePrototype<GUIText>},
     // GUIButton, GUIMenu, GUIPopupMenuItem, GUIPopupMenu, GUIEdit, GUIProgressBar, GUIConsole,
     // GUIAnimatedMenu, GUIScrollBar, GUIScrollPanel, GUISpinEdit, GUICheckBox, GUIRadioButton,

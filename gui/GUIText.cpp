@@ -229,7 +229,8 @@ void GUIText::UpdateText(bool applyLook)
         if (m_font && !m_caption.IsEmpty())
         {
             int32_t start = 0;
-            for (int32_t bar = m_caption.FindChar('|'); bar >= 0; bar = m_caption.FindCharFrom('|', start, false))
+            for (int32_t bar = m_caption.FindChar('|'); bar >= 0;
+                 bar = m_caption.FindCharFrom('|', start, false))
             {
                 AddParagraph(m_caption.Mid(start, bar - start));
                 start = bar + 1;
@@ -332,7 +333,8 @@ void GUIText::ClipLineLeft(int32_t line, int32_t width)
 int32_t GUIText::GetLineHeight()
 {
     UpdateText(false);
-    if (!m_font || m_lines.empty() || !m_lines.front()->symbol || m_lines.front()->symbol->GetQuadCount() == 0)
+    if (!m_font || m_lines.empty() || !m_lines.front()->symbol ||
+        m_lines.front()->symbol->GetQuadCount() == 0)
         return 0;
     return static_cast<int32_t>(m_lines.front()->symbol->GetQuad(0).h);
 }

@@ -67,8 +67,14 @@ public:
     void SetCaption(const String& caption) { m_caption = caption; }
     int32_t GetLineCount() const { return static_cast<int32_t>(m_lines.size()); }
     const String& GetLineText(int32_t line) const { return m_lines[static_cast<size_t>(line)]->text; }
-    PlaneSymbol* GetLineSymbol(int32_t line) const { return m_lines[static_cast<size_t>(line)]->symbol.get(); }
-    bool HasLineBackground(int32_t line) const { return m_lines[static_cast<size_t>(line)]->background != nullptr; }
+    PlaneSymbol* GetLineSymbol(int32_t line) const
+    {
+        return m_lines[static_cast<size_t>(line)]->symbol.get();
+    }
+    bool HasLineBackground(int32_t line) const
+    {
+        return m_lines[static_cast<size_t>(line)]->background != nullptr;
+    }
     GUITextFX* GetLineEffect(int32_t line) const { return m_lines[static_cast<size_t>(line)]->effect.get(); }
     GUIFont* GetFont() const { return m_font.get(); }
     GUITextFX* GetEffect() const { return m_effect.get(); }

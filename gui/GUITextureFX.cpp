@@ -135,7 +135,8 @@ bool GUITextureFX_CF::LoadFromINI(const INIFile* ini, const char* section)
             m_second = LoadPicture(name.c_str());
             if (!m_second)
                 LogError("GUITextureFX_CF::LoadFromINI(file='%s' section='%s'): cannot load texture: '%s'\n",
-                         ini->GetFileName().IsEmpty() ? "" : ini->GetFileName().c_str(), section, name.c_str());
+                         ini->GetFileName().IsEmpty() ? "" : ini->GetFileName().c_str(), section,
+                         name.c_str());
         }
     }
     return GUITextureFX::LoadFromINI(ini, section);
@@ -145,7 +146,8 @@ void GUITextureFX_CF::Init(const char* textureName)
 {
     m_second = LoadPicture(textureName);
     if (!m_second)
-        LogError("GUITextureFX_CF::Init: cannot load texture: '%s'\n", textureName != nullptr ? textureName : "");
+        LogError("GUITextureFX_CF::Init: cannot load texture: '%s'\n",
+                 textureName != nullptr ? textureName : "");
     Reset();
 }
 
@@ -471,8 +473,9 @@ bool GUITextureFX_Flash::Update(float step)
     }
     if (GUITextureRect* picture = TargetPicture())
     {
-        picture->SetColor(Color(m_saved.r + (m_endColor.r - m_saved.r) * f, m_saved.g + (m_endColor.g - m_saved.g) * f,
-                                m_saved.b + (m_endColor.b - m_saved.b) * f, m_saved.a + (m_endColor.a - m_saved.a) * f));
+        picture->SetColor(
+            Color(m_saved.r + (m_endColor.r - m_saved.r) * f, m_saved.g + (m_endColor.g - m_saved.g) * f,
+                  m_saved.b + (m_endColor.b - m_saved.b) * f, m_saved.a + (m_endColor.a - m_saved.a) * f));
     }
     return true;
 }

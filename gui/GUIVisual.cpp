@@ -16,10 +16,10 @@
 namespace
 {
 constexpr GUIKeyword kAlignKeywords[] = {
-    {"AL_NONE", AL_NONE},           {"ALH_CENTER", ALH_CENTER},     {"ALH_LEFT", ALH_LEFT},
-    {"ALH_RIGHT", ALH_RIGHT},       {"ALV_CENTER", ALV_CENTER},     {"ALV_TOP", ALV_TOP},
-    {"ALV_BOTTOM", ALV_BOTTOM},     {"ALX_RELATIVE", ALX_RELATIVE}, {"ALY_RELATIVE", ALY_RELATIVE},
-    {"AL_CLIENT", AL_CLIENT},       {"AL_DEFAULT", AL_NONE},        {"LEFT", ALH_LEFT},
+    {"AL_NONE", AL_NONE},       {"ALH_CENTER", ALH_CENTER},     {"ALH_LEFT", ALH_LEFT},
+    {"ALH_RIGHT", ALH_RIGHT},   {"ALV_CENTER", ALV_CENTER},     {"ALV_TOP", ALV_TOP},
+    {"ALV_BOTTOM", ALV_BOTTOM}, {"ALX_RELATIVE", ALX_RELATIVE}, {"ALY_RELATIVE", ALY_RELATIVE},
+    {"AL_CLIENT", AL_CLIENT},   {"AL_DEFAULT", AL_NONE},        {"LEFT", ALH_LEFT},
     {"RIGHT", ALH_RIGHT},
 };
 constexpr const char* kFXTypeKeywords[] = {"FX_NONE", "FX_HILIGHT", "FX_FLASH"};
@@ -113,7 +113,8 @@ int32_t GUIVisual::Init(const INIFile* ini, const char* section, int32_t noInitC
 
         const String action = ini->GetString(section, "Action", String());
         const GUIApplication* gui = Root::Find<GUIApplication>();
-        if (const NamedAction* named = gui != nullptr && !action.IsEmpty() ? gui->FindAction(action.c_str()) : nullptr)
+        if (const NamedAction* named =
+                gui != nullptr && !action.IsEmpty() ? gui->FindAction(action.c_str()) : nullptr)
             m_callbacks.click = named->callback;
 
         m_left = ini->GetInt(section, "Left", m_left);
@@ -195,8 +196,8 @@ int32_t GUIVisual::SetTexture(const char* name, int32_t hires)
         textures->SetFormatSelector(selector);
     }
     if (!picture)
-        LogError("GUIVisual(class='%s' name='%s')::SetTexture: cannot load texture: '%s'\n", GetClassName().c_str(),
-                 GetName().c_str(), name);
+        LogError("GUIVisual(class='%s' name='%s')::SetTexture: cannot load texture: '%s'\n",
+                 GetClassName().c_str(), GetName().c_str(), name);
     return SetTexture(std::move(picture));
 }
 

@@ -40,9 +40,10 @@ using GUIVisualCallback = void (*)(void* owner, GUIVisual* component);
 using GUIShowCallback = int32_t (*)(void* owner, GUIVisual* component);
 using GUIKeyCallback = void (*)(void* owner, GUIVisual* component, const int32_t* keyStates);
 using GUIMouseCallback = void (*)(void* owner, GUIVisual* component, MouseState* mouse);
-using GUIBeginDragCallback = void (*)(void* owner, GUIVisual* component, int32_t* result, const IntPoint& position,
-                                      GUIDragInfo* info);
-using GUIAcceptDropCallback = void (*)(void* owner, GUIVisual* component, GUIVisual* dragged, int32_t* result);
+using GUIBeginDragCallback = void (*)(void* owner, GUIVisual* component, int32_t* result,
+                                      const IntPoint& position, GUIDragInfo* info);
+using GUIAcceptDropCallback = void (*)(void* owner, GUIVisual* component, GUIVisual* dragged,
+                                       int32_t* result);
 using GUIDroppedCallback = void (*)(void* owner, GUIVisual* component, GUIVisual* target);
 
 struct GUIVisualCallbacks

@@ -20,7 +20,8 @@ constexpr GUIKeyword kWindowStyles[] = {
     {"DEFAULT", 0},
 };
 constexpr GUIKeyword kHotKeyModifiers[] = {
-    {"NONE", 0}, {"CTRL", kHotKeyCtrl}, {"CONTROL", kHotKeyCtrl}, {"ALT", kHotKeyAlt}, {"SHIFT", kHotKeyShift},
+    {"NONE", 0},         {"CTRL", kHotKeyCtrl},   {"CONTROL", kHotKeyCtrl},
+    {"ALT", kHotKeyAlt}, {"SHIFT", kHotKeyShift},
 };
 // The two keys of each modifier bit.
 struct ModifierKeys
@@ -109,7 +110,8 @@ int32_t GUIWindow::Init(const INIFile* ini, const char* section, int32_t)
             if (code == -1)
                 AddActionHotKey(name.c_str(), action.c_str());
             else
-                AddKeyHotKey(code, ini->GetString(section, (key + String("_Flags")).c_str(), String()).c_str(),
+                AddKeyHotKey(code,
+                             ini->GetString(section, (key + String("_Flags")).c_str(), String()).c_str(),
                              action.c_str());
         }
         m_hintComponent = FindChild(ini->GetString(section, "hintComponent", String()).c_str(), true);
@@ -226,10 +228,10 @@ void GUIWindow::AddScreenPosition(IntPoint* point)
     }
     else
     {
-        x = AlignedOffset(m_align, m_left, m_width, referenceWidth, ALH_CENTER, ALH_LEFT, ALH_RIGHT, ALX_RELATIVE,
-                          false);
-        y = AlignedOffset(m_align, m_top, m_height, referenceHeight, ALV_CENTER, ALV_TOP, ALV_BOTTOM, ALY_RELATIVE,
-                          false);
+        x = AlignedOffset(m_align, m_left, m_width, referenceWidth, ALH_CENTER, ALH_LEFT, ALH_RIGHT,
+                          ALX_RELATIVE, false);
+        y = AlignedOffset(m_align, m_top, m_height, referenceHeight, ALV_CENTER, ALV_TOP, ALV_BOTTOM,
+                          ALY_RELATIVE, false);
     }
     if (point == nullptr)
         return;

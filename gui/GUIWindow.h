@@ -31,10 +31,10 @@ int32_t ParseHotKeyModifiers(const char* text);
 
 struct GUIHotKey
 {
-    int32_t keyCode = -1;                  // a key code, or -1 for a hot key of a key-map action
-    const NamedAction* action = nullptr;   // the application's, not owned
+    int32_t keyCode = -1;                // a key code, or -1 for a hot key of a key-map action
+    const NamedAction* action = nullptr; // the application's, not owned
     int32_t modifiers = 0;
-    String keyMapAction;                   // empty for a key hot key
+    String keyMapAction; // empty for a key hot key
 };
 
 class GUIWindow : public GUIPanel

@@ -63,11 +63,12 @@ TEST_F(GUIComponentTest, ClassesAreFoundByExactNameOrById)
     EXPECT_EQ(m_root.CreateComponent(String("lower"), "guitext"), nullptr);
     EXPECT_EQ(m_root.CreateComponent(String("none"), 99), nullptr);
     EXPECT_EQ(m_root.GetChildCount(), 1);
-    EXPECT_EQ(LinesWith("not found!"),
-              "(ERROR) GUIComponent::CreateComponent(component_name='lower' component_class='guitext') - component class "
-              "not found!\n"
-              "(ERROR) GUIComponent::CreateComponent(component_name='none' component_CLSID='99') - component class not "
-              "found!\n");
+    EXPECT_EQ(LinesWith("not found!"), "(ERROR) GUIComponent::CreateComponent(component_name='lower' "
+                                       "component_class='guitext') - component class "
+                                       "not found!\n"
+                                       "(ERROR) GUIComponent::CreateComponent(component_name='none' "
+                                       "component_CLSID='99') - component class not "
+                                       "found!\n");
 }
 
 TEST_F(GUIComponentTest, ChildrenComeFromTheSectionsTheirParentNames)
@@ -202,7 +203,8 @@ TEST_F(GUIComponentTest, BringToFrontAndSendToBackKeepTheOthersInOrder)
 {
     for (const char* name : {"a", "b", "c", "d"})
         m_root.CreateComponent(String(name), kClassGUIComponent);
-    auto order = [this] {
+    auto order = [this]
+    {
         std::string names;
         for (int i = 0; i < m_root.GetChildCount(); ++i)
             names += m_root.GetChild(i)->GetName().c_str();

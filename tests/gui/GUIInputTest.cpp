@@ -99,11 +99,10 @@ TEST_F(GUIInputTest, TheButtonPressedOnKeepsTheMouseUntilReleased)
 
 TEST_F(GUIInputTest, ATransparentComponentLeavesTheClickToTheOneUnderIt)
 {
-    GUIWindow* window =
-        LoadShown("[W]\nWidth=400\nHeight=300\nChild=2\nObject1=a\nObject2=b\n"
-                  "[a]\nClass=GUIPanel\nWidth=100\nHeight=100\n"
-                  "[b]\nClass=GUIPanel\nWidth=100\nHeight=100\nTransparent=1\n",
-                  "W");
+    GUIWindow* window = LoadShown("[W]\nWidth=400\nHeight=300\nChild=2\nObject1=a\nObject2=b\n"
+                                  "[a]\nClass=GUIPanel\nWidth=100\nHeight=100\n"
+                                  "[b]\nClass=GUIPanel\nWidth=100\nHeight=100\nTransparent=1\n",
+                                  "W");
     Watch(Find<GUIVisual>(window, "a"));
     Watch(Find<GUIVisual>(window, "b"));
     LeftClick(10.0f, 10.0f);
@@ -140,16 +139,19 @@ int g_allowDrag = 1;
 void WatchDrag(GUIVisual* component)
 {
     GUIVisualCallbacks& callbacks = component->GetCallbacks();
-    callbacks.beginDrag = [](void*, GUIVisual* c, int32_t* result, const IntPoint&, GUIDragInfo*) {
+    callbacks.beginDrag = [](void*, GUIVisual* c, int32_t* result, const IntPoint&, GUIDragInfo*)
+    {
         Record(c, "begin");
         *result = g_allowDrag;
     };
-    callbacks.dropped = [](void*, GUIVisual* c, GUIVisual* target) {
+    callbacks.dropped = [](void*, GUIVisual* c, GUIVisual* target)
+    {
         Record(c, "dropped");
         Record(target, "target");
     };
     callbacks.dragCancelled = [](void*, GUIVisual* c) { Record(c, "cancelled"); };
-    callbacks.acceptDrop = [](void*, GUIVisual* c, GUIVisual*, int32_t* result) {
+    callbacks.acceptDrop = [](void*, GUIVisual* c, GUIVisual*, int32_t* result)
+    {
         Record(c, "accept?");
         *result = 0;
     };
@@ -178,11 +180,11 @@ TEST_F(GUIInputTest, DragsStartBeyondTheLimitWithinOneTickAndDropByTheirTargets)
         float y;
         const char* calls;
     } drops[] = {
-        {20.0f, 20.0f, "a.begin a.cancelled "},                // on itself
-        {220.0f, 20.0f, "a.begin a.dropped b.target "},        // AutoAccept: nobody asked
-        {20.0f, 220.0f, "a.begin c.accept? a.cancelled "},     // refused
-        {350.0f, 250.0f, "a.begin a.cancelled "},              // the window does not accept
-        {500.0f, 500.0f, "a.begin a.dropped -.target "},       // on nothing
+        {20.0f, 20.0f, "a.begin a.cancelled "},            // on itself
+        {220.0f, 20.0f, "a.begin a.dropped b.target "},    // AutoAccept: nobody asked
+        {20.0f, 220.0f, "a.begin c.accept? a.cancelled "}, // refused
+        {350.0f, 250.0f, "a.begin a.cancelled "},          // the window does not accept
+        {500.0f, 500.0f, "a.begin a.dropped -.target "},   // on nothing
     };
     for (const auto& drop : drops)
     {
@@ -220,7 +222,8 @@ TEST_F(GUIInputTest, ClosingAWindowDuringTheFrameSparesTheOthersAndForgetsPointe
 {
     static std::string updated;
     updated.clear();
-    const auto count = [](void*, GUIComponent* c, const GUIMessage* m) {
+    const auto count = [](void*, GUIComponent* c, const GUIMessage* m)
+    {
         if (m->kind == kGUIMessageUpdate)
             updated += std::string(c->GetName().c_str()) + " ";
     };
@@ -358,9 +361,8 @@ TEST_F(GUIInputTest, AnExclusiveWindowSwallowsEveryKeyAfterItsChildren)
     ASSERT_NO_FATAL_FAILURE(StartKeyboard());
     GUIWindow* window = LoadShown("[W]\nExclusive=1\nChild=1\nObject1=p\n[p]\nClass=GUIPanel\n", "W");
     static int32_t seen = 0;
-    Find<GUIVisual>(window, "p")->GetCallbacks().key = [](void*, GUIVisual*, const int32_t* keys) {
-        seen = keys[Platform::DIK_A];
-    };
+    Find<GUIVisual>(window, "p")->GetCallbacks().key = [](void*, GUIVisual*, const int32_t* keys)
+    { seen = keys[Platform::DIK_A]; };
     Key(SDL_SCANCODE_A, true);
     EXPECT_EQ(KeyTick(), 1);
     EXPECT_EQ(seen, kKeyWentDown);
@@ -387,10 +389,11 @@ TEST_F(GUIInputTest, AltF10QuitsWhateverHasTheFocus)
 
 TEST_F(GUIInputTest, TheFocusWindowsHintComponentShowsTheHintUnderTheMouse)
 {
-    GUIWindow* window = LoadShown("[W]\nWidth=400\nHeight=300\nChild=2\nObject1=a\nObject2=tip\nhintComponent=tip\n"
-                                  "[a]\nClass=GUIPanel\nWidth=100\nHeight=100\nHint=Press me\n"
-                                  "[tip]\nClass=GUIText\nTop=200\nWidth=100\nHeight=20\n",
-                                  "W");
+    GUIWindow* window =
+        LoadShown("[W]\nWidth=400\nHeight=300\nChild=2\nObject1=a\nObject2=tip\nhintComponent=tip\n"
+                  "[a]\nClass=GUIPanel\nWidth=100\nHeight=100\nHint=Press me\n"
+                  "[tip]\nClass=GUIText\nTop=200\nWidth=100\nHeight=20\n",
+                  "W");
     auto* tip = Find<GUIText>(window, "tip");
     ASSERT_EQ(window->GetHintComponent(), tip);
     MouseTick(10.0f, 10.0f, kKeyUp);

@@ -3,6 +3,7 @@
 // keyboard, the key map, a shown mouse cursor, and screens read from ".scr" texts
 // written into the test's folder.
 
+#include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
@@ -11,6 +12,7 @@
 #include "gui/GUIWindow.h"
 #include "tests/gui/GUIFixture.h"
 
+#include <filesystem>
 #include <string>
 
 class GUIScreenTest : public GUITest
@@ -25,6 +27,29 @@ protected:
         MouseControl* mouse = g_Root->Set(std::make_unique<MouseControl>());
         mouse->CreateCursor(0);
         mouse->GetCursor()->Show();
+    }
+
+    void TearDown() override
+    {
+        if (m_engine != nullptr)
+        {
+            m_gui->Release();
+            m_engine->Release(true);
+        }
+        GUITest::TearDown();
+    }
+
+    // A device on the offscreen window over the demo data tree the build assembles (its fonts and
+    // pictures), for what only loads with a device.
+    void StartDevice(int32_t width = 320, int32_t height = 240)
+    {
+        const std::filesystem::path build =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+        ASSERT_TRUE(m_vfs.AddToSearchPath(build.c_str(), true));
+        m_engine = g_Root->Set(std::make_unique<Engine3D>());
+        m_engine->SetInstance(this);
+        m_engine->SetDisplayParams(width, height, 32);
+        ASSERT_EQ(m_engine->Init(), 0);
     }
 
     // Writes the screen text as "<section>.scr" and loads the window of the section, shown and focused.
@@ -53,7 +78,8 @@ protected:
     }
 
     // The mouse of one tick at a point with the buttons' states, then the GUI's mouse.
-    int32_t MouseTick(float x, float y, int32_t left, int32_t right = kKeyUp, float dx = 0.0f, float dy = 0.0f)
+    int32_t MouseTick(float x, float y, int32_t left, int32_t right = kKeyUp, float dx = 0.0f,
+                      float dy = 0.0f)
     {
         MouseState& mouse = m_input->GetMouseState();
         mouse.x = x;
@@ -73,4 +99,5 @@ protected:
     }
 
     Input* m_input = nullptr;
+    Engine3D* m_engine = nullptr;
 };

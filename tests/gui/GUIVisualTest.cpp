@@ -1,8 +1,8 @@
 // Visual components: the keyword parsers, placement in the parent, following the
 // parent's size, hit tests, the click timer and the description keys.
+#include "gui/GUIVisual.h"
 #include "gui/GUIPanel.h"
 #include "gui/GUITextureRect.h"
-#include "gui/GUIVisual.h"
 #include "tests/gui/GUIScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ protected:
     {
         m_parent = std::make_unique<GUIVisual>(String("parent"));
         INIFile ini;
-        EXPECT_TRUE(ParseINI(ini, "[P]\nWidth=300\nHeight=200\nChild=1\nObject1=C\n[C]\nClass=GUIVisual\n" + keys));
+        EXPECT_TRUE(
+            ParseINI(ini, "[P]\nWidth=300\nHeight=200\nChild=1\nObject1=C\n[C]\nClass=GUIVisual\n" + keys));
         EXPECT_EQ(m_parent->Init(&ini, "P", 0), 0);
         return static_cast<GUIVisual*>(m_parent->GetChild(0));
     }
