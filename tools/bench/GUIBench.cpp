@@ -1,0 +1,181 @@
+// Measures the GUI: one screen of 500 components (10 framed windows, each with 25
+// panels showing a picture and a caption and 24 texts, two of them wrapped) laid
+// out, updated and drawn every frame through the engine's frame, offscreen. Not a
+// test.
+//   SDL_VIDEODRIVER=offscreen gui_bench [program folder, default .]
+// The program folder holds DATA with the demo GUI pictures and fonts (the build folder).
+// Prints the frame rate and the main thread's CPU time per frame split into the GL
+// device's and driver's share and the engine's own, first for the empty frame (the
+// baseline the GUI adds to), then with the screen: the difference is the GUI's own
+// CPU time, whose goal is at most 1 ms. Beside it, the same pictures and texts drawn by
+// a flat loop over arrays without the component tree, and the ratio of the two.
+
+#include "core/INIFile.h"
+#include "core/MemoryFile.h"
+#include "core/VFS.h"
+#include "effects/PlaneSymbol.h"
+#include "engine/Engine3D.h"
+#include "game/Root.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIFont.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "gui/GUIWindow.h"
+#include "tools/bench/BenchSetup.h"
+#include "tools/bench/EngineCpu.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWindows = 10;
+constexpr int kPanels = 25;
+constexpr int kTexts = 24;
+constexpr int kFrames = 200;
+constexpr double kGUIGoalMilliseconds = 1.0;
+
+// The screen description: a full-screen window holding the framed windows.
+std::string ScreenText()
+{
+    std::string text = "[Screen]\nChild=" + std::to_string(kWindows) + "\n";
+    for (int w = 0; w < kWindows; ++w)
+        text += "Object" + std::to_string(w + 1) + "=W" + std::to_string(w) + "\n";
+    for (int w = 0; w < kWindows; ++w)
+    {
+        text += "[W" + std::to_string(w) + "]\nClass=GUIWindow\nLeft=" + std::to_string(w % 5 * 160) +
+                "\nTop=" + std::to_string(w / 5 * 300) +
+                "\nWidth=160\nHeight=300\nTexture=SystemFrame\n"
+                "Stretch=1\nChild=" +
+                std::to_string(kPanels + kTexts) + "\n";
+        for (int i = 0; i < kPanels + kTexts; ++i)
+            text +=
+                "Object" + std::to_string(i + 1) + "=" + (i < kPanels ? "P" : "T") + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < kPanels; ++i)
+        text += "[P" + std::to_string(i) + "]\nClass=GUIPanel\nLeft=" + std::to_string(8 + i % 5 * 29) +
+                "\nTop=" + std::to_string(8 + i / 5 * 24) +
+                "\nWidth=26\nHeight=20\nTexture=White\nStretch=1\n"
+                "Color=0.3 0.4 0.8 1\nCaption=P" +
+                std::to_string(i) + "\nAligment=ALH_CENTER|ALV_CENTER\n";
+    for (int i = kPanels; i < kPanels + kTexts; ++i)
+        text += "[T" + std::to_string(i) + "]\nClass=GUIText\nLeft=" + std::to_string(8 + i % 2 * 72) +
+                "\nTop=" + std::to_string(130 + (i - kPanels) / 2 * 14) + "\nWidth=70\nCaption=" +
+                (i < kPanels + 2 ? "A text wrapped in its box" : "Text " + std::to_string(i)) +
+                "\nword_wrap=1\nmax_strings_count=2\n";
+    return text;
+}
+
+// Draws kFrames frames through the engine, with the GUI's update before each.
+double RunFrames(const char* what, GUIApplication* gui)
+{
+    Engine3D& engine = *Root::Find<Engine3D>();
+    engine.RenderFrame(1.0f);
+    EngineCpuMeter cpu;
+    const double wallStart = WallSeconds();
+    cpu.Start();
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        if (gui != nullptr)
+            gui->Update(1.0f / 30.0f, -1.0f);
+        engine.RenderFrame(1.0f);
+    }
+    cpu.Stop();
+    const double wall = WallSeconds() - wallStart;
+    std::printf("%s: %d frames at 800 x 600: %.1f frames per second (%.2f ms per frame)\n", what, kFrames,
+                kFrames / wall, wall * 1000.0 / kFrames);
+    cpu.Print(kFrames, kGUIGoalMilliseconds);
+    return cpu.EngineSeconds() * 1000.0 / kFrames;
+}
+
+// The plainest drawing of the same screen: the pictures and text symbols in flat arrays, placed
+// once, drawn every frame by a loop; the engine's CPU time per frame without the frame around it.
+double RunFlatLoop(GUITextureManager& textures, GUIFont& font)
+{
+    std::vector<std::unique_ptr<GUITextureRect>> pictures;
+    std::vector<std::unique_ptr<PlaneSymbol>> texts;
+    for (int w = 0; w < kWindows; ++w)
+    {
+        pictures.push_back(textures.GetTextureRect("SystemFrame"));
+        pictures.back()->SetSize(160, 300);
+        pictures.back()->SetPosition(w % 5 * 160, w / 5 * 300);
+        for (int i = 0; i < kPanels; ++i)
+        {
+            pictures.push_back(textures.GetTextureRect("White"));
+            pictures.back()->SetSize(26, 20);
+            pictures.back()->SetPosition(w % 5 * 160 + 8 + i % 5 * 29, w / 5 * 300 + 8 + i / 5 * 24);
+            texts.push_back(font.CreateText(("P" + std::to_string(i)).c_str(), 0.0f, 0.0f, -1.0f));
+        }
+        for (int i = 0; i < kTexts + 2; ++i)
+            texts.push_back(font.CreateText(("Text " + std::to_string(i)).c_str(), 0.0f, 0.0f, -1.0f));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i]->SetPosition(static_cast<float>(i % 40 * 20), static_cast<float>(i / 40 * 20), -1);
+    EngineCpuMeter cpu;
+    cpu.Start();
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        for (const auto& picture : pictures)
+            picture->Draw();
+        for (const auto& text : texts)
+        {
+            text->SetVisible(1);
+            text->Render(0.0f);
+            text->SetVisible(0);
+        }
+    }
+    cpu.Stop();
+    const double perFrame = cpu.EngineSeconds() * 1000.0 / kFrames;
+    std::printf("flat loop over %zu pictures and %zu texts: engine CPU per frame %.2f ms\n", pictures.size(),
+                texts.size(), perFrame);
+    return perFrame;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VFS vfs(argc > 1 ? argv[1] : ".");
+    if (!StartBenchEngine(vfs, "gui_bench"))
+        return 1;
+    Engine3D& engine = *Root::Find<Engine3D>();
+    GUIApplication* gui = Root::Find<GUIApplication>();
+    if (!gui->Init(nullptr) || !gui->GetTextureManager()->ReadTextureFile("DATA\\GUI\\system.def"))
+    {
+        std::fprintf(stderr, "gui_bench: the GUI does not start\n");
+        return 1;
+    }
+    RegisterGUIPrototypes(*gui);
+    const double empty = RunFrames("empty frame (baseline)", nullptr);
+
+    std::string text = ScreenText();
+    MemoryFile file;
+    INIFile ini;
+    GUIWindow* screen = gui->CreateWindow("Screen", 0);
+    if (!file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead) || !ini.Open(file) ||
+        screen->Init(&ini, "Screen", 0) < 0)
+    {
+        std::fprintf(stderr, "gui_bench: the screen does not load\n");
+        return 1;
+    }
+    gui->ShowWindow(screen);
+    gui->SetFocus(screen);
+    const double withGUI = RunFrames("screen of 500 components", gui);
+    const double guiOwn = withGUI - empty;
+
+    double flat = 0.0;
+    {
+        // The font goes before the root's texture manager.
+        GUIFont font(String("middle"), Color(0.1f, 0.8f, 0.1f, 1.0f), 10);
+        flat = RunFlatLoop(*gui->GetTextureManager(), font);
+    }
+    std::printf("GUI CPU per frame %.2f ms  goal <= %.1f ms  %s; flat loop %.2f ms, ratio GUI / flat %.2f\n",
+                guiOwn, kGUIGoalMilliseconds, guiOwn <= kGUIGoalMilliseconds ? "met" : "MISSED", flat,
+                flat > 0.0 ? guiOwn / flat : 0.0);
+
+    gui->Release();
+    engine.Release(true);
+    DeleteRoot();
+    return 0;
+}
