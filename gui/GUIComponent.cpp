@@ -11,7 +11,10 @@ namespace
 {
 // Sections may name their own or an ancestor's section as a child; nesting stops here.
 constexpr int32_t kMaxComponentDepth = 64;
+// Sections that name the next one several times multiply: one tree stops growing here.
+constexpr int32_t kMaxTreeComponents = 4096;
 constexpr int32_t kGUIErrorTooDeep = -31;
+constexpr int32_t kGUIErrorTooMany = -32;
 
 // The number of ancestors of the component.
 int32_t ComponentDepth(const GUIComponent& component)
@@ -20,6 +23,24 @@ int32_t ComponentDepth(const GUIComponent& component)
     for (const GUIComponent* parent = component.GetParent(); parent != nullptr; parent = parent->GetParent())
         ++depth;
     return depth;
+}
+
+// The number of components of the subtree.
+int32_t SubtreeSize(const GUIComponent& component)
+{
+    int32_t size = 1;
+    for (auto it = component.GetChildren().Begin(); it != component.GetChildren().End(); ++it)
+        size += SubtreeSize(**it);
+    return size;
+}
+
+// The number of components of the whole tree the component is in.
+int32_t TreeSize(const GUIComponent& component)
+{
+    const GUIComponent* root = &component;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return SubtreeSize(*root);
 }
 
 const char* IniFileName(const INIFile* ini)
@@ -78,10 +99,11 @@ int32_t GUIComponent::Init(const INIFile* ini, const char* section, int32_t noIn
         const String className = ini->GetString(childSection.c_str(), "Class", String());
         if (className.IsEmpty())
             continue;
-        if (ComponentDepth(*this) + 1 > kMaxComponentDepth)
+        const bool tooDeep = ComponentDepth(*this) + 1 > kMaxComponentDepth;
+        if (tooDeep || TreeSize(*this) >= kMaxTreeComponents)
         {
             LogInitFailed(childSection, childSection.c_str(), IniFileName(ini), 0);
-            return kGUIErrorTooDeep;
+            return tooDeep ? kGUIErrorTooDeep : kGUIErrorTooMany;
         }
         GUIComponent* child = CreateComponent(childSection, className.c_str());
         if (child == nullptr)

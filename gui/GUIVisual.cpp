@@ -419,6 +419,26 @@ void GUIVisual::Autosize()
         m_picture->GetSize(m_width, m_height);
 }
 
+void GUIVisual::FollowCapture(GUIApplication& gui, const MouseState& mouse)
+{
+    if (gui.GetMouseCapture() == this)
+    {
+        if (IsKeyStateUp(mouse.buttons[gui.GetCaptureButton()]))
+            gui.RestoreMouseCapture();
+        return;
+    }
+    if (!gui.IsCaptureOpen())
+        return;
+    for (int32_t button = 0; button < kVisualButtonCount; ++button)
+    {
+        if (IsKeyStateDown(mouse.buttons[button]))
+        {
+            gui.SetMouseCapture(this, button);
+            return;
+        }
+    }
+}
+
 void GUIVisual::SendHover(int32_t value)
 {
     GUIMessage hover;
@@ -532,22 +552,7 @@ int32_t GUIVisual::HandleMouse(const GUIMessage* message)
                 mouse->buttons[1] = kKeyUp;
             RightClick();
         }
-        if (gui->GetMouseCapture() == this)
-        {
-            if (IsKeyStateUp(mouse->buttons[gui->GetCaptureButton()]))
-                gui->RestoreMouseCapture();
-        }
-        else if (gui->IsCaptureOpen())
-        {
-            for (int32_t button = 0; button < kVisualButtonCount; ++button)
-            {
-                if (IsKeyStateDown(mouse->buttons[button]))
-                {
-                    gui->SetMouseCapture(this, button);
-                    break;
-                }
-            }
-        }
+        FollowCapture(*gui, *mouse);
     }
     else if (m_hovered != 0)
     {

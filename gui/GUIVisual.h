@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class GUIApplication;
 class GUITextureRect;
 class GUIVisual;
 struct GUIDragInfo;
@@ -168,6 +169,9 @@ public:
 protected:
     // The GUI's double-click time ("_ui_dclick_time").
     static float DoubleClickTime();
+    // Releases the capture this component holds once its button is up, or takes a capture still
+    // open with the first button down.
+    void FollowCapture(GUIApplication& gui, const MouseState& mouse);
     // Sends the component a hover message.
     void SendHover(int32_t value);
     // The mouse steps of the message handler; 2 when the component is hovered and not transparent.

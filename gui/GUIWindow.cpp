@@ -333,19 +333,5 @@ void GUIWindow::HandleWindowMouse(const GUIMessage* message)
     if (m_hovered == 0)
         SendHover(1);
     gui->SetConsumed();
-    if (!isCapture && gui->IsCaptureOpen())
-    {
-        for (int32_t button = 0; button < Input::kButtonCount; ++button)
-        {
-            if (IsKeyStateDown(mouse->buttons[button]))
-            {
-                gui->SetMouseCapture(this, button);
-                break;
-            }
-        }
-    }
-    else if (isCapture && IsKeyStateUp(mouse->buttons[gui->GetCaptureButton()]))
-    {
-        gui->RestoreMouseCapture();
-    }
+    FollowCapture(*gui, *mouse);
 }

@@ -119,6 +119,21 @@ TEST_F(GUIComponentTest, SectionsThatNameThemselvesStopAtTheDepthLimit)
     EXPECT_NE(LoggedText().find("obj->Init(...) FAILED!"), std::string::npos);
 }
 
+TEST_F(GUIComponentTest, SectionsThatMultiplyStopAtTheTreeLimit)
+{
+    // Each level names the next twice: fourteen levels would make 32,767 components.
+    std::string text;
+    for (int level = 0; level < 14; ++level)
+        text += "[L" + std::to_string(level) + "]\nClass=GUIComponent\nChild=2\nObject1=L" +
+                std::to_string(level + 1) + "\nObject2=L" + std::to_string(level + 1) + "\n";
+    text += "[L14]\nClass=GUIComponent\n";
+    INIFile ini;
+    ASSERT_TRUE(ParseINI(ini, text));
+    EXPECT_EQ(m_root.CreateComponent(String("L0"), &ini, "L0", 0), nullptr);
+    EXPECT_EQ(m_root.GetChildCount(), 0);
+    EXPECT_NE(LoggedText().find("obj->Init(...) FAILED!"), std::string::npos);
+}
+
 TEST_F(GUIComponentTest, AChildCountLargerThanTheSectionReadsOnlyItsKeys)
 {
     INIFile ini;
