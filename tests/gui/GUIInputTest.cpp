@@ -1,6 +1,7 @@
 // The GUI's input: mouse routing through the capture with clicks, hovering and
 // drag and drop, the keyboard with hot keys, exclusive windows and Alt+F10, and
 // the window list's show, hide, close and focus rules.
+#include "core/Console.h"
 #include "engine/InputEvents.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIPanel.h"
@@ -410,5 +411,29 @@ TEST_F(GUIInputTest, TheMouseWaitsForAShownCursor)
     g_Root->Find<MouseControl>()->GetCursor()->Hide();
     EXPECT_EQ(MouseTick(10.0f, 10.0f, kKeyWentDown), 0);
     EXPECT_EQ(m_input->GetMouseState().buttons[0], kKeyWentDown);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUIInputTest, ConsoleVariablesKeepTheirValuesUntilSetAndReachTheirTargets)
+{
+    Console* console = g_Root->Set(std::make_unique<Console>());
+    m_gui->Release();
+    ASSERT_EQ(m_gui->Init(nullptr), 1);
+    // Registered without stored values, nothing falls to 0.
+    EXPECT_FLOAT_EQ(m_input->GetDoubleClickTime(), 0.2f);
+    EXPECT_FLOAT_EQ(m_gui->GetHintPause(), 1.0f);
+    EXPECT_FLOAT_EQ(m_gui->GetMaxDragOffset(), 2.0f);
+    console->Execute(String("_ui_dclick_time 0.5"), 0, 1);
+    console->Execute(String("_gui_max_drag_mouse_offset 6"), 0, 1);
+    console->Execute(String("_ui_before_repeat_delay 0.3"), 0, 1);
+    EXPECT_FLOAT_EQ(m_input->GetDoubleClickTime(), 0.5f);
+    EXPECT_FLOAT_EQ(m_gui->GetMaxDragOffset(), 6.0f);
+    EXPECT_FLOAT_EQ(m_input->GetRepeatDelay(), 0.3f);
+    EXPECT_NE(console->FindEntry("gui_toggleconsole"), nullptr);
+    m_gui->Release();
+    EXPECT_EQ(console->FindEntry("gui_toggleconsole"), nullptr);
+    EXPECT_EQ(console->FindEntry("_gui_hint_delay"), nullptr);
 }
 } // namespace
