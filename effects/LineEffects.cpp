@@ -5,8 +5,6 @@
 #include "engine/Camera.h"
 #include "engine/LayerId.h"
 #include "engine/RootScene.h"
-#include "engine/render/DynamicVertexBuffer.h"
-#include "engine/render/RenderTypes.h"
 #include "game/DebugKeys.h"
 #include "game/Root.h"
 
@@ -213,14 +211,9 @@ void LineStripFX::Render(float t)
         return;
     if (NeedsRebuild() && !Rebuild(t))
         return;
-    Engine3D* engine = Root::Find<Engine3D>();
-    if (engine == nullptr || engine->GetQuadVertices() == nullptr)
-        return;
-    engine->SetTexture(m_texture.Get(), 0);
-    engine->SetBlendMode(m_blendMode);
-    const int32_t count = m_vertices.GetLength();
-    engine->GetQuadVertices()->Draw(PRIMITIVE_TRIANGLELIST, m_vertices.GetData(), count,
-                                    engine->GetQuadIndices(), count / 4 * 6, 0);
+    // Strips of one texture and blend mode in a row are drawn together.
+    if (Engine3D* engine = Root::Find<Engine3D>())
+        engine->AppendQuadBatch(m_texture.Get(), m_blendMode, m_vertices.GetData(), m_vertices.GetLength());
 }
 
 int32_t SegmentedLineFX::SetTexturePhase(float phase)

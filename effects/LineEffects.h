@@ -4,8 +4,8 @@
 // the beams. A band can carry an arrowhead at either end, can be cut into
 // textured segments whose pattern scrolls along it, and can fade out. The band
 // is built in camera space, so it is rebuilt whenever its settings change or the
-// camera moves; it is drawn in "LAYER_PARTICLES" through the engine's shared
-// quad vertices.
+// camera moves; it is drawn in "LAYER_PARTICLES" through the engine's quad
+// batch, so strips of one texture and blend mode in a row make one draw.
 
 #include "core/Vector3.h"
 #include "effects/TextureRef.h"
@@ -89,6 +89,7 @@ public:
     bool Rebuild(float t);
     // Draws the band, rebuilding it first when needed; nothing while hidden or while lines are off.
     void Render(float t) override;
+    bool DrawsInQuadBatch() const override { return true; }
 
     // The vertices: the end cap's four, the start cap's four, then four per band quad.
     const VertexArray<QuadVertex>& GetVertices() const { return m_vertices; }

@@ -645,6 +645,32 @@ int32_t Engine3D::DrawLineBatch()
     return result;
 }
 
+bool Engine3D::AppendQuadBatch(const TextureResource* texture, int32_t blendMode, const QuadVertex* vertices,
+                               int32_t count)
+{
+    DynamicVertexBuffer* buffer = m_quadVertices.get();
+    if (buffer == nullptr || m_quadIndices == nullptr)
+        return false;
+    // Between two appends of one batch nothing else draws (the layers flush before other items),
+    // so the states set for its first quads still hold.
+    const bool continues =
+        buffer->GetPendingIndexCount() > 0 && texture == m_quadBatchTexture && blendMode == m_blendMode;
+    if (!continues)
+    {
+        buffer->Flush();
+        SetTexture(texture, 0);
+        SetBlendMode(blendMode);
+        m_quadBatchTexture = texture;
+    }
+    return buffer->AppendIndexed(PRIMITIVE_TRIANGLELIST, vertices, count, m_quadIndices.get(), count / 4 * 6);
+}
+
+void Engine3D::FlushQuadBatch()
+{
+    if (m_quadVertices && m_quadVertices->GetPendingCount() > 0)
+        m_quadVertices->Flush();
+}
+
 void Engine3D::BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
                          uint32_t color, const float uv[8])
 {

@@ -129,6 +129,15 @@ public:
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color);
     // Draws and empties the line batch; the draw's result.
     int32_t DrawLineBatch();
+    // Adds whole quads (four vertices each) to the quad batch, which draws them with the texture
+    // and blend mode through the shared quad buffers: quads of one texture and blend mode appended
+    // in a row become one indexed draw. A change of either draws what is pending first. False when
+    // nothing can be added (no device buffers, more vertices than the buffer holds).
+    bool AppendQuadBatch(const TextureResource* texture, int32_t blendMode, const QuadVertex* vertices,
+                         int32_t count);
+    // Draws the pending quad batch. The layers call it before every item that does not add to the
+    // batch and at their end, so batched quads keep their place in the drawing order.
+    void FlushQuadBatch();
     // The corners of a rotated rectangle about the view-space centre.
     static void BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
                           uint32_t color, const float uv[8]);
@@ -212,6 +221,8 @@ private:
     std::unique_ptr<DynamicVertexBuffer> m_lineVertices;
     std::unique_ptr<DynamicVertexBuffer> m_symbolVertices;
     std::unique_ptr<IndexBuffer> m_quadIndices;
+    // The texture of the pending quad batch (its blend mode is the current one).
+    const TextureResource* m_quadBatchTexture = nullptr;
     std::unique_ptr<Platform::Window> m_window;
     std::unique_ptr<PlaneSymbol> m_systemFont;
     void* m_instance = nullptr;

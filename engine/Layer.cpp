@@ -1,6 +1,7 @@
 #include "engine/Layer.h"
 
 #include "core/TimeManager.h"
+#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/Root.h"
@@ -46,13 +47,28 @@ template <class Visit> void Layer::ForEachItem(Visit visit)
     }
 }
 
+void Layer::RenderItem(LayerItem& item, float t)
+{
+    // What the batch holds is drawn before anything that sets its own states or draws otherwise.
+    if (!item.DrawsInQuadBatch())
+        FlushQuadBatch();
+    item.Render(t);
+}
+
+void Layer::FlushQuadBatch()
+{
+    if (Engine3D* engine = Root::Find<Engine3D>())
+        engine->FlushQuadBatch();
+}
+
 void Layer::Render(float t)
 {
     if (m_count == 0 && !m_drawWhenEmpty)
         return;
     if (m_beginRender != nullptr)
         m_beginRender();
-    ForEachItem([t](LayerItem& item) { item.Render(t); });
+    ForEachItem([t](LayerItem& item) { RenderItem(item, t); });
+    FlushQuadBatch();
     if (m_endRender != nullptr)
         m_endRender();
 }
@@ -170,13 +186,14 @@ void ParticlesLayer::Render(float t)
         if (item->GetSortPosition(t, position, radius))
             m_sortMap.emplace((viewPoint - position).LengthSq(), item);
         else
-            item->Render(t);
+            RenderItem(*item, t);
         link = next;
     }
     // Equal keys sit in insertion order, so walking backwards draws the later one first.
     for (auto entry = m_sortMap.rbegin(); entry != m_sortMap.rend(); ++entry)
-        entry->second->Render(t);
+        RenderItem(*entry->second, t);
 
+    FlushQuadBatch();
     if (GetEndRender() != nullptr)
         GetEndRender()();
     m_sortMap.clear();

@@ -65,6 +65,10 @@ public:
 protected:
     // The step the items receive: the tick's game step for a game-time layer.
     float ItemStep(float step) const;
+    // Draws the item, drawing the engine's pending quad batch first unless the item adds to it.
+    static void RenderItem(LayerItem& item, float t);
+    // Draws the engine's pending quad batch, so it does not outlive the layer's render states.
+    static void FlushQuadBatch();
 
 private:
     friend class LayerItem;

@@ -1,7 +1,11 @@
 #pragma once
 // A ring of vertices refilled every frame and drawn in batches: consecutive
 // appends of one primitive type become one draw, and the ring is discarded only
-// when it wraps, so writes never wait for the hardware.
+// when it wraps, so writes never wait for the hardware. A batch is gathered in
+// memory and copied into the ring once, when it is drawn.
+
+#include <cstdint>
+#include <vector>
 
 class IndexBuffer;
 
@@ -16,10 +20,19 @@ public:
     // Makes the device ring for that many vertices; false on failure.
     bool Create(int vertexFormat, int capacity);
     // Adds vertices to the pending batch, drawing what is pending first when the type
-    // changes, an index buffer waits or the ring wraps; false when the batch is larger
-    // than the ring or the copy fails.
+    // changes, an indexed batch waits or the ring wraps; false when the batch is larger
+    // than the ring.
     bool Append(int primitiveType, const void* vertices, int count);
-    // Draws the pending batch; false when nothing is pending or the draw fails.
+    // Adds vertices with indexCount indices of the index buffer to the pending indexed batch.
+    // The buffer must repeat its index pattern with a step of the vertices per repeat (the
+    // shared quad indices), and each append must be whole repeats: the next indices then
+    // address the appended vertices. What is pending is drawn first when the type or the index
+    // buffer differs, a plain batch waits, the index buffer runs out of indices or the ring
+    // wraps. False when the vertices are more than the ring or the indices more than the buffer.
+    bool AppendIndexed(int primitiveType, const void* vertices, int count, IndexBuffer* indexBuffer,
+                       int indexCount);
+    // Copies the pending batch into the ring and draws it; false when nothing is pending or
+    // the copy or the draw fails.
     bool Flush();
     // Flushes, appends and draws the vertices at once with the given indices; false when
     // nothing could be drawn.
@@ -28,6 +41,7 @@ public:
 
     int GetPendingType() const { return m_pendingType; }
     int GetPendingCount() const { return m_pendingCount; }
+    int GetPendingIndexCount() const { return m_pendingIndexCount; }
     int GetStartVertex() const { return m_startVertex; }
     int GetWritePosition() const { return m_writePosition; }
     int GetCapacity() const { return m_capacity; }
@@ -51,4 +65,16 @@ protected:
     int m_pendingIndexCount = 0;
     int m_startVertex = 0;
     int m_startIndex = 0;
+
+private:
+    // True when count vertices fit into the ring.
+    bool Holds(int count) const;
+    // Adds vertices the ring holds to the pending batch's place in it, drawing what is pending
+    // first when the ring wraps.
+    void Stage(int primitiveType, const void* vertices, int count);
+
+    // The pending batch's vertices, copied into the ring when it is drawn.
+    std::vector<uint8_t> m_staged;
+    // The next copy discards the ring (it wrapped).
+    bool m_discardOnFill = false;
 };

@@ -70,3 +70,12 @@ std::vector<uint8_t> EffectsGoldenTest::ReadFrame()
 {
     return MatchesGolden(ReadFrame(), kWidth, kHeight, name);
 }
+
+std::vector<int> EffectsGoldenTest::PixelAt(int x, int y)
+{
+    const std::vector<uint8_t> rgba = ReadFrame();
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || rgba.size() < 4u * kWidth * kHeight)
+        return {};
+    const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+    return {pixel[0], pixel[1], pixel[2]};
+}

@@ -31,6 +31,8 @@ protected:
     std::vector<uint8_t> ReadFrame();
     // The frame drawn last matches tests/golden/<name>.png.
     ::testing::AssertionResult FrameMatches(const std::string& name);
+    // The red, green and blue of the frame drawn last at pixel (x, y) from the top left.
+    std::vector<int> PixelAt(int x, int y);
 
     RootScene* m_scene = nullptr;
     Camera* m_camera = nullptr;

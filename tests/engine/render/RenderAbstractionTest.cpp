@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -170,52 +171,93 @@ public:
     {
         std::string what;
         int a, b, c;
+        const IndexBuffer* indices = nullptr;
+        std::vector<uint8_t> bytes;
     };
     std::vector<Event> events;
+
+    // The draws recorded, as start vertex, vertices and indices.
+    std::vector<std::vector<int>> Draws() const
+    {
+        std::vector<std::vector<int>> draws;
+        for (const Event& event : events)
+            if (event.what == "draw")
+                draws.push_back({event.a, event.b, event.c});
+        return draws;
+    }
 
 protected:
     bool CreateBuffer(int, int) override { return true; }
     bool RenderPrepairedVertexes() override
     {
-        events.push_back({"draw", m_startVertex, m_pendingCount, m_pendingIndexCount});
+        events.push_back({"draw", m_startVertex, m_pendingCount, m_pendingIndexCount, m_indexBuffer, {}});
         return true;
     }
-    bool FillBuffer(const void*, int offset, int bytes, bool discard) override
+    bool FillBuffer(const void* source, int offset, int bytes, bool discard) override
     {
-        events.push_back({"fill", offset, bytes, discard ? 1 : 0});
+        const auto* data = static_cast<const uint8_t*>(source);
+        events.push_back({"fill", offset, bytes, discard ? 1 : 0, nullptr, {data, data + bytes}});
         return true;
     }
 };
 
-TEST(DynamicRing, BatchesAppendsAndWrapsWithDiscard)
+// An index buffer that only knows its size.
+class SizedIndices final : public IndexBuffer
+{
+public:
+    explicit SizedIndices(int count) { Create(count, true); }
+    bool Lock(int, int, int) override { return false; }
+    bool Unlock() override { return false; }
+
+protected:
+    bool CreateIndexBuffer(int, bool) override { return true; }
+};
+
+TEST(DynamicRing, GathersAppendsCopiesThemOnceWhenDrawnAndWrapsWithDiscard)
 {
     RecordingRing ring;
     ASSERT_TRUE(ring.Create(2, 100)); // 16-byte vertices
-    const std::vector<uint8_t> vertices(16 * 60);
-    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, vertices.data(), 60));
-    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, vertices.data(), 60));
-    ASSERT_EQ(ring.events.size(), 3u);
+    const std::vector<uint8_t> ones(16 * 60, 1);
+    const std::vector<uint8_t> twos(16 * 30, 2);
+    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, ones.data(), 30));
+    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, twos.data(), 30));
+    EXPECT_TRUE(ring.events.empty());
+    ASSERT_TRUE(ring.Flush());
+    ASSERT_EQ(ring.events.size(), 2u);
     EXPECT_EQ(ring.events[0].what, "fill");
+    EXPECT_EQ(ring.events[0].a, 0);
     EXPECT_EQ(ring.events[0].c, 0);
-    EXPECT_EQ(ring.events[1].what, "draw"); // the first 60, before the wrap
-    EXPECT_EQ(ring.events[1].b, 60);
-    EXPECT_EQ(ring.events[2].what, "fill"); // at the start, discarding
+    std::vector<uint8_t> both(ones.begin(), ones.begin() + 16 * 30);
+    both.insert(both.end(), twos.begin(), twos.end());
+    EXPECT_EQ(ring.events[0].bytes, both);
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 60, 0}}));
+
+    // 60 more do not fit behind the 90 written: the 30 pending are drawn, the 60 go to the start
+    // of a discarded ring.
+    ring.events.clear();
+    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, twos.data(), 30));
+    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, ones.data(), 60));
+    ASSERT_TRUE(ring.Flush());
+    ASSERT_EQ(ring.events.size(), 4u);
+    EXPECT_EQ(ring.events[0].a, 16 * 60);
+    EXPECT_EQ(ring.events[0].c, 0);
     EXPECT_EQ(ring.events[2].a, 0);
     EXPECT_EQ(ring.events[2].c, 1);
-    EXPECT_EQ(ring.GetPendingCount(), 60);
-    EXPECT_EQ(ring.GetStartVertex(), 0);
+    EXPECT_EQ(ring.events[2].bytes, ones);
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{60, 30, 0}, {0, 60, 0}}));
 
-    // Another type flushes the pending batch; the next batch starts after it.
+    // Another type draws what is pending; the next batch starts after it.
     ring.events.clear();
-    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, vertices.data(), 10));
-    EXPECT_EQ(ring.events[0].what, "draw");
-    EXPECT_EQ(ring.GetStartVertex(), 60);
-    EXPECT_EQ(ring.GetPendingCount(), 10);
+    ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, ones.data(), 10));
+    ASSERT_TRUE(ring.Append(PRIMITIVE_TRIANGLELIST, ones.data(), 6));
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{60, 10, 0}}));
+    EXPECT_EQ(ring.GetStartVertex(), 70);
+    EXPECT_EQ(ring.GetPendingCount(), 6);
 
     // A batch larger than the ring is refused and leaves the pending one alone.
     const std::vector<uint8_t> tooMany(16 * 101);
     EXPECT_FALSE(ring.Append(PRIMITIVE_LINELIST, tooMany.data(), 101));
-    EXPECT_EQ(ring.GetPendingCount(), 10);
+    EXPECT_EQ(ring.GetPendingCount(), 6);
     EXPECT_TRUE(ring.Flush());
     EXPECT_FALSE(ring.Flush());
 }
@@ -226,14 +268,74 @@ TEST(DynamicRing, DrawFlushesThenDrawsIndexedAtOnce)
     ASSERT_TRUE(ring.Create(3, 100));
     const std::vector<uint8_t> vertices(24 * 8);
     ASSERT_TRUE(ring.Append(PRIMITIVE_LINELIST, vertices.data(), 4));
-    ring.events.clear();
     EXPECT_TRUE(ring.Draw(PRIMITIVE_TRIANGLELIST, vertices.data(), 8, nullptr, 12, 0));
-    ASSERT_EQ(ring.events.size(), 3u);
-    EXPECT_EQ(ring.events[0].what, "draw"); // the pending lines
-    EXPECT_EQ(ring.events[2].what, "draw");
-    EXPECT_EQ(ring.events[2].a, 4);  // start vertex (the base vertex of the indexed draw)
-    EXPECT_EQ(ring.events[2].b, 8);  // vertices
-    EXPECT_EQ(ring.events[2].c, 12); // indices
+    // The pending lines, then the triangles: start vertex (the indexed draw's base vertex),
+    // vertices and indices.
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 4, 0}, {4, 8, 12}}));
     EXPECT_EQ(ring.GetPendingCount(), 0);
+}
+
+TEST(DynamicRing, IndexedAppendsJoinWhileTheirIndicesGoOn)
+{
+    SizedIndices quads(600);
+    SizedIndices otherQuads(600);
+    SizedIndices fewQuads(30);
+    struct Step
+    {
+        bool indexed;
+        int type;
+        int vertices;
+        IndexBuffer* indices;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::vector<int>> draws; // start vertex, vertices, indices
+    };
+    const int tris = PRIMITIVE_TRIANGLELIST;
+    const Case cases[] = {
+        {"quads in a row", {{true, tris, 4, &quads}, {true, tris, 8, &quads}}, {{0, 12, 18}}},
+        {"another index buffer",
+         {{true, tris, 4, &quads}, {true, tris, 4, &otherQuads}},
+         {{0, 4, 6}, {4, 4, 6}}},
+        {"another type",
+         {{true, tris, 4, &quads}, {true, PRIMITIVE_LINELIST, 4, &quads}},
+         {{0, 4, 6}, {4, 4, 6}}},
+        {"a plain batch before",
+         {{false, tris, 4, nullptr}, {true, tris, 4, &quads}},
+         {{0, 4, 0}, {4, 4, 6}}},
+        {"a plain batch after", {{true, tris, 4, &quads}, {false, tris, 4, nullptr}}, {{0, 4, 6}, {4, 4, 0}}},
+        {"the indices run out",
+         {{true, tris, 12, &fewQuads}, {true, tris, 12, &fewQuads}},
+         {{0, 12, 18}, {12, 12, 18}}},
+        {"the ring wraps", {{true, tris, 60, &quads}, {true, tris, 60, &quads}}, {{0, 60, 90}, {0, 60, 90}}},
+    };
+    const std::vector<uint8_t> vertices(24 * 60);
+    for (const Case& test : cases)
+    {
+        RecordingRing ring;
+        ASSERT_TRUE(ring.Create(3, 100));
+        for (const Step& step : test.steps)
+        {
+            const bool added = step.indexed ? ring.AppendIndexed(step.type, vertices.data(), step.vertices,
+                                                                 step.indices, step.vertices / 4 * 6)
+                                            : ring.Append(step.type, vertices.data(), step.vertices);
+            ASSERT_TRUE(added) << test.name;
+        }
+        ring.Flush();
+        EXPECT_EQ(ring.Draws(), test.draws) << test.name;
+    }
+
+    // Refused, leaving nothing pending: more indices than the buffer holds, indices without a
+    // buffer, more vertices than the ring holds.
+    RecordingRing ring;
+    ASSERT_TRUE(ring.Create(3, 100));
+    EXPECT_FALSE(ring.AppendIndexed(tris, vertices.data(), 24, &fewQuads, 36));
+    EXPECT_FALSE(ring.AppendIndexed(tris, vertices.data(), 4, nullptr, 6));
+    const std::vector<uint8_t> tooMany(24 * 104);
+    EXPECT_FALSE(ring.AppendIndexed(tris, tooMany.data(), 104, &quads, 156));
+    EXPECT_EQ(ring.GetPendingCount(), 0);
+    EXPECT_TRUE(ring.events.empty());
 }
 } // namespace
