@@ -15,6 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 
+// Prints a figure in milliseconds beside its goal.
+inline void PrintGoal(const char* what, double milliseconds, double goalMilliseconds)
+{
+    std::printf("%s %.2f ms  goal <= %.1f ms  ratio %.2f  %s\n", what, milliseconds, goalMilliseconds,
+                milliseconds / goalMilliseconds, milliseconds <= goalMilliseconds ? "met" : "MISSED");
+}
+
 class EngineCpuMeter
 {
 public:
@@ -40,8 +47,8 @@ public:
     double ReadingSeconds() const { return static_cast<double>(m_spans) * m_readingSeconds; }
     double EngineSeconds() const { return m_threadSeconds - m_deviceSeconds - ReadingSeconds(); }
 
-    // Prints the split per frame and the engine's share beside its goal in milliseconds.
-    void Print(int frames, double goalMilliseconds) const
+    // Prints the split per frame.
+    void PrintSplit(int frames) const
     {
         const double perFrame = 1000.0 / frames;
         std::printf("main thread CPU per frame %.2f ms: GL device and driver %.2f ms, %.2f timed spans "
@@ -49,21 +56,33 @@ public:
                     m_threadSeconds * perFrame, m_deviceSeconds * perFrame,
                     static_cast<double>(m_spans) / frames, ReadingSeconds() * perFrame,
                     EngineSeconds() * perFrame);
-        const double engine = EngineSeconds() * perFrame;
-        std::printf("engine CPU per frame %.2f ms  goal <= %.1f ms  ratio %.2f  %s\n", engine,
-                    goalMilliseconds, engine / goalMilliseconds,
-                    engine <= goalMilliseconds ? "met" : "MISSED");
+    }
+    // Prints the split per frame and the engine's share beside its goal in milliseconds.
+    void Print(int frames, double goalMilliseconds) const
+    {
+        PrintSplit(frames);
+        PrintGoal("engine CPU per frame", EngineSeconds() * 1000.0 / frames, goalMilliseconds);
     }
 
 private:
-    // The cost of one reading of the thread's CPU clock, measured now.
+    // The cost of one reading of the thread's CPU clock, measured now: the cheapest of several
+    // batches, since a busy machine only ever makes a batch dearer, and an inflated cost would be
+    // taken off the engine's share once per timed span.
     static double ReadingCost()
     {
-        constexpr int kReadings = 20000;
-        const double start = Platform::ThreadCpuSeconds();
-        for (int i = 0; i < kReadings - 1; ++i)
-            Platform::ThreadCpuSeconds();
-        return (Platform::ThreadCpuSeconds() - start) / kReadings;
+        constexpr int kBatches = 8;
+        constexpr int kReadings = 4000;
+        double cheapest = 0.0;
+        for (int batch = 0; batch < kBatches; ++batch)
+        {
+            const double start = Platform::ThreadCpuSeconds();
+            for (int i = 0; i < kReadings - 1; ++i)
+                Platform::ThreadCpuSeconds();
+            const double cost = (Platform::ThreadCpuSeconds() - start) / kReadings;
+            if (batch == 0 || cost < cheapest)
+                cheapest = cost;
+        }
+        return cheapest;
     }
 
     double m_readingSeconds = 0.0;
