@@ -9,6 +9,7 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/Root.h"
+#include "ships/ModuleManager.h"
 
 #include <string>
 
@@ -73,6 +74,16 @@ void GameObject::MoveToTrash()
 {
     if (LayerManager* layers = Root::GetLayerManager())
         layers->AddToLayer(LAYER_GAMETRASH, *this);
+}
+
+const XML::XMLElement* GameObject::GetXMLElement()
+{
+    if (StoredVariable::GetXMLElement() == nullptr)
+    {
+        if (const ModuleManager* modules = Root::Find<ModuleManager>())
+            SetXMLElement(modules->FindElementOfObject(this));
+    }
+    return StoredVariable::GetXMLElement();
 }
 
 const XML::XMLElement* GameObject::FindXMLElement(const XML::XMLNode* parent)

@@ -7,9 +7,8 @@
 // nothing refers to them.
 //
 // The descriptions of rockets, carcasses and modules live in the module
-// manager's databases; an object of those kinds takes its element from there
-// once the module manager exists. Until then an object knows only the element
-// its stored variables were last read from.
+// manager's databases; an object of those kinds that knows no element of its
+// own takes its element from there.
 
 #include "core/HashString.h"
 #include "core/RefCounted.h"
@@ -49,6 +48,10 @@ public:
 
     // Adds the object to the trash layer; it stays in its other layers.
     void MoveToTrash() override;
+
+    // The element the variables were last read from; while there is none, the object's element
+    // in the module manager's databases, remembered once found.
+    const XML::XMLElement* GetXMLElement() override;
 
     // The child of parent with the record's tag whose "name" attribute is the object's name
     // (without regard to case); null (logged) when there is none.

@@ -21,6 +21,7 @@
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "platform/Messages.h"
+#include "ships/ModuleManager.h"
 
 int32_t g_WindowActive = 0;
 int32_t g_LoopStarted = 0;
@@ -300,6 +301,33 @@ int Game::UpdateGame()
     if (m_timeSpeed != 0 && ini && fps > 0.0f && static_cast<float>(ini->m_autoPauseWhileFPSLess) > fps)
         SetTimeSpeed(0);
     return 1;
+}
+
+void Game::LoadModuleDatabases()
+{
+    ModuleManager* modules = Root::GetModuleManager();
+    if (modules == nullptr || modules->IsLoaded())
+        return;
+    static constexpr struct
+    {
+        bool (ModuleManager::*load)(const char*);
+        const char* file;
+        const char* error;
+    } kDatabases[] = {
+        {&ModuleManager::LoadCarcassXML, "DATA\\GAME\\carcasses.xml",
+         "Game::InitGame(): error in LoadCarcassXML!\n"},
+        {&ModuleManager::LoadModuleXML, "DATA\\GAME\\modules.xml",
+         "Game::InitGame(): error in LoadModuleXML!\n"},
+        {&ModuleManager::LoadRocketXML, "DATA\\GAME\\rockets.xml",
+         "Game::InitGame(): error in LoadRocketXML!\n"},
+        {&ModuleManager::LoadShipDescriptionsXML, "DATA\\GAME\\ShipDescriptions.xml",
+         "Game::InitGame(): error in LoadShipDescriptionsXML!\n"},
+    };
+    for (const auto& database : kDatabases)
+    {
+        if (!(modules->*database.load)(database.file))
+            LogError("%s", database.error);
+    }
 }
 
 void Game::EndLevel()

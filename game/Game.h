@@ -39,6 +39,10 @@ public:
     int UpdateGame();
     // Ends the current level when the window closes or the frame ends the program.
     void EndLevel();
+    // The step of setting a level up that reads the module manager's four databases from
+    // "DATA\GAME", once per run: nothing when all are loaded, else each in turn, a failure
+    // logged and the next one still read.
+    void LoadModuleDatabases();
     // Releases what needs the window when it is destroyed, the render device last; returns 1.
     int Shutdown();
 

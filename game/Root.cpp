@@ -24,6 +24,7 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "gui/GUIApplication.h"
+#include "ships/ModuleManager.h"
 
 Root* g_Root = nullptr;
 
@@ -136,8 +137,9 @@ void Root::InitObjects()
         // CollisionManager
         &Root::Create<SoundManager>,
         &Root::Create<SoundControlActive>,
-        // BinkVideoCodec, TeamManager, ModuleManager, PilotManager, ScriptDispatcher, ManagerDialog,
-        // SaveManager, SpecialsManager
+        // BinkVideoCodec, TeamManager
+        &Root::Create<ModuleManager>,
+        // PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
         &Root::Create<LocalizationManager>,
     };
     for (const Step step : kCreation)
@@ -154,7 +156,9 @@ void Root::DeleteManagers()
     static constexpr Step kRelease[] = {
         // SpecialsManager
         &Root::Delete<LocalizationManager>,
-        // SaveManager, ManagerDialog, PilotManager, ModuleManager, TeamManager, BinkVideoCodec
+        // SaveManager, ManagerDialog, PilotManager
+        &Root::Delete<ModuleManager>,
+        // TeamManager, BinkVideoCodec
         &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
         // GameInterface, DiplomacyManager
         &Root::Delete<CameraManager>,
@@ -270,8 +274,7 @@ GUIApplication* Root::GetGUIApplication()
 
 ModuleManager* Root::GetModuleManager()
 {
-    ReportMissing("(g_Root->g_ModuleManager)");
-    return nullptr;
+    return Get<ModuleManager>();
 }
 
 ScriptDispatcher* Root::GetScriptDispatcher()

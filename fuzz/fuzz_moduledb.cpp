@@ -1,0 +1,71 @@
+// Loads arbitrary bytes as the module database and as the ship-description
+// database, then makes every element the text names through the module manager
+// and reads it as a ship description; whatever was made is killed and deleted.
+
+#include "core/GameObject.h"
+#include "core/XMLAttribute.h"
+#include "core/XMLElement.h"
+#include "engine/LayerManager.h"
+#include "fuzz/ScratchRoot.h"
+#include "game/GameSession.h"
+#include "ships/AbstractModule.h"
+#include "ships/BaseModule.h"
+#include "ships/ModuleManager.h"
+#include "ships/ShipDescription.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+ModuleManager* Start()
+{
+    ScratchRoot::MakeFolder("moduledb");
+    ScratchRoot::Mount();
+    g_Root->Set(std::make_unique<LayerManager>());
+    return g_Root->Set(std::make_unique<ModuleManager>());
+}
+
+void Discard(GameObject* object)
+{
+    if (object != nullptr)
+        object->Kill();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ModuleManager* modules = Start();
+    {
+        std::ofstream file(ScratchRoot::g_folder / "db.xml", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    modules->LoadModuleXML("db.xml");
+    modules->LoadShipDescriptionsXML("db.xml");
+
+    std::vector<std::string> names;
+    if (const XML::XMLDocument* database = modules->GetModuleDatabase())
+    {
+        const XML::XMLElement* root = database->FirstChildElement();
+        for (const XML::XMLElement* element = root ? root->FirstChildElement() : nullptr; element != nullptr;
+             element = root->NextChildElement(element))
+        {
+            const XML::XMLAttribute* name = element->FindAttribute(String("name"), false);
+            names.emplace_back(name != nullptr ? name->GetValue().c_str() : "");
+        }
+    }
+    const XML::XMLDocument* descriptions = modules->GetShipDescriptionDatabase();
+    for (const std::string& name : names)
+    {
+        Discard(modules->CreateModule(name.c_str()));
+        Discard(modules->CreateCarcassOrModule(name.c_str()));
+        ShipDescription description(name.c_str());
+        description.StoredVariable::LoadFromXML(descriptions ? descriptions->FirstChildElement() : nullptr);
+    }
+    EmptyGameTrash();
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// How a ship or module is presented by its kind wherever it is shown as an
+// item: each table tests the kinds in its own order by derivation in the class
+// registry, and the first kind that matches gives the value.
+
+#include "core/Color.h"
+
+#include <cstdint>
+
+// The standard GUI colour of the class's kind ("ColorSystem" … "ColorCargo"), opaque white for a
+// class outside the table. Each colour is fetched from the standard colours the first time its
+// row answers and kept for the rest of the run.
+const Color& GetObjectKindColor(int32_t classId);

@@ -1,0 +1,68 @@
+#include "ships/BaseModule.h"
+
+#include "core/ClassRegistry.h"
+#include "core/Stream.h"
+
+namespace
+{
+const ClassRegistrar kBaseModuleRegistrar(13, "BaseModule", 1);
+const ClassID CLSID_BaseModule(13);
+
+constexpr WordValue kAttachTypeWords[] = {
+    {"", ONLY_FIGHTER},
+    {"ALL_SHIPS", ALL_SHIPS},
+    {"NOT_ALLOWED", NOT_ALLOWED},
+    {"ONLY_FIGHTER", ONLY_FIGHTER},
+    {"ONLY_BIGSHIP", ONLY_BIGSHIP},
+};
+} // namespace
+
+std::span<const WordValue> GetAttachTypeWords()
+{
+    return kAttachTypeWords;
+}
+
+BaseModule::BaseModule(const char* name) : AbstractModule(name)
+{
+    SetVariableName("BaseModule");
+}
+
+const ClassID& BaseModule::GetStaticClassID()
+{
+    return CLSID_BaseModule;
+}
+
+bool BaseModule::IsKindOf(const ClassID& id) const
+{
+    return id == CLSID_BaseModule || AbstractModule::IsKindOf(id);
+}
+
+bool BaseModule::SaveState(StreamOut& out)
+{
+    return GameObject::SaveState(out) && out.WriteInt32(m_attachType);
+}
+
+bool BaseModule::LoadState(StreamIn& in)
+{
+    return GameObject::LoadState(in) && in.ReadInt32(m_attachType);
+}
+
+bool BaseModule::MinimalSaveState(StreamOut& out)
+{
+    SetHitPoints(GetMaxHitPoints());
+    return BaseModule::SaveState(out);
+}
+
+bool BaseModule::OnLoaded(const XML::XMLElement& element)
+{
+    if (!AbstractModule::OnLoaded(element))
+        return false;
+    ReadWordChild(element, "attach_type", kAttachTypeWords, m_attachType);
+    return true;
+}
+
+void BaseModule::MoveToTrash()
+{
+    m_attachInfo = nullptr;
+    GameObject::MoveToTrash();
+}

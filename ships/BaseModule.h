@@ -1,0 +1,65 @@
+#pragma once
+// The base of everything fitted to a ship: weapons, system modules, quest
+// objects, rescue pods. It adds the rule of which hulls may carry it (its
+// attach type) and the record of where it hangs while fitted.
+//
+// Save record: the game-object record, then the attach type (int32).
+
+#include "ships/AbstractModule.h"
+
+class LimitedUseModule;
+class ModuleAttachInfo;
+
+// Which hulls accept a module.
+enum AttachType : int32_t
+{
+    ALL_SHIPS = 0,
+    NOT_ALLOWED = 1,
+    ONLY_FIGHTER = 2,
+    ONLY_BIGSHIP = 3,
+};
+
+// The word table of the "attach_type" text; no word at all means ONLY_FIGHTER.
+std::span<const WordValue> GetAttachTypeWords();
+
+class BaseModule : public AbstractModule
+{
+public:
+    // Not fitted, attach type ALL_SHIPS until a description says otherwise.
+    explicit BaseModule(const char* name);
+
+    static const ClassID& GetStaticClassID();
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override;
+
+    // The game-object record, then the attach type; false at the first failure.
+    bool SaveState(StreamOut& out) override;
+    bool LoadState(StreamIn& in) override;
+    // Restores full hit points on the live module first, then saves as SaveState does.
+    bool MinimalSaveState(StreamOut& out) override;
+    bool MinimalLoadState(StreamIn& in) override { return BaseModule::LoadState(in); }
+
+    // Takes the technology and the attach-type words once the variables are read; true.
+    bool OnLoaded(const XML::XMLElement& element) override;
+    // Forgets where it hung before it goes to the trash.
+    void MoveToTrash() override;
+
+    // Non-zero when the module shows a mesh of its own at its reference point.
+    virtual int32_t HasAttachMesh() const { return 0; }
+    // False for modules only a big ship can use.
+    virtual bool IsUsable() const { return m_attachType != ONLY_BIGSHIP; }
+    // The limited-use interface of the modules that have one.
+    virtual LimitedUseModule* GetLimitedUse() { return nullptr; }
+    // Told when the module is fitted to a ship and when it is taken off; nothing here.
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+
+    // Where the module hangs (not owned); null while it is not fitted.
+    void SetAttachInfo(ModuleAttachInfo* attachInfo) { m_attachInfo = attachInfo; }
+    ModuleAttachInfo* GetAttachInfo() const { return m_attachInfo; }
+    int32_t GetAttachType() const { return m_attachType; }
+
+private:
+    ModuleAttachInfo* m_attachInfo = nullptr;
+    int32_t m_attachType = ALL_SHIPS;
+};

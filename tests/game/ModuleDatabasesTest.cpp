@@ -1,0 +1,135 @@
+#include "core/ByteBuffer.h"
+#include "core/GameObject.h"
+#include "core/XMLAttribute.h"
+#include "core/XMLElement.h"
+#include "engine/TexRect.h"
+#include "game/GameFixture.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITexture.h"
+#include "gui/GUITextureRect.h"
+#include "platform/d3dx/D3DX9.h"
+#include "ships/AbstractModule.h"
+#include "ships/ModuleManager.h"
+#include "ships/ShipDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The "name" of every element under the database's root.
+std::vector<std::string> ElementNames(const XML::XMLDocument* database)
+{
+    std::vector<std::string> names;
+    const XML::XMLElement* root = database != nullptr ? database->FirstChildElement() : nullptr;
+    for (const XML::XMLElement* element = root ? root->FirstChildElement() : nullptr; element != nullptr;
+         element = root->NextChildElement(element))
+    {
+        const XML::XMLAttribute* name = element->FindAttribute(String("name"), false);
+        names.emplace_back(name != nullptr ? name->GetValue().c_str() : "");
+    }
+    return names;
+}
+
+class ModuleDatabasesTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("");
+        StartRun();
+    }
+    ModuleManager& Modules() { return *Root::GetModuleManager(); }
+};
+
+// The demo databases stay valid as they grow: every element of every database is made by its name.
+TEST_F(ModuleDatabasesTest, TheDemoDatabasesLoadAndEveryElementIsMade)
+{
+    TheGame().LoadModuleDatabases();
+    ASSERT_TRUE(Modules().IsLoaded());
+    for (const XML::XMLDocument* database : {Modules().GetCarcassDatabase(), Modules().GetModuleDatabase()})
+    {
+        for (const std::string& name : ElementNames(database))
+        {
+            AbstractModule* object = Modules().CreateCarcassOrModule(name.c_str());
+            ASSERT_NE(object, nullptr) << name;
+            EXPECT_FALSE(object->GetShortName().IsEmpty()) << name;
+            object->Kill();
+        }
+    }
+    for (const std::string& name : ElementNames(Modules().GetRocketDatabase()))
+    {
+        GameObject* object = Modules().CreateGameObject(Modules().GetRocketDatabase(), name.c_str());
+        ASSERT_NE(object, nullptr) << name;
+        object->Kill();
+    }
+    for (const std::string& name : ElementNames(Modules().GetShipDescriptionDatabase()))
+    {
+        ShipDescription description(name.c_str());
+        EXPECT_TRUE(description.StoredVariable::LoadFromXML(
+            Modules().GetShipDescriptionDatabase()->FirstChildElement()))
+            << name;
+    }
+    EXPECT_GE(ElementNames(Modules().GetModuleDatabase()).size(), 2u);
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+
+// Each database is read once per run; one that fails is reported and the others are still read.
+TEST_F(ModuleDatabasesTest, AMissingDatabaseIsReportedAndTheRestLoad)
+{
+    std::filesystem::remove(m_folder.Path() / "DATA" / "GAME" / "rockets.xml");
+    TheGame().LoadModuleDatabases();
+    EXPECT_FALSE(Modules().IsLoaded());
+    EXPECT_NE(Modules().GetShipDescriptionDatabase(), nullptr);
+    ExpectInOrder(Entries(),
+                  {"(ERROR) PilotManager::LoadRocketXML('DATA\\GAME\\rockets.xml'): FAILED to load file "
+                   "- XML reports: 'Failed to open file'\n",
+                   "(ERROR) Game::InitGame(): error in LoadRocketXML!\n"});
+    m_folder.WriteFile("DATA/GAME/rockets.xml", "<Rockets/>");
+    TheGame().LoadModuleDatabases();
+    EXPECT_TRUE(Modules().IsLoaded());
+    // Once all are loaded nothing is read again, not even a file that broke since.
+    m_folder.WriteFile("DATA/GAME/modules.xml", "<Modules>");
+    const std::string before = Entries();
+    TheGame().LoadModuleDatabases();
+    EXPECT_TRUE(Modules().IsLoaded());
+    EXPECT_EQ(Entries(), before);
+}
+
+// Every demo module shows its picture at the four sizes: a DDS of that size and its one-cell file.
+TEST_F(ModuleDatabasesTest, TheDemoModulePicturesExistInEverySize)
+{
+    TheGame().LoadModuleDatabases();
+    GUIApplication* gui = Root::GetGUIApplication();
+    ASSERT_NE(gui, nullptr);
+    gui->Init(nullptr);
+    for (const std::string& name : ElementNames(Modules().GetModuleDatabase()))
+    {
+        AbstractModule* module = Modules().CreateCarcassOrModule(name.c_str());
+        ASSERT_NE(module, nullptr) << name;
+        for (int32_t index = 0; index < 4; ++index)
+        {
+            SCOPED_TRACE(name + " " + std::to_string(index));
+            const std::unique_ptr<GUITextureRect> picture = Modules().GetObjectImage(module, index);
+            ASSERT_NE(picture, nullptr);
+            const GUITexture* texture = picture->GetPart(0).GetTexture();
+            ByteBuffer bytes;
+            ASSERT_TRUE(m_vfs.ReadWholeFile(
+                ("DATA\\TEXTURE\\" + std::string(texture->GetTextureFile().c_str())).c_str(), bytes));
+            D3DXIMAGE_INFO info;
+            ASSERT_EQ(
+                D3DXGetImageInfoFromFileInMemory(bytes.GetData(), static_cast<UINT>(bytes.GetSize()), &info),
+                D3D_OK);
+            EXPECT_EQ(info.Width, 32u << index);
+            EXPECT_EQ(info.Height, 32u << index);
+            std::vector<TexRect> cells;
+            ASSERT_TRUE(
+                LoadTUV(cells, ("DATA\\TEXTURE\\" + std::string(texture->GetCoordFile().c_str())).c_str()));
+            EXPECT_EQ(cells.size(), 1u);
+        }
+        module->Kill();
+    }
+}
+} // namespace
