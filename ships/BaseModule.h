@@ -1,12 +1,15 @@
 #pragma once
 // The base of everything fitted to a ship: weapons, system modules, quest
 // objects, rescue pods. It adds the rule of which hulls may carry it (its
-// attach type) and the record of where it hangs while fitted.
+// attach type), the record of where it hangs while fitted, and the receiver
+// through which its ship hands it the AI commands whose type bits it accepts.
 //
 // Save record: the game-object record, then the attach type (int32).
 
+#include "ai/FlagSet.h"
 #include "ships/AbstractModule.h"
 
+class Command;
 class LimitedUseModule;
 class ModuleAttachInfo;
 
@@ -54,12 +57,31 @@ public:
     virtual void OnAttach() {}
     virtual void OnDetach() {}
 
+    // The module's command receiver: its word of accepted type bits; the messages it is handed
+    // go to OnCommand, and its save and load are the module's SaveState and LoadState.
+    FlagSet& GetReceiver() { return m_receiver; }
+    // The module's handling of a command; 0 (not taken) here.
+    virtual int OnCommand(Command* /*command*/) { return 0; }
+
     // Where the module hangs (not owned); null while it is not fitted.
     void SetAttachInfo(ModuleAttachInfo* attachInfo) { m_attachInfo = attachInfo; }
     ModuleAttachInfo* GetAttachInfo() const { return m_attachInfo; }
     int32_t GetAttachType() const { return m_attachType; }
 
 private:
+    class Receiver final : public FlagSet
+    {
+    public:
+        explicit Receiver(BaseModule& module) : m_module(module) {}
+        bool Save(StreamOut& out) override { return m_module.SaveState(out); }
+        bool Load(StreamIn& in) override { return m_module.LoadState(in); }
+        int OnCommand(Command* command) override { return m_module.OnCommand(command); }
+
+    private:
+        BaseModule& m_module;
+    };
+
+    Receiver m_receiver{*this};
     ModuleAttachInfo* m_attachInfo = nullptr;
     int32_t m_attachType = ALL_SHIPS;
 };

@@ -1,3 +1,4 @@
+#include "ai/CommandKinds.h"
 #include "core/ClassFactory.h"
 #include "core/StreamBytes.h"
 #include "core/XMLDocument.h"
@@ -198,6 +199,25 @@ TEST_F(ModuleStateTest, ADamagedRecordFailsWithoutReadingPastIt)
     MemoryStream in = StreamOf(wrongSeparator);
     QuestObject loaded;
     EXPECT_FALSE(loaded.LoadState(in));
+}
+
+TEST_F(ModuleStateTest, TheReceiverTakesNoCommandAndSavesTheModule)
+{
+    QuestObject* relic = MakeExtreme();
+    ASSERT_NE(relic, nullptr);
+    CommandStop stop;
+    EXPECT_EQ(relic->GetReceiver().OnCommand(&stop), 0);
+    MemoryStream direct(0);
+    ASSERT_TRUE(relic->SaveState(direct));
+    MemoryStream throughReceiver(0);
+    ASSERT_TRUE(relic->GetReceiver().Save(throughReceiver));
+    const std::vector<unsigned char> bytes = Drain(direct);
+    EXPECT_EQ(Drain(throughReceiver), bytes);
+    QuestObject loaded;
+    MemoryStream in = StreamOf(bytes);
+    ASSERT_TRUE(loaded.GetReceiver().Load(in));
+    EXPECT_STREQ(loaded.GetName().c_str(), "relic");
+    EXPECT_EQ(loaded.GetAttachType(), ONLY_BIGSHIP);
 }
 
 TEST_F(ModuleStateTest, GoingToTheTrashForgetsWhereItHung)
