@@ -39,6 +39,16 @@ void GUIFont::SetFrom(const GUIFont& other)
     m_flags = other.m_flags;
 }
 
+void GUIFont::SetName(const String& name)
+{
+    if (name == m_name)
+        return;
+    ReleaseTexture();
+    m_name = name;
+    m_measuredText = String();
+    m_measuredWidth = 0;
+}
+
 void GUIFont::SetSize(int32_t size)
 {
     m_size = size;

@@ -51,6 +51,8 @@ public:
     static int32_t ParseFontFlags(const char* text);
 
     const String& GetName() const { return m_name; }
+    // A new name loads its texture on next use and measures anew.
+    void SetName(const String& name);
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) { m_color = color; }
     int32_t GetSize() const { return m_size; }
