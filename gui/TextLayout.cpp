@@ -68,11 +68,6 @@ TagKey ParseTagKey(const String& piece)
     return TagKey::kNone;
 }
 
-bool SameColor(const Color& a, const Color& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 // A colour value: three numbers (red, green, blue), else a hexadecimal 0xAARRGGBB, else a standard
 // colour name. True when the style's colour changed.
 bool ApplyTagColor(TextStyle& style, const String& value)
@@ -89,7 +84,8 @@ bool ApplyTagColor(TextStyle& style, const String& value)
         color = g_StandartColors->GetColor(value.c_str());
     else
         return false;
-    if (SameColor(color, style.color))
+    const Color& old = style.color;
+    if (color.r == old.r && color.g == old.g && color.b == old.b && color.a == old.a)
         return false;
     style.color = color;
     return true;

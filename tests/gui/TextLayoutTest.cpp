@@ -107,7 +107,7 @@ protected:
     GUIStandartColors m_colors;
 };
 
-void ExpectColor(const Color& actual, const Color& expected)
+void ExpectLayoutColor(const Color& actual, const Color& expected)
 {
     EXPECT_FLOAT_EQ(actual.r, expected.r);
     EXPECT_FLOAT_EQ(actual.g, expected.g);
@@ -196,7 +196,7 @@ TEST_F(TextLayoutTest, TagsChangeTheStyleOfTheTextAfterThem)
         const TextStyle& style = m_layout->GetCurrentStyle();
         EXPECT_STREQ(style.fontName.c_str(), c.font);
         EXPECT_EQ(style.size, c.size);
-        ExpectColor(style.color, c.color);
+        ExpectLayoutColor(style.color, c.color);
     }
 }
 
@@ -205,9 +205,9 @@ TEST_F(TextLayoutTest, RunsKeepTheirColoursAndTheLastStyleLastsIntoTheNextText)
     m_layout->AddText(String("</color:1 0 0/>red </color:0 1 0/>green"));
     m_layout->AddText(String("|next"));
     ASSERT_EQ(Lines(), "[red][green]/[]/[next]");
-    ExpectColor(Run(0, 0).style.color, Color(1, 0, 0, 1));
-    ExpectColor(Run(0, 1).style.color, Color(0, 1, 0, 1));
-    ExpectColor(Run(2, 0).style.color, Color(0, 1, 0, 1));
+    ExpectLayoutColor(Run(0, 0).style.color, Color(1, 0, 0, 1));
+    ExpectLayoutColor(Run(0, 1).style.color, Color(0, 1, 0, 1));
+    ExpectLayoutColor(Run(2, 0).style.color, Color(0, 1, 0, 1));
 }
 
 TEST_F(TextLayoutTest, TabsAdvanceToTheNextStop)
@@ -273,7 +273,7 @@ TEST_F(TextLayoutTest, WordWrapSplitsBetweenWordsAndNeverInsideOne)
     m_owner.frame.textAreaWidth = twoWords;
     m_layout->Clear();
     m_layout->AddText(String("</color:0 0 1/>aaa aaa aaa"));
-    ExpectColor(Run(1, 0).style.color, Color(0, 0, 1, 1));
+    ExpectLayoutColor(Run(1, 0).style.color, Color(0, 0, 1, 1));
 }
 
 TEST_F(TextLayoutTest, MaxLinesDropsTheOldestLinesAndKeepsTheFirstLineIndex)
