@@ -2,13 +2,17 @@
 // tab stops, word wrap, MaxLines, scrolling, the placing of the symbols, a
 // layout without a font, and a golden image of a laid-out text.
 #include "gui/TextLayout.h"
+#include "core/VFS.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/Engine3D.h"
+#include "engine/LayerManager.h"
+#include "engine/TextureManager.h"
 #include "engine/render/D3D9_RenderKernel.h"
 #include "engine/render/RenderDevice.h"
+#include "game/Root.h"
+#include "gui/GUIApplication.h"
 #include "gui/GUIStandartColors.h"
 #include "tests/engine/render/RenderTestSupport.h"
-#include "tests/gui/GUIFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,37 +31,45 @@ public:
     TextLayoutFrame frame;
 };
 
-class TextLayoutTest : public GUITest
+// The device opens once for the suite: opening it for every test wears out the process.
+class TextLayoutTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_NO_FATAL_FAILURE(GUITest::SetUp());
         // The fonts of the demo data tree the build assembles, which load only with a device.
         const std::filesystem::path build =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        ASSERT_TRUE(m_vfs.AddToSearchPath(build.c_str(), true));
-        m_engine = g_Root->Set(std::make_unique<Engine3D>());
-        m_engine->SetInstance(this);
-        m_engine->SetDisplayParams(320, 240, 32);
-        ASSERT_EQ(m_engine->Init(), 0);
-        m_font = m_gui->CreateFont("middle", 1.0f, 1.0f, 1.0f, 1.0f, 10);
+        s_vfs = new VFS(build.c_str());
+        g_Root = new Root();
+        g_Root->SetVFS(s_vfs);
+        g_Root->Set(std::make_unique<LayerManager>());
+        g_Root->Set(std::make_unique<TextureManager>());
+        s_engine = g_Root->Set(std::make_unique<Engine3D>());
+        s_engine->SetInstance(s_vfs);
+        s_engine->SetDisplayParams(320, 240, 32);
+        s_gui = g_Root->Set(std::make_unique<GUIApplication>());
+        s_ready = s_vfs->Init(nullptr) && s_vfs->AddToSearchPath(build.c_str(), true) &&
+                  s_engine->Init() == 0 && s_gui->Init(nullptr) == 1;
+    }
+    static void TearDownTestSuite()
+    {
+        s_gui->Release();
+        s_engine->Release(true);
+        delete g_Root;
+        g_Root = nullptr;
+        delete s_vfs;
+        s_vfs = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_ready);
+        m_font = s_gui->CreateFont("middle", 1.0f, 1.0f, 1.0f, 1.0f, 10);
         m_owner.frame = {0, 0, 300, 200,   TextLayout::kLeftToRight | TextLayout::kTopToBottom,
                          0, 0, 50,  false, m_font.get()};
         m_layout = std::make_unique<TextLayout>(m_owner);
         m_layout->SetCurrentStyle({String("middle"), 10, Color(1, 1, 1, 1)});
         m_colors.SetColor("gold", Color(1.0f, 0.8f, 0.0f, 1.0f));
-    }
-    void TearDown() override
-    {
-        m_layout.reset();
-        m_font.reset();
-        if (m_engine != nullptr)
-        {
-            m_gui->Release();
-            m_engine->Release(true);
-        }
-        GUITest::TearDown();
     }
 
     // The lines as "[run][run]/[run]", tab runs as "[@tab@]".
@@ -100,7 +112,10 @@ protected:
         return y;
     }
 
-    Engine3D* m_engine = nullptr;
+    static inline VFS* s_vfs = nullptr;
+    static inline Engine3D* s_engine = nullptr;
+    static inline GUIApplication* s_gui = nullptr;
+    static inline bool s_ready = false;
     std::unique_ptr<GUIFont> m_font;
     LayoutOwner m_owner;
     std::unique_ptr<TextLayout> m_layout;
@@ -437,7 +452,7 @@ TEST_F(TextLayoutTest, ColouredTextInTwoFontsWithTabsWrapAndAScrolledView)
     m_layout->Update();
     scrolled.Update();
 
-    RenderDevice& device = *m_engine->GetDevice();
+    RenderDevice& device = *s_engine->GetDevice();
     device.Clear(0xFF101418);
     device.BeginScene();
     m_layout->Draw();
@@ -446,7 +461,7 @@ TEST_F(TextLayoutTest, ColouredTextInTwoFontsWithTabsWrapAndAScrolledView)
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
-    static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())
+    static_cast<D3D9_RenderKernel*>(s_engine->GetKernel())
         ->GetD3DDevice()
         ->ReadBackBuffer(rgba, width, height);
     EXPECT_TRUE(MatchesGolden(rgba, width, height, "gui_textlayout"));
