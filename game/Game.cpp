@@ -19,6 +19,8 @@
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "game/video/BinkVideoCodec.h"
+#include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "platform/Messages.h"
 #include "ships/ModuleManager.h"
@@ -82,7 +84,7 @@ void FollowWindowSize(Engine3D& engine)
 }
 } // namespace
 
-Game::Game() = default;
+Game::Game() : m_videoTitles(std::make_unique<VideoTitles>()) {}
 
 Game::~Game()
 {
@@ -138,7 +140,14 @@ int Game::InitApplication(const char* commandLine)
     ReportScreen(engine);
     // Without a sound device the game goes on silently.
     if (SoundManager* sound = Root::GetSoundManager())
+    {
         sound->Init(engine.GetWindow(), 2, 44100, 16);
+        // Clips play their sound on the same device; without one they play silently, and the
+        // sound manager has already said why.
+        BinkVideoCodec* codec = Root::GetBinkVideoCodec();
+        if (codec && sound->GetDevice())
+            codec->InitSound(sound->GetDevice());
+    }
 
     if (console)
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
@@ -278,6 +287,7 @@ int Game::UpdateGame()
             if (SoundManager* sound = Root::Find<SoundManager>())
                 sound->Update(tickStep);
             m_stateManager.Update(tickStep);
+            m_videoTitles->Update(tickStep);
             // Layers on game time scale the step themselves.
             if (LayerManager* layers = Root::Find<LayerManager>())
             {
@@ -338,6 +348,7 @@ void Game::EndLevel()
 int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
+    m_videoTitles->Stop();
     // The camera goes with the world, so the camera manager must not keep it.
     if (CameraManager* cameras = Root::Find<CameraManager>())
         cameras->SetCamera(nullptr);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class VideoTitles;
 class World;
 
 class Game
@@ -76,6 +77,8 @@ public:
     const ParameterList& GetCommandLine() const { return m_commandLine; }
     // The game's root scene; null before the start-up made it and after the shut-down.
     World* GetWorld() const { return m_world.get(); }
+    // The player of video descriptions.
+    VideoTitles& GetVideoTitles() { return *m_videoTitles; }
 
     // Flags the flow reads and sets; see where each is used.
     int32_t m_cheats = 0;
@@ -105,6 +108,7 @@ private:
     StateManager m_stateManager;
     ParameterList m_commandLine;
     std::unique_ptr<World> m_world;
+    std::unique_ptr<VideoTitles> m_videoTitles;
 };
 
 // The window procedure of the main window.

@@ -23,6 +23,7 @@
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
+#include "game/video/BinkVideoCodec.h"
 #include "gui/GUIApplication.h"
 #include "ships/ModuleManager.h"
 
@@ -137,7 +138,8 @@ void Root::InitObjects()
         // CollisionManager
         &Root::Create<SoundManager>,
         &Root::Create<SoundControlActive>,
-        // BinkVideoCodec, TeamManager
+        &Root::Create<BinkVideoCodec>,
+        // TeamManager
         &Root::Create<ModuleManager>,
         // PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
         &Root::Create<LocalizationManager>,
@@ -158,8 +160,8 @@ void Root::DeleteManagers()
         &Root::Delete<LocalizationManager>,
         // SaveManager, ManagerDialog, PilotManager
         &Root::Delete<ModuleManager>,
-        // TeamManager, BinkVideoCodec
-        &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
+        // TeamManager
+        &Root::Delete<BinkVideoCodec>, &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
         // GameInterface, DiplomacyManager
         &Root::Delete<CameraManager>,
         // CollisionManager
@@ -316,8 +318,7 @@ SoundControlActive* Root::GetSoundControlActive()
 
 BinkVideoCodec* Root::GetBinkVideoCodec()
 {
-    ReportMissing("(g_Root->g_BinkVideoCodec)");
-    return nullptr;
+    return Get<BinkVideoCodec>();
 }
 
 CollisionManager* Root::GetCollisionManager()

@@ -152,6 +152,7 @@ private:
     KESTRANE_ROOT_SLOT(GUIApplication, g_GUIApplication)
     KESTRANE_ROOT_SLOT(SoundManager, g_SoundManager)
     KESTRANE_ROOT_SLOT(SoundControlActive, g_SoundControlActive)
+    KESTRANE_ROOT_SLOT(BinkVideoCodec, g_BinkVideoCodec)
     KESTRANE_ROOT_SLOT(ModuleManager, g_ModuleManager)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
@@ -190,6 +191,7 @@ private:
     std::unique_ptr<LocalizationManager> g_LocalizationManager;
     std::unique_ptr<SoundManager> g_SoundManager;
     std::unique_ptr<SoundControlActive> g_SoundControlActive;
+    std::unique_ptr<BinkVideoCodec> g_BinkVideoCodec;
     std::unique_ptr<ModuleManager> g_ModuleManager;
     std::unique_ptr<Engine3D> g_Engine3D;
     // The AI's tuning values; read through their own global pointer, never through the root.

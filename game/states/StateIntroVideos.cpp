@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "game/video/VideoTitles.h"
 
 #include <cstdio>
 
@@ -30,17 +31,29 @@ void StateIntroVideos::Enter()
         m_clips.Append(new String(file.GetString(section, "name", String())));
     }
     if (m_count > 0)
+    {
         m_index = 0;
+        if (Game* game = Root::GetGame())
+            game->GetVideoTitles().PlayDescription(m_clips.GetItem(0)->c_str());
+    }
 }
 
 void StateIntroVideos::OnProcessState(float)
 {
-    // No clip plays until the video player exists, so each clip ends at once.
-    if (m_count > 1 && m_index < m_count - 1)
+    Game* game = Root::GetGame();
+    if (!game)
+        return;
+    // A clip that cannot be played counts as ended.
+    VideoTitles& videos = game->GetVideoTitles();
+    if (!videos.IsPlaying() && m_count > 1 && m_index < m_count - 1)
     {
         ++m_index;
+        videos.Stop();
+        videos.PlayDescription(m_clips.GetItem(m_index)->c_str());
         return;
     }
-    if (Game* game = Root::GetGame())
-        game->GetStateManager().SetState(kStateStartup);
+    if (videos.IsPlaying())
+        return;
+    videos.Stop();
+    game->GetStateManager().SetState(kStateStartup);
 }

@@ -1,0 +1,119 @@
+#include "game/video/VideoTitles.h"
+
+#include "core/INIFile.h"
+#include "core/Log.h"
+#include "engine/Engine3D.h"
+#include "game/Root.h"
+#include "game/video/VideoSymbol.h"
+
+#include <cstdio>
+
+VideoTitles::VideoTitles() = default;
+
+VideoTitles::~VideoTitles() = default;
+
+bool VideoTitles::PlayDescription(const char* name)
+{
+    // A video already playing goes first, so that its symbols leave their layer.
+    Stop();
+    const INIFile description((String("DATA\\VideoDescription\\") + (name ? name : "")).c_str());
+    const String video = description.GetString("Description", "video", String());
+    const String titles = description.GetString("Description", "titles", String());
+    const String clipPath = String("DATA\\Video\\") + video;
+    const String titlesPath = String("DATA\\VideoDescription\\Titles\\") + titles;
+    if (!StartVideo(video.IsEmpty() ? nullptr : clipPath.c_str(),
+                    titles.IsEmpty() ? nullptr : titlesPath.c_str()))
+        return false;
+    m_video->SetLoop(description.GetBool("Description", "loop", false) ? 1 : 0);
+    m_nextTitle = 0;
+    // The game video window's text area goes under the picture once the game interface exists.
+    m_video->Play();
+    m_playing = 1;
+    return true;
+}
+
+bool VideoTitles::StartVideo(const char* clipPath, const char* titlesPath)
+{
+    if (!clipPath)
+        return false;
+    auto video = std::make_unique<VideoSymbol>();
+    if (!video->Open(clipPath))
+        return false;
+    m_video = std::move(video);
+    m_titles.clear();
+    if (titlesPath)
+        LoadTitles(titlesPath);
+    // The video mode and the game video window belong to the game interface, not built yet.
+    m_elapsed = 0.0f;
+
+    // Made after the clip's symbol, the background comes first in the layer and is drawn under it.
+    m_background = std::make_unique<PlaneSymbol>();
+    m_background->SetSingleQuad();
+    m_background->SetColor(0xFF000000u, -1);
+    m_background->SetPosition(0.0f, 0.0f, 0);
+    const Engine3D* engine = Root::Find<Engine3D>();
+    const float screenWidth = engine ? static_cast<float>(engine->GetScreenWidth()) : 0.0f;
+    const float screenHeight = engine ? static_cast<float>(engine->GetScreenHeight()) : 0.0f;
+    m_background->SetSize(screenWidth, screenHeight, 0);
+
+    const float videoHeight = static_cast<float>(m_video->GetClipHeight()) *
+                              (screenWidth / static_cast<float>(m_video->GetClipWidth()));
+    m_video->SetSize(screenWidth, videoHeight, 0);
+    m_video->SetPosition(0.0f, (screenHeight - videoHeight) * 0.5f, 0);
+    return true;
+}
+
+bool VideoTitles::LoadTitles(const char* path)
+{
+    if (!path)
+        return false;
+    // The pilots of titles with a portrait come from the pilots subsystem, not built yet: until
+    // then every title is a plain one.
+    const INIFile file(path);
+    int32_t count = file.GetInt("SystemInfo", "titles_count", 0);
+    if (count > kMaxTitles)
+    {
+        LogWarn("VideoTitles::LoadTitles - titles_count %d in %s is above %d, the rest is skipped\n", count,
+                path, kMaxTitles);
+        count = kMaxTitles;
+    }
+    for (int32_t i = 1; i <= count; ++i)
+    {
+        char section[32];
+        std::snprintf(section, sizeof(section), "Text%d", i);
+        if (!file.HasSection(section))
+            continue;
+        TitleItem title;
+        title.startTime = file.GetFloat(section, "start_time", 0.0f);
+        title.duration = file.GetFloat(section, "durration", 0.0f);
+        title.text = file.GetString(section, "text", String());
+        m_titles.push_back(std::move(title));
+    }
+    return true;
+}
+
+void VideoTitles::Update(float step)
+{
+    if (!IsPlaying())
+        return;
+    m_elapsed += step;
+    if (m_nextTitle < static_cast<int32_t>(m_titles.size()) &&
+        m_elapsed >= m_titles[static_cast<size_t>(m_nextTitle)].startTime)
+    {
+        // The title goes to the game video window (kind 12) while it is open; the game interface
+        // that holds it is not built yet, so the title passes unseen.
+        ++m_nextTitle;
+    }
+}
+
+bool VideoTitles::IsPlaying() const
+{
+    return m_video && m_video->IsPlaying();
+}
+
+void VideoTitles::Stop()
+{
+    m_playing = 0;
+    m_video.reset();
+    m_background.reset();
+}
