@@ -91,15 +91,17 @@ bool FindClipLayout(uint32_t layout, ClipLayout& out)
     }
 }
 
+} // namespace
+
 // One decoded stream with the packets the demuxer has read for it.
-struct ClipStream
+struct VideoClipStream
 {
     AVCodecContext* codec = nullptr;
     int index = -1;
     std::deque<AVPacket*> packets;
     bool flushed = false;
 
-    ~ClipStream()
+    ~VideoClipStream()
     {
         Drop();
         avcodec_free_context(&codec);
@@ -112,19 +114,20 @@ struct ClipStream
         flushed = false;
     }
 };
-} // namespace
 
 struct VideoClip::Decoder
 {
     std::unique_ptr<ClipSource> source;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
-    ClipStream video;
-    ClipStream audio;
+    VideoClipStream video;
+    VideoClipStream audio;
     bool demuxEnded = false;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     std::vector<uint8_t> scratch;
+    int clipWidth = 0;
+    int clipHeight = 0;
 
     // The current frame and the one after it, with their times on the clip clock.
     AVFrame* frame = av_frame_alloc();
@@ -188,7 +191,7 @@ struct VideoClip::Decoder
     }
 
     // The stream's next decoded frame; false at its end. Broken packets are passed over.
-    bool Receive(ClipStream& stream, AVFrame* out)
+    bool Receive(VideoClipStream& stream, AVFrame* out)
     {
         for (;;)
         {
@@ -353,7 +356,36 @@ struct VideoClip::Decoder
         return true;
     }
 
-    bool OpenStream(ClipStream& stream, AVMediaType type, int related)
+    // The converter of the current frame to the format; the full-range ("J") formats are named
+    // as their plain twins with full range, which keeps the converter cached from frame to frame.
+    bool Scaler(AVPixelFormat target)
+    {
+        auto source = static_cast<AVPixelFormat>(frame->format);
+        bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+        const std::pair<AVPixelFormat, AVPixelFormat> twins[] = {{AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P},
+                                                                 {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P},
+                                                                 {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P},
+                                                                 {AV_PIX_FMT_YUVJ440P, AV_PIX_FMT_YUV440P},
+                                                                 {AV_PIX_FMT_YUVJ411P, AV_PIX_FMT_YUV411P}};
+        for (const auto& [deprecated, plain] : twins)
+        {
+            if (source == deprecated)
+            {
+                source = plain;
+                fullRange = true;
+            }
+        }
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, source, clipWidth, clipHeight,
+                                      target, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler)
+            return false;
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
+        return true;
+    }
+
+    bool OpenStream(VideoClipStream& stream, AVMediaType type, int related)
     {
         const AVCodec* codec = nullptr;
         stream.index = av_find_best_stream(format, type, -1, related, &codec, 0);
@@ -372,7 +404,7 @@ struct VideoClip::Decoder
     {
         if (!audio.codec || audio.codec->ch_layout.nb_channels <= 0 || audio.codec->sample_rate <= 0)
             return false;
-        const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         return swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kClipSoundRate,
                                    &audio.codec->ch_layout, audio.codec->sample_fmt, audio.codec->sample_rate,
                                    0, nullptr) == 0 &&
@@ -410,6 +442,8 @@ VideoClip::~VideoClip() = default;
 std::unique_ptr<VideoClip> VideoClip::Open(std::unique_ptr<ClipSource> source, DirectSound8* sound,
                                            std::string& error)
 {
+    // Refusals are reported to the caller; the library's own messages would only repeat them.
+    av_log_set_level(AV_LOG_QUIET);
     std::unique_ptr<VideoClip> clip(new VideoClip());
     Decoder& d = *clip->m_decoder;
     d.source = std::move(source);

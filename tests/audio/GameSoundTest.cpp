@@ -19,6 +19,7 @@ protected:
     {
         Platform::UseSoundLoopback(true);
         PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
+        WithoutIntroClips();
         m_folder.WriteFile("default.cfg", "gr_init_resolution 800 600 32 0\n");
         StartRun();
         UseSteppedClock();

@@ -45,6 +45,12 @@ protected:
         m_folder.WriteFile("main.ini", mainIni);
     }
 
+    // Leaves out the demo's intro clips, so that a started game reaches its menu in the first ticks.
+    void WithoutIntroClips()
+    {
+        m_folder.WriteFile("DATA/VideoDescription/intro_videos.ini", "[main]\nclips_count=0\n");
+    }
+
     void StartRun()
     {
         ASSERT_TRUE(m_vfs.Init(nullptr));

@@ -21,6 +21,7 @@ protected:
     {
         PrepareFolder("[START_OPTION]\nStartGame=1\n");
         m_folder.WriteFile("default.cfg", "gr_init_resolution 0 0 24 1\ng_cheats 1\nai_showstate 1\n");
+        WithoutIntroClips();
         StartRun();
         UseSteppedClock();
     }

@@ -142,6 +142,7 @@ protected:
     {
         PrepareFolder("[START_OPTION]\nStartGame=1\n");
         m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
+        WithoutIntroClips();
         StartRun();
         UseSteppedClock();
     }
