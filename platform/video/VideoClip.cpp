@@ -21,10 +21,10 @@ namespace Platform
 {
 namespace
 {
-// Clip sound goes out as 44100 Hz 16-bit stereo through a ring of half a second, which is kept full.
+// Clip sound goes out as 44100 Hz 16-bit stereo through a ring of a second, which is kept full.
 constexpr int kClipSoundRate = 44100;
 constexpr uint32_t kClipSoundFrameBytes = 4;
-constexpr uint32_t kClipSoundRingBytes = kClipSoundRate * kClipSoundFrameBytes / 2;
+constexpr uint32_t kClipSoundRingBytes = kClipSoundRate * kClipSoundFrameBytes;
 constexpr int kClipIOBufferBytes = 32768;
 
 double SteadySeconds()
