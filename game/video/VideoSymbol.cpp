@@ -44,8 +44,11 @@ bool VideoSymbol::Open(const char* fileName)
         width = height = std::max(width, height);
     SymbolTexture* texture = textures->CreateDynamicTexture(
         static_cast<int32_t>(width), static_cast<int32_t>(height), PIXELFORMAT_XRGB_8888);
-    // A texture the device cannot make (a clip larger than its largest texture) is dropped.
+    // The symbol's reference is the one kept. A texture the device cannot make (a clip larger than
+    // its largest texture) is dropped.
     SetTexture(texture);
+    if (texture)
+        texture->Release();
     if (!texture || !texture->GetDeviceTexture() ||
         !texture->InitGrid(1, static_cast<int32_t>(m_width), static_cast<int32_t>(m_height)))
     {

@@ -132,6 +132,7 @@ TEST_F(VideoTitlesTest, AClipIsLetterboxedToTheScreenWidth)
         const VideoSymbol& video = *m_titles->GetVideoSymbol();
         EXPECT_EQ(video.GetTexture()->GetTextureWidth(), c.textureWidth);
         EXPECT_EQ(video.GetTexture()->GetTextureHeight(), c.textureHeight);
+        EXPECT_EQ(video.GetTexture()->GetRefCount(), 1) << "held by the symbol alone";
         float x = -1.0f;
         float y = -1.0f;
         float w = 0.0f;
