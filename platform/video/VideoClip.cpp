@@ -430,8 +430,13 @@ struct VideoClip::Decoder
         desc.flags = DSBCAPS_GETCURRENTPOSITION2;
         desc.bufferBytes = kClipSoundRingBytes;
         desc.format = &wave;
+        // Without a buffer the sound is not decoded at all, so its packets do not pile up.
         if (DSFailed(device.CreateSoundBuffer(desc, buffer)))
+        {
             buffer.reset();
+            avcodec_free_context(&audio.codec);
+            audio.index = -1;
+        }
     }
 };
 
