@@ -224,6 +224,7 @@ class LoadLevelTest : public GameFixture, public ::testing::WithParamInterface<L
 TEST_P(LoadLevelTest, TheLevelIsTakenOnlyInDebugMode)
 {
     PrepareFolder(GetParam().mainIni);
+    WithoutIntroClips();
     StartRun();
     UseSteppedClock();
     ASSERT_EQ(TheGame().InitApplication(GetParam().commandLine), 1);

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         PrepareFolder("[GRAPH]\nNeedWindowsMouses=1\nLogPixelFormats=0\n");
+        WithoutIntroClips();
         m_folder.WriteFile("default.cfg", "gr_init_resolution 160 120 32 0\n");
         StartRun();
         UseSteppedClock();
