@@ -55,12 +55,9 @@ void EffectsGoldenTest::RenderFrame()
 
 std::vector<uint8_t> EffectsGoldenTest::ReadFrame()
 {
-    std::vector<uint8_t> rgba;
     int width = 0;
     int height = 0;
-    static_cast<D3D9_RenderKernel*>(Root::Find<Engine3D>()->GetKernel())
-        ->GetD3DDevice()
-        ->ReadBackBuffer(rgba, width, height);
+    std::vector<uint8_t> rgba = ReadBack(*Root::Find<Engine3D>(), width, height);
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
     return rgba;

@@ -390,12 +390,6 @@ TEST_F(VideoTitlesTest, TheDemoClipLetterboxedOnTheScreen)
     m_clipTime = 1.0;
     Root::Find<Engine3D>()->RenderFrame(1.0f);
     EXPECT_EQ(m_titles->GetVideoSymbol()->GetClip()->GetCurrentFrame(), 17) << "frame 16 was drawn, 1 s in";
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    static_cast<D3D9_RenderKernel*>(Root::Find<Engine3D>()->GetKernel())
-        ->GetD3DDevice()
-        ->ReadBackBuffer(rgba, width, height);
-    EXPECT_TRUE(MatchesGolden(rgba, width, height, "video_demo_clip_letterboxed"));
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "video_demo_clip_letterboxed"));
 }
 } // namespace

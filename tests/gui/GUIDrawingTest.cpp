@@ -76,11 +76,7 @@ protected:
     }
     std::vector<uint8_t> BackBuffer(int& width, int& height)
     {
-        std::vector<uint8_t> rgba;
-        static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        return rgba;
+        return ReadBack(*m_engine, width, height);
     }
     ::testing::AssertionResult MatchesGoldenImage(const char* name)
     {

@@ -39,13 +39,7 @@ protected:
             m_gui->Draw();
             device.EndScene();
         }
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        static_cast<D3D9_RenderKernel*>(m_engine->GetKernel())
-            ->GetD3DDevice()
-            ->ReadBackBuffer(rgba, width, height);
-        return MatchesGolden(rgba, width, height, name);
+        return MatchesGolden(*m_engine, name);
     }
 };
 

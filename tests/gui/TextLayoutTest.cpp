@@ -458,12 +458,6 @@ TEST_F(TextLayoutTest, ColouredTextInTwoFontsWithTabsWrapAndAScrolledView)
     m_layout->Draw();
     scrolled.Draw();
     device.EndScene();
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    static_cast<D3D9_RenderKernel*>(s_engine->GetKernel())
-        ->GetD3DDevice()
-        ->ReadBackBuffer(rgba, width, height);
-    EXPECT_TRUE(MatchesGolden(rgba, width, height, "gui_textlayout"));
+    EXPECT_TRUE(MatchesGolden(*s_engine, "gui_textlayout"));
 }
 } // namespace

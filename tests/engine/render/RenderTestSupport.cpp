@@ -1,5 +1,7 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include "engine/Engine3D.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -106,4 +108,19 @@ uint32_t RenderFixture::Pixel(int x, int y)
     stbi_write_png(differencePath.c_str(), width, height, 4, difference.data(), width * 4);
     return ::testing::AssertionFailure() << differing << " pixels differ from " << expectedPath << "; see "
                                          << actualPath << " and " << differencePath;
+}
+
+std::vector<uint8_t> ReadBack(Engine3D& engine, int& width, int& height)
+{
+    std::vector<uint8_t> rgba;
+    static_cast<D3D9_RenderKernel*>(engine.GetKernel())->GetD3DDevice()->ReadBackBuffer(rgba, width, height);
+    return rgba;
+}
+
+::testing::AssertionResult MatchesGolden(Engine3D& engine, const std::string& name)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgba = ReadBack(engine, width, height);
+    return MatchesGolden(rgba, width, height, name);
 }

@@ -30,8 +30,15 @@ struct RenderFixture
     uint32_t Pixel(int x, int y);
 };
 
+class Engine3D;
+
+// The back buffer of an engine's device as RGBA rows, top row first.
+std::vector<uint8_t> ReadBack(Engine3D& engine, int& width, int& height);
+
 // Compares the back buffer with tests/golden/<name>.png within a small tolerance.
 ::testing::AssertionResult MatchesGolden(RenderFixture& fixture, const std::string& name);
 // The same for RGBA rows read back elsewhere (top row first).
 ::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& pixels, int width, int height,
                                          const std::string& name);
+// The same for an engine's back buffer.
+::testing::AssertionResult MatchesGolden(Engine3D& engine, const std::string& name);
