@@ -17,6 +17,7 @@
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "gui/StripTextTags.h"
 
 #include <array>
 #include <utility>
@@ -204,6 +205,8 @@ void GUIApplication::RegisterConsoleEntries()
     ConsoleArgList args;
     args.Add(kConsoleFloat, "fast_flag", 0);
     console->RegisterCommand(kToggleConsoleCommand, &GUIApplication::ToggleConsoleCommand, args);
+    // The console's output files hold the plain text of what it shows.
+    console->SetMarkupStripper(&StripTextTags);
     m_consoleEntries = true;
 }
 
@@ -231,18 +234,24 @@ int32_t GUIApplication::CreateSystemWindows()
         return 0;
     }
     consoleDef.reset();
-    if (m_hintWindow == nullptr)
-    {
-        if (!m_textureManager->ReadTextureFile(kSystemDef))
-        {
-            LogError("ReadTextureFile ERROR\n");
-            return 0;
-        }
-        if (!LoadWindow(kHintScr, nullptr, kHintWindowName, ""))
-            return 0;
-        m_hintWindow = FindWindow(kHintWindowName);
-    }
+    if (!CreateHintWindow())
+        return 0;
     LogInfo("GUIApplication::CreateSystemWindows() OK\n");
+    return 1;
+}
+
+int32_t GUIApplication::CreateHintWindow()
+{
+    if (m_hintWindow != nullptr)
+        return 1;
+    if (m_textureManager == nullptr || !m_textureManager->ReadTextureFile(kSystemDef))
+    {
+        LogError("ReadTextureFile ERROR\n");
+        return 0;
+    }
+    if (!LoadWindow(kHintScr, nullptr, kHintWindowName, ""))
+        return 0;
+    m_hintWindow = FindWindow(kHintWindowName);
     return 1;
 }
 
@@ -273,6 +282,7 @@ void GUIApplication::Release()
         for (const GUIFloatVariable& variable : kGUIVariables)
             console->Unregister(variable.name);
         console->UnregisterCommand(kToggleConsoleCommand);
+        console->SetMarkupStripper(nullptr);
     }
     m_consoleEntries = false;
     DeleteOwned();
@@ -281,6 +291,9 @@ void GUIApplication::Release()
 
 void GUIApplication::DeleteOwned()
 {
+    m_splash.reset();
+    m_splashTotal = 0.0f;
+    m_splashRemaining = 0.0f;
     m_dragInfo.Reset();
     m_screenCache.Clear();
     m_console.reset();
@@ -537,10 +550,12 @@ void GUIApplication::SendToWindows(const GUIMessage& message)
 
 void GUIApplication::Update(float step, float time)
 {
+    UpdateSplash(step);
     if (time < 0.0f)
         m_time += step;
     else
         m_time = time;
+    UpdateHint(step);
     GUIMessage message;
     message.kind = kGUIMessageUpdate;
     message.parameter.step = step;
@@ -552,6 +567,8 @@ void GUIApplication::Update(float step, float time)
 
 void GUIApplication::Draw()
 {
+    if (m_splash)
+        m_splash->DrawAt(0, 0);
     GUIMessage message;
     message.kind = kGUIMessageDraw;
     message.time = m_time;

@@ -75,6 +75,8 @@ public:
     int32_t Init(World* world);
     // Loads the system pictures, the console and the hint window; 0 (logged) at the first failure.
     int32_t CreateSystemWindows();
+    // Loads the hint window unless there is one; 0 when it cannot be loaded ("system.def" logged).
+    int32_t CreateHintWindow();
     // Makes the console window from a parsed ".scr" file (and a ".def" file when given); 0 without a
     // console prototype or when it fails.
     int32_t CreateConsole(const INIFile* scr, File* def);
@@ -150,6 +152,22 @@ public:
     // quitting, without a capture or while the cursor is hidden.
     int32_t ProcessMouse();
 
+    // Shows the hint window with the text (markup stripped) at the pointer, below the cursor or,
+    // without room, above the pointer, and one pixel inside the right edge at most; 1.
+    int32_t ShowHint(const IntPoint& position, int32_t cursorWidth, int32_t cursorHeight, const String& text);
+    // Hides the hint window and restarts the rest timer; 0 without a hint window, else 1.
+    int32_t HideHint();
+    bool IsHintBlocked() const { return m_hintBlocked != 0; }
+    void SetHintBlocked(bool blocked) { m_hintBlocked = blocked ? 1 : 0; }
+
+    // Shows the picture "Interface\Splash\<name>.dds" over the whole screen, under every window;
+    // 0 without such a file (silently) or when it cannot be loaded (logged), else 1.
+    int32_t ShowSplashScreen(const char* name);
+    // Fades the splash picture out over that time; 0 or less removes it at once.
+    void SetSplashTime(float seconds);
+    GUITextureRect* GetSplash() const { return m_splash.get(); }
+    float GetSplashRemaining() const { return m_splashRemaining; }
+
     // A new font of that name, colour and size, without flags; the caller owns it.
     std::unique_ptr<GUIFont> CreateFont(const char* name, float r, float g, float b, float a,
                                         int32_t size) const;
@@ -199,6 +217,9 @@ private:
     void TrackDrag(MouseState& mouse);
     // Writes the hint of the component under the pointer into the focus window's hint component.
     void UpdateHintComponent(const MouseState& mouse);
+    // The splash fade and the hint timing of Update.
+    void UpdateSplash(float step);
+    void UpdateHint(float step);
     static int ToggleConsoleCommand(Console& console, IndexedList<ConsoleArg>& args);
     static int FloatVariable(Console& console, IndexedList<ConsoleArg>& args, float& target);
 
@@ -227,6 +248,14 @@ private:
     GUIDragInfo m_dragInfo;
     IndexedList<NamedAction> m_actions;
     INIFileCache m_screenCache;
+    // Hint timing: how long the pointer has rested, how long the hint has shown, and whether it
+    // stays away until the mouse moves.
+    float m_hintRestTimer = 0.0f;
+    float m_hintShownTimer = 0.0f;
+    int32_t m_hintBlocked = 0;
+    std::unique_ptr<GUITextureRect> m_splash;
+    float m_splashTotal = 0.0f;
+    float m_splashRemaining = 0.0f;
     // The console entries registered by Init, to be taken away by Release.
     bool m_consoleEntries = false;
     // While a variable is registered without a stored value, its callback keeps the current value.

@@ -178,6 +178,13 @@ int32_t GUIApplication::ProcessMouse()
         ClearButtons(mouse);
     }
     m_consumed = 0;
+    if (CursorShown() && m_hintWindow != nullptr &&
+        (IsKeyStateDown(mouse.buttons[0]) || IsKeyStateDown(mouse.buttons[1]) ||
+         IsKeyStateDown(mouse.buttons[2])))
+    {
+        HideHint();
+        m_hintBlocked = 0;
+    }
     if (!CursorShown() || m_capture == nullptr)
         return 0;
     if (m_dragging != 0)

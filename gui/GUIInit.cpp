@@ -2,6 +2,7 @@
 // the class table; the classes still to be built take their places as they land.
 #include "gui/GUIApplication.h"
 #include "gui/GUIPanel.h"
+#include "gui/GUIProgressBar.h"
 #include "gui/GUIText.h"
 #include "gui/GUIVisual.h"
 #include "gui/GUIWindow.h"
@@ -20,12 +21,17 @@ template <class Component> std::unique_ptr<GUIComponent> MakePrototype(const Str
 }
 
 constexpr PrototypeEntry kPrototypeTable[] = {
-    {"GUIComponent", &MakePrototype<GUIComponent>}, {"GUIVisual", &MakePrototype<GUIVisual>},
-    {"GUIWindow", &MakePrototype<GUIWindow>},       {"GUIPanel", &MakePrototype<GUIPanel>},
+    {"GUIComponent", &MakePrototype<GUIComponent>},
+    {"GUIVisual", &MakePrototype<GUIVisual>},
+    {"GUIWindow", &MakePrototype<GUIWindow>},
+    {"GUIPanel", &MakePrototype<GUIPanel>},
     {"GUIText", &MakePrototype<GUIText>},
-    // GUIButton, GUIMenu, GUIPopupMenuItem, GUIPopupMenu, GUIEdit, GUIProgressBar, GUIConsole,
-    // GUIAnimatedMenu, GUIScrollBar, GUIScrollPanel, GUISpinEdit, GUICheckBox, GUIRadioButton,
-    // GUIAdvText, GUIStepProgressBar, GUIScreenLog, GUIVariableScrollPanel
+    // GUIButton, GUIMenu, GUIPopupMenuItem, GUIPopupMenu, GUIEdit
+    {"GUIProgressBar", &MakePrototype<GUIProgressBar>},
+    // GUIConsole, GUIAnimatedMenu, GUIScrollBar, GUIScrollPanel, GUISpinEdit, GUICheckBox,
+    // GUIRadioButton, GUIAdvText
+    {"GUIStepProgressBar", &MakePrototype<GUIStepProgressBar>},
+    // GUIScreenLog, GUIVariableScrollPanel
 };
 } // namespace
 

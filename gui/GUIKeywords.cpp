@@ -16,3 +16,22 @@ int32_t ParseGUIFlags(const char* text, const GUIKeyword* table, size_t count)
     }
     return flags;
 }
+
+int32_t ParseGUIChoice(const char* text, const GUIKeyword* table, size_t count, int32_t defaultValue)
+{
+    if (text == nullptr || text[0] == '\0')
+        return defaultValue;
+    String upper(text);
+    upper.ToUpper();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (upper.Find(table[i].text) >= 0)
+            return table[i].value;
+    }
+    return defaultValue;
+}
+
+bool ReadsSection(const INIFile* ini, const char* section)
+{
+    return ini != nullptr && section != nullptr && section[0] != '\0';
+}

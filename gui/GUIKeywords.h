@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+class INIFile;
+
+// True when a reader has a file and a section to read its keys from.
+bool ReadsSection(const INIFile* ini, const char* section);
+
 struct GUIKeyword
 {
     const char* text;
@@ -15,6 +20,16 @@ struct GUIKeyword
 
 // The OR of the values of the table's keywords that the upper-cased text holds.
 int32_t ParseGUIFlags(const char* text, const GUIKeyword* table, size_t count);
+
+// The single-choice form: the value of the first keyword of the table that the upper-cased text
+// holds; the default for an empty text or when none is found.
+int32_t ParseGUIChoice(const char* text, const GUIKeyword* table, size_t count, int32_t defaultValue);
+
+template <size_t N>
+int32_t ParseGUIChoice(const char* text, const GUIKeyword (&table)[N], int32_t defaultValue)
+{
+    return ParseGUIChoice(text, table, N, defaultValue);
+}
 
 template <size_t N> int32_t ParseGUIFlags(const char* text, const GUIKeyword (&table)[N])
 {

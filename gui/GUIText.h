@@ -81,6 +81,13 @@ public:
     int32_t GetTextAlign() const { return m_textAlign; }
     void SetTextAlign(int32_t align) { m_textAlign = align; }
     int32_t GetSpacing() const { return m_spacing; }
+    // The lines' offset from the aligned position ("TextDX", "TextDY").
+    void SetTextOffset(int32_t dx, int32_t dy)
+    {
+        m_textDX = dx;
+        m_textDY = dy;
+    }
+    int32_t GetTextDX() const { return m_textDX; }
     void SetWordWrap(bool on) { m_wordWrap = on ? 1 : 0; }
     void SetMaxStringsCount(int32_t count) { m_maxStringsCount = count; }
     void SetKeptLines(bool on) { m_keptLines = on ? 1 : 0; }

@@ -45,6 +45,8 @@ using GUIBeginDragCallback = void (*)(void* owner, GUIVisual* component, int32_t
                                       const IntPoint& position, GUIDragInfo* info);
 using GUIAcceptDropCallback = void (*)(void* owner, GUIVisual* component, GUIVisual* dragged,
                                        int32_t* result);
+// The answer of a message box: (owner, the value of the pressed button).
+using GUIResultCallback = void (*)(void* owner, int32_t value);
 using GUIDroppedCallback = void (*)(void* owner, GUIVisual* component, GUIVisual* target);
 
 struct GUIVisualCallbacks

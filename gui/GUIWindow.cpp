@@ -39,24 +39,24 @@ constexpr ModifierKeys kModifierKeys[] = {
 constexpr int32_t kVirtualScreenWidth = 800;
 constexpr int32_t kVirtualScreenHeight = 600;
 
-int32_t WindowScreenWidth()
-{
-    const Engine3D* engine = Root::Find<Engine3D>();
-    return engine != nullptr ? engine->GetScreenWidth() : kVirtualScreenWidth;
-}
-
-int32_t WindowScreenHeight()
-{
-    const Engine3D* engine = Root::Find<Engine3D>();
-    return engine != nullptr ? engine->GetScreenHeight() : kVirtualScreenHeight;
-}
-
 const NamedAction* FindNamedAction(const char* name)
 {
     const GUIApplication* gui = Root::Find<GUIApplication>();
     return gui != nullptr && name != nullptr && name[0] != '\0' ? gui->FindAction(name) : nullptr;
 }
 } // namespace
+
+int32_t GUIScreenWidth()
+{
+    const Engine3D* engine = Root::Find<Engine3D>();
+    return engine != nullptr ? engine->GetScreenWidth() : kVirtualScreenWidth;
+}
+
+int32_t GUIScreenHeight()
+{
+    const Engine3D* engine = Root::Find<Engine3D>();
+    return engine != nullptr ? engine->GetScreenHeight() : kVirtualScreenHeight;
+}
 
 int32_t ParseWindowStyle(const char* text)
 {
@@ -117,9 +117,9 @@ int32_t GUIWindow::Init(const INIFile* ini, const char* section, int32_t)
         m_hintComponent = FindChild(ini->GetString(section, "hintComponent", String()).c_str(), true);
     }
     if (m_width == 0)
-        m_width = WindowScreenWidth();
+        m_width = GUIScreenWidth();
     if (m_height == 0)
-        m_height = WindowScreenHeight();
+        m_height = GUIScreenHeight();
     AddScreenPosition(nullptr);
     return 0;
 }
@@ -217,8 +217,8 @@ bool GUIWindow::IsMouseInputEnabled() const
 void GUIWindow::AddScreenPosition(IntPoint* point)
 {
     GUIVisual* parent = VisualParent();
-    const int32_t referenceWidth = parent != nullptr ? parent->GetWidth() : WindowScreenWidth();
-    const int32_t referenceHeight = parent != nullptr ? parent->GetHeight() : WindowScreenHeight();
+    const int32_t referenceWidth = parent != nullptr ? parent->GetWidth() : GUIScreenWidth();
+    const int32_t referenceHeight = parent != nullptr ? parent->GetHeight() : GUIScreenHeight();
     int32_t x = 0;
     int32_t y = 0;
     if ((m_align & AL_CLIENT) == AL_CLIENT)

@@ -13,6 +13,11 @@
 
 struct NamedAction;
 
+// The size of the screen top-level windows are placed on: the engine's render size, 800 x 600
+// without an engine.
+int32_t GUIScreenWidth();
+int32_t GUIScreenHeight();
+
 // Style bits ("Style").
 inline constexpr int32_t kWindowTransparent = 1;
 inline constexpr int32_t kWindowTranspKey = 2;
@@ -79,6 +84,11 @@ public:
     void SetOnShow(GUIVisualCallback callback) { m_onShow = callback; }
     void SetOnHide(GUIVisualCallback callback) { m_onHide = callback; }
     GUIComponent* GetHintComponent() const { return m_hintComponent; }
+    // What a message box keeps: the callback its buttons answer through and the focus it took.
+    GUIResultCallback GetResultCallback() const { return m_resultCallback; }
+    void SetResultCallback(GUIResultCallback callback) { m_resultCallback = callback; }
+    GUIVisual* GetSavedFocus() const { return m_savedFocus; }
+    void SetSavedFocus(GUIVisual* focus) { m_savedFocus = focus; }
     const std::vector<GUIHotKey>& GetHotKeys() const { return m_hotKeys; }
 
 private:
@@ -94,4 +104,6 @@ private:
     int32_t m_style = 0;
     std::vector<GUIHotKey> m_hotKeys;
     GUIComponent* m_hintComponent = nullptr; // a descendant
+    GUIResultCallback m_resultCallback = nullptr;
+    GUIVisual* m_savedFocus = nullptr; // not owned; checked against the window list before use
 };

@@ -34,7 +34,8 @@ TEST_F(GUIComponentTest, PrototypesFollowTheClassTableWithTheirIds)
         const char* className;
         int32_t classId;
     } table[] = {
-        {"GUIComponent", 2}, {"GUIVisual", 3}, {"GUIWindow", 5}, {"GUIPanel", 6}, {"GUIText", 12},
+        {"GUIComponent", 2}, {"GUIVisual", 3},       {"GUIWindow", 5},           {"GUIPanel", 6},
+        {"GUIText", 12},     {"GUIProgressBar", 13}, {"GUIStepProgressBar", 24},
     };
     const IndexedList<GUIComponent>& prototypes = m_gui->GetPrototypes();
     ASSERT_EQ(prototypes.GetCount(), static_cast<int>(std::size(table)));
