@@ -22,6 +22,7 @@
 #include "game/video/BinkVideoCodec.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
 #include "platform/Messages.h"
 #include "ships/ModuleManager.h"
 
@@ -165,6 +166,8 @@ int Game::InitApplication(const char* commandLine)
     if (CameraManager* cameras = Root::Find<CameraManager>())
         cameras->SetCamera(m_world->GetCamera());
     CreateGameLayers();
+    if (GameInterface* face = Root::GetGameInterface())
+        face->InitActions();
 
     m_stateManager.SetState(kStateIntroVideos);
     LogInfo("Game::InitApplication() OK\n");
@@ -286,6 +289,9 @@ int Game::UpdateGame()
         {
             if (SoundManager* sound = Root::Find<SoundManager>())
                 sound->Update(tickStep);
+            // The interface runs on real time, so it works while the game is paused.
+            if (GameInterface* face = Root::Find<GameInterface>())
+                face->UpdateTick(tickStep);
             m_stateManager.Update(tickStep);
             m_videoTitles->Update(tickStep);
             // Layers on game time scale the step themselves.
@@ -302,6 +308,8 @@ int Game::UpdateGame()
     }
     if (engine)
         engine->RenderFrame(time->GetTickFraction());
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->UpdateFrame();
     // The quit flag lives in the GUI, which Alt+F10 and the quit state set.
     if (const GUIApplication* gui = Root::Find<GUIApplication>(); gui != nullptr && gui->GetQuit() != 0)
         return 0;
@@ -348,6 +356,8 @@ void Game::EndLevel()
 int Game::Shutdown()
 {
     m_stateManager.SetState(kStateNone);
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->Release();
     m_videoTitles->Stop();
     // The camera goes with the world, so the camera manager must not keep it.
     if (CameraManager* cameras = Root::Find<CameraManager>())

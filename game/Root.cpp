@@ -25,6 +25,7 @@
 #include "game/MainINI.h"
 #include "game/video/BinkVideoCodec.h"
 #include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
 #include "ships/ModuleManager.h"
 
 Root* g_Root = nullptr;
@@ -133,7 +134,8 @@ void Root::InitObjects()
         &Root::Create<MouseControl>,
         &Root::Create<GUIApplication>,
         &Root::CreateCameraManager,
-        // DiplomacyManager, GameInterface
+        // DiplomacyManager
+        &Root::Create<GameInterface>,
         &Root::Create<Game>,
         // CollisionManager
         &Root::Create<SoundManager>,
@@ -162,7 +164,8 @@ void Root::DeleteManagers()
         &Root::Delete<ModuleManager>,
         // TeamManager
         &Root::Delete<BinkVideoCodec>, &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
-        // GameInterface, DiplomacyManager
+        &Root::Delete<GameInterface>,
+        // DiplomacyManager
         &Root::Delete<CameraManager>,
         // CollisionManager
         &Root::Delete<Game>, &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>,
@@ -215,8 +218,7 @@ Game* Root::GetGame()
 
 GameInterface* Root::GetGameInterface()
 {
-    ReportMissing("(g_Root->g_GameInterface)");
-    return nullptr;
+    return Get<GameInterface>();
 }
 
 VFS* Root::GetVFS()

@@ -135,6 +135,7 @@ private:
         return Slot<decltype(&Root::member)>{&Root::member, "(g_Root->" #member ")"};                        \
     }
     KESTRANE_ROOT_SLOT(Game, g_Game)
+    KESTRANE_ROOT_SLOT(GameInterface, g_GameInterface)
     KESTRANE_ROOT_SLOT(VFS, g_VFS)
     KESTRANE_ROOT_SLOT(ScreenLog, g_ScreenLog)
     KESTRANE_ROOT_SLOT(Input, g_Input)
@@ -178,6 +179,7 @@ private:
 
     // The managers the root owns; each is null until InitObjects creates it or a test sets it.
     std::unique_ptr<Game> g_Game;
+    std::unique_ptr<GameInterface> g_GameInterface;
     std::unique_ptr<ScreenLog> g_ScreenLog;
     std::unique_ptr<Input> g_Input;
     std::unique_ptr<MouseControl> g_MouseControl;

@@ -36,6 +36,7 @@
 #include "game/MainINI.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <cmath>
@@ -140,6 +141,8 @@ void World::InitWorld()
             return;
         }
         LogInfo("GUIInit OK\n");
+        RegisterActions();
+        LogInfo("RegisterActions OK\n");
     }
     if (MouseControl* mouse = Root::Find<MouseControl>())
         mouse->Reset();

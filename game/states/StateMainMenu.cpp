@@ -3,8 +3,13 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundControlActive.h"
 #include "audio/SoundManager.h"
+#include "engine/Input.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
 #include "game/Game.h"
 #include "game/Root.h"
+#include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
 
 namespace
 {
@@ -22,6 +27,22 @@ void PlayMenuMusic(MusicManager& music)
     }
     music.PlayPlayList(kMenuPlayList, -1.0f, -1.0f);
 }
+
+MouseCursor* Cursor()
+{
+    const MouseControl* mouse = Root::GetMouseControl();
+    return mouse != nullptr ? mouse->GetCursor() : nullptr;
+}
+
+// Every GUI window hidden (and closed where it may be) and no focus.
+void HideGUI()
+{
+    if (GUIApplication* gui = Root::GetGUIApplication())
+    {
+        gui->HideAllWindows(1);
+        gui->SetFocus(nullptr);
+    }
+}
 } // namespace
 
 void StateMainMenu::Enter()
@@ -37,9 +58,24 @@ void StateMainMenu::Enter()
         channels->DisableChannel(0, 1);
         channels->DisableChannel(1, 1);
     }
+    HideGUI();
+    GameInterface* face = Root::GetGameInterface();
+    if (face != nullptr)
+        face->GetWindows().OpenWindow(GW_GAMEMAINMENU2, true);
     const SoundManager* sound = Root::GetSoundManager();
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)
         PlayMenuMusic(*music);
+    if (face != nullptr)
+    {
+        face->GetModes().PopToOrPush(kModeSystemKeys);
+        face->GetModes().Push(kModeMainMenu);
+    }
+    const Input* input = Root::GetInput();
+    if (MouseCursor* cursor = Cursor(); cursor != nullptr && input != nullptr)
+    {
+        cursor->Show();
+        cursor->SetPosition(input->GetMouseState());
+    }
     if (game->m_levelNamedDirectly)
     {
         game->SetNextLevel(game->GetLevelName(), 1);
@@ -52,4 +88,16 @@ void StateMainMenu::OnProcessState(float)
     Game* game = Root::GetGame();
     if (game && game->m_savedGameChosen)
         game->GetStateManager().SetState(kStateLeaveLevel);
+}
+
+void StateMainMenu::Leave()
+{
+    if (GameInterface* face = Root::GetGameInterface())
+    {
+        face->GetModes().PopThrough(kModeMainMenu);
+        face->GetWindows().CloseWindow(GW_GAMEMAINMENU2, 1);
+    }
+    HideGUI();
+    if (MouseCursor* cursor = Cursor())
+        cursor->Hide();
 }

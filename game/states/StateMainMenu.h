@@ -9,6 +9,9 @@ public:
     GameStateKind GetID() const override { return kStateMainMenu; }
     // Leaves for the saved game once one was chosen.
     void OnProcessState(float tickStep) override;
-    // Clears the level requests of the last level; goes on to a level named directly.
+    // Clears the level requests of the last level, opens the main menu with its interface modes
+    // and the cursor; goes on to a level named directly.
     void Enter() override;
+    // Closes the menu and takes its modes and the cursor away.
+    void Leave() override;
 };

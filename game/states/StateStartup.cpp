@@ -3,12 +3,19 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "interface/GameInterface.h"
 
 void StateStartup::OnProcessState(float)
 {
     Game* game = Root::GetGame();
     if (!game)
         return;
+    // They lie at the bottom of the mode stack for the whole run.
+    if (GameInterface* face = Root::GetGameInterface())
+    {
+        for (const int32_t kind : {kModeBattle, kModeGui, kModeSystemKeys})
+            face->GetModes().Push(kind);
+    }
     const MainINI* ini = Root::Find<MainINI>();
     GameStateKind next = kStateLoadLevel;
     if (ini && ini->m_startGame)

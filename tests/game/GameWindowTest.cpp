@@ -74,14 +74,15 @@ TEST_F(GameWindowTest, TheWindowOpensWithTheDeviceAndTheInputKnowsTheScreen)
 
 TEST_F(GameWindowTest, EveryFrameShowsTheClearedScreen)
 {
-    // The mouse cursor is drawn over every frame; it is not what this looks at.
-    ASSERT_NE(Root::GetMouseControl()->GetCursor(), nullptr);
-    Root::GetMouseControl()->GetCursor()->Hide();
-    TheGame().GetWorld()->InitSky(""); // nor is the sky
+    TheGame().GetWorld()->InitSky(""); // the sky is not what this looks at
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(TheGame().UpdateGame(), 1);
-    EXPECT_EQ(Engine().GetFrameNumber(), 3);
     EXPECT_EQ(State(), kStateMainMenu);
+    // Nor is the mouse cursor, which the menu shows over every frame.
+    ASSERT_NE(Root::GetMouseControl()->GetCursor(), nullptr);
+    Root::GetMouseControl()->GetCursor()->Hide();
+    ASSERT_EQ(TheGame().UpdateGame(), 1);
+    EXPECT_EQ(Engine().GetFrameNumber(), 4);
     // Nothing of the menu is drawn yet: the whole frame is the frame's clear colour.
     const std::vector<uint32_t> pixels = Screenshot();
     ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));

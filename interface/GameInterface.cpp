@@ -1,0 +1,282 @@
+#include "interface/GameInterface.h"
+
+#include "core/Console.h"
+#include "core/INIFile.h"
+#include "engine/Input.h"
+#include "engine/KeyMapTable.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "game/Root.h"
+#include "gui/GUIApplication.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace
+{
+constexpr const char* kAIParametersFile = "DATA\\AI\\AI.ini";
+constexpr const char* kGlobalSection = "Global parameters";
+constexpr float kMinSensitivity = 0.01f;
+constexpr float kMaxSensitivity = 10.0f;
+constexpr float kDefaultMoveRangeH = 300.0f;
+constexpr float kDefaultMoveRangeV = 150.0f;
+
+// Actions whose effect is nothing: screens carry their names on buttons.
+void NoAction(void*, GUIVisual*) {}
+
+void ReturnAction(void*, GUIVisual*)
+{
+    GameInterface* face = Root::GetGameInterface();
+    if (GameWindow* top = face != nullptr ? face->GetWindows().GetTop() : nullptr)
+        top->Close();
+}
+
+// The recall of the player's flights into the mothership's hangar joins with the player.
+void GoToHangarAllAction(void*, GUIVisual*) {}
+
+void RegisterActionTable(const std::pair<const char*, GUIVisualCallback>* actions, size_t count)
+{
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (gui == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        gui->RegisterAction(actions[i].second, actions[i].first);
+}
+} // namespace
+
+// The interface's console variables: each applies a new value to the interface or the input.
+struct InterfaceVariables
+{
+    struct Row
+    {
+        const char* name;
+        int32_t kind;
+        const char* argument;
+        // The value the variable takes when it is registered without a stored one.
+        float (*current)(const GameInterface&, const Input&);
+        // Applies a new value; may write the value it kept back into the argument.
+        void (*apply)(GameInterface&, Input&, ConsoleArg&);
+    };
+
+    static float Sensitivity(ConsoleArg& value)
+    {
+        const float clamped = std::clamp(value.GetFloat(), kMinSensitivity, kMaxSensitivity);
+        value.SetFloat(clamped);
+        return clamped;
+    }
+    static float NotNegative(const ConsoleArg& value) { return std::max(value.GetFloat(), 0.0f); }
+    static float PositiveOr(const ConsoleArg& value, float fallback)
+    {
+        return value.GetFloat() > 0.0f ? value.GetFloat() : fallback;
+    }
+
+    static constexpr Row kRows[] = {
+        {"mouse_sensitivity", kConsoleFloat, "sensitivity",
+         [](const GameInterface&, const Input& input) { return input.GetMouseScale(); },
+         [](GameInterface&, Input& input, ConsoleArg& value) { input.SetMouseScale(Sensitivity(value)); }},
+        {"wheel_sensitivity", kConsoleFloat, "sensitivity",
+         [](const GameInterface&, const Input& input) { return input.GetWheelScale(); },
+         [](GameInterface&, Input& input, ConsoleArg& value) { input.SetWheelScale(Sensitivity(value)); }},
+        {"invert_mouse", kConsoleBool, "flag",
+         [](const GameInterface&, const Input& input) { return static_cast<float>(input.GetInvertMouse()); },
+         [](GameInterface&, Input& input, ConsoleArg& value)
+         { input.SetInvertMouse(value.GetBool() ? 1 : 0); }},
+        {"mouse_scrolling", kConsoleBool, "flag",
+         [](const GameInterface& face, const Input&) { return static_cast<float>(face.m_mouseScrolling); },
+         [](GameInterface& face, Input&, ConsoleArg& value)
+         { face.m_mouseScrolling = value.GetBool() ? 1 : 0; }},
+        {"_ui_selection_range", kConsoleFloat, "max_range",
+         [](const GameInterface& face, const Input&) { return face.m_selectionRange; },
+         [](GameInterface& face, Input&, ConsoleArg& value) { face.m_selectionRange = NotNegative(value); }},
+        {"_ui_focus_range", kConsoleFloat, "max_range",
+         [](const GameInterface& face, const Input&) { return face.m_focusRange; },
+         [](GameInterface& face, Input&, ConsoleArg& value) { face.m_focusRange = NotNegative(value); }},
+        {"_ui_attack_range", kConsoleFloat, "max_range",
+         [](const GameInterface& face, const Input&) { return face.m_attackRange; },
+         [](GameInterface& face, Input&, ConsoleArg& value) { face.m_attackRange = NotNegative(value); }},
+        {"_ui_move_range_h", kConsoleFloat, "max_range",
+         [](const GameInterface& face, const Input&) { return face.m_moveRangeH; },
+         [](GameInterface& face, Input&, ConsoleArg& value)
+         { face.m_moveRangeH = PositiveOr(value, kDefaultMoveRangeH); }},
+        {"_ui_move_range_v", kConsoleFloat, "max_range",
+         [](const GameInterface& face, const Input&) { return face.m_moveRangeV; },
+         [](GameInterface& face, Input&, ConsoleArg& value)
+         { face.m_moveRangeV = PositiveOr(value, kDefaultMoveRangeV); }},
+    };
+
+    template <size_t I> static int Callback(Console&, IndexedList<ConsoleArg>& args)
+    {
+        GameInterface* face = Root::Find<GameInterface>();
+        Input* input = Root::Find<Input>();
+        ConsoleArg* value = args.GetItem(0);
+        if (face == nullptr || input == nullptr || value == nullptr)
+            return 1;
+        // A fresh configuration keeps the current settings instead of taking zeros.
+        if (face->m_registeringUnset)
+        {
+            const float current = kRows[I].current(*face, *input);
+            if (kRows[I].kind == kConsoleBool)
+                value->SetBool(current != 0.0f);
+            else
+                value->SetFloat(current);
+        }
+        kRows[I].apply(*face, *input, *value);
+        return 1;
+    }
+
+    template <size_t... I> static constexpr auto MakeCallbacks(std::index_sequence<I...>)
+    {
+        return std::array<ConsoleCallback, sizeof...(I)>{&Callback<I>...};
+    }
+};
+
+namespace
+{
+constexpr auto kVariableCallbacks =
+    InterfaceVariables::MakeCallbacks(std::make_index_sequence<std::size(InterfaceVariables::kRows)>());
+} // namespace
+
+GameInterface::GameInterface() : m_windows(m_modes)
+{
+    INIFile ini;
+    if (ini.Load(kAIParametersFile))
+    {
+        m_minVisibleDiameter = ini.GetFloat(kGlobalSection, "diameterVisibleMin", 0.0f);
+        m_maxVisibleDiameter = ini.GetFloat(kGlobalSection, "diameterVisibleMax", 0.0f);
+    }
+}
+
+GameInterface::~GameInterface()
+{
+    Release();
+}
+
+bool GameInterface::InitActions()
+{
+    static constexpr std::pair<const char*, GUIVisualCallback> kActions[] = {
+        {"A_RETURN", &ReturnAction},
+        {"A_GOTOHANGAR", &NoAction},
+        {"A_GOTOHANGAR_ALL", &GoToHangarAllAction},
+        {"A_RETURN_TO_BASE", &NoAction},
+    };
+    RegisterActionTable(kActions, std::size(kActions));
+    RegisterVariables();
+    m_initialised = 1;
+    m_inputFrozen = 0;
+    return true;
+}
+
+void GameInterface::RegisterVariables()
+{
+    Console* console = Root::GetConsole();
+    if (console == nullptr || m_variablesRegistered)
+        return;
+    for (size_t i = 0; i < std::size(InterfaceVariables::kRows); ++i)
+    {
+        const InterfaceVariables::Row& row = InterfaceVariables::kRows[i];
+        ConsoleArgList args;
+        args.Add(row.kind, row.argument, 1);
+        m_registeringUnset = console->GetOrCreateVariable(row.name)->GetValues().GetCount() == 0;
+        console->RegisterVariable(row.name, kVariableCallbacks[i], args, 1);
+        m_registeringUnset = false;
+    }
+    m_variablesRegistered = true;
+}
+
+void GameInterface::Release()
+{
+    if (m_variablesRegistered)
+    {
+        if (Console* console = Root::Find<Console>())
+        {
+            for (const InterfaceVariables::Row& row : InterfaceVariables::kRows)
+                console->Unregister(row.name);
+        }
+        m_variablesRegistered = false;
+    }
+    m_modes.Clear();
+    m_windows.CloseAll();
+    ClearLevel();
+}
+
+void GameInterface::UpdateTick(float realStep)
+{
+    Input* input = Root::GetInput();
+    if (input == nullptr || !input->IsActive() || m_inputFrozen)
+        return;
+    if (MouseControl* mouse = Root::GetMouseControl())
+        mouse->Update(realStep);
+    KeyMapTable* keys = Root::GetKeyMapTable();
+    if (keys != nullptr)
+        keys->EnableGroups(kKeyGroupGlobal);
+    m_modes.HandleInput(realStep);
+    if (keys != nullptr)
+        keys->ProcessKeys();
+    // Nothing typed into the console reaches the game; the mouse stays.
+    if (const GUIApplication* gui = Root::GetGUIApplication(); gui != nullptr && gui->IsConsoleOpen())
+    {
+        for (int32_t code = 0; code < Input::kKeyCount; ++code)
+            input->ClearKey(code);
+    }
+    m_windows.TickTop(realStep);
+}
+
+void GameInterface::UpdateFrame()
+{
+    m_modes.UpdateFrame();
+}
+
+bool GameInterface::OnLevelStart(bool clearSelection)
+{
+    // The selection to clear joins with the ship selection.
+    static_cast<void>(clearSelection);
+    m_windows.NotifyLevelStart();
+    return true;
+}
+
+void GameInterface::ClearLevel()
+{
+    m_windows.NotifyLevelReleased();
+    m_modes.NotifyLevelReleased();
+}
+
+void GameInterface::ShowInterface()
+{
+    if (m_interfaceShown)
+        return;
+    m_interfaceShown = 1;
+    m_windows.ShowAllRootWindows();
+    const MouseControl* mouse = Root::GetMouseControl();
+    if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
+        cursor->Show();
+}
+
+void GameInterface::HideInterface()
+{
+    if (!m_interfaceShown)
+        return;
+    m_interfaceShown = 0;
+    m_windows.HideAllRootWindows();
+    const MouseControl* mouse = Root::GetMouseControl();
+    if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
+        cursor->Hide();
+}
+
+void GameInterface::SetShowObjectOverlays(bool show)
+{
+    // The marked ships' frames and the hover highlight follow with the markers and the hover.
+    m_objectOverlays = show ? 1 : 0;
+}
+
+void RegisterActions()
+{
+    static constexpr std::pair<const char*, GUIVisualCallback> kActions[] = {
+        {"A_CREATECLIENT", &NoAction},
+        {"A_PM_MOVE", &NoAction},
+        {"A_PM_ATTACK", &NoAction},
+        {"A_PM_STOP", &NoAction},
+    };
+    RegisterActionTable(kActions, std::size(kActions));
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The game interface: the one object through which the player acts on the
+// running game. It owns the stack of interface modes and the stack of game
+// windows; the game updates it every tick (the modes take the input, the key map
+// runs the bound keys, the top window ticks) and every frame, and tells it when a
+// level starts and ends. It keeps the interface's console settings.
+//
+// The camera-mode controller, the ship selection, the hover tracker and the
+// on-screen ship markers join with their subsystems; so do the operations that
+// only reach them or the battle screen's own windows.
+
+#include "interface/GameWindowManager.h"
+#include "interface/InterfaceModeStack.h"
+
+#include <cstdint>
+
+class GameInterface
+{
+public:
+    // Reads the marker diameters of "DATA\AI\AI.ini" (0 without them); no modes, no windows.
+    GameInterface();
+    // Releases what Release has not.
+    ~GameInterface();
+    GameInterface(const GameInterface&) = delete;
+    GameInterface& operator=(const GameInterface&) = delete;
+
+    // Registers the interface's named actions and console variables; true.
+    bool InitActions();
+    // Unregisters the console variables, deletes the modes, closes the windows and lets go of
+    // the level.
+    void Release();
+    // Once per game tick with the real step: the mouse, the modes' input, the bound keys, and
+    // the top window's tick. Nothing while the input is inactive or frozen.
+    void UpdateTick(float realStep);
+    // Once per frame after rendering: the modes' frame pass.
+    void UpdateFrame();
+    // A level starts: the open windows learn of it; true.
+    bool OnLevelStart(bool clearSelection);
+    // Lets go of everything that refers to the level's objects.
+    void ClearLevel();
+    // While frozen (a level is being left) UpdateTick does nothing.
+    void FreezeInput() { m_inputFrozen = 1; }
+    void UnfreezeInput() { m_inputFrozen = 0; }
+    bool IsInputFrozen() const { return m_inputFrozen != 0; }
+
+    // Show or hide the game windows' GUI and the mouse cursor; nothing when already so.
+    void ShowInterface();
+    void HideInterface();
+    bool IsInterfaceShown() const { return m_interfaceShown != 0; }
+    // While set, carcasses may show their hover labels and selection frames.
+    bool GetShowObjectOverlays() const { return m_objectOverlays != 0; }
+    void SetShowObjectOverlays(bool show);
+
+    InterfaceModeStack& GetModes() { return m_modes; }
+    GameWindowManager& GetWindows() { return m_windows; }
+    bool IsInitialised() const { return m_initialised != 0; }
+
+    // The console settings the modes and the picking read.
+    float GetSelectionRange() const { return m_selectionRange; }
+    float GetFocusRange() const { return m_focusRange; }
+    float GetAttackRange() const { return m_attackRange; }
+    float GetMoveRangeH() const { return m_moveRangeH; }
+    float GetMoveRangeV() const { return m_moveRangeV; }
+    bool IsMouseScrolling() const { return m_mouseScrolling != 0; }
+    // Between these apparent diameters (pixels) a ship's marker fades out.
+    float GetMinVisibleDiameter() const { return m_minVisibleDiameter; }
+    float GetMaxVisibleDiameter() const { return m_maxVisibleDiameter; }
+
+private:
+    friend struct InterfaceVariables;
+
+    void RegisterActions();
+    void RegisterVariables();
+
+    int32_t m_initialised = 0;
+    // The modes come before the windows, which push and pop their modes on them.
+    InterfaceModeStack m_modes;
+    GameWindowManager m_windows;
+    int32_t m_interfaceShown = 1;
+    int32_t m_inputFrozen = 0;
+    float m_selectionRange = 0.0f;
+    float m_focusRange = 0.0f;
+    float m_attackRange = 0.0f;
+    float m_moveRangeH = 0.0f;
+    float m_moveRangeV = 0.0f;
+    int32_t m_mouseScrolling = 0;
+    float m_minVisibleDiameter = 0.0f;
+    float m_maxVisibleDiameter = 0.0f;
+    int32_t m_objectOverlays = 1;
+    bool m_variablesRegistered = false;
+    // While a variable is registered without a stored value, it takes the current value.
+    bool m_registeringUnset = false;
+};
+
+// The battle screen's named actions, registered when the GUI is set up.
+void RegisterActions();

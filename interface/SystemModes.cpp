@@ -1,0 +1,112 @@
+#include "interface/SystemModes.h"
+
+#include "engine/Input.h"
+#include "engine/KeyMapTable.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "game/Root.h"
+#include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
+#include "interface/GameWindow.h"
+#include "interface/InterfaceModeStack.h"
+#include "platform/dinput/DirectInputKeys.h"
+
+namespace
+{
+void EnableGroups(int32_t groups)
+{
+    if (KeyMapTable* keys = Root::GetKeyMapTable())
+        keys->EnableGroups(groups);
+}
+
+// The GUI group may fire, and the GUI gets the tick's keyboard and mouse.
+void GuiPass()
+{
+    EnableGroups(kKeyGroupGUI);
+    if (GUIApplication* gui = Root::GetGUIApplication())
+    {
+        gui->ProcessKeyboard();
+        gui->ProcessMouse();
+    }
+}
+
+bool Released(const Input& input, int32_t code)
+{
+    return input.GetKeyState(code) == kKeyWentUp;
+}
+} // namespace
+
+void GuiMode::HandleInput(float, PassBits* bits)
+{
+    if (*bits & kPassGUI)
+        GuiPass();
+}
+
+void SystemKeysMode::HandleInput(float, PassBits* bits)
+{
+    if (*bits & kPassSystem)
+        EnableGroups(kKeyGroupSystem);
+}
+
+void InputLockMode::HandleInput(float, PassBits* bits)
+{
+    *bits = 0;
+}
+
+void ConsoleMode::HandleInput(float, PassBits* bits)
+{
+    GUIApplication* gui = Root::GetGUIApplication();
+    const Input* input = Root::GetInput();
+    if (gui != nullptr && input != nullptr &&
+        (IsKeyStateDown(input->GetKeyState(Platform::DIK_LSHIFT)) ||
+         IsKeyStateDown(input->GetKeyState(Platform::DIK_RSHIFT))) &&
+        Released(*input, Platform::DIK_GRAVE))
+        gui->ToggleConsole(false);
+    if (gui != nullptr)
+    {
+        gui->ProcessMouse();
+        gui->ProcessKeyboard();
+    }
+    *bits = 0;
+}
+
+void MainMenuMode::HandleInput(float, PassBits* bits)
+{
+    *bits &= ~kPassGame;
+}
+
+void WindowMode::HandleInput(float, PassBits* bits)
+{
+    *bits &= ~kPassGame;
+    const MouseControl* mouse = Root::GetMouseControl();
+    if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
+        cursor->SetScrollCursor(-1);
+    const Input* input = Root::GetInput();
+    if (input == nullptr || !Released(*input, Platform::DIK_B))
+        return;
+    if (GameInterface* face = Root::GetGameInterface();
+        face != nullptr && face->GetWindows().GetTopKind() == GW_BASEWINDOW2)
+        face->GetWindows().CloseWindow(GW_BASEWINDOW2, 0);
+}
+
+void ModalWindowMode::HandleInput(float, PassBits* bits)
+{
+    if (*bits & kPassGUI)
+        GuiPass();
+    *bits &= ~(kPassGUI | kPassGame);
+}
+
+void GuiDragMode::HandleInput(float, PassBits* bits)
+{
+    if (*bits & kPassGUI)
+    {
+        GuiPass();
+        const GUIApplication* gui = Root::GetGUIApplication();
+        if (gui == nullptr || !gui->IsDragging())
+        {
+            GetStack()->PopIfTop(kModeGuiDrag);
+            return;
+        }
+    }
+    *bits &= ~(kPassGUI | kPassGame);
+}
