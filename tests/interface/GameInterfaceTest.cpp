@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace InputEvents;
@@ -167,19 +168,6 @@ TEST_F(GameInterfaceTest, SettingsWithoutStoredValuesKeepTheCurrentOnesAndStored
     EXPECT_TRUE(m_face->IsInitialised());
 }
 
-TEST_F(GameInterfaceTest, MarkerDiametersComeFromTheAIParametersOrAreZero)
-{
-    EXPECT_FLOAT_EQ(m_face->GetMinVisibleDiameter(), 0.0f);
-    EXPECT_FLOAT_EQ(m_face->GetMaxVisibleDiameter(), 0.0f);
-    m_folder.WriteFile("DATA/AI/AI.ini",
-                       "[Global parameters]\ndiameterVisibleMin=12.5\ndiameterVisibleMax=90\n");
-    const GameInterface face;
-    EXPECT_FLOAT_EQ(face.GetMinVisibleDiameter(), 12.5f);
-    EXPECT_FLOAT_EQ(face.GetMaxVisibleDiameter(), 90.0f);
-    EXPECT_TRUE(face.GetShowObjectOverlays());
-    EXPECT_TRUE(face.IsInterfaceShown());
-}
-
 TEST_F(GameInterfaceTest, TheProgramWideModesRows)
 {
     m_keys->AddAction("act_gui", "", kKeyGroupGUI);
@@ -234,6 +222,39 @@ TEST_F(GameInterfaceTest, WindowModeClosesTheBaseScreenOnB)
     m_face->UpdateTick(kTick);
     EXPECT_EQ(Windows().GetCount(), 0);
     EXPECT_EQ(Kinds(Modes()), "");
+}
+
+class MarkerDiametersTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LogCaptureTest::SetUp());
+        g_Root = new Root();
+        g_Root->SetVFS(&m_vfs);
+    }
+    void TearDown() override
+    {
+        delete g_Root;
+        g_Root = nullptr;
+        LogCaptureTest::TearDown();
+    }
+};
+
+TEST_F(MarkerDiametersTest, ComeFromTheAIParametersOrAreZero)
+{
+    std::filesystem::create_directories(m_folder.Path() / "DATA" / "AI");
+    m_folder.WriteFile("DATA/AI/AI.ini",
+                       "[Global parameters]\ndiameterVisibleMin=12.5\ndiameterVisibleMax=90\n");
+    const GameInterface face;
+    EXPECT_FLOAT_EQ(face.GetMinVisibleDiameter(), 12.5f);
+    EXPECT_FLOAT_EQ(face.GetMaxVisibleDiameter(), 90.0f);
+    EXPECT_TRUE(face.GetShowObjectOverlays());
+    EXPECT_TRUE(face.IsInterfaceShown());
+    m_folder.WriteFile("DATA/AI/AI.ini", "[Global parameters]\nHoldTimeLag=1\n");
+    const GameInterface without;
+    EXPECT_FLOAT_EQ(without.GetMinVisibleDiameter(), 0.0f);
+    EXPECT_FLOAT_EQ(without.GetMaxVisibleDiameter(), 0.0f);
 }
 
 // A component that logs what it is asked and answers as it is told.
