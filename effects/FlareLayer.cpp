@@ -7,8 +7,6 @@
 #include "engine/RefPoint.h"
 #include "engine/RootScene.h"
 #include "engine/TextureManager.h"
-#include "engine/render/DynamicVertexBuffer.h"
-#include "engine/render/RenderTypes.h"
 #include "game/Root.h"
 
 #include <algorithm>
@@ -23,7 +21,6 @@ constexpr float kBlinkStart = 0.95f;
 constexpr float kBlinkRise = 20.0f;
 constexpr float kBlinkFullAbove = 0.8f;
 // The most quads one draw of the shared buffers takes.
-constexpr int32_t kQuadsPerDraw = std::min(Engine3D::kQuadVertexCapacity / 4, Engine3D::kQuadIndexCount / 6);
 
 bool IsDigit(char c)
 {
@@ -212,16 +209,12 @@ void FlareLayer::Render(float t)
     }
 
     Engine3D* engine = Root::Find<Engine3D>();
-    DynamicVertexBuffer* vertices = engine ? engine->GetQuadVertices() : nullptr;
-    if (m_drawnCount == 0 || vertices == nullptr)
+    QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
+    if (m_drawnCount == 0 || batch == nullptr)
         return;
     engine->SetTexture(m_texture.Get(), 0);
     engine->SetBlendMode(3);
-    // More flares than the shared buffers hold go in several draws rather than none.
-    for (int32_t first = 0; first < m_drawnCount; first += kQuadsPerDraw)
-    {
-        const int32_t quads = std::min(kQuadsPerDraw, m_drawnCount - first);
-        vertices->Draw(PRIMITIVE_TRIANGLELIST, &m_vertices[4 * first], 4 * quads, engine->GetQuadIndices(),
-                       6 * quads, 0);
-    }
+    // More flares than the batch holds go in several draws rather than none.
+    batch->Append(m_vertices.GetData(), m_drawnCount);
+    batch->Flush();
 }

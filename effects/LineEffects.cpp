@@ -211,9 +211,15 @@ void LineStripFX::Render(float t)
         return;
     if (NeedsRebuild() && !Rebuild(t))
         return;
-    // Strips of one texture and blend mode in a row are drawn together.
-    if (Engine3D* engine = Root::Find<Engine3D>())
-        engine->AppendQuadBatch(m_texture.Get(), m_blendMode, m_vertices.GetData(), m_vertices.GetLength());
+    Engine3D* engine = Root::Find<Engine3D>();
+    QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
+    // A band larger than the engine's quad buffer is not drawn.
+    if (batch == nullptr || m_vertices.GetLength() > Engine3D::kQuadVertexCapacity)
+        return;
+    // Bands of one texture and blend mode in a row join in the batch.
+    engine->SetBlendMode(m_blendMode);
+    engine->SetTexture(m_texture.Get(), 0);
+    batch->Append(m_vertices.GetData(), m_vertices.GetLength() / 4);
 }
 
 int32_t SegmentedLineFX::SetTexturePhase(float phase)

@@ -89,7 +89,7 @@ public:
     bool Rebuild(float t);
     // Draws the band, rebuilding it first when needed; nothing while hidden or while lines are off.
     void Render(float t) override;
-    bool DrawsInQuadBatch() const override { return true; }
+    bool DrawsInBatch() const override { return true; }
 
     // The vertices: the end cap's four, the start cap's four, then four per band quad.
     const VertexArray<QuadVertex>& GetVertices() const { return m_vertices; }

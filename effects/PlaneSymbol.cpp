@@ -4,8 +4,6 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/TextureResource.h"
-#include "engine/render/DynamicVertexBuffer.h"
-#include "engine/render/RenderTypes.h"
 #include "game/DebugKeys.h"
 #include "game/Root.h"
 
@@ -449,9 +447,9 @@ void PlaneSymbol::Render(float)
         return;
     engine->SetBlendMode(m_blendMode);
     engine->SetTexture(m_texture, 0);
-    DynamicVertexBuffer* vertices = engine->GetSymbolVertices();
-    if (vertices == nullptr || 4 * m_drawnCount > Engine3D::kSymbolVertexCapacity)
+    SymbolBatch* batch = engine->GetSymbolBatch();
+    // A symbol larger than the engine's symbol buffer is not drawn.
+    if (batch == nullptr || 4 * m_drawnCount > Engine3D::kSymbolVertexCapacity)
         return;
-    vertices->Draw(PRIMITIVE_TRIANGLELIST, m_vertices.data(), 4 * m_drawnCount, engine->GetQuadIndices(),
-                   6 * m_drawnCount, 0);
+    batch->Append(m_vertices.data(), m_drawnCount);
 }

@@ -3,10 +3,12 @@
 // frames, bars, lines of text, sprites, flashes. Each quad has a position, a size,
 // a texture cell, four corner colours and a visible flag; positions are screen
 // pixels or, with screen scaling, units of an 800 x 600 virtual screen. The
-// pretransformed vertices are rebuilt only after a change and drawn in one call
-// through the engine's shared symbol vertices and quad indices.
+// pretransformed vertices are rebuilt only after a change and drawn through the
+// engine's symbol batch, where consecutive symbols of one texture and blend mode
+// join into one draw.
 
 #include "engine/LayerItem.h"
+#include "engine/QuadBatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,18 +28,6 @@ struct PlaneSymbolQuad
     float h = 1.0f;
     uint32_t colors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     int32_t visible = 1;
-};
-
-// A pretransformed vertex (vertex format 5).
-struct PlaneSymbolVertex
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float rhw = 0.5f;
-    uint32_t color = 0;
-    float u = 0.0f;
-    float v = 0.0f;
 };
 
 class PlaneSymbol : public LayerItem
@@ -62,8 +52,9 @@ public:
     void ReleaseDeviceObjects() override { SetDeviceObjectsValid(0); }
     void RestoreDeviceObjects() override;
     // Draws the visible quads (nothing while hidden, while screen symbols are switched off, or without
-    // quads).
+    // quads) through the engine's symbol batch.
     void Render(float t) override;
+    bool DrawsInBatch() const override { return true; }
 
     // Holds the texture with one reference (null: none), releasing the one held before.
     void SetTexture(SymbolTexture* texture);

@@ -249,6 +249,10 @@ void Engine3D::DestroyWindow()
 int32_t Engine3D::ReleaseDeviceObjects()
 {
     m_systemFont.reset();
+    // Quads still waiting have lost their buffers with the device.
+    m_pendingBatch = nullptr;
+    m_quadBatch.reset();
+    m_symbolBatch.reset();
     m_quadVertices.reset();
     m_lineVertices.reset();
     m_symbolVertices.reset();
@@ -263,6 +267,7 @@ int32_t Engine3D::RestoreDeviceObjects()
     // The device's states are new after a reset, so nothing remembered about them holds.
     m_blendMode = -1;
     m_normalizeNormals = -1;
+    m_stage0Texture = nullptr;
 
     // The shared buffers come first: items restoring themselves may draw through them.
     m_quadVertices = m_kernel->CreateDynamicVertexBuffer();
@@ -274,6 +279,14 @@ int32_t Engine3D::RestoreDeviceObjects()
               m_symbolVertices && m_symbolVertices->Create(kVertexFormatSymbol, kSymbolVertexCapacity) &&
               m_quadIndices && m_quadIndices->Create(kQuadIndexCount, true) &&
               m_quadIndices->FillRepeated(kQuadPattern, 6, 4);
+    if (ok)
+    {
+        m_quadBatch = std::make_unique<QuadBatch>(m_quadVertices.get(), m_quadIndices.get(), this);
+        m_symbolBatch = std::make_unique<SymbolBatch>(m_symbolVertices.get(), m_quadIndices.get(), this);
+        // Quads still waiting when the scene ends belong to it, whoever ends it.
+        if (RenderDevice* device = GetDevice())
+            device->SetSceneEndHook([this] { FlushBatches(); });
+    }
 
     PlaneSymbol::s_screenScaleX =
         static_cast<float>(static_cast<uint32_t>(GetScreenWidth())) * kVirtualScaleX;
@@ -448,6 +461,7 @@ int32_t Engine3D::ChangeDisplayMode(bool fullScreen, int32_t width, int32_t heig
 
 void Engine3D::SetLighting(bool on)
 {
+    FlushBatches();
     ++m_stateChanges;
     if (RenderDevice* device = GetDevice())
         device->SetLighting(on);
@@ -455,6 +469,7 @@ void Engine3D::SetLighting(bool on)
 
 void Engine3D::SetZWrite(bool on)
 {
+    FlushBatches();
     ++m_stateChanges;
     if (RenderDevice* device = GetDevice())
         device->SetZWriteEnable(on);
@@ -462,6 +477,7 @@ void Engine3D::SetZWrite(bool on)
 
 void Engine3D::SetZEnable(bool on)
 {
+    FlushBatches();
     ++m_stateChanges;
     if (RenderDevice* device = GetDevice())
         device->SetZEnable(on ? 1 : 0);
@@ -471,6 +487,7 @@ void Engine3D::SetBlendMode(int32_t mode)
 {
     if (mode == m_blendMode)
         return;
+    FlushBatches();
     m_stateChanges += 6;
     RenderDevice* device = GetDevice();
     // The stage set-up differs below mode 5 (texture alpha) and from 5 up (texture times vertex alpha).
@@ -500,6 +517,7 @@ void Engine3D::SetNormalizeNormals(int32_t value)
 {
     if (value == m_normalizeNormals)
         return;
+    FlushBatches();
     if (RenderDevice* device = GetDevice())
         device->SetNormalizeNormals(value != 0);
     m_normalizeNormals = value;
@@ -507,18 +525,21 @@ void Engine3D::SetNormalizeNormals(int32_t value)
 
 void Engine3D::SetWorldMatrix(const Matrix4& matrix)
 {
+    FlushBatches();
     if (RenderDevice* device = GetDevice())
         device->SetWorldMatrix(matrix);
 }
 
 void Engine3D::SetViewMatrix(const Matrix4& matrix)
 {
+    FlushBatches();
     if (RenderDevice* device = GetDevice())
         device->SetViewMatrix(matrix);
 }
 
 void Engine3D::SetTextureMatrix(const Matrix4& matrix, int32_t stage)
 {
+    FlushBatches();
     if (RenderDevice* device = GetDevice())
         device->SetTextureMatrix(stage, matrix);
 }
@@ -527,6 +548,13 @@ void Engine3D::BindDeviceTexture(Texture* texture, int32_t stage)
 {
     if (DebugSwitch(kDebugNoTextures))
         return;
+    if (stage == 0)
+    {
+        // Quads waiting in a batch were filled with this texture bound, and it still is.
+        if (m_pendingBatch != nullptr && texture == m_stage0Texture)
+            return;
+        ChangeStage0Texture(texture);
+    }
     RenderDevice* device = GetDevice();
     if (texture == nullptr)
     {
@@ -547,6 +575,7 @@ void Engine3D::BindDeviceTexture(Texture* texture, int32_t stage)
 
 void Engine3D::UnbindTexture()
 {
+    ChangeStage0Texture(nullptr);
     if (RenderDevice* device = GetDevice())
         device->UnsetTexture(0);
 }
@@ -629,9 +658,8 @@ void Engine3D::DrawSphereCircles(const BoundingSphere& sphere, const Matrix4& ma
 
 int32_t Engine3D::DrawLineBatch()
 {
-    RenderDevice* device = GetDevice();
-    if (!DebugSwitch(kDebugNoTextures) && !DebugSwitch(kDebugNoLines) && device)
-        device->UnsetTexture(0);
+    if (!DebugSwitch(kDebugNoTextures) && !DebugSwitch(kDebugNoLines))
+        UnbindTexture();
     SetBlendMode(1);
     SetWorldMatrix(Matrix4::kIdentity);
     int32_t result = 0;
@@ -645,30 +673,31 @@ int32_t Engine3D::DrawLineBatch()
     return result;
 }
 
-bool Engine3D::AppendQuadBatch(const TextureResource* texture, int32_t blendMode, const QuadVertex* vertices,
-                               int32_t count)
+void Engine3D::FlushBatches()
 {
-    DynamicVertexBuffer* buffer = m_quadVertices.get();
-    if (buffer == nullptr || m_quadIndices == nullptr)
-        return false;
-    // Between two appends of one batch nothing else draws (the layers flush before other items),
-    // so the states set for its first quads still hold.
-    const bool continues =
-        buffer->GetPendingIndexCount() > 0 && texture == m_quadBatchTexture && blendMode == m_blendMode;
-    if (!continues)
-    {
-        buffer->Flush();
-        SetTexture(texture, 0);
-        SetBlendMode(blendMode);
-        m_quadBatchTexture = texture;
-    }
-    return buffer->AppendIndexed(PRIMITIVE_TRIANGLELIST, vertices, count, m_quadIndices.get(), count / 4 * 6);
+    if (m_pendingBatch != nullptr)
+        m_pendingBatch->Flush();
 }
 
-void Engine3D::FlushQuadBatch()
+void Engine3D::OnBatchStarted(PendingBatch& batch)
 {
-    if (m_quadVertices && m_quadVertices->GetPendingCount() > 0)
-        m_quadVertices->Flush();
+    if (m_pendingBatch != &batch)
+        FlushBatches();
+    m_pendingBatch = &batch;
+}
+
+void Engine3D::OnBatchDrawn(const PendingBatch& batch)
+{
+    if (m_pendingBatch == &batch)
+        m_pendingBatch = nullptr;
+}
+
+void Engine3D::ChangeStage0Texture(const Texture* texture)
+{
+    if (texture == m_stage0Texture)
+        return;
+    FlushBatches();
+    m_stage0Texture = texture;
 }
 
 void Engine3D::BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
@@ -746,10 +775,5 @@ void Engine3D::DrawText(int32_t x, int32_t y, const char* text, uint32_t color)
 
 void Engine3D::SetTexture(const TextureResource* texture, int32_t stage)
 {
-    if (DebugSwitch(kDebugNoTextures))
-        return;
-    if (texture)
-        BindDeviceTexture(texture->GetDeviceTexture(), stage);
-    else if (RenderDevice* device = GetDevice())
-        device->UnsetTexture(stage);
+    BindDeviceTexture(texture ? texture->GetDeviceTexture() : nullptr, stage);
 }

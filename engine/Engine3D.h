@@ -4,12 +4,15 @@
 // the frame-rate line, the screen log, present), follows resizes and display
 // changes, and offers the render-state wrappers, the batch of debug lines and the
 // builders of camera-facing quads that the drawable objects use. It owns the
-// shared dynamic vertex buffers and the quad index buffer of the effects.
+// shared dynamic vertex buffers, the quad index buffer and the two batch records
+// of the effects; whatever a batch holds undrawn is drawn before the next state
+// change made through the engine.
 
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
 #include "engine/Camera.h"
 #include "engine/Frustum.h"
+#include "engine/QuadBatch.h"
 #include "engine/VertexArray.h"
 
 #include <cstdint>
@@ -34,15 +37,6 @@ struct LineVertex
 {
     Vector3 position;
     uint32_t color = 0;
-};
-
-// A vertex of the camera-facing quads (vertex format 3).
-struct QuadVertex
-{
-    Vector3 position;
-    uint32_t color = 0;
-    float u = 0.0f;
-    float v = 0.0f;
 };
 
 class Engine3D
@@ -125,19 +119,24 @@ public:
     // colour 0 draws them red, green and blue.
     void DrawSphereCircles(const BoundingSphere& sphere, const Matrix4& matrix, uint32_t color,
                            int32_t segments);
-    // Draws the text at pixel (x, y) in the system font at once; nothing without the font.
+    // Draws the text at pixel (x, y) in the system font through the symbol batch; nothing without
+    // the font.
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color);
     // Draws and empties the line batch; the draw's result.
     int32_t DrawLineBatch();
-    // Adds whole quads (four vertices each) to the quad batch, which draws them with the texture
-    // and blend mode through the shared quad buffers: quads of one texture and blend mode appended
-    // in a row become one indexed draw. A change of either draws what is pending first. False when
-    // nothing can be added (no device buffers, more vertices than the buffer holds).
-    bool AppendQuadBatch(const TextureResource* texture, int32_t blendMode, const QuadVertex* vertices,
-                         int32_t count);
-    // Draws the pending quad batch. The layers call it before every item that does not add to the
-    // batch and at their end, so batched quads keep their place in the drawing order.
-    void FlushQuadBatch();
+    // The batch records of camera-facing and of screen quads; null while the device objects are
+    // released. A caller sets the blend mode and texture through the engine, then fills quads:
+    // quads filled under unchanged states join those already waiting in the batch.
+    QuadBatch* GetQuadBatch() const { return m_quadBatch.get(); }
+    SymbolBatch* GetSymbolBatch() const { return m_symbolBatch.get(); }
+    // Draws whatever quads a batch holds undrawn. The layers call it before every item that does
+    // not draw only through the batches and at their end, and every state change through the
+    // engine calls it, so batched quads keep their place in the drawing order.
+    void FlushBatches();
+    // A batch tells the engine when quads start waiting in it (drawing the other batch's first)
+    // and when it has drawn them.
+    void OnBatchStarted(PendingBatch& batch);
+    void OnBatchDrawn(const PendingBatch& batch);
     // The corners of a rotated rectangle about the view-space centre.
     static void BuildQuad(QuadVertex out[4], const Vector3& centre, float width, float height, float angle,
                           uint32_t color, const float uv[8]);
@@ -202,6 +201,8 @@ private:
     void ReleaseDevice();
     // Releases the device and everything made through it, then destroys the window.
     void DestroyWindow();
+    // Draws the batched quads before stage 0 takes another texture.
+    void ChangeStage0Texture(const Texture* texture);
 
     int32_t m_normalizeNormals = 0;
     Matrix4 m_projection;
@@ -221,8 +222,12 @@ private:
     std::unique_ptr<DynamicVertexBuffer> m_lineVertices;
     std::unique_ptr<DynamicVertexBuffer> m_symbolVertices;
     std::unique_ptr<IndexBuffer> m_quadIndices;
-    // The texture of the pending quad batch (its blend mode is the current one).
-    const TextureResource* m_quadBatchTexture = nullptr;
+    std::unique_ptr<QuadBatch> m_quadBatch;
+    std::unique_ptr<SymbolBatch> m_symbolBatch;
+    // The batch holding undrawn quads, if any, and the texture last bound to stage 0 through the
+    // engine, which such quads draw with.
+    PendingBatch* m_pendingBatch = nullptr;
+    const Texture* m_stage0Texture = nullptr;
     std::unique_ptr<Platform::Window> m_window;
     std::unique_ptr<PlaneSymbol> m_systemFont;
     void* m_instance = nullptr;

@@ -49,16 +49,16 @@ template <class Visit> void Layer::ForEachItem(Visit visit)
 
 void Layer::RenderItem(LayerItem& item, float t)
 {
-    // What the batch holds is drawn before anything that sets its own states or draws otherwise.
-    if (!item.DrawsInQuadBatch())
-        FlushQuadBatch();
+    // What the batches hold is drawn before anything that sets its own states or draws otherwise.
+    if (!item.DrawsInBatch())
+        FlushBatches();
     item.Render(t);
 }
 
-void Layer::FlushQuadBatch()
+void Layer::FlushBatches()
 {
     if (Engine3D* engine = Root::Find<Engine3D>())
-        engine->FlushQuadBatch();
+        engine->FlushBatches();
 }
 
 void Layer::Render(float t)
@@ -68,7 +68,7 @@ void Layer::Render(float t)
     if (m_beginRender != nullptr)
         m_beginRender();
     ForEachItem([t](LayerItem& item) { RenderItem(item, t); });
-    FlushQuadBatch();
+    FlushBatches();
     if (m_endRender != nullptr)
         m_endRender();
 }
@@ -193,7 +193,7 @@ void ParticlesLayer::Render(float t)
     for (auto entry = m_sortMap.rbegin(); entry != m_sortMap.rend(); ++entry)
         RenderItem(*entry->second, t);
 
-    FlushQuadBatch();
+    FlushBatches();
     if (GetEndRender() != nullptr)
         GetEndRender()();
     m_sortMap.clear();

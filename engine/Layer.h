@@ -65,10 +65,11 @@ public:
 protected:
     // The step the items receive: the tick's game step for a game-time layer.
     float ItemStep(float step) const;
-    // Draws the item, drawing the engine's pending quad batch first unless the item adds to it.
+    // Draws the item, drawing the quads the engine's batches hold first unless the item draws only
+    // through them.
     static void RenderItem(LayerItem& item, float t);
-    // Draws the engine's pending quad batch, so it does not outlive the layer's render states.
-    static void FlushQuadBatch();
+    // Draws the quads the engine's batches hold, so they do not outlive the layer's render states.
+    static void FlushBatches();
 
 private:
     friend class LayerItem;

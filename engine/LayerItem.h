@@ -54,9 +54,10 @@ public:
     virtual void Render(float) {}
     // True when the item is to be depth-sorted, with its world position at t (and a radius).
     virtual bool GetSortPosition(float, Vector3&, float&) { return false; }
-    // True when the item's Render draws only through the engine's quad batch
-    // (Engine3D::AppendQuadBatch); the layers draw the batch before any other item.
-    virtual bool DrawsInQuadBatch() const { return false; }
+    // True when the item's Render draws only through the engine's batch records (QuadBatch,
+    // SymbolBatch), setting its states through the engine; the layers draw the batches before
+    // any other item.
+    virtual bool DrawsInBatch() const { return false; }
 
     // Asks the next sweep of a layer holding the item to delete it (non-zero) or not (0).
     void SetDeleteFlag(int32_t value) { m_deleteFlag = value; }

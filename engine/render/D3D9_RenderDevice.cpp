@@ -469,6 +469,7 @@ bool D3D9_RenderDevice::BeginScene()
 }
 bool D3D9_RenderDevice::EndScene()
 {
+    RunSceneEndHook();
     return Succeeded(m_device->EndScene());
 }
 

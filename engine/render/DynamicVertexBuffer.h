@@ -1,8 +1,9 @@
 #pragma once
 // A ring of vertices refilled every frame and drawn in batches: consecutive
 // appends of one primitive type become one draw, and the ring is discarded only
-// when it wraps, so writes never wait for the hardware. A batch is gathered in
-// memory and copied into the ring once, when it is drawn.
+// when it wraps, so writes never wait for the hardware. An appended batch is
+// gathered in memory and copied into the ring once, when it is drawn; vertices
+// drawn at once go straight into the ring.
 
 #include <cstdint>
 #include <vector>
@@ -23,19 +24,11 @@ public:
     // changes, an indexed batch waits or the ring wraps; false when the batch is larger
     // than the ring.
     bool Append(int primitiveType, const void* vertices, int count);
-    // Adds vertices with indexCount indices of the index buffer to the pending indexed batch.
-    // The buffer must repeat its index pattern with a step of the vertices per repeat (the
-    // shared quad indices), and each append must be whole repeats: the next indices then
-    // address the appended vertices. What is pending is drawn first when the type or the index
-    // buffer differs, a plain batch waits, the index buffer runs out of indices or the ring
-    // wraps. False when the vertices are more than the ring or the indices more than the buffer.
-    bool AppendIndexed(int primitiveType, const void* vertices, int count, IndexBuffer* indexBuffer,
-                       int indexCount);
     // Copies the pending batch into the ring and draws it; false when nothing is pending or
     // the copy or the draw fails.
     bool Flush();
-    // Flushes, appends and draws the vertices at once with the given indices; false when
-    // nothing could be drawn.
+    // Flushes, then copies the vertices into the ring and draws them at once with the given
+    // indices; false when nothing could be drawn.
     bool Draw(int primitiveType, const void* vertices, int count, IndexBuffer* indexBuffer, int indexCount,
               int startIndex);
 
@@ -69,9 +62,12 @@ protected:
 private:
     // True when count vertices fit into the ring.
     bool Holds(int count) const;
-    // Adds vertices the ring holds to the pending batch's place in it, drawing what is pending
-    // first when the ring wraps.
-    void Stage(int primitiveType, const void* vertices, int count);
+    // Moves the write position to the start of a ring to be discarded when bytes more do not fit
+    // behind it, drawing what is pending first.
+    void MakeRoom(int bytes);
+    // Copies the pending batch's vertices into the ring at the offset and draws them; the next
+    // batch starts behind them.
+    bool FillAndDraw(const void* source, int offset, int bytes);
 
     // The pending batch's vertices, copied into the ring when it is drawn.
     std::vector<uint8_t> m_staged;

@@ -7,6 +7,8 @@
 #include "engine/render/RenderTypes.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 struct Matrix4;
 class Texture;
@@ -112,7 +114,10 @@ public:
     virtual bool SetProjectionMatrix(const Matrix4& matrix) = 0;
     virtual bool SetTextureMatrix(int stage, const Matrix4& matrix) = 0;
     virtual bool BeginScene() = 0;
+    // Runs the scene-end hook, then ends the scene.
     virtual bool EndScene() = 0;
+    // What EndScene runs first: the engine draws the quads its batches still hold.
+    void SetSceneEndHook(std::function<void()> hook) { m_sceneEndHook = std::move(hook); }
     virtual bool SetIndexBuffer(IndexBuffer* buffer) = 0;
     // Draws the geometry's draw range; false without a vertex buffer or when the draw fails.
     virtual bool Render(GeometryBuffer* geometry) = 0;
@@ -122,4 +127,14 @@ public:
                                  int vertexCount) = 0;
     virtual bool DrawIndexedPrimitiveUP(int primitiveType, int vertexFormat, int stride, const void* vertices,
                                         int vertexCount, const uint16_t* indices, int indexCount) = 0;
+
+protected:
+    void RunSceneEndHook()
+    {
+        if (m_sceneEndHook)
+            m_sceneEndHook();
+    }
+
+private:
+    std::function<void()> m_sceneEndHook;
 };

@@ -1,3 +1,4 @@
+#include "engine/QuadBatch.h"
 #include "engine/render/DynamicVertexBuffer.h"
 #include "engine/render/GeometryBuffer.h"
 #include "engine/render/IndexBuffer.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -273,69 +275,59 @@ TEST(DynamicRing, DrawFlushesThenDrawsIndexedAtOnce)
     // vertices and indices.
     EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 4, 0}, {4, 8, 12}}));
     EXPECT_EQ(ring.GetPendingCount(), 0);
+
+    // Vertices that do not fit behind the 12 written go to the start of a discarded ring.
+    ring.events.clear();
+    const std::vector<uint8_t> many(24 * 90, 7);
+    EXPECT_TRUE(ring.Draw(PRIMITIVE_TRIANGLELIST, many.data(), 90, nullptr, 0, 0));
+    ASSERT_EQ(ring.events.size(), 2u);
+    EXPECT_EQ(ring.events[0].a, 0);
+    EXPECT_EQ(ring.events[0].c, 1);
+    EXPECT_EQ(ring.events[0].bytes, many);
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 90, 0}}));
 }
 
-TEST(DynamicRing, IndexedAppendsJoinWhileTheirIndicesGoOn)
+TEST(BatchRecord, DrawsTheQuadsFilledSinceTheLastFlushAndStartsAgainWhenFull)
 {
-    SizedIndices quads(600);
-    SizedIndices otherQuads(600);
-    SizedIndices fewQuads(30);
-    struct Step
-    {
-        bool indexed;
-        int type;
-        int vertices;
-        IndexBuffer* indices;
-    };
-    struct Case
-    {
-        const char* name;
-        std::vector<Step> steps;
-        std::vector<std::vector<int>> draws; // start vertex, vertices, indices
-    };
-    const int tris = PRIMITIVE_TRIANGLELIST;
-    const Case cases[] = {
-        {"quads in a row", {{true, tris, 4, &quads}, {true, tris, 8, &quads}}, {{0, 12, 18}}},
-        {"another index buffer",
-         {{true, tris, 4, &quads}, {true, tris, 4, &otherQuads}},
-         {{0, 4, 6}, {4, 4, 6}}},
-        {"another type",
-         {{true, tris, 4, &quads}, {true, PRIMITIVE_LINELIST, 4, &quads}},
-         {{0, 4, 6}, {4, 4, 6}}},
-        {"a plain batch before",
-         {{false, tris, 4, nullptr}, {true, tris, 4, &quads}},
-         {{0, 4, 0}, {4, 4, 6}}},
-        {"a plain batch after", {{true, tris, 4, &quads}, {false, tris, 4, nullptr}}, {{0, 4, 6}, {4, 4, 0}}},
-        {"the indices run out",
-         {{true, tris, 12, &fewQuads}, {true, tris, 12, &fewQuads}},
-         {{0, 12, 18}, {12, 12, 18}}},
-        {"the ring wraps", {{true, tris, 60, &quads}, {true, tris, 60, &quads}}, {{0, 60, 90}, {0, 60, 90}}},
-    };
-    const std::vector<uint8_t> vertices(24 * 60);
-    for (const Case& test : cases)
-    {
-        RecordingRing ring;
-        ASSERT_TRUE(ring.Create(3, 100));
-        for (const Step& step : test.steps)
-        {
-            const bool added = step.indexed ? ring.AppendIndexed(step.type, vertices.data(), step.vertices,
-                                                                 step.indices, step.vertices / 4 * 6)
-                                            : ring.Append(step.type, vertices.data(), step.vertices);
-            ASSERT_TRUE(added) << test.name;
-        }
-        ring.Flush();
-        EXPECT_EQ(ring.Draws(), test.draws) << test.name;
-    }
-
-    // Refused, leaving nothing pending: more indices than the buffer holds, indices without a
-    // buffer, more vertices than the ring holds.
     RecordingRing ring;
-    ASSERT_TRUE(ring.Create(3, 100));
-    EXPECT_FALSE(ring.AppendIndexed(tris, vertices.data(), 24, &fewQuads, 36));
-    EXPECT_FALSE(ring.AppendIndexed(tris, vertices.data(), 4, nullptr, 6));
-    const std::vector<uint8_t> tooMany(24 * 104);
-    EXPECT_FALSE(ring.AppendIndexed(tris, tooMany.data(), 104, &quads, 156));
-    EXPECT_EQ(ring.GetPendingCount(), 0);
+    ASSERT_TRUE(ring.Create(3, 10000));
+    SizedIndices indices(15000);
+    QuadBatch batch(&ring, &indices, nullptr);
+    // Quad q carries q + 1 in its first vertex's colour.
+    const auto quads = [](int from, int n)
+    {
+        std::vector<QuadVertex> vertices(static_cast<size_t>(4 * n));
+        for (int q = 0; q < n; ++q)
+            vertices[static_cast<size_t>(4 * q)].color = static_cast<uint32_t>(from + q + 1);
+        return vertices;
+    };
+    const auto bytes = [](const std::vector<QuadVertex>& vertices)
+    {
+        const auto* data = reinterpret_cast<const uint8_t*>(vertices.data());
+        return std::vector<uint8_t>(data, data + vertices.size() * sizeof(QuadVertex));
+    };
+
+    const std::vector<QuadVertex> two = quads(0, 2);
+    for (int q = 0; q < 2; ++q)
+        std::copy(&two[static_cast<size_t>(4 * q)], &two[static_cast<size_t>(4 * q + 4)], batch.NextQuad());
     EXPECT_TRUE(ring.events.empty());
+    batch.Flush();
+    batch.Flush();
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 8, 12}}));
+    EXPECT_EQ(ring.events[0].bytes, bytes(two));
+    EXPECT_EQ(batch.GetFirst(), 2);
+    EXPECT_EQ(batch.GetCount(), 0);
+
+    // 999 quads more: the 998 that fill the block are drawn, the last starts again at quad 0.
+    ring.events.clear();
+    const std::vector<QuadVertex> more = quads(2, 999);
+    batch.Append(more.data(), 999);
+    EXPECT_EQ(batch.GetFirst(), 0);
+    EXPECT_EQ(batch.GetCount(), 1);
+    batch.Flush();
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{8, 3992, 5988}, {4000, 4, 6}}));
+    EXPECT_EQ(ring.events[0].bytes, bytes({more.begin(), more.end() - 4}));
+    EXPECT_EQ(ring.events[2].bytes, bytes({more.end() - 4, more.end()}));
+    EXPECT_EQ(batch.GetQuad(0)[0].color, 1001u);
 }
 } // namespace
