@@ -8,6 +8,7 @@
 #include "core/Log.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -56,4 +57,21 @@ template <class Description> bool LoadDescription(Description& description, cons
     description.Read(ini, Description::kSection);
     Description::Cache().Add(key, description);
     return true;
+}
+
+// The largest number of records a count read from a description file may ask for.
+inline constexpr int32_t kMaxDescriptionRecords = 65536;
+
+// A record count from a description file, made safe to allocate: a negative or unreadable count
+// gives none and a count above kMaxDescriptionRecords is cut to it with a warning naming what it counts.
+inline int32_t LimitDescriptionCount(double count, const char* what)
+{
+    if (!(count > 0.0))
+        return 0;
+    if (count > kMaxDescriptionRecords)
+    {
+        LogWarn("%s: %g records asked for, %d made\n", what, count, kMaxDescriptionRecords);
+        return kMaxDescriptionRecords;
+    }
+    return static_cast<int32_t>(count);
 }

@@ -3,8 +3,11 @@
 #include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/MemoryFile.h"
+#include "core/Tokenizer.h"
 #include "core/VFS.h"
+#include "effects/EngineFX.h"
 #include "effects/FlareLayer.h"
+#include "effects/TailFX.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Frustum.h"
@@ -17,6 +20,7 @@
 #include "engine/MeshManager.h"
 #include "engine/MeshResource.h"
 #include "engine/RootScene.h"
+#include "engine/SceneObjectKind.h"
 #include "engine/TextureStage.h"
 #include "engine/TextureStageFactory.h"
 #include "engine/render/RenderDevice.h"
@@ -72,8 +76,7 @@ DrawItem::DrawItem(MeshObject& owner) : m_owner(&owner) {}
 
 DrawItem::~DrawItem()
 {
-    m_stage.reset();
-    m_savedStage.reset();
+    m_baseStage.reset();
     SetMesh(nullptr);
     SetMaterial(nullptr);
 }
@@ -92,28 +95,24 @@ void DrawItem::SetMaterial(MaterialResource* material)
     m_material = material;
 }
 
-void DrawItem::SetStage(std::unique_ptr<TextureStage> stage)
+void DrawItem::SetBaseStage(std::unique_ptr<TextureStage> stage)
 {
-    if (m_savedStage)
-        m_savedStage = std::move(stage);
-    else
-        m_stage = std::move(stage);
+    m_baseStage = std::move(stage);
 }
 
-bool DrawItem::PushStage(std::unique_ptr<TextureStage> stage)
+bool DrawItem::PushOverride(TextureStage* stage)
 {
-    if (m_savedStage)
+    if (m_override != nullptr)
         return false;
-    m_savedStage = std::move(m_stage);
-    m_stage = std::move(stage);
+    m_override = stage;
     return true;
 }
 
-bool DrawItem::PopStage()
+bool DrawItem::PopOverride()
 {
-    if (!m_savedStage)
+    if (m_override == nullptr)
         return false;
-    m_stage = std::move(m_savedStage);
+    m_override = nullptr;
     return true;
 }
 
@@ -121,27 +120,28 @@ void DrawItem::Draw(float t)
 {
     Engine3D* engine = Root::Find<Engine3D>();
     RenderDevice* device = engine ? engine->GetDevice() : nullptr;
-    if (device == nullptr || m_mesh == nullptr || m_mesh->GetGeometry() == nullptr || !m_stage)
+    TextureStage* stage = GetStage();
+    if (device == nullptr || m_mesh == nullptr || m_mesh->GetGeometry() == nullptr || stage == nullptr)
         return;
     if (m_material)
         device->SetMaterial(m_material->GetRecord());
     engine->SetNormalizeNormals(m_owner->GetWorldTransform().HasScale() ? 1 : 0);
-    engine->SetBlendMode(m_stage->GetBlendKind());
+    engine->SetBlendMode(stage->GetBlendKind());
     engine->SetWorldMatrix(m_owner->GetInterpolatedMatrix(t));
     const float halfFar = engine->GetFarPlane() / 2.0f;
     if (m_distanceSq > halfFar * halfFar)
     {
-        m_stage->SetupSinglePass(*device);
+        stage->SetupSinglePass(*device);
         device->Render(m_mesh->GetGeometry());
         return;
     }
-    const int32_t passes = m_stage->PassCount();
+    const int32_t passes = stage->PassCount();
     for (int32_t pass = 0; pass < passes; ++pass)
     {
-        m_stage->SetupPass(*device, pass);
+        stage->SetupPass(*device, pass);
         device->Render(m_mesh->GetGeometry());
     }
-    m_stage->EndPasses(*device);
+    stage->EndPasses(*device);
 }
 
 void DrawItem::ComputeSphere()
@@ -203,6 +203,8 @@ MeshObject::MeshObject(const char* name) : LayerItem(LAYER_OBJECTS), m_meshName(
 
 MeshObject::~MeshObject()
 {
+    // The material effects take their stages off the parts while the parts are still there.
+    DeleteEffects();
     FlareLayer* flares = g_RootScene ? g_RootScene->GetFlareLayer() : nullptr;
     if (m_hasFlares && flares)
         flares->RemoveFlares(*this);
@@ -314,7 +316,7 @@ bool MeshObject::OnGVTX(File& body)
     const MeshMaterial& material = *m_materials.GetItem(chunk.materialIndex);
     item.SetMaterial(materials->GetMaterial(material.GetRecord()));
     if (g_TextureStageFactory)
-        item.SetStage(g_TextureStageFactory->CreateStage(material));
+        item.SetBaseStage(g_TextureStageFactory->CreateStage(material));
     return true;
 }
 
@@ -395,6 +397,23 @@ bool MeshObject::ProcessRefPoints()
             result = false;
         }
     }
+    m_glows.clear();
+    m_trails.clear();
+    IndexedList<SceneObject> found;
+    CollectByKind(kSceneKindGlow, found);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        if (auto* glow = dynamic_cast<EngineFX*>(found.GetItem(i)))
+            m_glows.push_back(glow);
+    found.Clear();
+    CollectByKind(kSceneKindTrail, found);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        if (auto* trail = dynamic_cast<TailFX*>(found.GetItem(i)))
+        {
+            trail->Stop(true);
+            m_trails.push_back(trail);
+        }
+    m_trailsRunning = 0;
+    m_enginePower = 0.0f;
     return result;
 }
 
@@ -410,11 +429,53 @@ bool MeshObject::OnRF_Flare(RefPoint& point)
 
 bool MeshObject::OnRF_Fire(RefPoint& point)
 {
-    // Engine trails and glows belong to the visual effects, which are not part of the scene yet; a
-    // point without a trail name is still refused.
-    String name = point.GetName();
-    name.TrimSpaces();
-    return !name.IsEmpty();
+    static const Tokenizer tokenizer = []
+    {
+        Tokenizer t;
+        t << TokenSet::Separators << " "
+          << "\t";
+        return t;
+    }();
+    DynamicArray<Token> tokens;
+    if (!tokenizer.Tokenize(point.GetName(), tokens, 0, true) || tokens.GetSize() == 0)
+        return false;
+    for (int i = 0; i < tokens.GetSize(); ++i)
+        tokens[i].m_text.ToUpper();
+
+    // The trail: a ".TL" description by name, else a long trail of fine segments with that texture;
+    // the point gives colour, width and life either way.
+    const String& trailName = tokens[0].m_text;
+    const int32_t dot = trailName.FindLastChar('.');
+    const String extension = dot < 0 ? String() : trailName.Mid(dot + 1, trailName.GetLength() - dot - 1);
+    TailParams trailParams;
+    if (extension == String("TL"))
+        trailParams.Init(trailName.c_str());
+    else
+    {
+        trailParams.textureName = trailName;
+        trailParams.maxSegmentsCount = 300;
+        trailParams.segmentLength = 0.2f;
+    }
+    const Vector3& scale = point.GetScale();
+    trailParams.segmentColor = point.GetColor();
+    trailParams.segmentWidth = std::min(scale.x, scale.y);
+    trailParams.segmentLiveTime = scale.z * 2.0f;
+    const Transform placement = point.GetTransform();
+    auto* trail = new TailFX();
+    AttachChild(trail, 1);
+    trail->SetPosition(placement.position);
+    trail->Init(trailParams, false);
+
+    // The glow, turned as the point is; a missing description leaves the defaults.
+    const char* glowName = tokens.GetSize() > 1 ? tokens[1].m_text.c_str() : "not_specified.efx";
+    auto* glow = new EngineFX();
+    glow->SetPosition(placement.position);
+    glow->SetRotation(point.GetRotation());
+    EngineFXProperties glowProperties;
+    glowProperties.Init(glowName);
+    glow->Init(glowProperties, Vector3(scale.x, scale.y, scale.z / 2.0f));
+    AttachChild(glow, 1);
+    return true;
 }
 
 bool MeshObject::OnRF_Module(RefPoint& point)
@@ -515,6 +576,58 @@ void MeshObject::SetVisible(bool visible)
     m_visible = visible ? 1 : 0;
     for (MeshObject* child : ChildMeshes())
         child->m_visible = m_visible;
+    for (EngineFX* glow : m_glows)
+        glow->SetShown(visible);
+    if (visible)
+        SetTrailsRunning(m_enginePower > 0.2f, false);
+    else
+        SetTrailsRunning(false, true);
+}
+
+void MeshObject::SetEnginePower(float power)
+{
+    m_enginePower = power;
+    for (EngineFX* glow : m_glows)
+        glow->SetPower(power, false);
+    SetTrailsRunning(m_visible && power > 0.2f, false);
+}
+
+bool MeshObject::ChangeEngineFX(const char* name)
+{
+    EngineFXProperties properties;
+    if (!properties.Init(name))
+        return false;
+    bool changed = true;
+    for (EngineFX* glow : m_glows)
+        changed = glow->ChangeProperties(properties, false) && changed;
+    return changed;
+}
+
+void MeshObject::RestoreEngineFX()
+{
+    for (EngineFX* glow : m_glows)
+        glow->RestoreProperties();
+}
+
+void MeshObject::SetTrailsRunning(bool run, bool force)
+{
+    if (!force && run == (m_trailsRunning != 0))
+        return;
+    m_trailsRunning = run ? 1 : 0;
+    for (TailFX* trail : m_trails)
+    {
+        if (run)
+            trail->Start();
+        else
+            trail->Stop(force);
+    }
+}
+
+int32_t MeshObject::SetTrailColor(uint32_t color)
+{
+    for (TailFX* trail : m_trails)
+        trail->SetColor(color);
+    return static_cast<int32_t>(m_trails.size());
 }
 
 void MeshObject::StartSpin(float x, float y, float z)
@@ -532,6 +645,7 @@ bool MeshObject::StopSpin()
 
 void MeshObject::UpdatePass2(float step)
 {
+    ShaderFXList::Update(step);
     if (!m_spinning)
         return;
     Quaternion rotation = GetLocalTransform().rotation;

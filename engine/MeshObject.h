@@ -9,6 +9,7 @@
 #include "core/String.h"
 #include "engine/IMDFileReader.h"
 #include "engine/LayerItem.h"
+#include "engine/MeshEffect.h"
 #include "engine/MeshMaterial.h"
 #include "engine/RefPoint.h"
 #include "engine/SceneObject.h"
@@ -17,8 +18,10 @@
 #include <memory>
 #include <vector>
 
+class EngineFX;
 class Frustum;
 class MaterialResource;
+class TailFX;
 class TextureStage;
 class MeshObject;
 class MeshResource;
@@ -40,19 +43,22 @@ public:
     void SetMaterial(MaterialResource* material);
     // The sphere about the origin through the vertex farthest from it.
     void ComputeSphere();
-    // Replaces the texture stage (the saved one while an override is pushed).
-    void SetStage(std::unique_ptr<TextureStage> stage);
-    // Makes the override stage current, keeping the current one; false while one is already pushed.
-    bool PushStage(std::unique_ptr<TextureStage> stage);
-    // Deletes the override and makes the kept stage current again; false when none is pushed.
-    bool PopStage();
+    // Replaces (and deletes) the part's own stage; a pushed override stays current.
+    void SetBaseStage(std::unique_ptr<TextureStage> stage);
+    // Draws the part with the stage, which its caller keeps owning, instead of its own; false while
+    // another override is pushed.
+    bool PushOverride(TextureStage* stage);
+    // Draws the part with its own stage again; the override is not deleted. False when none is pushed.
+    bool PopOverride();
+    // The pushed override; null when none is.
+    TextureStage* GetOverride() const { return m_override; }
     // Draws the part at the tick fraction t with its owner's matrix, material and stage.
     void Draw(float t);
     // Before each draw: the squared distance between the camera and the owner.
     void SetDistanceSq(float distanceSq) { m_distanceSq = distanceSq; }
     float GetDistanceSq() const { return m_distanceSq; }
     // The current stage (the override while one is pushed); null before one is set.
-    TextureStage* GetStage() const { return m_stage.get(); }
+    TextureStage* GetStage() const { return m_override != nullptr ? m_override : m_baseStage.get(); }
 
     // The part's geometry and material (null before they are set), its sphere and its object.
     MeshResource* GetMesh() const { return m_mesh; }
@@ -65,12 +71,13 @@ private:
     MeshResource* m_mesh = nullptr;
     BoundingSphere m_sphere;
     MeshObject* m_owner;
-    std::unique_ptr<TextureStage> m_stage;
-    std::unique_ptr<TextureStage> m_savedStage;
+    std::unique_ptr<TextureStage> m_baseStage;
+    TextureStage* m_override = nullptr;
     float m_distanceSq = 0.0f;
 };
 
-class MeshObject : public SceneObject, public IMDFileReader, public LayerItem
+// The mesh's timed material effects are the ShaderFXList it derives from.
+class MeshObject : public SceneObject, public IMDFileReader, public LayerItem, public ShaderFXList
 {
 public:
     // The mesh objects show in place of a mesh that cannot be read.
@@ -108,14 +115,33 @@ public:
     // Hangs the child at the point (its placement, owned by this object, snapped); true.
     bool AttachAtRefPoint(MeshObject* child, const RefPoint& point);
 
-    // Shows or hides this object and the meshes under it.
+    // Shows or hides this object, the meshes under it and their engine glows; trails start when shown
+    // with enough power and stop at once when hidden.
     void SetVisible(bool visible);
+    // The engine power (0 to 1) for every glow; the trails run exactly while the object is visible and
+    // the power is above 0.2.
+    void SetEnginePower(float power);
+    float GetEnginePower() const { return m_enginePower; }
+    // Gives every glow the engine description of that name (".efx"), keeping the one each had; false
+    // when the description cannot be read (the glows keep theirs) or a glow refused it.
+    bool ChangeEngineFX(const char* name);
+    // Every glow returns to the description it had before its first change.
+    void RestoreEngineFX();
+    // Starts or stops every trail when that changes the running state, or always with force, which
+    // also makes stopping trails forget their length.
+    void SetTrailsRunning(bool run, bool force);
+    bool AreTrailsRunning() const { return m_trailsRunning != 0; }
+    // The colour (0xAARRGGBB) of the new segments of every trail; returns the number of trails.
+    int32_t SetTrailColor(uint32_t color);
+    // The engine glows and trails of the whole subtree, collected after the reference points.
+    const std::vector<EngineFX*>& GetGlows() const { return m_glows; }
+    const std::vector<TailFX*>& GetTrails() const { return m_trails; }
     // True unless hidden by SetVisible.
     bool IsVisibleFlag() const { return m_visible != 0; }
     // Spins the object about its axes at radians per second; StopSpin returns whether it spun.
     void StartSpin(float x, float y, float z);
     bool StopSpin();
-    // The spin of each tick.
+    // The material effects, then the spin, of each tick.
     void UpdatePass2(float step) override;
 
     // Queries, in world space; children adds the meshes hanging under this one.
@@ -155,6 +181,7 @@ public:
     // The parts (i must be below the count), reference points and materials read from the file.
     int32_t GetPartCount() const { return static_cast<int32_t>(m_parts.size()); }
     const DrawItem& GetPart(int32_t i) const { return *m_parts[static_cast<size_t>(i)]; }
+    DrawItem& GetPart(int32_t i) { return *m_parts[static_cast<size_t>(i)]; }
     const IndexedList<RefPoint>& GetRefPoints() const { return m_refPoints; }
     const IndexedList<MeshMaterial>& GetMaterials() const { return m_materials; }
     // The file's collision ellipsoid, when it has one.
@@ -210,4 +237,9 @@ private:
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;
     int32_t m_worldSpheresValid = 0;
+    // Children of the meshes of the subtree, which delete them.
+    std::vector<EngineFX*> m_glows;
+    std::vector<TailFX*> m_trails;
+    int32_t m_trailsRunning = 0;
+    float m_enginePower = 0.0f;
 };

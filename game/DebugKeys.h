@@ -15,6 +15,8 @@ enum DebugHoldSwitch : int32_t
     kDebugHideMeshes = 1,
     // The engine binds no textures.
     kDebugNoTextures = 3,
+    // The particle effects draw nothing.
+    kDebugHideParticles = 4,
     // The star field draws nothing.
     kDebugHideStars = 5,
     // The tick's updates stop (the debug freeze).

@@ -254,19 +254,19 @@ TEST_F(MeshObjectTest, SpinVisibilityAndStageOverrides)
     DrawItem item(hull);
     auto base = std::make_unique<UntexturedStage>();
     TextureStage* baseStage = base.get();
-    item.SetStage(std::move(base));
-    auto glow = std::make_unique<UntexturedStage>();
-    TextureStage* glowStage = glow.get();
-    EXPECT_TRUE(item.PushStage(std::move(glow)));
-    EXPECT_FALSE(item.PushStage(std::make_unique<UntexturedStage>()));
-    EXPECT_EQ(item.GetStage(), glowStage);
-    // Setting the stage under an override replaces the kept one.
-    item.SetStage(std::make_unique<UntexturedStage>());
-    EXPECT_EQ(item.GetStage(), glowStage);
-    EXPECT_TRUE(item.PopStage());
+    item.SetBaseStage(std::move(base));
+    UntexturedStage glow;
+    UntexturedStage other;
+    EXPECT_TRUE(item.PushOverride(&glow));
+    EXPECT_FALSE(item.PushOverride(&other));
+    EXPECT_EQ(item.GetStage(), &glow);
+    // Setting the base under an override replaces the kept one.
+    item.SetBaseStage(std::make_unique<UntexturedStage>());
+    EXPECT_EQ(item.GetStage(), &glow);
+    EXPECT_TRUE(item.PopOverride());
     EXPECT_NE(item.GetStage(), baseStage);
     EXPECT_NE(item.GetStage(), nullptr);
-    EXPECT_FALSE(item.PopStage());
+    EXPECT_FALSE(item.PopOverride());
 }
 
 // The root's stage factory gives every part its stage; deleting the root while the device is still
@@ -420,7 +420,7 @@ TEST_F(MeshObjectTest, APartBeyondHalfTheFarPlaneIsDrawnInOnePass)
         MeshResource* mesh = hull.GetPart(0).GetMesh();
         mesh->AddRef();
         item.SetMesh(mesh);
-        item.SetStage(std::make_unique<CountingStage>(singlePasses, passes));
+        item.SetBaseStage(std::make_unique<CountingStage>(singlePasses, passes));
         item.SetDistanceSq(c.distanceSq);
         item.Draw(1.0f);
         EXPECT_EQ(singlePasses, c.singlePasses);

@@ -1,0 +1,150 @@
+#pragma once
+// The general emitter of the effects: textured particles born in a cone about
+// the emitter's local z axis, each moving along a straight line with a speed
+// that follows a three-point curve over its life, and fading its colour and
+// size through three points as well. Everything it does comes from a ".pst"
+// description under "data/pfx/particlesystem/". The particles are pooled: all
+// records are made by Init and recycled through a free list.
+
+#include "core/Color.h"
+#include "core/String.h"
+#include "core/Vector3.h"
+#include "effects/DescriptionCache.h"
+#include "effects/ParticleFX.h"
+#include "engine/TexRect.h"
+
+#include <cstdint>
+#include <vector>
+
+class INIFile;
+
+// A particle-system description: section "ParticleSystem" of "data/pfx/particlesystem/" + name.
+// Angles are given in degrees in the file and kept in radians.
+class ParticleSystem2Properties
+{
+public:
+    static constexpr const char* kFolder = "data/pfx/particlesystem/";
+    static constexpr const char* kSection = "ParticleSystem";
+    static constexpr const char* kClassName = "ParticleSystem2Properties";
+
+    ParticleSystem2Properties() = default;
+    ParticleSystem2Properties(const ParticleSystem2Properties&) = default;
+    ParticleSystem2Properties& operator=(const ParticleSystem2Properties&) = default;
+    virtual ~ParticleSystem2Properties() = default;
+
+    // Fills the description from the cache or its file; false (values kept) when the file cannot be
+    // opened.
+    bool Init(const char* name) { return LoadDescription(*this, name); }
+    // Reads every key of the section with the fresh description's value as its default.
+    void Read(const INIFile& ini, const char* section);
+    static DescriptionCache<ParticleSystem2Properties>& Cache();
+
+    String textureName{"fire.dds"};
+    bool isAdditive = false;
+    bool isParticleFreeFromEmmiter = true;
+    float particleLiveTime = 1.0f;
+    float particleLiveTimeSpread = 0.0f;
+    float stretchFactor = 0.0f;
+    float rotateSpeed = 0.0f;
+    float rotateSpeedSpread = 0.0f;
+    float emitFrequency = 1.0f;
+    float emiterLiveTime = -1.0f;
+    float emiterLiveTimeSpread = 0.0f;
+    float emitterDelayTime = 0.0f;
+    float emitterDelayTimeSpread = 0.0f;
+    float sprayRadiusAngle = 1.5707964f;
+    float startSpeed = 1.0f;
+    float startSpeedSpread = 0.0f;
+    float middleSpeedFactor = 1.0f;
+    float endSpeedFactor = 1.0f;
+    float speedMiddlePointPos = 50.0f;
+    Color startColorMin{1.0f, 1.0f, 1.0f, 1.0f};
+    Color startColorMax{1.0f, 1.0f, 1.0f, 1.0f};
+    Color middleColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color endColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float colorMiddlePointPos = 50.0f;
+    float startSize = 1.0f;
+    float startSizeSpread = 0.0f;
+    float middleSizeFactor = 1.0f;
+    float endSizeFactor = 1.0f;
+    float sizeMiddlePointPos = 50.0f;
+    Vector3 spawnArea{0.0f, 0.0f, 0.0f};
+    int32_t textureWidthInFrames = 1;
+    int32_t textureHeightInFrames = 1;
+    int32_t startFrameInTexture = 0;
+    int32_t frameCountToSelect = 1;
+};
+
+// One particle of the pool.
+struct Particle
+{
+    Vector3 position;
+    float angle = 0.0f;
+    float size = 0.0f;
+    uint32_t color = 0;
+    int32_t frame = 0;
+    float speed = 0.0f;
+    // Age as a fraction of the life, 0 to 1.
+    float age = 0.0f;
+    // Seconds; 0 marks a dead particle.
+    float life = 0.0f;
+    Vector3 direction;
+    Color startColor;
+    Color middleColor;
+    Color endColor;
+    float colorMiddle = 0.5f;
+    float startSpeed = 0.0f;
+    float middleSpeed = 0.0f;
+    float endSpeed = 0.0f;
+    float speedMiddle = 0.5f;
+    float startSize = 0.0f;
+    float middleSize = 0.0f;
+    float endSize = 0.0f;
+    float sizeMiddle = 0.5f;
+    float spin = 0.0f;
+    Particle* next = nullptr;
+};
+
+class ParticleSystem2 : public ParticleFX
+{
+public:
+    // An empty emitter in "LAYER_PARTICLES".
+    ParticleSystem2();
+
+    // Copies the description and makes the pool (maxParticles records, or, for 0, the particles
+    // emitted in one life plus one), the frame cells and the emitter's times; returns true.
+    bool Init(const ParticleSystem2Properties& description, int32_t maxParticles);
+    // Once a tick: waits out the delay, ages the live particles, emits, and marks a finished
+    // emitter without particles for deletion.
+    void UpdatePass2(float dt) override;
+    // The quads of the live particles: square sprites, or strips along their motion.
+    int32_t FillVertices(const Matrix4& matrix) override;
+    // Moves every live particle back to the free list and empties the emission accumulator.
+    void ClearParticles();
+
+    // Gives a particle its life, curves, colour, spin and frame cell.
+    virtual void InitParticle(Particle& particle);
+    // Gives a particle its direction in the cone and its birth position.
+    virtual void PlaceParticle(Particle& particle);
+    // Ages and moves a particle by dt; one already at the end of its life dies (life 0).
+    static void AdvanceParticle(Particle& particle, float dt);
+
+    // The description copy; owners may change its values after Init.
+    ParticleSystem2Properties& GetProperties() { return m_properties; }
+    const std::vector<TexRect>& GetFrameCells() const { return m_frameCells; }
+    // The live particles, newest first.
+    const Particle* GetLiveParticles() const { return m_live; }
+    float GetEmitterTimeLeft() const { return m_emitterTimeLeft; }
+    float GetEmitterDelayLeft() const { return m_emitterDelayLeft; }
+    float GetAccumulator() const { return m_accumulator; }
+
+private:
+    std::vector<TexRect> m_frameCells;
+    std::vector<Particle> m_pool;
+    Particle* m_free = nullptr;
+    Particle* m_live = nullptr;
+    ParticleSystem2Properties m_properties;
+    float m_emitterTimeLeft = 0.0f;
+    float m_emitterDelayLeft = 0.0f;
+    float m_accumulator = 0.0f;
+};

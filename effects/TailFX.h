@@ -1,0 +1,107 @@
+#pragma once
+// The trail an engine leaves behind a moving ship: as the emitter moves it drops
+// points ("segments") along its path, and every frame a ribbon through them is
+// drawn facing the camera, fading along its length and widening with the
+// distance from the camera. The ribbon goes through the engine's quad batch.
+
+#include "core/String.h"
+#include "core/Vector3.h"
+#include "effects/DescriptionCache.h"
+#include "effects/TextureRef.h"
+#include "engine/LayerItem.h"
+#include "engine/SceneObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class INIFile;
+
+// A trail description: section "TailFX" of "data/pfx/EngineFX/" + name (".tl" or an ".efx" file).
+class TailParams
+{
+public:
+    static constexpr const char* kFolder = "data/pfx/EngineFX/";
+    static constexpr const char* kSection = "TailFX";
+    static constexpr const char* kClassName = "TailParams";
+
+    TailParams() = default;
+    TailParams(const TailParams&) = default;
+    TailParams& operator=(const TailParams&) = default;
+    virtual ~TailParams() = default;
+
+    // Fills the description from the cache or its file; false (values kept) when the file cannot be
+    // opened.
+    bool Init(const char* name) { return LoadDescription(*this, name); }
+    void Read(const INIFile& ini, const char* section);
+    static DescriptionCache<TailParams>& Cache();
+
+    // Empty: an untextured ribbon.
+    String textureName;
+    int32_t maxSegmentsCount = 100;
+    // Packed 0xAARRGGBB.
+    uint32_t segmentColor = 0xFFFFFFFF;
+    // Below 0: minus this times the width the trail had before.
+    float segmentWidth = 1.0f;
+    // A segment is dropped when the squared distance from the last one exceeds this.
+    float segmentLength = 0.3f;
+    // Below 0: minus this times the trail's previous value.
+    float segmentLiveTime = 1.0f;
+    float sizeGrowSpeed = 0.0f;
+};
+
+// One point of the trail.
+struct TailSegment
+{
+    TailSegment* next = nullptr;
+    uint32_t color = 0;
+    Vector3 position;
+    float width = 0.0f;
+    float life = 0.0f;
+};
+
+class TailFX : public SceneObject, public LayerItem
+{
+public:
+    // A stopped trail without records, of kind 5, in "LAYER_PARTICLES".
+    TailFX();
+
+    // Takes the description (negative width and life relative to the values before); the records are
+    // made when there are none yet or when rebuild is set. True when the trail has records.
+    bool Init(const TailParams& description, bool rebuild);
+    // Starts dropping segments from the current position.
+    void Start();
+    // Stops dropping; with forget the trail stops at once instead of shrinking away.
+    void Stop(bool forget);
+    // The colour (0xAARRGGBB) of new segments.
+    void SetColor(uint32_t color) { m_params.segmentColor = color; }
+
+    // The moved flag.
+    void OnTransformChanged(int32_t flags) override;
+    using SceneObject::Render;
+    // Drops, ages and recycles segments; a trail left under the scene's root deletes itself when empty.
+    void UpdatePass3(float dt) override;
+    // Draws the ribbon through the quad batch.
+    void Render(float t) override;
+
+    bool IsRunning() const { return m_running != 0; }
+    void SetSelfDelete(bool on) { m_selfDelete = on ? 1 : 0; }
+    float GetNewSegmentLife() const { return m_newSegmentLife; }
+    const TailParams& GetParams() const { return m_params; }
+    // The live segments, newest first.
+    const TailSegment* GetLiveSegments() const { return m_live; }
+    int32_t GetLiveCount() const;
+    int32_t GetBlendMode() const { return m_blendMode; }
+
+private:
+    int32_t m_running = 0;
+    int32_t m_selfDelete = 1;
+    int32_t m_blendMode = 3;
+    std::vector<TailSegment> m_records;
+    TailSegment* m_free = nullptr;
+    TailSegment* m_live = nullptr;
+    TailParams m_params;
+    float m_newSegmentLife = 0.0f;
+    Vector3 m_lastDrop;
+    int32_t m_moved = 0;
+    TextureRef m_texture;
+};

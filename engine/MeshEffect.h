@@ -1,0 +1,47 @@
+#pragma once
+// Timed effects that change how a mesh object is drawn (its material effects),
+// and the list of them each mesh object keeps and updates every tick.
+
+#include <cstdint>
+#include <vector>
+
+class MeshEffect
+{
+public:
+    MeshEffect() = default;
+    MeshEffect(const MeshEffect&) = delete;
+    MeshEffect& operator=(const MeshEffect&) = delete;
+    virtual ~MeshEffect() = default;
+
+    // Advances the effect by dt; false when it has ended.
+    virtual bool Update(float dt) = 0;
+    // The kind of effect.
+    virtual int32_t GetKey() const = 0;
+};
+
+// The effects of one mesh object, owned by the list.
+class ShaderFXList
+{
+public:
+    ShaderFXList() = default;
+    ShaderFXList(const ShaderFXList&) = delete;
+    ShaderFXList& operator=(const ShaderFXList&) = delete;
+    // Deletes every effect.
+    virtual ~ShaderFXList();
+
+    // Appends the effect, which the list then owns.
+    void Add(MeshEffect* effect);
+    // Unlinks the effect without deleting it; false when it is not in the list.
+    bool Remove(MeshEffect* effect);
+    bool Contains(const MeshEffect* effect) const;
+    // The first effect of that key, or null.
+    MeshEffect* FindByKey(int32_t key) const;
+    // Updates every effect; one that has ended is unlinked and deleted.
+    virtual void Update(float dt);
+    // Deletes every effect.
+    void DeleteEffects();
+    int32_t GetEffectCount() const { return static_cast<int32_t>(m_effects.size()); }
+
+private:
+    std::vector<MeshEffect*> m_effects;
+};
