@@ -10,6 +10,9 @@
 //                                                  bottom-left, bottom-right)
 //   glow:W:H:RRGGBBAA                    a round glow of the colour fading to transparent black
 //                                        at the edges
+//   glowcross:W:H:RRGGBBAA               an engine sheet: the glow squeezed into the upper half,
+//                                        and in the lower half a streak fading from the left edge
+//   cells:W:H:N:RRGGBBAA                 N x N cells, each a glow whose size shrinks cell by cell
 // --mips writes the full mip chain.
 
 #include "platform/image/ImageFile.h"
@@ -84,15 +87,54 @@ bool ParseSize(const std::string& text, uint32_t& value)
 }
 
 // An RGBA pattern as an A8R8G8B8 image; false when the description is malformed.
+// The share (0..1) of the colour at the point (-1..1 both ways from the centre) of a round glow.
+float GlowShare(float dx, float dy)
+{
+    // The falloff is the square of the distance left to the ellipse's edge.
+    const float left = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+    return left * left;
+}
+
+// The share of the colour at texel (x, y) of the sheets whose texels are not one colour.
+float SheetShare(const std::string& kind, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                 uint32_t cells)
+{
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+    if (kind == "glow")
+        return GlowShare(u * 2.0f - 1.0f, v * 2.0f - 1.0f);
+    if (kind == "glowcross")
+    {
+        if (v < 0.5f)
+            return GlowShare(u * 2.0f - 1.0f, v * 4.0f - 1.0f);
+        const float across = 1.0f - std::fabs(v * 4.0f - 3.0f);
+        return across * across * (1.0f - u);
+    }
+    const float cellU = u * static_cast<float>(cells);
+    const float cellV = v * static_cast<float>(cells);
+    const uint32_t index = static_cast<uint32_t>(cellV) * cells + static_cast<uint32_t>(cellU);
+    const float scale = 1.0f + 1.5f * static_cast<float>(index) / static_cast<float>(cells * cells);
+    return GlowShare(((cellU - std::floor(cellU)) * 2.0f - 1.0f) * scale,
+                     ((cellV - std::floor(cellV)) * 2.0f - 1.0f) * scale);
+}
+
 bool MakePattern(const std::string& description, ImageLevels& image)
 {
     const std::vector<std::string> parts = Split(description, ':');
     uint32_t width = 0, height = 0;
     std::vector<std::array<uint8_t, 4>> colours;
     uint32_t cell = 0;
-    const bool glow = parts.size() == 4 && parts[0] == "glow";
+    uint32_t sheetCells = 0;
+    const bool glow = parts.size() == 4 && (parts[0] == "glow" || parts[0] == "glowcross");
+    const bool cellSheet = parts.size() == 5 && parts[0] == "cells";
     if (glow)
         colours.resize(1);
+    else if (cellSheet)
+    {
+        if (!ParseSize(parts[3], sheetCells) || sheetCells > 16)
+            return false;
+        colours.resize(1);
+    }
     else if (parts.size() == 6 && parts[0] == "checker")
     {
         if (!ParseSize(parts[3], cell))
@@ -115,18 +157,15 @@ bool MakePattern(const std::string& description, ImageLevels& image)
     {
         for (uint32_t x = 0; x < width; ++x)
         {
-            const size_t pick = glow   ? 0
-                                : cell ? ((x / cell + y / cell) % 2)
-                                       : (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
+            const size_t pick = glow || cellSheet ? 0
+                                : cell            ? ((x / cell + y / cell) % 2)
+                                                  : (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
             std::array<uint8_t, 4> colour = colours[pick];
-            if (glow)
+            if (glow || cellSheet)
             {
-                // The falloff is the square of the distance left to the ellipse's edge.
-                const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f;
-                const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
-                const float left = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                const float share = SheetShare(parts[0], x, y, width, height, sheetCells);
                 for (uint8_t& channel : colour)
-                    channel = static_cast<uint8_t>(static_cast<float>(channel) * left * left);
+                    channel = static_cast<uint8_t>(static_cast<float>(channel) * share);
             }
             std::copy(colour.begin(), colour.end(), rgba.begin() + (static_cast<size_t>(y) * width + x) * 4);
         }
@@ -140,7 +179,8 @@ bool MakePattern(const std::string& description, ImageLevels& image)
 
 bool ReadInput(const std::string& input, ImageLevels& image)
 {
-    if (input.rfind("checker:", 0) == 0 || input.rfind("quad:", 0) == 0 || input.rfind("glow:", 0) == 0)
+    if (input.rfind("checker:", 0) == 0 || input.rfind("quad:", 0) == 0 || input.rfind("glow:", 0) == 0 ||
+        input.rfind("glowcross:", 0) == 0 || input.rfind("cells:", 0) == 0)
         return MakePattern(input, image);
     std::ifstream in(input, std::ios::binary);
     if (!in)

@@ -36,8 +36,9 @@ protected:
         m_folder.WriteFile("default.cfg", "gr_init_resolution 1024 768 32 0\n");
     }
 
-    // Starts the program headless, its standard error going to "stderr.txt"; its id.
-    pid_t Start()
+    // Starts the program headless with the command-line argument (none for null), its standard
+    // error going to "stderr.txt"; its id.
+    pid_t Start(const char* argument = nullptr)
     {
         const pid_t child = fork();
         if (child == 0)
@@ -47,7 +48,7 @@ protected:
             if (!freopen((m_folder.Path() / "stderr.txt").c_str(), "w", stderr))
                 _exit(126);
             const std::string program = (m_folder.Path() / "kestrane").string();
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
             _exit(127);
         }
         return child;
@@ -75,13 +76,13 @@ protected:
         std::string log;
     };
 
-    // Starts the program with a fresh log, waits for the end of its start-up, lets it run frames
-    // for a while and closes it with the signal.
-    ClosedRun RunAndClose(int signal, std::chrono::milliseconds running)
+    // Starts the program with a fresh log (and the command-line argument), waits for the end of its
+    // start-up, lets it run frames for a while and closes it with the signal.
+    ClosedRun RunAndClose(int signal, std::chrono::milliseconds running, const char* argument = nullptr)
     {
         ClosedRun run;
         fs::remove(m_folder.Path() / "LOGfile.txt");
-        const pid_t child = Start();
+        const pid_t child = Start(argument);
         if (child <= 0)
             return run;
         run.started = WaitForLog("(INFO) Game::InitApplication() OK\n");
@@ -178,6 +179,18 @@ TEST_F(ProgramRunTest, RunsWithAndWithoutASoundDevice)
         setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
     else
         unsetenv("ALSOFT_DRIVERS");
+}
+
+// The mesh viewer shows the demo hull with the trails and glows of its engines, all descriptions
+// and textures found.
+TEST_F(ProgramRunTest, TheMeshViewerShowsTheHullWithItsEngines)
+{
+    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(500), "-loadmesh:hull");
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.log.find("init fail"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("(ERROR)"), std::string::npos) << run.log;
 }
 
 TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -106,8 +107,16 @@ Mesh HullMesh()
     Place(nose, {0.0f, 0.0f, 2.5f}, {1.2f, 0.8f, 1.0f});
     mesh.parts.push_back(nose);
 
-    mesh.refPoints.push_back(At("Fire:engine_trail", -0.5f, 0.0f, -2.6f, {0.4f, 0.4f, 1.0f}, 0xFF60A0FF));
-    mesh.refPoints.push_back(At("Fire:engine_trail", 0.5f, 0.0f, -2.6f, {0.4f, 0.4f, 1.0f}, 0xFF60A0FF));
+    // The engines: a named trail and the default trail with a texture, both with the hull's glow, their
+    // exhaust (local z) turned to point backwards.
+    for (const auto& [text, x] :
+         {std::pair{"Fire:hull.tl hull.efx", -0.5f}, std::pair{"Fire:trail.dds hull.efx", 0.5f}})
+    {
+        RefPoint engine = At(text, x, 0.0f, -2.6f, {0.5f, 0.5f, 3.0f}, 0xFF60A0FF);
+        engine.matrix[0] = -1.0f;
+        engine.matrix[10] = -1.0f;
+        mesh.refPoints.push_back(engine);
+    }
     mesh.refPoints.push_back(At("GunPoint:Left", -1.8f, -0.1f, 0.4f));
     mesh.refPoints.push_back(At("GunPoint:Right", 1.8f, -0.1f, 0.4f));
     mesh.refPoints.push_back(At("HangarIn:Dock", 0.0f, -0.7f, 0.0f));

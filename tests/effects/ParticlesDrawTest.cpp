@@ -1,0 +1,121 @@
+#include "core/Rand.h"
+#include "effects/ParticleSystem2.h"
+#include "effects/ShaderFX.h"
+#include "engine/MeshObject.h"
+#include "engine/RootScene.h"
+#include "tests/effects/EffectsGoldenTest.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr float kDrawTick = 1.0f / 30.0f;
+
+class ParticlesDrawTest : public EffectsGoldenTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectsGoldenTest::SetUp();
+        ParticleSystem2Properties::Cache().Clear();
+        ShaderFXProperties::Cache().Clear();
+        SeedRand(1234);
+    }
+    // The demo hull the fixture put in the scene.
+    MeshObject& Hull()
+    {
+        const IndexedList<SceneObject>& objects = m_scene->GetWorld().GetChildren();
+        for (int32_t i = 0; i < objects.GetCount(); ++i)
+            if (auto* mesh = dynamic_cast<MeshObject*>(objects.GetItem(i)))
+                return *mesh;
+        throw std::runtime_error("no hull");
+    }
+    // A particle system of the description's keys at the position, emitting upwards, run for the ticks.
+    ParticleSystem2* AddSystem(const std::string& name, const std::string& keys, const Vector3& position,
+                               int ticks)
+    {
+        const std::filesystem::path folder = m_folder.Path() / "DATA" / "pfx" / "particlesystem";
+        std::filesystem::create_directories(folder);
+        m_folder.WriteFile("DATA/pfx/particlesystem/" + name, "[ParticleSystem]\n" + keys);
+        ParticleSystem2Properties description;
+        EXPECT_TRUE(description.Init(name.c_str()));
+        auto* system = new ParticleSystem2();
+        m_scene->GetWorld().AttachChild(system, 1);
+        system->SetPosition(position);
+        system->SetRotation(Quaternion::FromAxisAngle({1.0f, 0.0f, 0.0f}, -1.5707964f));
+        system->Init(description, 0);
+        for (int tick = 0; tick < ticks; ++tick)
+            system->UpdatePass2(kDrawTick);
+        return system;
+    }
+    // The demo effect of that name on the hull, run for the time.
+    void AddMaterialEffect(const char* name, float seconds)
+    {
+        ShaderFXProperties properties;
+        ASSERT_TRUE(properties.Init(name));
+        auto* effect = new ShaderFX(Hull());
+        ASSERT_TRUE(effect->Init(properties));
+        Hull().Add(effect);
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kDrawTick)
+            Hull().UpdatePass2(kDrawTick);
+    }
+};
+
+// Additive smoke cells on the left, alpha-blended ones on the right, stretched sparks in the middle,
+// half way through their particles' lives.
+TEST_F(ParticlesDrawTest, AdditiveAlphaAndStretchedSystemsMidLife)
+{
+    const std::string cells = "textureName = smoke.dds\ntextureWidthInFrames = 4\ntextureHeightInFrames = 4\n"
+                              "frameCountToSelect = 16\nparticleLiveTime = 1\nemitFrequency = 30\n"
+                              "sprayRadiusAngle = 40\nstartSpeed = 1.5\nstartSize = 0.8\nendSizeFactor = 2\n";
+    AddSystem("additive.pst",
+              cells + "isAdditive = 1\nstartColorMin = 255 255 160 60\nendColor = 0 255 0 0\n",
+              {-2.2f, 0.3f, 0.5f}, 15);
+    AddSystem("alpha.pst",
+              cells + "isAdditive = 0\nstartColorMin = 255 90 200 255\nstartColorMax = 255 90 200 255\n"
+                      "middleColor = 200 60 120 255\nendColor = 0 0 0 80\n",
+              {2.2f, 0.3f, 0.5f}, 15);
+    AddSystem("stretched.pst",
+              "textureName = fire.dds\nisAdditive = 1\nparticleLiveTime = 0.8\nemitFrequency = 40\n"
+              "sprayRadiusAngle = 70\nstartSpeed = 4\nendSpeedFactor = 0.3\nstretchFactor = 0.15\n"
+              "startSize = 0.15\nstartColorMin = 255 255 255 200\nendColor = 0 255 80 0\n",
+              {0.0f, 1.0f, 0.0f}, 12);
+    RenderFrame();
+    EXPECT_TRUE(FrameMatches("particles_additive_alpha_stretched"));
+}
+
+// Through the shared buffers one draw holds at most 2,500 quads: a larger effect draws nothing.
+TEST_F(ParticlesDrawTest, MoreQuadsThanTheSharedBufferHoldsDrawNothing)
+{
+    const std::string keys = "particleLiveTime = 10\nstartSpeed = 0.1\nstartSize = 0.05\nemitFrequency = ";
+    ParticleSystem2* small = AddSystem("small.pst", keys + "300\n", {-1.0f, 1.0f, 0.0f}, 1);
+    ParticleSystem2* large = AddSystem("large.pst", keys + "90000\n", {1.0f, 1.0f, 0.0f}, 1);
+    ASSERT_EQ(small->GetCount(), 10);
+    ASSERT_EQ(large->GetCount(), 3000);
+    RenderFrame();
+    EXPECT_EQ(small->GetLastDrawResult(), 1);
+    EXPECT_EQ(large->GetLastDrawResult(), 0);
+}
+
+// The hull under each demo material effect: the cloak faded half way, the repair reflection, and the
+// scrolling, turning overlay after half a second.
+TEST_F(ParticlesDrawTest, DemoMaterialEffectsOnTheHull)
+{
+    struct Case
+    {
+        const char* effect;
+        float seconds;
+        const char* golden;
+    };
+    const Case cases[] = {{"Cloaking.shfx", 0.75f, "shaderfx_cloaking_half"},
+                          {"RepairerReflection.shfx", 0.5f, "shaderfx_repairer_reflection"},
+                          {"test.shfx", 0.5f, "shaderfx_overlay_half_second"}};
+    for (const Case& c : cases)
+    {
+        AddMaterialEffect(c.effect, c.seconds);
+        RenderFrame();
+        EXPECT_TRUE(FrameMatches(c.golden)) << c.effect;
+    }
+}
+} // namespace

@@ -1,0 +1,204 @@
+// Measures the particle layer's effects under a camera that moves every frame, offscreen at
+// 800 x 600: 20,000 live particles in 40 systems (half of them stretched), 200 engines with glow,
+// cross and a 50-particle exhaust, 400 trails of 100 segments; each family alone, then all at once.
+// Not a test.
+//   SDL_VIDEODRIVER=offscreen effects_bench [program folder, default .]
+// The program folder holds DATA with the demo effect textures (the build folder).
+// Prints, per run, the main thread's CPU time per frame split into the GL device's and driver's
+// share (the draw calls) and the engine's own; the engine's time above the empty scene's (measured
+// first as the baseline) is the effects' updates, vertex rebuilds and buffer fills, whose goal is at
+// most 2 ms per frame for everything together.
+
+#include "core/Rand.h"
+#include "core/VFS.h"
+#include "effects/EngineFX.h"
+#include "effects/ParticleSystem2.h"
+#include "effects/TailFX.h"
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
+#include "engine/LayerManager.h"
+#include "engine/RootScene.h"
+#include "game/Root.h"
+#include "tools/bench/BenchSetup.h"
+#include "tools/bench/EngineCpu.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 150;
+constexpr int kWarmUpTicks = 90;
+constexpr float kTick = 1.0f / 30.0f;
+constexpr double kGoalMilliseconds = 2.0;
+
+// Every object of one family, moved along +z each tick (trails and engines) or standing.
+struct Family
+{
+    const char* what = "";
+    std::vector<SceneObject*> objects;
+    bool moving = false;
+};
+
+// One tick of the layers and one frame, the camera and the moving objects a step further.
+void Step(RootScene& scene, const std::vector<Family*>& families, int frame)
+{
+    Camera* camera = scene.GetCamera();
+    camera->SetPosition(
+        {static_cast<float>(frame % 60) * 0.05f, 20.0f, -60.0f + static_cast<float>(frame) * 0.5f});
+    for (Family* family : families)
+        if (family->moving)
+            for (SceneObject* object : family->objects)
+            {
+                Vector3 position = object->GetLocalTransform().position;
+                position.z += 0.5f;
+                object->SetPosition(position);
+            }
+    scene.RecordPreviousTransforms();
+    LayerManager& layers = *Root::Find<LayerManager>();
+    layers.UpdatePass1(kTick);
+    layers.UpdatePass2(kTick);
+    layers.UpdatePass3(kTick);
+    Root::Find<Engine3D>()->RenderFrame(1.0f);
+}
+
+// The engine's CPU per frame over kFrames frames, after a warm-up that fills the particle pools.
+double Run(RootScene& scene, const std::vector<Family*>& families, const char* what)
+{
+    for (int tick = 0; tick < kWarmUpTicks; ++tick)
+        Step(scene, families, tick);
+    EngineCpuMeter cpu;
+    cpu.Start();
+    for (int frame = 0; frame < kFrames; ++frame)
+        Step(scene, families, kWarmUpTicks + frame);
+    cpu.Stop();
+    std::printf("%s:\n  ", what);
+    cpu.PrintSplit(kFrames);
+    return cpu.EngineSeconds() * 1000.0 / kFrames;
+}
+
+Family MakeSystems(RootScene& scene)
+{
+    Family family{"40 particle systems of 500 particles, half stretched", {}, false};
+    for (int i = 0; i < 40; ++i)
+    {
+        ParticleSystem2Properties description;
+        description.isAdditive = i % 2 == 0;
+        description.textureName = "smoke.dds";
+        description.textureWidthInFrames = 4;
+        description.textureHeightInFrames = 4;
+        description.frameCountToSelect = 16;
+        description.particleLiveTime = 2.0f;
+        description.emitFrequency = 250.0f;
+        description.sprayRadiusAngle = 1.0f;
+        description.startSpeed = 3.0f;
+        description.startSize = 0.5f;
+        description.endSizeFactor = 2.0f;
+        description.endColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+        description.stretchFactor = i % 4 < 2 ? 0.0f : 0.2f;
+        auto* system = new ParticleSystem2();
+        scene.GetWorld().AttachChild(system, 1);
+        system->SetPosition({static_cast<float>(i % 8 - 4) * 6.0f, 0.0f, static_cast<float>(i / 8) * 6.0f});
+        system->Init(description, 0);
+        family.objects.push_back(system);
+    }
+    return family;
+}
+
+Family MakeEngines(RootScene& scene)
+{
+    // The exhaust: 49 particles a second living a second at full power (its pool holds 50).
+    ParticleSystem2Properties exhaust;
+    exhaust.textureName = "smoke.dds";
+    exhaust.isAdditive = true;
+    exhaust.emitFrequency = 49.0f;
+    exhaust.particleLiveTime = 1.0f;
+    exhaust.startSpeed = 4.0f;
+    exhaust.sprayRadiusAngle = 0.2f;
+    ParticleSystem2Properties::Cache().Add("bench_exhaust.pst", exhaust);
+    EngineFXProperties glow;
+    glow.textureName = "engine_glow.dds";
+    glow.partSystemName = "bench_exhaust.pst";
+    Family family{"200 engines with glow, cross and exhaust", {}, true};
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* engine = new EngineFX();
+        scene.GetWorld().AttachChild(engine, 1);
+        engine->SetPosition(
+            {static_cast<float>(i % 20 - 10) * 3.0f, 3.0f, static_cast<float>(i / 20) * 3.0f});
+        engine->SetRotation(Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, 3.1415927f));
+        engine->Init(glow, {0.5f, 0.5f, 4.0f});
+        engine->SetPower(1.0f, true);
+        family.objects.push_back(engine);
+    }
+    return family;
+}
+
+Family MakeTrails(RootScene& scene)
+{
+    TailParams trail;
+    trail.textureName = "trail.dds";
+    trail.maxSegmentsCount = 100;
+    trail.segmentLength = 0.2f;
+    trail.segmentLiveTime = 4.0f;
+    trail.segmentWidth = 0.4f;
+    Family family{"400 trails of 100 segments", {}, true};
+    for (int i = 0; i < 400; ++i)
+    {
+        auto* tail = new TailFX();
+        scene.GetWorld().AttachChild(tail, 1);
+        tail->SetPosition({static_cast<float>(i % 20 - 10) * 3.0f, -3.0f, static_cast<float>(i / 20) * 2.0f});
+        tail->Init(trail, false);
+        tail->Start();
+        family.objects.push_back(tail);
+    }
+    return family;
+}
+
+void Delete(Family& family)
+{
+    for (SceneObject* object : family.objects)
+        delete object;
+    family.objects.clear();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VFS vfs(argc > 1 ? argv[1] : ".");
+    if (!StartBenchEngine(vfs, "effects_bench"))
+        return 1;
+    SeedRand(1);
+    Engine3D& engine = *Root::Find<Engine3D>();
+    auto* scene = new RootScene();
+    scene->GetCamera()->Pitch(0.3f);
+    const double baseline = Run(*scene, {}, "empty scene (baseline)");
+
+    Family systems = MakeSystems(*scene);
+    const double systemsAlone = Run(*scene, {&systems}, systems.what) - baseline;
+    Delete(systems);
+    Family engines = MakeEngines(*scene);
+    const double enginesAlone = Run(*scene, {&engines}, engines.what) - baseline;
+    Delete(engines);
+    Family trails = MakeTrails(*scene);
+    const double trailsAlone = Run(*scene, {&trails}, trails.what) - baseline;
+    Delete(trails);
+
+    systems = MakeSystems(*scene);
+    engines = MakeEngines(*scene);
+    trails = MakeTrails(*scene);
+    const double all = Run(*scene, {&systems, &engines, &trails}, "all together") - baseline;
+    std::printf("engine CPU per frame above the empty scene: systems %.2f ms, engines %.2f ms (%.0f%%), "
+                "trails %.2f ms (%.0f%%)\n",
+                systemsAlone, enginesAlone, all > 0.0 ? 100.0 * enginesAlone / all : 0.0, trailsAlone,
+                all > 0.0 ? 100.0 * trailsAlone / all : 0.0);
+    PrintGoal("effects' engine CPU per frame, all together", all, kGoalMilliseconds);
+    Delete(systems);
+    Delete(engines);
+    Delete(trails);
+
+    delete scene;
+    engine.Release(true);
+    DeleteRoot();
+    return 0;
+}
