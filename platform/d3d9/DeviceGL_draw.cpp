@@ -37,6 +37,13 @@ UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitives)
     }
     return 0;
 }
+// The address of an attribute at the byte offset: in client memory, or, with a bound buffer and a
+// null base, the offset into the buffer that GL expects as a pointer. Counted as a number, since
+// an offset added to a null pointer is undefined.
+const void* AttributeAddress(const uint8_t* base, int offset)
+{
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(offset));
+}
 } // namespace
 
 void DeviceGL::SetStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
@@ -129,11 +136,11 @@ void DeviceGL::SetupArrays(DWORD fvf, const uint8_t* base, UINT stride)
     const VertexLayout layout = LayoutOf(fvf);
     const GLsizei glStride = static_cast<GLsizei>(stride);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(layout.positionSize, GL_FLOAT, glStride, base + layout.position);
+    glVertexPointer(layout.positionSize, GL_FLOAT, glStride, AttributeAddress(base, layout.position));
     if (layout.normal >= 0)
     {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, glStride, base + layout.normal);
+        glNormalPointer(GL_FLOAT, glStride, AttributeAddress(base, layout.normal));
     }
     else
     {
@@ -144,7 +151,7 @@ void DeviceGL::SetupArrays(DWORD fvf, const uint8_t* base, UINT stride)
     if (layout.diffuse >= 0)
     {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, glStride, base + layout.diffuse);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, glStride, AttributeAddress(base, layout.diffuse));
     }
     else
     {
@@ -159,7 +166,8 @@ void DeviceGL::SetupArrays(DWORD fvf, const uint8_t* base, UINT stride)
         if (state.enabled && state.coordSet >= 0 && layout.texCoord0 >= 0)
         {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, glStride, base + layout.texCoord0 + 8 * state.coordSet);
+            glTexCoordPointer(2, GL_FLOAT, glStride,
+                              AttributeAddress(base, layout.texCoord0 + 8 * state.coordSet));
         }
         else
         {

@@ -1,11 +1,19 @@
 #include "core/Rand.h"
+#include "core/TimeManager.h"
+#include "effects/EngineFX.h"
+#include "effects/TailFX.h"
+#include "engine/Camera.h"
+#include "engine/LayerManager.h"
 #include "effects/ParticleSystem2.h"
 #include "effects/ShaderFX.h"
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "tests/effects/EffectsGoldenTest.h"
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -61,6 +69,53 @@ protected:
             Hull().UpdatePass2(kDrawTick);
     }
 };
+
+// The demo hull flying straight ahead along +z at the engine power for a second, its camera following
+// at the offset and looking at it; the game clock runs by hand so the glows fade by whole ticks.
+class EngineDrawTest : public ParticlesDrawTest
+{
+protected:
+    void Fly(float power, const Vector3& cameraOffset)
+    {
+        double clock = 0.0;
+        g_Root->Set(std::make_unique<TimeManager>([&clock] { return clock; }))->Init(30.0f);
+        MeshObject& hull = Hull();
+        hull.SetVisible(true);
+        hull.SetEnginePower(power);
+        LayerManager& layers = *Root::Find<LayerManager>();
+        for (int tick = 1; tick <= 30; ++tick)
+        {
+            const Vector3 position(0.0f, 0.0f, 0.3f * static_cast<float>(tick));
+            hull.SetPosition(position);
+            const Vector3 eye = position + cameraOffset;
+            const Vector3 d = (position - eye).GetNormalized();
+            Quaternion turn = Quaternion::FromAxisAngle({1.0f, 0.0f, 0.0f}, std::atan2(-d.y, std::hypot(d.x, d.z)));
+            turn *= Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, std::atan2(d.x, d.z));
+            m_camera->SetPosition(eye);
+            m_camera->SetRotation(turn);
+            clock += 1.0 / 30.0 + 1e-5;
+            Root::Find<TimeManager>()->Update();
+            layers.UpdatePass1(kDrawTick);
+            layers.UpdatePass2(kDrawTick);
+            layers.UpdatePass3(kDrawTick);
+        }
+        RenderFrame();
+        // The clock goes before the function it reads.
+        g_Root->Set(std::make_unique<TimeManager>());
+    }
+};
+
+TEST_F(EngineDrawTest, FullPowerFromBehindAndLowPowerFromTheSide)
+{
+    Fly(1.0f, {0.0f, 1.5f, -7.0f});
+    for (EngineFX* glow : Hull().GetGlows())
+        EXPECT_FLOAT_EQ(glow->GetFade(), 1.0f);
+    for (TailFX* trail : Hull().GetTrails())
+        EXPECT_TRUE(trail->IsRunning());
+    EXPECT_TRUE(FrameMatches("engines_full_power_behind"));
+    Fly(0.3f, {7.0f, 0.5f, -3.0f});
+    EXPECT_TRUE(FrameMatches("engines_low_power_side"));
+}
 
 // Additive smoke cells on the left, alpha-blended ones on the right, stretched sparks in the middle,
 // half way through their particles' lives.
