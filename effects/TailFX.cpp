@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/LayerId.h"
+#include "engine/QuadBatch.h"
 #include "engine/RootScene.h"
 #include "engine/SceneObjectKind.h"
 #include "engine/TextureManager.h"
@@ -163,4 +164,55 @@ void TailFX::UpdatePass3(float dt)
         SetDeleteFlag(1);
 }
 
-void TailFX::Render(float) {}
+void TailFX::Render(float t)
+{
+    if (m_live == nullptr || m_live->next == nullptr)
+        return;
+    Engine3D* engine = Root::Find<Engine3D>();
+    QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
+    const Camera* camera = ParticleCamera();
+    if (batch == nullptr || camera == nullptr)
+        return;
+    engine->SetBlendMode(m_blendMode);
+    engine->SetTexture(m_texture.Get(), 0);
+    const Matrix4& interpolated = GetInterpolatedMatrix(t);
+    if (m_running)
+        m_live->position = Vector3(interpolated.m[12], interpolated.m[13], interpolated.m[14]);
+
+    const float u = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
+    const Matrix4& view = camera->GetViewMatrix();
+    Vector3 start = view.TransformPoint(m_live->position);
+    QuadVertex joint[2] = {};
+    bool first = true;
+    float startU = 1.0f - u;
+    for (const TailSegment* record = m_live; record->next != nullptr; record = record->next)
+    {
+        const TailSegment* next = record->next;
+        const Vector3 end = view.TransformPoint(next->position);
+        // Farther away the ribbon widens, so a distant trail stays visible; behind the camera it vanishes.
+        const float width = record->width * std::clamp(1.0f + 0.02f * start.z, 0.0f, 6.0f);
+        Vector3 corners[4];
+        ComputeStripSegmentCorners(start, end, width, corners);
+        const float endU = 1.0f - startU;
+        QuadVertex* quad = batch->NextQuad();
+        if (first)
+        {
+            quad[0] = QuadVertex{corners[0], record->color, startU, 0.0f};
+            quad[2] = QuadVertex{corners[2], record->color, startU, 1.0f};
+            first = false;
+        }
+        else
+        {
+            quad[0] = joint[0];
+            quad[2] = joint[1];
+        }
+        const uint32_t endColor = next->next != nullptr ? next->color : 0;
+        quad[1] = QuadVertex{corners[1], endColor, endU, 0.0f};
+        quad[3] = QuadVertex{corners[3], endColor, endU, 1.0f};
+        joint[0] = quad[1];
+        joint[1] = quad[3];
+        start = end;
+        startU = endU;
+    }
+    batch->Flush();
+}

@@ -1,12 +1,13 @@
 #include "core/Rand.h"
 #include "core/TimeManager.h"
 #include "effects/EngineFX.h"
+#include "effects/ParticleSystem2.h"
+#include "effects/ShaderFX.h"
 #include "effects/TailFX.h"
 #include "engine/Camera.h"
 #include "engine/LayerManager.h"
-#include "effects/ParticleSystem2.h"
-#include "effects/ShaderFX.h"
 #include "engine/MeshObject.h"
+#include "engine/QuadBatch.h"
 #include "engine/RootScene.h"
 #include "tests/effects/EffectsGoldenTest.h"
 
@@ -89,7 +90,8 @@ protected:
             hull.SetPosition(position);
             const Vector3 eye = position + cameraOffset;
             const Vector3 d = (position - eye).GetNormalized();
-            Quaternion turn = Quaternion::FromAxisAngle({1.0f, 0.0f, 0.0f}, std::atan2(-d.y, std::hypot(d.x, d.z)));
+            Quaternion turn =
+                Quaternion::FromAxisAngle({1.0f, 0.0f, 0.0f}, std::atan2(-d.y, std::hypot(d.x, d.z)));
             turn *= Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, std::atan2(d.x, d.z));
             m_camera->SetPosition(eye);
             m_camera->SetRotation(turn);
@@ -151,6 +153,58 @@ TEST_F(ParticlesDrawTest, MoreQuadsThanTheSharedBufferHoldsDrawNothing)
     RenderFrame();
     EXPECT_EQ(small->GetLastDrawResult(), 1);
     EXPECT_EQ(large->GetLastDrawResult(), 0);
+}
+
+// The ribbon through the trail's segments: widened with the camera depth up to six times at 250 and
+// more, cut to nothing at -50 and less, its pieces joined, nothing for a single segment.
+TEST_F(ParticlesDrawTest, TrailRibbonWidensWithDepth)
+{
+    m_camera->SetPosition({0.0f, 0.0f, 0.0f});
+    m_camera->SetRotation(Quaternion::kIdentity);
+    // At t = 1 the view is the camera's current placement.
+    m_camera->UpdateView(1.0f);
+    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
+    struct Case
+    {
+        float depth;
+        float widthFactor;
+    };
+    // The newest segment, from which the first piece starts, lies at depth + 3.
+    for (const Case& c : {Case{247.0f, 6.0f}, Case{300.0f, 6.0f}, Case{97.0f, 3.0f}, Case{-53.0f, 0.0f}})
+    {
+        TailParams params;
+        params.segmentLength = 0.1f;
+        params.segmentWidth = 1.0f;
+        auto* trail = new TailFX();
+        m_scene->GetWorld().AttachChild(trail, 1);
+        trail->Init(params, false);
+        trail->SetPosition({0.0f, 0.0f, c.depth});
+        trail->Start();
+        const int32_t firstBefore = batch.GetFirst();
+        trail->SetPosition({0.0f, 0.0f, c.depth + 1.0f});
+        trail->UpdatePass3(kDrawTick);
+        trail->Render(1.0f);
+        EXPECT_EQ(batch.GetFirst(), firstBefore) << "one segment draws nothing";
+        for (float z : {c.depth + 2.0f, c.depth + 3.0f})
+        {
+            trail->SetPosition({0.0f, 0.0f, z});
+            trail->UpdatePass3(kDrawTick);
+        }
+        trail->Stop(true);
+        trail->Render(1.0f);
+        ASSERT_EQ(batch.GetFirst(), firstBefore + 2) << c.depth;
+        const QuadVertex* first = batch.GetQuad(firstBefore);
+        const QuadVertex* second = batch.GetQuad(firstBefore + 1);
+        Vector3 corners[4];
+        ComputeStripSegmentCorners({0.0f, 0.0f, c.depth + 3.0f}, {0.0f, 0.0f, c.depth + 2.0f}, c.widthFactor,
+                                   corners);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR((first[k].position - corners[k]).Length(), 0.0f, 1e-3f) << c.depth << " corner " << k;
+        EXPECT_FLOAT_EQ((second[0].position - first[1].position).Length(), 0.0f) << "joined";
+        EXPECT_FLOAT_EQ((second[2].position - first[3].position).Length(), 0.0f) << "joined";
+        EXPECT_EQ(second[1].color, 0u) << "the ribbon's end is transparent";
+        delete trail;
+    }
 }
 
 // The hull under each demo material effect: the cloak faded half way, the repair reflection, and the
