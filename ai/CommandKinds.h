@@ -42,6 +42,10 @@ public:
 class CommandCollide final : public CommandKind<CommandCollide, Command, 91, 0x10>
 {
 public:
+    CommandCollide() = default;
+    // The collision at the contact point, in world coordinates.
+    explicit CommandCollide(const Vector3& position) : m_position(position) {}
+    const Vector3& GetPosition() const { return m_position; }
     bool Save(StreamOut& out) override;
     bool Load(StreamIn& in) override;
 

@@ -1,5 +1,7 @@
 #include "game/CameraManager.h"
 
+#include "ships/hulls/BaseCarcass.h"
+
 #include "core/Console.h"
 #include "core/MathUtil.h"
 #include "engine/Camera.h"
@@ -391,4 +393,24 @@ CameraManager::CreateChaseController(std::unique_ptr<CameraTarget> target, float
         return nullptr;
     return std::make_unique<ChaseCameraController>(std::move(target), azimuthOffset, zenithOffset,
                                                    followFactor);
+}
+
+std::unique_ptr<CameraTarget> CameraManager::CreateObjectTarget(GameObject* object)
+{
+    auto* carcass = dynamic_cast<BaseCarcass*>(object);
+    if (carcass == nullptr || carcass->GetMesh() == nullptr)
+        return nullptr;
+    return std::make_unique<SingleCameraTarget>(std::make_unique<ObjectTargetPoint>(*carcass));
+}
+
+std::unique_ptr<GroupCameraTarget> CameraManager::CreateGroupTarget(const IndexedList<GameObject>& objects)
+{
+    auto group = std::make_unique<GroupCameraTarget>();
+    for (int i = 0; i < objects.GetCount(); ++i)
+    {
+        auto* carcass = dynamic_cast<BaseCarcass*>(objects.GetItem(i));
+        if (carcass != nullptr && carcass->IsActive() && carcass->GetMesh() != nullptr)
+            group->Add(new ObjectTargetPoint(*carcass));
+    }
+    return group;
 }

@@ -5,6 +5,7 @@
 // controller, or plays the controller's camera path. It also makes the
 // controllers and the camera targets for the interface, the movies and the scripts.
 
+#include "core/IndexedList.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "game/CameraController.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 class Camera;
+class GameObject;
 class ConsoleArg;
 
 // One input axis that keeps moving for a few ticks after its input stops.
@@ -132,6 +134,10 @@ public:
                                                                         float azimuthOffset,
                                                                         float zenithOffset,
                                                                         float followFactor);
+    // A target following one hull; null for an object that is no hull or has no mesh.
+    static std::unique_ptr<CameraTarget> CreateObjectTarget(GameObject* object);
+    // A target centred on the hulls of the list that are in play; other entries are skipped.
+    static std::unique_ptr<GroupCameraTarget> CreateGroupTarget(const IndexedList<GameObject>& objects);
 
 private:
     bool SetInput(Axis axis, float value);

@@ -1,5 +1,8 @@
 #include "game/CameraTarget.h"
 
+#include "engine/MeshObject.h"
+#include "ships/hulls/BaseCarcass.h"
+
 #include <algorithm>
 
 void CameraTargetPoint::SetPosition(const Vector3& position)
@@ -158,4 +161,29 @@ void GroupCameraTarget::Refresh()
         radius = std::max(radius, point->GetRadius() + (point->TakePosition() - centre).Length());
     m_position = centre;
     m_radius.SetValue(radius);
+}
+
+ObjectTargetPoint::ObjectTargetPoint(BaseCarcass& carcass)
+    : SceneObjectTargetPoint(*carcass.GetMesh()), m_object(&carcass)
+{
+}
+
+float ObjectTargetPoint::GetRadius() const
+{
+    // A reference that meets its object dead lets go of it.
+    if (m_object.Get() == nullptr)
+        return 0.0f;
+    return SceneObjectTargetPoint::GetRadius();
+}
+
+void ObjectTargetPoint::Invalidate()
+{
+    m_object.Release();
+    SceneObjectTargetPoint::Invalidate();
+}
+
+void ObjectTargetPoint::Detach()
+{
+    m_object.Release();
+    SceneObjectTargetPoint::Detach();
 }

@@ -5,6 +5,7 @@
 // invisible marker hung under a scene object, which the scene graph tells
 // whenever the object moves.
 
+#include "core/GameObjectRef.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "effects/ValueRange.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class BaseCarcass;
 class TargetPointMarker;
 
 // A followed point. It is valid until it is invalidated or detached, and never valid again.
@@ -80,6 +82,24 @@ private:
     void DeleteMarker();
 
     TargetPointMarker* m_marker = nullptr;
+};
+
+// A point that follows a hull on its mesh and holds a counted reference to it, which it lets go
+// once the hull is dead or the point invalid.
+class ObjectTargetPoint final : public SceneObjectTargetPoint
+{
+public:
+    // The hull must have a mesh.
+    explicit ObjectTargetPoint(BaseCarcass& carcass);
+
+    int32_t GetKind() const override { return kGameObjectPoint; }
+    // 0 once the hull is gone or dead; else the mesh's radius.
+    float GetRadius() const override;
+    void Invalidate() override;
+    void Detach() override;
+
+private:
+    mutable GameObjectRef m_object;
 };
 
 // An invisible scene object that tells its point where it is. Its parent does not own it: when

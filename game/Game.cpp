@@ -25,6 +25,7 @@
 #include "interface/GameInterface.h"
 #include "platform/Messages.h"
 #include "ships/ModuleManager.h"
+#include "ships/physics/CollisionManager.h"
 
 int32_t g_WindowActive = 0;
 int32_t g_LoopStarted = 0;
@@ -301,6 +302,9 @@ int Game::UpdateGame()
                 layers->UpdatePass2(tickStep);
                 layers->UpdatePass3(tickStep);
             }
+            // The hulls' moves, after every update has left its move pending.
+            if (CollisionManager* collision = Root::Find<CollisionManager>())
+                collision->Update();
             // Last in the tick, so the camera follows where everything went.
             if (CameraManager* cameras = Root::Find<CameraManager>())
                 cameras->Update(tickStep);

@@ -27,6 +27,7 @@
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "ships/ModuleManager.h"
+#include "ships/physics/CollisionManager.h"
 
 Root* g_Root = nullptr;
 
@@ -137,7 +138,7 @@ void Root::InitObjects()
         // DiplomacyManager
         &Root::Create<GameInterface>,
         &Root::Create<Game>,
-        // CollisionManager
+        &Root::Create<CollisionManager>,
         &Root::Create<SoundManager>,
         &Root::Create<SoundControlActive>,
         &Root::Create<BinkVideoCodec>,
@@ -166,12 +167,11 @@ void Root::DeleteManagers()
         &Root::Delete<BinkVideoCodec>, &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
         &Root::Delete<GameInterface>,
         // DiplomacyManager
-        &Root::Delete<CameraManager>,
-        // CollisionManager
-        &Root::Delete<Game>, &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>,
-        &Root::Delete<KeyMapTable>, &Root::Delete<Input>, &Root::Delete<ScreenLog>, &Root::DeleteAIParameters,
-        &Root::Delete<MainINI>, &Root::DeleteResourceLayers, &Root::Delete<Engine3D>,
-        &Root::Delete<LayerManager>, &Root::Delete<TimeManager>,
+        &Root::Delete<CameraManager>, &Root::Delete<CollisionManager>, &Root::Delete<Game>,
+        &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>,
+        &Root::Delete<Input>, &Root::Delete<ScreenLog>, &Root::DeleteAIParameters, &Root::Delete<MainINI>,
+        &Root::DeleteResourceLayers, &Root::Delete<Engine3D>, &Root::Delete<LayerManager>,
+        &Root::Delete<TimeManager>,
         // The console's destructor empties its entries first.
         &Root::Delete<Console>,
         // ScriptDispatcher last of all.
@@ -325,8 +325,7 @@ BinkVideoCodec* Root::GetBinkVideoCodec()
 
 CollisionManager* Root::GetCollisionManager()
 {
-    ReportMissing("(g_Root->g_CollisionManager)");
-    return nullptr;
+    return Get<CollisionManager>();
 }
 
 DiplomacyManager* Root::GetDiplomacyManager()

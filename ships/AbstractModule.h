@@ -87,6 +87,7 @@ public:
     float GetHitPoints() const { return m_hitPoints.Get(); }
     void SetHitPoints(float hitPoints) { m_hitPoints.Set(hitPoints); }
     float GetMaxHitPoints() const { return m_maxHitPoints.Get(); }
+    void SetMaxHitPoints(float hitPoints) { m_maxHitPoints.Set(hitPoints); }
     int32_t GetCost() const { return m_cost.Get(); }
     bool IsTradeDisabled() const { return m_tradeDisabled.Get(); }
     int32_t GetTechnology() const { return m_technology.Get(); }

@@ -5,6 +5,7 @@
 #include "core/Cp1251.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Stream.h"
 #include "core/XMLAttribute.h"
 #include "core/XMLElement.h"
 #include "game/Root.h"
@@ -13,6 +14,7 @@
 #include "gui/GUITextureRect.h"
 #include "ships/AbstractModule.h"
 #include "ships/BaseModule.h"
+#include "ships/hulls/NullCarcass.h"
 
 #include <string>
 
@@ -294,6 +296,125 @@ BaseModule* ModuleManager::CreateModule(const char* name)
         return nullptr;
     }
     return module;
+}
+
+BaseCarcass* ModuleManager::CreateCarcass(const char* name)
+{
+    AbstractModule* object = CreateObject(m_carcasses.get(), name);
+    if (name == nullptr)
+        name = "";
+    if (object == nullptr)
+    {
+        LogError("ModuleManager::CreateCarcass('%s') - module not created\n", name);
+        return nullptr;
+    }
+    auto* carcass = RTTI_cast<BaseCarcass>(object);
+    if (carcass == nullptr)
+    {
+        LogError("ModuleManager::CreateCarcass('%s') - module is not BaseCarcass\n", name);
+        Kill(object);
+        return nullptr;
+    }
+    return carcass;
+}
+
+NullCarcass* ModuleManager::CreateNullCarcass(const char* moduleName)
+{
+    BaseModule* module = CreateModule(moduleName);
+    if (module == nullptr)
+    {
+        LogError("ModuleManager::CreateNullCarcass('%s') - module not created!\n",
+                 moduleName != nullptr ? moduleName : "");
+        return nullptr;
+    }
+    auto* holder = new NullCarcass();
+    holder->SetModule(module);
+    holder->Init();
+    return holder;
+}
+
+void ModuleManager::DropDeadFloatingModules()
+{
+    // A reference that meets its holder dead lets go of it.
+    m_floatingModules.remove_if([](GameObjectRef& holder) { return holder.Get() == nullptr; });
+}
+
+void ModuleManager::AddFloatingModule(NullCarcass* holder)
+{
+    m_floatingModules.emplace_back(holder);
+}
+
+bool ModuleManager::IsFloatingModule(NullCarcass* holder)
+{
+    DropDeadFloatingModules();
+    for (GameObjectRef& listed : m_floatingModules)
+    {
+        if (listed.Get() == holder)
+            return true;
+    }
+    return false;
+}
+
+bool ModuleManager::RemoveFloatingModule(NullCarcass* holder)
+{
+    DropDeadFloatingModules();
+    for (auto listed = m_floatingModules.begin(); listed != m_floatingModules.end(); ++listed)
+    {
+        if (listed->Get() == holder)
+        {
+            m_floatingModules.erase(listed);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ModuleManager::ClearFloatingModules()
+{
+    m_floatingModules.clear();
+}
+
+int32_t ModuleManager::GetFloatingModuleCount()
+{
+    DropDeadFloatingModules();
+    return static_cast<int32_t>(m_floatingModules.size());
+}
+
+void ModuleManager::SetShowFloatingModules(bool show)
+{
+    m_showFloatingModules = show ? 1 : 0;
+    DropDeadFloatingModules();
+    for (GameObjectRef& listed : m_floatingModules)
+    {
+        auto* holder = static_cast<NullCarcass*>(listed.Get());
+        if (show)
+            holder->Register();
+        else
+            holder->HideSign();
+    }
+}
+
+bool ModuleManager::TransferShowFlag(StreamTransfer& transfer)
+{
+    return transfer.TransferInt32(m_showFloatingModules);
+}
+
+bool ModuleManager::SaveState(StreamOut& out)
+{
+    StreamTransfer transfer(out);
+    return TransferShowFlag(transfer);
+}
+
+bool ModuleManager::LoadState(StreamIn& in)
+{
+    StreamTransfer transfer(in);
+    return TransferShowFlag(transfer);
+}
+
+bool ModuleManager::PostLoad()
+{
+    SetShowFloatingModules(m_showFloatingModules != 0);
+    return true;
 }
 
 AbstractModule* ModuleManager::CreateCarcassOrModule(const char* name)

@@ -14,16 +14,25 @@
 // Every create operation answers a new object carrying one reference for the
 // caller, or null; a half-made object is killed (dead, in the trash) before
 // null is answered.
+//
+// It also keeps the list of the holders of modules floating in space, and whether
+// they show their sign; the flag is its whole save record (int32).
 
+#include "core/GameObjectRef.h"
+#include "core/Serializable.h"
 #include "core/XMLDocument.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 
 class AbstractModule;
+class BaseCarcass;
 class BaseModule;
+class NullCarcass;
 class GameObject;
 class GUITextureRect;
+class StreamTransfer;
 
 namespace XML
 {
@@ -31,12 +40,12 @@ class XMLElement;
 class XMLNode;
 } // namespace XML
 
-class ModuleManager
+class ModuleManager : public Serializable
 {
 public:
     ModuleManager();
     // Releases the databases.
-    ~ModuleManager();
+    ~ModuleManager() override;
     ModuleManager(const ModuleManager&) = delete;
     ModuleManager& operator=(const ModuleManager&) = delete;
 
@@ -81,6 +90,10 @@ public:
     AbstractModule* CreateObject(const XML::XMLDocument* document, const char* name);
     // A fitted module from the module database.
     BaseModule* CreateModule(const char* name);
+    // A hull from the carcass database.
+    BaseCarcass* CreateCarcass(const char* name);
+    // A module of the module database put into space in a new floating holder.
+    NullCarcass* CreateNullCarcass(const char* moduleName);
     // From the carcass database when it holds the name, else from the module database when that
     // does; null without a log entry when neither does.
     AbstractModule* CreateCarcassOrModule(const char* name);
@@ -94,7 +107,27 @@ public:
     std::unique_ptr<GUITextureRect> GetModuleImage(const char* name, int32_t sizeIndex) const;
     std::unique_ptr<GUITextureRect> GetCarcassImage(const char* name, int32_t sizeIndex) const;
 
+    // The floating holders. Each walk first lets go of the holders that died.
+    void AddFloatingModule(NullCarcass* holder);
+    bool IsFloatingModule(NullCarcass* holder);
+    bool RemoveFloatingModule(NullCarcass* holder);
+    void ClearFloatingModules();
+    int32_t GetFloatingModuleCount();
+    // Stores the flag and shows (registers) or hides the sign of every listed holder.
+    void SetShowFloatingModules(bool show);
+    bool GetShowFloatingModules() const { return m_showFloatingModules != 0; }
+
+    // The show flag, one int32 in both directions.
+    bool SaveState(StreamOut& out) override;
+    bool LoadState(StreamIn& in) override;
+    // Applies the loaded flag to the listed holders; true.
+    bool PostLoad() override;
+
 private:
+    // Lets go of the holders that died.
+    void DropDeadFloatingModules();
+    bool TransferShowFlag(StreamTransfer& transfer);
+
     static bool LoadDatabase(std::unique_ptr<XML::XMLDocument>& database, const char* fileName,
                              const char* loaderName);
     // Kills an object made here that cannot be handed out.
@@ -104,4 +137,6 @@ private:
     std::unique_ptr<XML::XMLDocument> m_modules;
     std::unique_ptr<XML::XMLDocument> m_rockets;
     std::unique_ptr<XML::XMLDocument> m_shipDescriptions;
+    int32_t m_showFloatingModules = 1;
+    std::list<GameObjectRef> m_floatingModules;
 };

@@ -2,6 +2,7 @@
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
 #include "core/XMLElement.h"
+#include "engine/Engine3D.h"
 #include "engine/TexRect.h"
 #include "game/GameFixture.h"
 #include "gui/GUIApplication.h"
@@ -40,6 +41,11 @@ protected:
     {
         PrepareFolder("");
         StartRun();
+        // Hulls build their meshes, whose parts take their buffers from the device.
+        Engine3D& engine = *Root::Find<Engine3D>();
+        engine.SetInstance(this);
+        engine.SetDisplayParams(64, 64, 32);
+        ASSERT_EQ(engine.Init(), 0);
     }
     ModuleManager& Modules() { return *Root::GetModuleManager(); }
 };

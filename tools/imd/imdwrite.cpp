@@ -1,11 +1,13 @@
 // Writes the demo meshes of the game's data tree as ".imd" files:
 //   imdwrite <output folder>
 // The shapes are made in code: a box, a sphere, a small ship hull with reference
-// points for engines, guns, docking and glow flares and a turret module hung on it, and the
-// fallback mesh "empty_mesh" that objects show when their own mesh is missing.
+// points for engines, guns, docking and glow flares and a turret module hung on it, a lumpy
+// asteroid with four debris pieces, a crate, a portal ring whose PORTALIN point names its gate
+// function, and the fallback mesh "empty_mesh" that objects show when their own mesh is missing.
 
 #include "tools/imd/ImdWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -48,12 +50,18 @@ void Place(Part& part, Vec3 offset, Vec3 stretch)
     }
 }
 
-Mesh BoxMesh()
+// A panelled box of the half-extent.
+Mesh PanelBox(const char* material, float half)
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("crate", "demo\\panel.dds"));
-    mesh.parts.push_back(Box(1.0f, 1.0f, 1.0f, 0));
+    mesh.materials.push_back(Textured(material, "demo\\panel.dds"));
+    mesh.parts.push_back(Box(half, half, half, 0));
     return mesh;
+}
+
+Mesh BoxMesh()
+{
+    return PanelBox("crate", 1.0f);
 }
 
 Mesh SphereMesh()
@@ -137,6 +145,74 @@ Mesh HullMesh()
     return mesh;
 }
 
+// A rock of about the radius: a sphere whose surface rises and falls with the direction, the same
+// for the same seed.
+Part LumpyPart(float radius, float seed)
+{
+    Part part = SpherePart(radius, 10, 16, 0);
+    for (Vertex& vertex : part.vertices)
+    {
+        const Vec3 d = Normalized(vertex.position);
+        const float lump = 1.0f + 0.14f * std::sin(3.0f * d.x + seed) * std::sin(2.0f * d.y + 0.5f * seed) +
+                           0.08f * std::cos(5.0f * d.z + seed);
+        vertex.position = {d.x * radius * lump, d.y * radius * lump, d.z * radius * lump};
+    }
+    return part;
+}
+
+// The asteroid: a lumpy rock of about 10 with a sub-sphere for its core and each of its four lobes,
+// so sweeps meet its shape rather than one ball.
+Mesh AsteroidMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("rock", "demo\\rock.dds"));
+    mesh.parts.push_back(LumpyPart(10.0f, 0.7f));
+    mesh.hasBounds = true;
+    mesh.bounds = {{0.0f, 0.0f, 0.0f}, 12.5f};
+    mesh.subSpheres = {{{0.0f, 0.0f, 0.0f}, 8.0f},
+                       {{4.0f, 2.0f, 0.0f}, 6.5f},
+                       {{-4.0f, -1.0f, 2.0f}, 6.5f},
+                       {{0.0f, 3.0f, -4.0f}, 6.0f},
+                       {{1.0f, -4.0f, 3.0f}, 6.0f}};
+    return mesh;
+}
+
+// A debris piece of the asteroid, each of the four its own size and shape.
+Mesh RockChipMesh(int index)
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("rock", "demo\\rock.dds"));
+    mesh.parts.push_back(
+        LumpyPart(1.5f + 0.3f * static_cast<float>(index), 1.3f * static_cast<float>(index)));
+    return mesh;
+}
+
+Mesh CrateMesh()
+{
+    return PanelBox("crate", 1.5f);
+}
+
+// A ring of eight blocks of radius 20 about the z axis, open along z, with the PORTALIN point in
+// its middle naming the mission function that answers the gate.
+Mesh GateMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("gate", "demo\\hull.dds"));
+    mesh.hasBounds = true;
+    mesh.bounds = {{0.0f, 0.0f, 0.0f}, 23.0f};
+    for (int i = 0; i < 8; ++i)
+    {
+        const float angle = 0.7853982f * static_cast<float>(i);
+        const Vec3 at{20.0f * std::cos(angle), 20.0f * std::sin(angle), 0.0f};
+        Part block = Box(3.0f, 3.0f, 2.0f, 0);
+        Place(block, at, {1, 1, 1});
+        mesh.parts.push_back(block);
+        mesh.subSpheres.push_back({at, 4.0f});
+    }
+    mesh.refPoints.push_back(At("PortalIn:GATE_A", 0.0f, 0.0f, 0.0f));
+    return mesh;
+}
+
 bool WriteFile(const std::string& path, const Mesh& mesh)
 {
     const std::vector<uint8_t> bytes = Write(mesh);
@@ -161,8 +237,18 @@ int main(int argc, char** argv)
         const char* name;
         Mesh (*make)();
     } meshes[] = {
-        {"empty_mesh", EmptyMesh}, {"box", BoxMesh},   {"sphere", SphereMesh},
-        {"turret", TurretMesh},    {"hull", HullMesh},
+        {"empty_mesh", EmptyMesh},
+        {"box", BoxMesh},
+        {"sphere", SphereMesh},
+        {"turret", TurretMesh},
+        {"hull", HullMesh},
+        {"asteroid_a", AsteroidMesh},
+        {"rock_chip00", [] { return RockChipMesh(0); }},
+        {"rock_chip01", [] { return RockChipMesh(1); }},
+        {"rock_chip02", [] { return RockChipMesh(2); }},
+        {"rock_chip03", [] { return RockChipMesh(3); }},
+        {"crate", CrateMesh},
+        {"gate_a", GateMesh},
     };
     for (const auto& mesh : meshes)
     {

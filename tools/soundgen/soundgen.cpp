@@ -38,6 +38,8 @@ constexpr Effect kEffects[] = {
     {"DATA/SOUND/s_rocket_launch.wav", 0.50, 140.0},
     {"DATA/LocData/English/Voice/s_ship_docked.wav", 0.40, 300.0},
     {"DATA/LocData/English/Voice/s_ship_launched.wav", 0.40, 340.0},
+    // The portal's hum: whole periods, so it loops.
+    {"DATA/SOUND/gate_hum.wav", 0.50, 60.0},
 };
 
 constexpr int kRate = 22050;

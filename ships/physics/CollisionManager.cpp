@@ -1,0 +1,637 @@
+#include "ships/physics/CollisionManager.h"
+
+#include "ai/MotionGeometry.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "engine/Layer.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "engine/MeshCollision.h"
+#include "engine/MeshObject.h"
+#include "game/Root.h"
+#include "ships/hulls/BaseCarcass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A sweep shorter than this starts in contact.
+constexpr float kTouchingSweep = 0.0001f;
+// A hit nearer than this is answered as touching.
+constexpr float kTouchingHit = 0.01f;
+// The largest momentum push of a touching mover.
+constexpr float kMaxTouchPush = 500.0f;
+// Pushes against one hull before the pass gives up on it.
+constexpr int kMaxPushes = 1000;
+// The grid's cells are cubes of this edge.
+constexpr float kCellSize = 64.0f;
+// Cell coordinates stay within this, so three fit one key.
+constexpr int32_t kCellLimit = 1 << 20;
+// A hull spanning more cells than this along an axis is kept outside the cells.
+constexpr int32_t kMaxHullSpan = 4;
+// A query box of more cells than this walks the whole layer instead.
+constexpr int64_t kMaxQueryCells = 4096;
+
+// The cell range of a box; false when the box is not finite or too far out.
+bool CellRange(const Vector3& low, const Vector3& high, int32_t (&lowCell)[3], int32_t (&highCell)[3])
+{
+    const float lows[3] = {low.x, low.y, low.z};
+    const float highs[3] = {high.x, high.y, high.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float a = std::floor(lows[axis] / kCellSize);
+        const float b = std::floor(highs[axis] / kCellSize);
+        if (!(a >= -kCellLimit && b < kCellLimit && a <= b))
+            return false;
+        lowCell[axis] = static_cast<int32_t>(a);
+        highCell[axis] = static_cast<int32_t>(b);
+    }
+    return true;
+}
+
+uint64_t CellKey(int32_t x, int32_t y, int32_t z)
+{
+    const auto part = [](int32_t v) { return static_cast<uint64_t>(v + kCellLimit) & 0x1FFFFF; };
+    return part(x) | (part(y) << 21) | (part(z) << 42);
+}
+
+int64_t CellCount(const int32_t (&low)[3], const int32_t (&high)[3])
+{
+    int64_t count = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        count *= static_cast<int64_t>(high[axis]) - low[axis] + 1;
+    return count;
+}
+
+// The box a sphere of the radius passes through along the movement.
+void SweptBox(const Vector3& start, const Vector3& movement, float radius, Vector3& low, Vector3& high)
+{
+    const Vector3 end = start + movement;
+    low = Vector3(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)) -
+          Vector3(radius, radius, radius);
+    high = Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)) +
+           Vector3(radius, radius, radius);
+}
+
+// A sphere about the hull's origin holding all the hull's mesh reaches, whatever its turn, and its
+// own sphere of size/2 that the sphere query reads.
+float ReachAboutOrigin(BaseCarcass& carcass)
+{
+    MeshObject* mesh = carcass.GetMesh();
+    const BoundingSphere& reach = mesh->GetBoundingSphere(kSceneKindMesh);
+    return std::max(carcass.GetSize() * 0.5f,
+                    (reach.centre - mesh->GetWorldPosition()).Length() + reach.radius);
+}
+
+const Layer* CarcassLayer()
+{
+    const LayerManager* layers = Root::GetLayerManager();
+    return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+}
+
+BaseCarcass* CarcassOf(const LayerLink* link)
+{
+    return dynamic_cast<BaseCarcass*>(link->item);
+}
+} // namespace
+
+bool CollisionHit::GetLocalHitPoint(Vector3& out) const
+{
+    if (otherPart == nullptr)
+        return false;
+    out = otherPart->GetWorldTransform().InverseTransformPoint(contact);
+    return true;
+}
+
+bool CollisionHit::IsBetterThan(const CollisionHit& best) const
+{
+    return otherPart != nullptr && (best.distance - distance) + (best.secondKey - secondKey) > 0.0f;
+}
+
+template <class Visit> void CollisionManager::ForEachEligible(Visit visit)
+{
+    const Layer* layer = CarcassLayer();
+    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr;
+         link != nullptr && link->item != nullptr;)
+    {
+        // Fetched first, so a hull leaving the layer meanwhile does not break the walk.
+        const LayerLink* next = link->next;
+        BaseCarcass* carcass = CarcassOf(link);
+        if (carcass != nullptr && carcass->IsEligible())
+            visit(*carcass);
+        link = next;
+    }
+}
+
+void CollisionManager::Unbin(BaseCarcass& carcass)
+{
+    BaseCarcass::GridPlace& place = carcass.GetGridPlace();
+    if (place.everywhere)
+        std::erase(m_everywhere, &carcass);
+    for (int32_t x = place.low[0]; x <= place.high[0]; ++x)
+        for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
+            for (int32_t z = place.low[2]; z <= place.high[2]; ++z)
+            {
+                const auto cell = m_cells.find(CellKey(x, y, z));
+                if (cell == m_cells.end())
+                    continue;
+                std::erase(cell->second, &carcass);
+                if (cell->second.empty())
+                    m_cells.erase(cell);
+            }
+    place.everywhere = false;
+    place.high[0] = place.high[1] = place.high[2] = -1;
+    place.low[0] = place.low[1] = place.low[2] = 0;
+}
+
+void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
+{
+    BaseCarcass::GridPlace& place = carcass.GetGridPlace();
+    if (!place.registered)
+    {
+        place.registered = true;
+        ++m_registered;
+    }
+    // A hull without a mesh is never a candidate: every query tests meshes.
+    if (carcass.GetMesh() == nullptr)
+    {
+        Unbin(carcass);
+        return;
+    }
+    const Vector3 centre = carcass.GetMesh()->GetWorldPosition();
+    const float reach = ReachAboutOrigin(carcass);
+    const Vector3 extent(reach, reach, reach);
+    int32_t low[3];
+    int32_t high[3];
+    const bool inCells = CellRange(centre - extent, centre + extent, low, high) &&
+                         high[0] - low[0] < kMaxHullSpan && high[1] - low[1] < kMaxHullSpan &&
+                         high[2] - low[2] < kMaxHullSpan;
+    if (inCells && !place.everywhere && std::equal(low, low + 3, place.low) &&
+        std::equal(high, high + 3, place.high))
+        return;
+    if (!inCells && place.everywhere)
+        return;
+    Unbin(carcass);
+    if (!inCells)
+    {
+        place.everywhere = true;
+        m_everywhere.push_back(&carcass);
+        return;
+    }
+    std::copy(low, low + 3, place.low);
+    std::copy(high, high + 3, place.high);
+    for (int32_t x = low[0]; x <= high[0]; ++x)
+        for (int32_t y = low[1]; y <= high[1]; ++y)
+            for (int32_t z = low[2]; z <= high[2]; ++z)
+                m_cells[CellKey(x, y, z)].push_back(&carcass);
+}
+
+void CollisionManager::ForgetCarcass(BaseCarcass& carcass)
+{
+    BaseCarcass::GridPlace& place = carcass.GetGridPlace();
+    if (!place.registered)
+        return;
+    Unbin(carcass);
+    place.registered = false;
+    --m_registered;
+}
+
+void CollisionManager::SyncGrid()
+{
+    const Layer* layer = CarcassLayer();
+    const int32_t count = layer != nullptr ? layer->GetCount() : 0;
+    if (count == m_registered)
+        return;
+    // Hulls made before this manager, or left by another one: start over from the layer.
+    m_cells.clear();
+    m_everywhere.clear();
+    m_registered = 0;
+    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr;
+         link = link->next)
+    {
+        if (BaseCarcass* carcass = CarcassOf(link))
+        {
+            carcass->GetGridPlace() = BaseCarcass::GridPlace();
+            PlaceCarcass(*carcass);
+        }
+    }
+}
+
+template <class Visit>
+void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit)
+{
+    int32_t lowCell[3];
+    int32_t highCell[3];
+    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) ||
+        CellCount(lowCell, highCell) > kMaxQueryCells)
+    {
+        ForEachEligible(visit);
+        return;
+    }
+    SyncGrid();
+    const uint64_t mark = ++m_mark;
+    std::vector<BaseCarcass*> candidates;
+    const auto take = [&](BaseCarcass* carcass)
+    {
+        if (carcass->GetGridPlace().mark != mark)
+        {
+            carcass->GetGridPlace().mark = mark;
+            candidates.push_back(carcass);
+        }
+    };
+    for (BaseCarcass* carcass : m_everywhere)
+        take(carcass);
+    for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
+        for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
+            for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
+            {
+                const auto cell = m_cells.find(CellKey(x, y, z));
+                if (cell != m_cells.end())
+                    for (BaseCarcass* carcass : cell->second)
+                        take(carcass);
+            }
+    // The layer lists the latest hull first.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const BaseCarcass* a, const BaseCarcass* b)
+              { return a->GetLayerSequence() > b->GetLayerSequence(); });
+    for (BaseCarcass* carcass : candidates)
+    {
+        if (carcass->IsEligible())
+            visit(*carcass);
+    }
+}
+
+void CollisionManager::Update()
+{
+    const Layer* layer = CarcassLayer();
+    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr;
+         link != nullptr && link->item != nullptr;)
+    {
+        const LayerLink* next = link->next;
+        BaseCarcass* carcass = CarcassOf(link);
+        if (carcass != nullptr && !carcass->IsDead() && carcass->IsActive())
+        {
+            if (carcass->IsCollidable())
+                MoveWithCollision(*carcass);
+            else
+                carcass->ApplyPendingMove();
+        }
+        link = next;
+    }
+}
+
+bool CollisionManager::MoveWithCollision(BaseCarcass& carcass)
+{
+    if (!carcass.HasPendingTranslation())
+    {
+        if (!carcass.HasPendingRotation())
+            return false;
+        return PushApart(carcass, nullptr, nullptr) != nullptr;
+    }
+    const Vector3 translation = carcass.GetPendingTranslation();
+    CollisionHit hit;
+    if (SweepTest(carcass, translation, hit))
+        return PushApart(carcass, nullptr, nullptr) != nullptr;
+    if (hit.distance > kTouchingSweep)
+    {
+        carcass.SetPendingTranslation(hit.moveToContact.position);
+        if (carcass.HasPendingRotation())
+            carcass.SetPendingRotation(hit.moveToContact.rotation);
+    }
+    else
+    {
+        carcass.ClearPendingRotation();
+        carcass.SetPendingTranslation(translation * 0.1f);
+    }
+    Respond(carcass, *hit.other, hit);
+    carcass.OnCollision(hit);
+    return true;
+}
+
+bool CollisionManager::SweepCarcass(BaseCarcass& mover, const Vector3& movement, BaseCarcass& other,
+                                    CollisionHit& hit)
+{
+    MeshObject* moverMesh = mover.GetMesh();
+    MeshObject* otherMesh = other.GetMesh();
+    if (moverMesh == nullptr || otherMesh == nullptr)
+        return false;
+    ++m_sweeps;
+    if (!SphereSweepHits(moverMesh->GetWorldSpheres().outer, movement, otherMesh->GetWorldSpheres().outer,
+                         true))
+        return false;
+    MeshObject* otherPart = nullptr;
+    Vector3 contact;
+    MeshObject* touching = moverMesh;
+    float distance = otherMesh->SweepTest(moverMesh->GetWorldSpheres(), movement, true, &otherPart, contact);
+    IndexedList<SceneObject> parts;
+    moverMesh->CollectByKind(kSceneKindMesh, parts);
+    for (int i = 1; i < parts.GetCount(); ++i)
+    {
+        auto* part = static_cast<MeshObject*>(parts.GetItem(i));
+        MeshObject* partHit = nullptr;
+        Vector3 partContact;
+        const float t = otherMesh->SweepTest(part->GetWorldSpheres(), movement, true, &partHit, partContact);
+        if (t != -1.0f && (t < distance || distance == -1.0f))
+        {
+            distance = t;
+            otherPart = partHit;
+            contact = partContact;
+            touching = part;
+        }
+    }
+    if (distance == -1.0f)
+        return false;
+    const float length = movement.Length();
+    const float fraction = length > 0.0f ? distance / length : 0.0f;
+    hit.distance = distance;
+    hit.secondKey = 0.0f;
+    hit.fraction = fraction;
+    hit.remaining = movement * (1.0f - fraction);
+    hit.moveToContact =
+        Transform(movement * fraction, Quaternion::kIdentity.Slerp(mover.GetPendingRotation(), fraction));
+    hit.localContact = touching->GetWorldTransform().InverseTransformPoint(contact - movement * fraction);
+    hit.moverPart = touching;
+    hit.mover = &mover;
+    hit.contact = contact;
+    hit.otherPart = otherPart;
+    hit.other = &other;
+    return true;
+}
+
+bool CollisionManager::SweepSphere(float radius, const Vector3& centre, const Vector3& movement,
+                                   BaseCarcass& other, CollisionHit& hit, float limit)
+{
+    MeshObject* otherMesh = other.GetMesh();
+    if (otherMesh == nullptr)
+        return false;
+    ++m_sweeps;
+    BoundingSphere sphere;
+    sphere.radius = radius;
+    sphere.centre = centre;
+    if (!SphereSweepHits(sphere, movement, otherMesh->GetWorldSpheres().outer, true))
+        return false;
+    MeshObject* otherPart = nullptr;
+    Vector3 contact;
+    const float distance = otherMesh->SweepDistance(sphere, movement, true, &otherPart, contact, limit);
+    if (distance == -1.0f)
+        return false;
+    const float length = movement.Length();
+    const Vector3 unit = length > 0.0f ? movement * (1.0f / length) : Vector3::kZero;
+    hit = CollisionHit();
+    hit.distance = distance;
+    hit.fraction = length > 0.0f ? distance / length : 0.0f;
+    hit.remaining = movement * (1.0f - hit.fraction);
+    hit.localContact = contact - unit * distance - centre;
+    hit.contact = contact;
+    hit.otherPart = otherPart;
+    hit.other = &other;
+    return true;
+}
+
+bool CollisionManager::SweepTest(BaseCarcass& carcass, const Vector3& movement, CollisionHit& hit)
+{
+    hit = CollisionHit();
+    if (carcass.GetMesh() == nullptr)
+        return true;
+    Vector3 low;
+    Vector3 high;
+    SweptBox(carcass.GetMesh()->GetWorldPosition(), movement, ReachAboutOrigin(carcass), low, high);
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& other)
+                        {
+                            if (&other == &carcass)
+                                return;
+                            CollisionHit candidate;
+                            if (SweepCarcass(carcass, movement, other, candidate) &&
+                                candidate.IsBetterThan(hit))
+                                hit = candidate;
+                        });
+    return hit.other == nullptr;
+}
+
+bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vector3& movement,
+                                CollisionHit& hit, UniqID excluded)
+{
+    hit = CollisionHit();
+    Vector3 low;
+    Vector3 high;
+    SweptBox(centre, movement, radius, low, high);
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& other)
+                        {
+                            if (other.GetUniqID() == excluded)
+                                return;
+                            CollisionHit candidate;
+                            if (SweepSphere(radius, centre, movement, other, candidate, hit.distance) &&
+                                candidate.IsBetterThan(hit))
+                                hit = candidate;
+                        });
+    return hit.other == nullptr;
+}
+
+void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius,
+                                            const Vector3& centre)
+{
+    list.Clear();
+    Vector3 low;
+    Vector3 high;
+    SweptBox(centre, Vector3::kZero, radius, low, high);
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& carcass)
+                        {
+                            const float reach = carcass.GetSize() * 0.5f + radius;
+                            if (carcass.GetMesh() != nullptr &&
+                                (carcass.GetPosition() - centre).LengthSq() <= reach * reach)
+                                list.Append(&carcass);
+                        });
+}
+
+void CollisionManager::GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius,
+                                                  const Vector3& centre)
+{
+    list.Clear();
+    BoundingSphere sphere;
+    sphere.radius = radius;
+    sphere.centre = centre;
+    Vector3 low;
+    Vector3 high;
+    SweptBox(centre, Vector3::kZero, radius, low, high);
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& carcass)
+                        {
+                            if (carcass.GetMesh() != nullptr &&
+                                carcass.GetMesh()->SphereOverlaps(sphere, true))
+                                list.Append(&carcass);
+                        });
+}
+
+BaseCarcass* CollisionManager::IntersectRay(const Vector3& origin, const Vector3& direction,
+                                            const GameObject* excluded)
+{
+    BaseCarcass* nearest = nullptr;
+    float nearestDistance = -1.0f;
+    ForEachEligible(
+        [&](BaseCarcass& carcass)
+        {
+            if (&carcass == excluded || carcass.GetMesh() == nullptr)
+                return;
+            MeshObject* part = nullptr;
+            const float distance = carcass.GetMesh()->IntersectRay(origin, direction, true, &part, 1.0f);
+            if (distance != -1.0f && (nearest == nullptr || distance < nearestDistance))
+            {
+                nearest = &carcass;
+                nearestDistance = distance;
+            }
+        });
+    return nearest;
+}
+
+bool CollisionManager::IsPlaceFree(BaseCarcass& carcass, const Vector3& position)
+{
+    MeshObject* mesh = carcass.GetMesh();
+    if (mesh == nullptr)
+        return false;
+    const Vector3 old = carcass.GetPosition();
+    carcass.SetPosition(position, false);
+    bool free = true;
+    Vector3 low;
+    Vector3 high;
+    SweptBox(position, Vector3::kZero, ReachAboutOrigin(carcass), low, high);
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& other)
+                        {
+                            if (free && &other != &carcass && other.GetMesh() != nullptr &&
+                                mesh->Overlaps(*other.GetMesh(), true))
+                                free = false;
+                        });
+    carcass.SetPosition(old, false);
+    return free;
+}
+
+BaseCarcass* CollisionManager::PushApart(BaseCarcass& carcass, BaseCarcass* other, float* distanceChange)
+{
+    const Vector3 startTranslation = carcass.GetPendingTranslation();
+    const bool hadTranslation = carcass.HasPendingTranslation();
+    const Quaternion startRotation = carcass.GetPendingRotation();
+    const bool hadRotation = carcass.HasPendingRotation();
+    carcass.ApplyPendingMove();
+    MeshObject* mesh = carcass.GetMesh();
+    if (mesh == nullptr)
+        return nullptr;
+
+    std::vector<BaseCarcass*> candidates;
+    if (other != nullptr)
+        candidates.push_back(other);
+    else
+    {
+        IndexedList<BaseCarcass> near;
+        GetCarcassesInSphere(near, carcass.GetSize() * 0.5f, carcass.GetPosition());
+        for (int i = 0; i < near.GetCount(); ++i)
+        {
+            if (near.GetItem(i) != &carcass)
+                candidates.push_back(near.GetItem(i));
+        }
+    }
+    if (candidates.empty())
+        return nullptr;
+
+    // A quarter of the move, backwards.
+    Vector3 translation = startTranslation * -0.25f;
+    const Quaternion rotation = Quaternion::kIdentity.Slerp(startRotation.Inverse(), 0.25f);
+    bool translating = hadTranslation;
+    int pushes = 0;
+    bool found = false;
+    float change = 0.0f;
+    Vector3 position = mesh->GetWorldPosition();
+    for (BaseCarcass* candidate : candidates)
+    {
+        MeshObject* otherMesh = candidate->GetMesh();
+        if (otherMesh == nullptr || !mesh->Overlaps(*otherMesh, true))
+            continue;
+        found = true;
+        const Vector3 otherPosition = otherMesh->GetWorldPosition();
+        float previous = (position - otherPosition).Length();
+        do
+        {
+            if (!translating && !hadRotation)
+            {
+                // Straight away from the other's centre, 2.5 % of the hull's size.
+                translation = NormalizedOrRandom(position - otherPosition) * (carcass.GetSize() * 0.025f);
+                translating = true;
+            }
+            if (translating)
+                carcass.SetPendingTranslation(translation);
+            if (hadRotation)
+                carcass.SetPendingRotation(rotation);
+            carcass.ApplyPendingMove();
+            ++m_pushes;
+            position = mesh->GetWorldPosition();
+            const float distance = (position - otherPosition).Length();
+            change = distance - previous;
+            previous = distance;
+            if (pushes == 4)
+            {
+                if (change < 0.0f)
+                {
+                    // Still closing in after five pushes: the other way round, and it hurts.
+                    translation = translation * -1.2f;
+                    carcass.AddPendingDamage(10.0f);
+                }
+            }
+            else if (pushes > kMaxPushes)
+            {
+                LogWarn("CollisionManager: try to push COUNT very big! (>1000)\n");
+                break;
+            }
+            if (translating)
+                translation = translation * 1.5f;
+            ++pushes;
+        } while (mesh->Overlaps(*otherMesh, true));
+    }
+    if (distanceChange != nullptr)
+        *distanceChange = change;
+    return found ? candidates.back() : nullptr;
+}
+
+void CollisionManager::Respond(BaseCarcass& carcass, BaseCarcass& other, const CollisionHit& hit)
+{
+    const bool touching = hit.distance < kTouchingHit;
+    Vector3 push;
+    if (touching)
+    {
+        const Vector3 moved = carcass.GetPosition() +
+                              (carcass.HasPendingTranslation() ? carcass.GetPendingTranslation() : Vector3());
+        const Vector3 direction = NormalizedOrRandom(moved - other.GetPosition());
+        float momentum = carcass.GetMass() * carcass.GetPhysicsVelocity().Length();
+        if (std::isnan(momentum))
+            momentum = 0.0f;
+        push = direction * std::min(momentum, kMaxTouchPush);
+    }
+    PushApart(carcass, &other, nullptr);
+    Vector3 impulse;
+    Vector3 otherImpulse;
+    ComputeElasticImpulses(carcass.GetPosition(), carcass.GetMass(), carcass.GetPhysicsVelocity(),
+                           other.GetPosition(), other.GetMass(), other.GetPhysicsVelocity(), impulse,
+                           otherImpulse);
+    if (touching)
+    {
+        if (other.GetMass() >= carcass.GetMass())
+        {
+            carcass.ApplyImpulseAtPosition(push, carcass.GetPosition());
+            other.ApplyImpulseAtPosition(otherImpulse, hit.contact);
+        }
+        else
+        {
+            carcass.ApplyImpulseAtPosition(impulse, hit.contact);
+            other.ApplyImpulseAtPosition(-push, other.GetPosition());
+        }
+        return;
+    }
+    const MeshObject* part = hit.moverPart != nullptr ? hit.moverPart : carcass.GetMesh();
+    const Vector3 contact =
+        part != nullptr ? part->GetWorldTransform().TransformPoint(hit.localContact) : hit.localContact;
+    carcass.ApplyImpulseAtPosition(impulse, contact);
+    other.ApplyImpulseAtPosition(otherImpulse, hit.contact);
+}

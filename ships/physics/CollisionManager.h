@@ -1,0 +1,124 @@
+#pragma once
+// Keeps hulls from passing through each other and answers the world's
+// geometric questions about them. Once per tick, after the layer updates, it
+// carries out the move each hull's update left pending: a hull that may collide
+// is swept along its move against the others, stopped at the first contact,
+// pushed apart from what it overlaps and given collision impulses; other hulls
+// take their move as it is.
+//
+// Every pass and query considers only eligible hulls (alive, collidable and
+// active) of LAYER_GAMECARCAS, in the layer's order. Which hulls a query looks
+// at is narrowed by a grid of the hulls' reach, kept as they move; the
+// candidates are then taken in layer order, so every answer is the one a walk
+// of the whole layer gives.
+
+#include "core/IndexedList.h"
+#include "core/Transform.h"
+#include "core/UniqID.h"
+#include "core/Vector3.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class BaseCarcass;
+class GameObject;
+class Layer;
+class MeshObject;
+
+// What a sweep found.
+struct CollisionHit
+{
+    // Distance travelled to the first contact.
+    float distance = FLT_MAX;
+    // 0 in a hit of a moving hull; the largest float in an empty record and in a sphere trace.
+    float secondKey = FLT_MAX;
+    // distance / length of the movement.
+    float fraction = 0.0f;
+    Vector3 remaining;
+    // The share of the move up to the contact: its translation and rotation.
+    Transform moveToContact;
+    // The contact in the frame of the mover's part that touched.
+    Vector3 localContact;
+    MeshObject* moverPart = nullptr;
+    BaseCarcass* mover = nullptr;
+    // The contact in world coordinates.
+    Vector3 contact;
+    MeshObject* otherPart = nullptr;
+    // The hull that was hit; null means no hit.
+    BaseCarcass* other = nullptr;
+
+    // The contact in the frame of the part that was hit; false when none was.
+    bool GetLocalHitPoint(Vector3& out) const;
+    // True when this record should replace the best so far: nearer, or as near and met first.
+    bool IsBetterThan(const CollisionHit& best) const;
+};
+
+class CollisionManager
+{
+public:
+    CollisionManager() = default;
+    virtual ~CollisionManager() = default;
+    CollisionManager(const CollisionManager&) = delete;
+    CollisionManager& operator=(const CollisionManager&) = delete;
+
+    // The collision pass of a tick.
+    void Update();
+    // Sweeps the hull along its pending move, shortens the move at a contact and answers the
+    // collision; true when it collided or was pushed apart.
+    bool MoveWithCollision(BaseCarcass& carcass);
+    // One pair: the mover's spheres along the movement against the other's; true on a contact.
+    bool SweepCarcass(BaseCarcass& mover, const Vector3& movement, BaseCarcass& other, CollisionHit& hit);
+    // A sphere along the movement against the other's spheres, contacts nearer than limit only.
+    bool SweepSphere(float radius, const Vector3& centre, const Vector3& movement, BaseCarcass& other,
+                     CollisionHit& hit, float limit);
+    // Takes the hull's whole pending move, then pushes it out of every hull it overlaps (the other
+    // alone when given). The hull pushed against last, or null when nothing overlapped.
+    BaseCarcass* PushApart(BaseCarcass& carcass, BaseCarcass* other, float* distanceChange);
+    // The push-apart and the collision impulses of a contact.
+    void Respond(BaseCarcass& carcass, BaseCarcass& other, const CollisionHit& hit);
+
+    // The hulls whose bounding sphere meets the sphere, the asking one included.
+    void GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
+    // The hulls whose mesh meets the sphere.
+    void GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
+    // The nearest hull a ray meets, the excluded object aside; null for none.
+    BaseCarcass* IntersectRay(const Vector3& origin, const Vector3& direction, const GameObject* excluded);
+    // The first hull a moving sphere meets; true when it meets none.
+    bool TraceRay(float radius, const Vector3& centre, const Vector3& movement, CollisionHit& hit,
+                  UniqID excluded);
+    // The first hull the carcass meets along the movement; true when it meets none.
+    bool SweepTest(BaseCarcass& carcass, const Vector3& movement, CollisionHit& hit);
+    // Whether the carcass at the position overlaps no other; it stays where it was. False without a mesh.
+    bool IsPlaceFree(BaseCarcass& carcass, const Vector3& position);
+
+    // Running totals since the manager was made: pair sweeps tested and pushes made.
+    int64_t GetSweepCount() const { return m_sweeps; }
+    int64_t GetPushCount() const { return m_pushes; }
+
+    // The grid: a hull's place after its mesh moved, came or went, and its leaving for good.
+    void PlaceCarcass(BaseCarcass& carcass);
+    void ForgetCarcass(BaseCarcass& carcass);
+    // Off, every query walks the whole layer (the answers stay the same).
+    void SetBroadPhase(bool on) { m_broadPhase = on; }
+
+private:
+    // Calls visit for every eligible hull in layer order.
+    template <class Visit> void ForEachEligible(Visit visit);
+    // The same for the hulls that may reach into the box; the whole layer when the box is too large.
+    template <class Visit> void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit);
+    // Takes the hull out of its cells.
+    void Unbin(BaseCarcass& carcass);
+    // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls.
+    void SyncGrid();
+
+    int64_t m_sweeps = 0;
+    int64_t m_pushes = 0;
+    bool m_broadPhase = true;
+    // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
+    std::unordered_map<uint64_t, std::vector<BaseCarcass*>> m_cells;
+    std::vector<BaseCarcass*> m_everywhere;
+    int32_t m_registered = 0;
+    uint64_t m_mark = 0;
+};

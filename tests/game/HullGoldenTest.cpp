@@ -1,0 +1,151 @@
+// Hulls as drawn through the world's game camera, offscreen: two demo asteroids
+// meeting head on, stopped at contact and pushed apart, beside a floating crate;
+// and the same scene after every hull was saved in full and loaded again.
+#include "GameFixture.h"
+
+#include "core/MemoryStream.h"
+#include "core/Rand.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "engine/MeshObject.h"
+#include "engine/MouseControl.h"
+#include "game/GameSession.h"
+#include "game/ObjectLinkResolver.h"
+#include "game/World.h"
+#include "ships/BaseModule.h"
+#include "ships/ModuleManager.h"
+#include "ships/hulls/NullCarcass.h"
+#include "ships/hulls/SpaceCarcass.h"
+#include "ships/physics/CollisionManager.h"
+#include "ships/physics/KinematicCarcass.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kHullFrameWidth = 320;
+constexpr int32_t kHullFrameHeight = 240;
+constexpr float kHullTick = 1.0f / 30.0f;
+
+class HullGoldenTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("");
+        StartRun();
+        Engine3D& engine = *Root::Find<Engine3D>();
+        engine.SetInstance(this);
+        engine.SetDisplayParams(kHullFrameWidth, kHullFrameHeight, 32);
+        ASSERT_EQ(engine.Init(), 0);
+        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
+            cursor->Hide();
+        SeedRand(1);
+        m_world = std::make_unique<World>();
+        m_world->InitScene();
+        TheGame().LoadModuleDatabases();
+        ASSERT_TRUE(Root::GetModuleManager()->IsLoaded());
+    }
+    void TearDown() override
+    {
+        // The hulls go before the scene that holds their meshes.
+        for (BaseCarcass* hull : Hulls())
+            hull->Kill();
+        EmptyGameTrash();
+        m_world.reset();
+        GameFixture::TearDown();
+    }
+
+    // The hulls of the carcass layer that are alive.
+    static std::vector<BaseCarcass*> Hulls()
+    {
+        std::vector<BaseCarcass*> hulls;
+        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMECARCAS);
+        for (const LayerLink* link = layer ? layer->GetFirstLink() : nullptr; link != nullptr;
+             link = link->next)
+        {
+            auto* hull = dynamic_cast<BaseCarcass*>(link->item);
+            if (hull != nullptr && !hull->IsDead())
+                hulls.push_back(hull);
+        }
+        return hulls;
+    }
+
+    // One game tick of the hulls and the collision pass.
+    static void Tick()
+    {
+        for (BaseCarcass* hull : Hulls())
+            hull->Update(kHullTick);
+        Root::GetCollisionManager()->Update();
+    }
+
+    static ::testing::AssertionResult FrameMatches(const char* name)
+    {
+        Root::Find<Engine3D>()->RenderFrame(1.0f);
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> rgba = ReadBack(*Root::Find<Engine3D>(), width, height);
+        return MatchesGolden(rgba, width, height, name);
+    }
+
+    std::unique_ptr<World> m_world;
+};
+
+TEST_F(HullGoldenTest, AsteroidsMeetHeadOnBesideAFloatingCrateAndSurviveASave)
+{
+    ModuleManager& modules = *Root::GetModuleManager();
+    BaseCarcass* left = modules.CreateCarcass("asteroid_a");
+    BaseCarcass* right = modules.CreateCarcass("asteroid_a");
+    NullCarcass* crate = modules.CreateNullCarcass("salvage_crate");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(crate, nullptr);
+    left->SetPosition({-32.0f, -4.0f, 110.0f}, true);
+    right->SetPosition({32.0f, 2.0f, 110.0f}, true);
+    right->SetOrientation(Quaternion::FromAxisAngle({0, 0, 1}, 2.0f), true);
+    crate->SetPosition({0.0f, 18.0f, 80.0f}, true);
+    crate->SetOrientation(Quaternion::FromAxisAngle(Vector3(1, 1, 0).GetNormalized(), 0.6f), true);
+    left->GetBody().SetVelocity({20.0, 0.0, 0.0});
+    right->GetBody().SetVelocity({-20.0, 0.0, 0.0});
+    for (int i = 0; i < 60; ++i)
+        Tick();
+    EXPECT_TRUE(left->HadCollision() || right->HadCollision() || left->GetPosition().x < -12.0f)
+        << "the asteroids met";
+    EXPECT_FALSE(left->GetMesh()->Overlaps(*right->GetMesh(), true));
+    EXPECT_LT(left->GetPosition().x, right->GetPosition().x);
+    EXPECT_TRUE(FrameMatches("hulls_asteroids_and_crate"));
+
+    // Every hull and the crate's module in full, then the originals gone and the copies loaded.
+    std::vector<std::vector<uint8_t>> records;
+    for (SerializableObject* object :
+         std::vector<SerializableObject*>{crate->GetModule(), left, right, crate})
+    {
+        MemoryStream stream(0);
+        ASSERT_TRUE(Serializable::SaveWithClassID(*object, stream));
+        std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
+        ASSERT_TRUE(stream.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+        records.push_back(bytes);
+    }
+    for (BaseCarcass* hull : Hulls())
+        hull->Kill();
+    EmptyGameTrash();
+    ASSERT_TRUE(Hulls().empty());
+    std::unique_ptr<ObjectLinkResolver> resolver;
+    if (g_ObjectLinkResolver == nullptr)
+        resolver = std::make_unique<ObjectLinkResolver>();
+    for (const std::vector<uint8_t>& bytes : records)
+    {
+        MemoryStream stream(0);
+        stream.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+        std::unique_ptr<SerializableObject> object = Serializable::CreateAndLoad(stream);
+        ASSERT_NE(object, nullptr);
+        // The game object's own reference keeps it now.
+        static_cast<void>(object.release());
+    }
+    g_ObjectLinkResolver->ResolveAll();
+    ASSERT_EQ(Hulls().size(), 3u);
+    EXPECT_TRUE(FrameMatches("hulls_asteroids_and_crate"));
+}
+} // namespace

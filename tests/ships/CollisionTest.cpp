@@ -1,0 +1,292 @@
+// The collision pass and the proximity queries over hulls, and the elastic
+// impulses of a contact.
+
+#include "ai/MotionGeometry.h"
+#include "core/LogCapture.h"
+#include "engine/MeshObject.h"
+#include "ships/HullFixture.h"
+#include "ships/physics/KinematicCarcass.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using CollisionTest = HullFixture;
+
+// The body's momentum: the particle velocities weighted with the particles' shares of the mass.
+Vector3 Momentum(BaseCarcass& hull)
+{
+    Vector3 sum;
+    for (int i = 0; i < KinematicCarcass::kParticleCount; ++i)
+        sum += hull.GetParticleVelocity(i) * (hull.GetMass() * (i == 0 ? 0.28f : 0.12f));
+    return sum;
+}
+
+TEST_F(CollisionTest, AHullWithoutAPendingMoveStaysEvenWhenOverlapping)
+{
+    SpaceCarcass* a = Make({0, 0, 0});
+    SpaceCarcass* b = Make({1, 0, 0});
+    EXPECT_FALSE(m_collision->MoveWithCollision(*a));
+    m_collision->Update();
+    EXPECT_EQ(a->GetPosition().x, 0.0f);
+    EXPECT_EQ(b->GetPosition().x, 1.0f);
+}
+
+TEST_F(CollisionTest, ANonCollidableHullMovesThroughOthersAndNoQueryFindsIt)
+{
+    SpaceCarcass* ghost = Make({0, 0, 0});
+    ghost->SetCollidable(false);
+    SpaceCarcass* wall = Make({5, 0, 0});
+    ghost->SetPendingTranslation({10, 0, 0});
+    m_collision->Update();
+    EXPECT_NEAR(ghost->GetPosition().x, 10.0f, 1e-5);
+
+    IndexedList<BaseCarcass> found;
+    m_collision->GetCarcassesInSphere(found, 100.0f, {0, 0, 0});
+    EXPECT_EQ(found.GetCount(), 1);
+    EXPECT_EQ(found.GetItem(0), wall);
+    m_collision->GetCarcassesTouchingSphere(found, 1.0f, {10, 0, 0});
+    EXPECT_EQ(found.GetCount(), 0);
+    EXPECT_EQ(m_collision->IntersectRay({10, 0, -20}, {0, 0, 1}, nullptr), nullptr);
+    CollisionHit hit;
+    EXPECT_TRUE(m_collision->TraceRay(0.1f, {10, 0, -20}, {0, 0, 40}, hit, UniqID()));
+    EXPECT_FALSE(m_collision->TraceRay(0.1f, {5, 0, -20}, {0, 0, 40}, hit, UniqID()));
+    EXPECT_EQ(hit.other, wall);
+    EXPECT_EQ(hit.secondKey, std::numeric_limits<float>::max());
+}
+
+TEST_F(CollisionTest, ASweepStopsTheMoveAtTheContactAndStartsTheResponse)
+{
+    SpaceCarcass* mover = Make({0, 0, 0});
+    SpaceCarcass* wall = Make({5, 0, 0});
+    mover->GetReceiver().Set(0x10);
+    mover->GetBody().SetVelocity({10, 0, 0});
+    mover->SetPendingTranslation({10, 0, 0});
+    EXPECT_TRUE(m_collision->MoveWithCollision(*mover));
+    // Stopped where the spheres touch (3), then pushed back a quarter of that move.
+    EXPECT_NEAR(mover->GetPosition().x, 2.25f, 0.05f);
+    EXPECT_TRUE(mover->HadCollision());
+    EXPECT_EQ(wall->GetPosition().x, 5.0f);
+    EXPECT_FALSE(mover->GetMesh()->Overlaps(*wall->GetMesh(), true));
+}
+
+TEST_F(CollisionTest, ASweepStartingInContactDropsTheTurnAndMovesATenth)
+{
+    SpaceCarcass* mover = Make({0, 0, 0});
+    Make({2, 0, 0});
+    mover->SetPendingTranslation({1, 0, 0});
+    mover->SetPendingRotation(Quaternion::FromAxisAngle({0, 1, 0}, 0.5f));
+    CollisionHit hit;
+    ASSERT_FALSE(m_collision->SweepTest(*mover, {1, 0, 0}, hit));
+    EXPECT_LE(hit.distance, 0.0001f);
+    m_collision->MoveWithCollision(*mover);
+    const Quaternion turn = mover->GetOrientation();
+    EXPECT_NEAR(std::fabs(turn.w), 1.0f, 1e-5) << "the pending turn was dropped";
+}
+
+TEST_F(CollisionTest, PushesStillClosingInAfterTheFifthReverseAndCostTenOnce)
+{
+    SpaceCarcass* hull = Make({1.5f, 0, 0});
+    SpaceCarcass* other = Make({0, 0, 0});
+    hull->SetPendingTranslation({0.01f, 0, 0});
+    float change = 0.0f;
+    EXPECT_EQ(m_collision->PushApart(*hull, nullptr, &change), other);
+    EXPECT_EQ(hull->GetPendingDamage(), 10.0f);
+    EXPECT_FALSE(hull->GetMesh()->Overlaps(*other->GetMesh(), true));
+    EXPECT_GT(change, 0.0f);
+}
+
+TEST_F(CollisionTest, AnEndlessOverlapIsCutAfterAThousandPushesWithAWarning)
+{
+    SpaceCarcass* hull = Make({0.5f, 0, 0});
+    Make({0, 0, 0});
+    // A turn alone never separates two balls.
+    hull->SetPendingRotation(Quaternion::FromAxisAngle({0, 1, 0}, 0.2f));
+    EXPECT_NE(m_collision->PushApart(*hull, nullptr, nullptr), nullptr);
+    EXPECT_THAT(LoggedText(),
+                testing::HasSubstr("(WARN) CollisionManager: try to push COUNT very big! (>1000)\n"));
+}
+
+TEST_F(CollisionTest, EqualDistancesKeepTheHullMetFirstInLayerOrder)
+{
+    SpaceCarcass* mover = Make({0, 0, 0});
+    SpaceCarcass* older = Make({5, 0, 0});
+    SpaceCarcass* newer = Make({5, 0, 0});
+    CollisionHit hit;
+    ASSERT_FALSE(m_collision->SweepTest(*mover, {10, 0, 0}, hit));
+    // The layer lists the newest item first.
+    EXPECT_EQ(hit.other, newer);
+    EXPECT_NE(hit.other, older);
+    EXPECT_EQ(hit.secondKey, 0.0f);
+    EXPECT_NEAR(hit.fraction, 0.3f, 0.01f);
+    Vector3 local;
+    EXPECT_TRUE(hit.GetLocalHitPoint(local));
+    EXPECT_NEAR(local.x, -1.0f, 0.05f);
+}
+
+TEST_F(CollisionTest, APlaceTestPutsTheHullBack)
+{
+    SpaceCarcass* hull = Make({0, 0, 0});
+    Make({10, 0, 0});
+    EXPECT_FALSE(m_collision->IsPlaceFree(*hull, {9, 0, 0}));
+    EXPECT_TRUE(m_collision->IsPlaceFree(*hull, {20, 0, 0}));
+    EXPECT_EQ(hull->GetPosition().x, 0.0f);
+    EXPECT_NEAR(hull->GetBody().GetPosition().x, 0.0, 1e-6);
+    hull->DropMesh();
+    EXPECT_FALSE(m_collision->IsPlaceFree(*hull, {20, 0, 0}));
+}
+
+TEST_F(CollisionTest, ASphereOfRadiusZeroFindsTheHullsWhoseBoundsHoldItsCentre)
+{
+    SpaceCarcass* asking = Make({0, 0, 0});
+    SpaceCarcass* near = Make({0.9f, 0, 0});
+    Make({1.5f, 0, 0});
+    IndexedList<BaseCarcass> found;
+    m_collision->GetCarcassesInSphere(found, 0.0f, {0, 0, 0});
+    ASSERT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(found.GetItem(0), near);
+    EXPECT_EQ(found.GetItem(1), asking);
+}
+
+TEST_F(CollisionTest, AHeavyTouchingMoverPushesTheLighterHullWithAtMostFiveHundred)
+{
+    SpaceCarcass* mover = Make({0, 0, 0}, 100.0f);
+    SpaceCarcass* light = Make({2, 0, 0}, 20.0f);
+    mover->GetBody().SetVelocity({10, 0, 0});
+    CollisionHit hit;
+    hit.distance = 0.0f;
+    hit.contact = {1, 0, 0};
+    hit.other = light;
+    m_collision->Respond(*mover, *light, hit);
+    light->GetBody().Update(0.0001f);
+    const Vector3 momentum = Momentum(*light);
+    EXPECT_NEAR(momentum.x, 500.0f, 5.0f) << "the mover's momentum, cut to 500, away from it";
+    EXPECT_NEAR(momentum.y, 0.0f, 1.0f);
+}
+
+TEST(ElasticImpulses, FiniteAndInfiniteMasses)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float mass1;
+        float mass2;
+        float impulse1;
+        float impulse2;
+    };
+    // Bodies on the x axis closing at 4 (u = -4 along n = +x).
+    const Case cases[] = {
+        {"both finite", 2.0f, 6.0f, -12.0f, 12.0f},
+        {"only the first finite", 2.0f, inf, -16.0f, 0.0f},
+        {"only the second finite", inf, 6.0f, 0.0f, 48.0f},
+        {"neither finite", inf, inf, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3 i1;
+        Vector3 i2;
+        ComputeElasticImpulses({0, 0, 0}, c.mass1, {3, 0, 0}, {5, 0, 0}, c.mass2, {-1, 0, 0}, i1, i2);
+        EXPECT_FLOAT_EQ(i1.x, c.impulse1) << c.what;
+        EXPECT_FLOAT_EQ(i2.x, c.impulse2) << c.what;
+    }
+    Vector3 i1;
+    Vector3 i2;
+    ComputeElasticImpulses({1, 1, 1}, 1.0f, {1, 0, 0}, {1, 1, 1}, 1.0f, {0, 0, 0}, i1, i2);
+    EXPECT_FALSE(std::isnan(i1.x)) << "coinciding centres push along some direction, never NaN";
+}
+} // namespace
+
+namespace
+{
+// The answers of the queries on a scene, to compare with the broad phase on and off.
+struct Answers
+{
+    std::vector<std::vector<BaseCarcass*>> inSphere;
+    std::vector<std::vector<BaseCarcass*>> touching;
+    std::vector<std::pair<BaseCarcass*, float>> traces;
+    std::vector<std::pair<BaseCarcass*, float>> sweeps;
+    std::vector<bool> free;
+
+    bool operator==(const Answers&) const = default;
+};
+
+std::vector<BaseCarcass*> Listed(const IndexedList<BaseCarcass>& list)
+{
+    std::vector<BaseCarcass*> items;
+    for (int i = 0; i < list.GetCount(); ++i)
+        items.push_back(list.GetItem(i));
+    return items;
+}
+
+float Uniform(float low, float high)
+{
+    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
+}
+
+Vector3 RandomPoint(float half)
+{
+    const float x = Uniform(-half, half);
+    const float y = Uniform(-half, half);
+    return {x, y, Uniform(-half, half)};
+}
+
+TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
+{
+    WriteMesh("boulder", BallMesh(12.0f));
+    WriteMesh("planetoid", BallMesh(300.0f));
+    SeedRand(2024);
+    std::vector<SpaceCarcass*> hulls;
+    for (int i = 0; i < 120; ++i)
+    {
+        const char* mesh = i % 40 == 0 ? "planetoid" : i % 7 == 0 ? "boulder" : "rock";
+        hulls.push_back(Make(RandomPoint(150.0f), 10.0f, mesh));
+        hulls.back()->SetCollidable(i % 11 != 0);
+        if (i % 13 == 0)
+            hulls.back()->SetActive(false, false);
+    }
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const uint32_t seed = 77 + round;
+        Answers answers[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_collision->SetBroadPhase(pass == 0);
+            SeedRand(seed);
+            Answers& a = answers[pass];
+            IndexedList<BaseCarcass> list;
+            for (int q = 0; q < 40; ++q)
+            {
+                const Vector3 centre = RandomPoint(170.0f);
+                const float radius = Uniform(0.0f, 40.0f);
+                m_collision->GetCarcassesInSphere(list, radius, centre);
+                a.inSphere.push_back(Listed(list));
+                m_collision->GetCarcassesTouchingSphere(list, radius, centre);
+                a.touching.push_back(Listed(list));
+                CollisionHit hit;
+                m_collision->TraceRay(Uniform(0.0f, 3.0f), centre, RandomPoint(120.0f), hit, UniqID());
+                a.traces.emplace_back(hit.other, hit.distance);
+                SpaceCarcass* mover = hulls[static_cast<size_t>(Rand()) % hulls.size()];
+                m_collision->SweepTest(*mover, RandomPoint(60.0f), hit);
+                a.sweeps.emplace_back(hit.other, hit.distance);
+                a.free.push_back(m_collision->IsPlaceFree(*mover, RandomPoint(150.0f)));
+            }
+        }
+        EXPECT_TRUE(answers[0] == answers[1]);
+        const auto hits = std::count_if(answers[0].traces.begin(), answers[0].traces.end(),
+                                        [](const auto& trace) { return trace.first != nullptr; });
+        EXPECT_GT(hits, 0) << "the scene is dense enough for traces to hit";
+        // Move some hulls before the next round, so the grid has to follow.
+        for (int i = 0; i < 30; ++i)
+            hulls[static_cast<size_t>(Rand()) % hulls.size()]->SetPosition(RandomPoint(150.0f), true);
+    }
+    m_collision->SetBroadPhase(true);
+}
+} // namespace
