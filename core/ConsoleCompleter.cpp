@@ -35,7 +35,8 @@ void ConsoleCompleter::ListMatches(const String& prefix, Console* printTo)
     printTo->Print("%d command(s)||", m_matches.GetCount());
 }
 
-String& ConsoleCompleter::Complete(String& out, const String& prefix, Console* printTo, int32_t list)
+String& ConsoleCompleter::Complete(String& out, const String& prefix, Console* printTo, int32_t list,
+                                   bool backward)
 {
     if (printTo == nullptr)
     {
@@ -58,7 +59,10 @@ String& ConsoleCompleter::Complete(String& out, const String& prefix, Console* p
     }
     else if (count > 1)
     {
-        m_cycleIndex = m_cycleIndex + 1 < count ? m_cycleIndex + 1 : 0;
+        if (backward)
+            m_cycleIndex = m_cycleIndex > 0 ? m_cycleIndex - 1 : count - 1;
+        else
+            m_cycleIndex = m_cycleIndex + 1 < count ? m_cycleIndex + 1 : 0;
         out = *m_matches.GetItem(m_cycleIndex);
         out.Append(" ");
     }

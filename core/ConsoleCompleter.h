@@ -19,8 +19,9 @@ public:
 
     // Sets out to the completion of prefix: the one match, or with list set the prefix after
     // listing the matches, or else the next match in turn; a match is followed by a blank.
-    // Without a match out is the prefix. Returns out.
-    String& Complete(String& out, const String& prefix, Console* printTo, int32_t list);
+    // Without a match out is the prefix; backward cycles the other way. Returns out.
+    String& Complete(String& out, const String& prefix, Console* printTo, int32_t list,
+                     bool backward = false);
     // Prints the names that begin with prefix, or the last matches while they are current.
     void ListMatches(const String& prefix, Console* printTo);
     // Makes the next completion start from a newly typed prefix.

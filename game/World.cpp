@@ -130,12 +130,12 @@ void World::InitWorld()
         sound->SetImmediate3D(0);
         sound->SetDopplerFactor(0.0f);
     }
-    // The GUI's start; its component prototypes and system windows, and the battle screen's
-    // actions after it, join here as they are built.
-    if (GUIApplication* gui = Root::Find<GUIApplication>())
+    // The GUI's start with its component prototypes and system windows; the battle screen's
+    // actions join after it as they are built.
+    if (Root::Find<GUIApplication>() != nullptr)
     {
         LogInfo("GUIInit\n");
-        if (!gui->Init(this))
+        if (!GUIInit(this))
         {
             LogError("GUIInit ERROR\n");
             return;

@@ -11,6 +11,8 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/Root.h"
+#include "gui/GUIConsole.h"
+#include "gui/GUIEdit.h"
 #include "gui/GUIFont.h"
 #include "gui/GUIMessage.h"
 #include "gui/GUIStandartColors.h"
@@ -265,10 +267,83 @@ int32_t GUIApplication::CreateConsole(const INIFile* scr, File* def)
     if (prototype == nullptr)
         return 0;
     std::unique_ptr<GUIComponent> console(prototype->Clone(String("GameConsole")));
-    if (!console->IsKindOf(kClassGUIWindow) || console->Init(scr, "GameConsole", 1) < 0)
+    if (!console->IsKindOf(kClassGUIConsole) || console->Init(scr, "GameConsole", 1) < 0)
         return 0;
-    m_console.reset(static_cast<GUIWindow*>(console.release()));
+    m_console.reset(static_cast<GUIConsole*>(console.release()));
+    // The console prints into its window from now on; the window takes itself away when it goes.
+    if (Console* core = Root::Find<Console>())
+        core->SetWindow(m_console.get());
+    RegisterConsoleColors();
     LogInfo("GUIApplication::CreateConsole() OK\n");
+    return 1;
+}
+
+void GUIApplication::RegisterConsoleColors()
+{
+    Console* console = Root::Find<Console>();
+    if (console == nullptr)
+        return;
+    const ConsoleCallback callbacks[] = {&GUIApplication::ConsoleColorVariable,
+                                         &GUIApplication::ConsoleFontColorVariable};
+    for (size_t i = 0; i < std::size(kConsoleColorEntries); ++i)
+    {
+        ConsoleArgList args;
+        args.Add(kConsoleFloat, "r", 1).Add(kConsoleFloat, "g", 1).Add(kConsoleFloat, "b", 1);
+        if (i == 0)
+            args.Add(kConsoleFloat, "a", 0);
+        IndexedList<ConsoleArg> stored;
+        m_registeringUnset =
+            !console->GetVariableValues(kConsoleColorEntries[i], stored) || stored.GetCount() == 0;
+        console->RegisterVariable(kConsoleColorEntries[i], callbacks[i], args, 1);
+        m_registeringUnset = false;
+        stored.DeleteAll();
+    }
+}
+
+namespace
+{
+// The colour of the arguments (alpha 1 without a fourth), or, while the variable is registered
+// without stored values, the current colour written into them.
+bool ConsoleColorArgs(IndexedList<ConsoleArg>& args, Color& color)
+{
+    const GUIApplication* gui = TheGUI();
+    if (gui == nullptr || args.GetCount() < 3)
+        return false;
+    if (gui->IsRegisteringUnset())
+    {
+        const float values[] = {color.r, color.g, color.b, color.a};
+        for (int32_t i = 0; i < args.GetCount() && i < 4; ++i)
+            args.GetItem(i)->SetFloat(values[i]);
+        return false;
+    }
+    color = Color(args.GetItem(0)->GetFloat(), args.GetItem(1)->GetFloat(), args.GetItem(2)->GetFloat(),
+                  args.GetCount() > 3 ? args.GetItem(3)->GetFloat() : 1.0f);
+    return true;
+}
+} // namespace
+
+int GUIApplication::ConsoleColorVariable(Console&, IndexedList<ConsoleArg>& args)
+{
+    const GUIApplication* gui = TheGUI();
+    GUITextureRect* picture = gui != nullptr && gui->m_console ? gui->m_console->GetTexture() : nullptr;
+    if (picture == nullptr)
+        return 1;
+    Color color = picture->GetColor();
+    if (ConsoleColorArgs(args, color))
+        picture->SetColor(color);
+    return 1;
+}
+
+int GUIApplication::ConsoleFontColorVariable(Console&, IndexedList<ConsoleArg>& args)
+{
+    const GUIApplication* gui = TheGUI();
+    GUIConsole* window = gui != nullptr ? gui->m_console.get() : nullptr;
+    if (window == nullptr)
+        return 1;
+    const GUIFont* font = window->GetEdit() != nullptr ? window->GetEdit()->GetFont() : nullptr;
+    Color color = font != nullptr ? font->GetColor() : Color(1.0f, 1.0f, 1.0f, 1.0f);
+    if (ConsoleColorArgs(args, color))
+        window->SetTextColor(Color(color.r, color.g, color.b, 1.0f));
     return 1;
 }
 
@@ -503,7 +578,9 @@ const NamedAction* GUIApplication::FindAction(const char* name) const
 
 bool GUIApplication::IsConsoleOpen() const
 {
-    return m_console != nullptr && m_console->IsShown();
+    return m_console != nullptr &&
+           (m_console->GetSlideState() == GUIConsole::kOpening ||
+            (m_console->IsShown() && m_console->GetSlideState() == GUIConsole::kAtRest));
 }
 
 int32_t GUIApplication::ToggleConsole(bool fast)

@@ -20,6 +20,7 @@ class Console;
 class ConsoleArg;
 class File;
 class GUIComponent;
+class GUIConsole;
 class GUIFont;
 class GUITextureManager;
 class GUITextureRect;
@@ -134,7 +135,7 @@ public:
     // The action of that exact name; null when none.
     const NamedAction* FindAction(const char* name) const;
 
-    // True while the console is shown.
+    // True while the console opens, or is shown and at rest.
     bool IsConsoleOpen() const;
     // The console's show, hide and toggle; 0 without a console.
     int32_t ShowConsole(bool fast);
@@ -178,7 +179,7 @@ public:
     World* GetWorld() const { return m_world; }
     INIFileCache& GetScreenCache() { return m_screenCache; }
     GUIWindow* GetHintWindow() const { return m_hintWindow; }
-    GUIWindow* GetConsole() const { return m_console.get(); }
+    GUIConsole* GetConsole() const { return m_console.get(); }
     float GetTime() const { return m_time; }
     // Set by Alt+F10 and by the quit state; never cleared.
     int32_t GetQuit() const { return m_quit; }
@@ -221,12 +222,17 @@ private:
     void UpdateSplash(float step);
     void UpdateHint(float step);
     static int ToggleConsoleCommand(Console& console, IndexedList<ConsoleArg>& args);
+    // "gui_con_color" and "gui_con_fontcolor": the console's background and text colours.
+    static int ConsoleColorVariable(Console& console, IndexedList<ConsoleArg>& args);
+    static int ConsoleFontColorVariable(Console& console, IndexedList<ConsoleArg>& args);
+    // Registers the two colour variables; a variable without stored values keeps the current colour.
+    void RegisterConsoleColors();
     static int FloatVariable(Console& console, IndexedList<ConsoleArg>& args, float& target);
 
     IndexedList<GUIComponent> m_prototypes;
     int32_t m_consumed = 0;
     int32_t m_quit = 0;
-    std::unique_ptr<GUIWindow> m_console;
+    std::unique_ptr<GUIConsole> m_console;
     float m_hintPause = 1.0f;
     float m_hintDelay = 8.0f;
     float m_maxDragOffset = 2.0f;

@@ -6,10 +6,12 @@
 #include "engine/MouseControlCursor.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIConsole.h"
 #include "gui/GUIMessage.h"
 #include "gui/GUIText.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <cmath>
@@ -40,21 +42,23 @@ IntPoint PointerOf(const MouseState& mouse)
 }
 } // namespace
 
-int32_t GUIApplication::ShowConsole(bool)
+int32_t GUIApplication::ShowConsole(bool fast)
 {
     if (!m_console)
         return 0;
-    // The console's slide and the interface's console mode join with their classes.
-    m_console->SetVisible(1);
-    return 1;
+    m_console->Open(fast);
+    // The console's interface mode takes the keyboard and the mouse while the console is open.
+    GameInterface* face = Root::Find<GameInterface>();
+    return face == nullptr || face->GetModes().Push(kModeConsole) ? 1 : 0;
 }
 
-int32_t GUIApplication::HideConsole(bool)
+int32_t GUIApplication::HideConsole(bool fast)
 {
     if (!m_console)
         return 0;
-    m_console->SetVisible(0);
-    return 1;
+    m_console->Close(fast);
+    GameInterface* face = Root::Find<GameInterface>();
+    return face == nullptr || face->GetModes().PopThrough(kModeConsole) ? 1 : 0;
 }
 
 int32_t GUIApplication::ProcessKeyboard()
@@ -75,6 +79,15 @@ int32_t GUIApplication::ProcessKeyboard()
     message.topmostFirst = 1;
     if (IsConsoleOpen())
     {
+        // Ctrl+Alt+Down fills the screen with the console, Ctrl+Alt+Up gives it its size back.
+        if (EitherDown(*input, Platform::DIK_LCONTROL, Platform::DIK_RCONTROL) &&
+            EitherDown(*input, Platform::DIK_LMENU, Platform::DIK_RMENU))
+        {
+            if (input->GetKeyState(Platform::DIK_DOWN) == kKeyWentUp)
+                m_console->EnterFullHeight();
+            else if (input->GetKeyState(Platform::DIK_UP) == kKeyWentUp)
+                m_console->LeaveFullHeight();
+        }
         m_console->HandleMessage(&message);
         return 1;
     }

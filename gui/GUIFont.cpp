@@ -1,5 +1,6 @@
 #include "gui/GUIFont.h"
 
+#include "core/INIFile.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/RootScene.h"
 #include "engine/TextureManager.h"
@@ -136,4 +137,26 @@ std::unique_ptr<GUITextFX> GUIFont::CreateFX(PlaneSymbol* symbol, int32_t kind)
 int32_t GUIFont::ParseFontFlags(const char* text)
 {
     return ParseGUIFlags(text, kFontFlags);
+}
+
+void RenderHidden(PlaneSymbol* symbol)
+{
+    if (symbol == nullptr)
+        return;
+    symbol->SetVisible(1);
+    symbol->Render(0.0f);
+    symbol->SetVisible(0);
+}
+
+void ReadComponentFont(std::unique_ptr<GUIFont>& font, const INIFile& ini, const char* section)
+{
+    const Color green(0.1f, 0.8f, 0.1f, 1.0f);
+    const String name = ini.GetString(section, "FontName", String());
+    if (!name.IsEmpty() && (!font || !(font->GetName() == name)))
+        font = std::make_unique<GUIFont>(name, green, 10);
+    if (!font)
+        font = std::make_unique<GUIFont>(String("middle"), green, 10);
+    font->SetSize(ini.GetInt(section, "FontSize", font->GetSize()));
+    font->SetColor(ini.GetColor(section, "FontColor", font->GetColor()));
+    font->SetFlags(GUIFont::ParseFontFlags(ini.GetString(section, "FontFlags", String()).c_str()));
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class GUITextFX;
+class INIFile;
 class PlaneSymbol;
 class SymbolTexture;
 
@@ -73,3 +74,12 @@ private:
     int32_t m_measuredWidth = 0;
     SymbolTexture* m_texture = nullptr; // one reference held
 };
+
+// Draws a text symbol that its owner keeps hidden between draws: visible for this call only;
+// nothing for null.
+void RenderHidden(PlaneSymbol* symbol);
+
+// The font keys of a text component's section: "FontName" replaces a font of another name (a
+// component without font gets "middle"), new fonts green at size 10; then "FontSize", "FontColor"
+// and "FontFlags" set it.
+void ReadComponentFont(std::unique_ptr<GUIFont>& font, const INIFile& ini, const char* section);

@@ -1,8 +1,14 @@
 // The component prototypes the GUI clones every component from, in the order of
 // the class table; the classes still to be built take their places as they land.
+#include "gui/GUIAdvText.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIConsole.h"
+#include "gui/GUIEdit.h"
 #include "gui/GUIPanel.h"
 #include "gui/GUIProgressBar.h"
+#include "gui/GUIScreenLog.h"
+#include "gui/GUIScrollBar.h"
 #include "gui/GUIText.h"
 #include "gui/GUIVisual.h"
 #include "gui/GUIWindow.h"
@@ -26,12 +32,20 @@ constexpr PrototypeEntry kPrototypeTable[] = {
     {"GUIWindow", &MakePrototype<GUIWindow>},
     {"GUIPanel", &MakePrototype<GUIPanel>},
     {"GUIText", &MakePrototype<GUIText>},
-    // GUIButton, GUIMenu, GUIPopupMenuItem, GUIPopupMenu, GUIEdit
+    {"GUIButton", &MakePrototype<GUIButton>},
+    // GUIMenu, GUIPopupMenuItem, GUIPopupMenu
+    {"GUIEdit", &MakePrototype<GUIEdit>},
     {"GUIProgressBar", &MakePrototype<GUIProgressBar>},
-    // GUIConsole, GUIAnimatedMenu, GUIScrollBar, GUIScrollPanel, GUISpinEdit, GUICheckBox,
-    // GUIRadioButton, GUIAdvText
+    {"GUIConsole", &MakePrototype<GUIConsole>},
+    // GUIAnimatedMenu
+    {"GUIScrollBar", &MakePrototype<GUIScrollBar>},
+    // GUIScrollPanel
+    {"GUISpinEdit", &MakePrototype<GUISpinEdit>},
+    // GUICheckBox, GUIRadioButton
+    {"GUIAdvText", &MakePrototype<GUIAdvText>},
     {"GUIStepProgressBar", &MakePrototype<GUIStepProgressBar>},
-    // GUIScreenLog, GUIVariableScrollPanel
+    {"GUIScreenLog", &MakePrototype<GUIScreenLog>},
+    // GUIVariableScrollPanel
 };
 } // namespace
 

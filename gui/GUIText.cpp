@@ -20,16 +20,6 @@ bool SameColor(const Color& a, const Color& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// Draws a symbol that stays hidden between draws.
-void RenderHidden(PlaneSymbol* symbol)
-{
-    if (symbol == nullptr)
-        return;
-    symbol->SetVisible(1);
-    symbol->Render(0.0f);
-    symbol->SetVisible(0);
-}
-
 String TrimmedLine(String text)
 {
     text.TrimChar(' ');

@@ -44,6 +44,13 @@ int32_t ParseFXType(const char* text)
     return 0;
 }
 
+std::unique_ptr<GUITextureRect> LoadGUIPicture(const char* name)
+{
+    const GUIApplication* gui = Root::Find<GUIApplication>();
+    GUITextureManager* textures = gui != nullptr ? gui->GetTextureManager() : nullptr;
+    return textures != nullptr && name != nullptr ? textures->GetTextureRect(name) : nullptr;
+}
+
 int32_t AlignedOffset(int32_t align, int32_t position, int32_t size, int32_t reference, int32_t centerBit,
                       int32_t nearBit, int32_t farBit, int32_t relativeBit, bool relativeNear)
 {
@@ -512,6 +519,11 @@ int32_t GUIVisual::HandleMouse(const GUIMessage* message)
         return 0;
     if (DispatchToChildren(message) == 2)
         return 2;
+    return HandleOwnMouse(message);
+}
+
+int32_t GUIVisual::HandleOwnMouse(const GUIMessage* message)
+{
     if (m_mouseInputEnabled == 0)
         return 0;
     MouseState* mouse = message->parameter.mouse;

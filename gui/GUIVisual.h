@@ -35,6 +35,8 @@ int32_t ParseAlign(const char* text);
 // The text effect kind of "FX_Type": the first of "FX_NONE", "FX_HILIGHT", "FX_FLASH" the text
 // holds, case-sensitive; 0 for none.
 int32_t ParseFXType(const char* text);
+// The picture of that name from the GUI's texture manager; null when there is none.
+std::unique_ptr<GUITextureRect> LoadGUIPicture(const char* name);
 
 // Callbacks get the component's owner first and the component second; a null one is skipped.
 using GUIVisualCallback = void (*)(void* owner, GUIVisual* component);
@@ -132,6 +134,8 @@ public:
     // True when the point lies in the screen rectangle of any descendant, shown or not.
     bool ContainsPointInChildren(const IntPoint& point);
     void SetAlign(const char* text) { m_align = ParseAlign(text); }
+    bool GetAutosize() const { return m_autosize != 0; }
+    void SetAutosize(bool on) { m_autosize = on ? 1 : 0; }
 
     GUIVisualCallbacks& GetCallbacks() { return m_callbacks; }
     GUITextureRect* GetTexture() const { return m_picture.get(); }
@@ -178,6 +182,8 @@ protected:
     void SendHover(int32_t value);
     // The mouse steps of the message handler; 2 when the component is hovered and not transparent.
     int32_t HandleMouse(const GUIMessage* message);
+    // The same after the children have had the message: hover, clicks and the capture.
+    int32_t HandleOwnMouse(const GUIMessage* message);
     // The focus and hover kinds: the flag and its callback.
     void HandleFocus(int32_t value);
     void HandleHover(int32_t value);

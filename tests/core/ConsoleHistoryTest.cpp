@@ -53,10 +53,10 @@ protected:
             console.RegisterCommand(name, Nothing, ConsoleArgList());
     }
 
-    std::string Complete(const char* prefix, int list = 0)
+    std::string Complete(const char* prefix, int list = 0, bool backward = false)
     {
         String out;
-        return console.GetCompleter().Complete(out, String(prefix), &console, list).c_str();
+        return console.GetCompleter().Complete(out, String(prefix), &console, list, backward).c_str();
     }
 
     ConsoleRecorder window;
@@ -73,6 +73,17 @@ TEST_F(ConsoleCompletion, CyclesThroughMatchesUntilInvalidated)
     console.GetCompleter().Invalidate();
     EXPECT_EQ(Complete("g_"), "g_x ");
     EXPECT_TRUE(window.lines.empty());
+}
+
+TEST_F(ConsoleCompletion, CyclesBackwardFromTheLastMatch)
+{
+    console.RegisterCommand("gr_c", Nothing, ConsoleArgList());
+    EXPECT_EQ(Complete("gr", 0, true), "gr_c ");
+    EXPECT_EQ(Complete("gr", 0, true), "gr_b ");
+    EXPECT_EQ(Complete("gr"), "gr_c ");
+    EXPECT_EQ(Complete("gr", 0, true), "gr_b ");
+    EXPECT_EQ(Complete("gr", 0, true), "gr_a ");
+    EXPECT_EQ(Complete("gr", 0, true), "gr_c ");
 }
 
 TEST_F(ConsoleCompletion, PrefixIsTrimmedAndLowerCased)

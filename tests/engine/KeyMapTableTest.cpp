@@ -102,9 +102,10 @@ TEST_F(KeyMapTableTest, TheDemoKeyConfigurationRuns)
     std::filesystem::create_directories(m_folder.Path() / "DATA" / "GUI");
     std::filesystem::copy_file(demo, m_folder.Path() / "DATA" / "GUI" / "controls.cfg");
     ASSERT_TRUE(m_console->ExecFile("DATA\\GUI\\controls.cfg", 0));
-    EXPECT_TRUE(m_table->HasAction("toggle_console"));
-    Tap(SDL_SCANCODE_GRAVE);
-    EXPECT_TRUE(TestAndClearAction("toggle_console"));
+    EXPECT_TRUE(m_table->HasAction("pause"));
+    // The console has its own key in the interface modes: the plain grave is free for the game.
+    EXPECT_FALSE(m_table->HasAction("toggle_console"));
+    EXPECT_EQ(Binding(Platform::DIK_GRAVE), "");
 }
 
 TEST_F(KeyMapTableTest, ASecondBindingOfAKeyIsAppended)

@@ -45,7 +45,8 @@ TEST_F(GameRunTest, StartsIntoTheIntroAndReachesTheMainMenu)
                    "(INFO) COMPLETE 3D System INIT\n", "(INFO) Starting InitWorld()\n",
                    "(INFO) InitWorld: Loading sound...\n", "(INFO) InitWorld: loading sound ok\n",
                    "(INFO) GUIInit\n", "(INFO) GUIApplication::Init()\n",
-                   "(INFO) GUIApplication::Init() OK\n", "(INFO) GUIInit OK\n",
+                   "(INFO) GUIApplication::Init() OK\n", "(INFO) GUIApplication::CreateConsole() OK\n",
+                   "(INFO) GUIApplication::CreateSystemWindows() OK\n", "(INFO) GUIInit OK\n",
                    "(INFO) Root::GetMouseControl().ChangeFullscreen() OK\n", "(INFO) InitScene() OK\n",
                    "(INFO) InitWorld() Complete\n", "(INFO) Game::InitApplication() OK\n"});
     // The demo environment and the GUI's standard colours load without a complaint, and colour

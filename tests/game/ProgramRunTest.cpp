@@ -125,6 +125,8 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
                                        "(INFO) InitWorld: loading sound ok\n",
                                        "(INFO) GUIInit\n",
                                        "(INFO) GUIApplication::Init() OK\n",
+                                       "(INFO) GUIApplication::CreateConsole() OK\n",
+                                       "(INFO) GUIApplication::CreateSystemWindows() OK\n",
                                        "(INFO) GUIInit OK\n",
                                        "(INFO) Root::GetMouseControl().ChangeFullscreen() OK\n",
                                        "(INFO) InitScene() OK\n",

@@ -6,6 +6,12 @@
 //   signs.dds  two 32 x 32 signs side by side: an arrow pointing right and a tick,
 //              both lopsided, so that a mirrored one shows
 //   white.dds  an 8 x 8 opaque white square, for plain colour fills
+//   scroll_bar_fon.dds     a scroll bar's track, 20 x 64: a dark groove between light edges
+//   scroll_bar_slider.dds  its slider, 14 x 20: a light bar with a darker rim
+//   scrl_ar_up.dds, scrl_ar_down.dds  its arrow buttons, 20 x 16: a triangle on a dark square,
+//              pointing up and down
+//   console.dds  the console's background, 64 x 64: translucent dark blue, darker downwards,
+//              with a light line along the bottom
 // The cells' ".tuv" files are written by kestrane_tuvwrite from the same grids.
 //
 //   kestrane_guigen OUTPUT_FOLDER
@@ -86,6 +92,16 @@ Rgba FrameTexel(int column, int row, int x, int y)
         return kInner;
     return kFill;
 }
+// An arrow button's texel: a light triangle pointing up (or down) on a dark square with a rim.
+Rgba ArrowTexel(int x, int y, bool up)
+{
+    constexpr Rgba kButton = {0x20, 0x38, 0x60, 0xFF};
+    if (x == 0 || y == 0 || x == 19 || y == 15)
+        return kRim;
+    const float fx = std::fabs(static_cast<float>(x) + 0.5f - 10.0f);
+    const float fy = static_cast<float>(up ? y : 15 - y) + 0.5f;
+    return fy >= 4.0f && fy < 12.0f && fx < (fy - 4.0f) * 0.75f + 0.5f ? kSign : kButton;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,8 +144,33 @@ int main(int argc, char** argv)
     Picture white(8, 8);
     white.Paint(0, 0, 8, 8, [](int, int) { return Rgba{0xFF, 0xFF, 0xFF, 0xFF}; });
 
+    Picture track(20, 64);
+    track.Paint(0, 0, 20, 64,
+                [](int x, int) {
+                    return x < 2 || x > 17 ? kInner : Rgba{0x10, 0x18, 0x28, 0xFF};
+                });
+    Picture slider(14, 20);
+    slider.Paint(0, 0, 14, 20,
+                 [](int x, int y) { return x == 0 || y == 0 || x == 13 || y == 19 ? kInner : kRim; });
+    Picture arrowUp(20, 16);
+    arrowUp.Paint(0, 0, 20, 16, [](int x, int y) { return ArrowTexel(x, y, true); });
+    Picture arrowDown(20, 16);
+    arrowDown.Paint(0, 0, 20, 16, [](int x, int y) { return ArrowTexel(x, y, false); });
+    Picture console(64, 64);
+    console.Paint(0, 0, 64, 64,
+                  [](int, int y)
+                  {
+                      if (y >= 62)
+                          return kRim;
+                      const auto shade = static_cast<uint8_t>(0x40 - y / 2);
+                      return Rgba{0x08, 0x10, shade, 0xD8};
+                  });
+
     for (const auto& [picture, name] :
-         {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"}, std::pair{&white, "white.dds"}})
+         {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"}, std::pair{&white, "white.dds"},
+          std::pair{&track, "scroll_bar_fon.dds"}, std::pair{&slider, "scroll_bar_slider.dds"},
+          std::pair{&arrowUp, "scrl_ar_up.dds"}, std::pair{&arrowDown, "scrl_ar_down.dds"},
+          std::pair{&console, "console.dds"}})
     {
         if (!picture->Write(folder + "/" + name))
         {
