@@ -1,14 +1,19 @@
-// Feeds arbitrary bytes to the rich-text layout as marked-up text, as the console,
-// scripts and ".loc" texts hand it over. The first bytes choose the frame (text-area
-// width, flow, margins, tab size, MaxLines; word wrap is always on); the rest is cut
-// at NUL bytes into texts added one after another. Then the layout is built on the
-// demo fonts with an offscreen device, scrolled, moved, rebuilt and measured.
+// Feeds arbitrary bytes as marked-up text to the rich-text component, as the console,
+// scripts and ".loc" texts hand it over. The first bytes choose the component's
+// description (size, flow, margins, tab size, MaxLines; word wrap is always on); the
+// rest is cut at NUL bytes into texts added one after another. Then the component's
+// layout is built on the demo fonts with an offscreen device, scrolled through its
+// scroll bar and line by line, moved, rebuilt narrower, measured and cleared.
 
+#include "core/INIFile.h"
+#include "core/MemoryFile.h"
 #include "engine/Engine3D.h"
 #include "engine/LayerManager.h"
 #include "engine/TextureManager.h"
 #include "fuzz/ScratchRoot.h"
+#include "gui/GUIAdvText.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIScrollBar.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/TextLayout.h"
 
@@ -21,18 +26,10 @@
 
 namespace
 {
-class FuzzLayoutOwner final : public TextLayoutOwner
-{
-public:
-    TextLayoutFrame GetTextLayoutFrame() const override { return frame; }
-    TextLayoutFrame frame;
-};
-
 struct LayoutWorld
 {
     Engine3D* engine = nullptr;
     GUIApplication* gui = nullptr;
-    std::unique_ptr<GUIFont> font;
     GUIStandartColors colors;
 };
 
@@ -40,7 +37,6 @@ LayoutWorld* g_world = nullptr;
 
 void StopLayoutWorld()
 {
-    g_world->font.reset();
     g_world->gui->Release();
     g_world->engine->Release(true);
     delete g_world;
@@ -65,7 +61,7 @@ LayoutWorld* StartLayoutWorld()
         std::abort();
     world->gui = g_Root->Set(std::make_unique<GUIApplication>());
     world->gui->Init(nullptr);
-    world->font = world->gui->CreateFont("middle", 1.0f, 1.0f, 1.0f, 1.0f, 10);
+    RegisterGUIPrototypes(*world->gui);
     world->colors.SetColor("gold", Color(1.0f, 0.8f, 0.0f, 1.0f));
     g_world = world;
     // Runs before the scratch root goes (registered after it).
@@ -85,50 +81,59 @@ uint8_t TakeByte(const uint8_t*& data, size_t& size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static LayoutWorld* world = StartLayoutWorld();
-    FuzzLayoutOwner owner;
-    TextLayoutFrame& frame = owner.frame;
-    frame.screenX = 7;
-    frame.screenY = 5;
-    frame.textAreaWidth = TakeByte(data, size) * 2;
-    frame.height = TakeByte(data, size);
+    (void)world;
+    const int width = TakeByte(data, size) * 2;
+    const int height = TakeByte(data, size);
     const uint8_t flags = TakeByte(data, size);
-    frame.align = flags & (TextLayout::kLeftToRight | TextLayout::kTopToBottom);
-    frame.textDX = TakeByte(data, size) % 16;
-    frame.textDY = TakeByte(data, size) % 16;
-    frame.tabSize = TakeByte(data, size) - 8;
-    frame.wordWrap = true;
-    frame.font = world->font.get();
-    const int32_t maxLines = TakeByte(data, size) % 8;
+    const int textDX = TakeByte(data, size) % 16;
+    const int textDY = TakeByte(data, size) % 16;
+    const int tabSize = TakeByte(data, size) - 8;
+    const int maxLines = TakeByte(data, size) % 8;
+    std::string description = "[T]\nFontName=middle\nFontColor=1 1 1 1\nword_wrap=1\nLeft=7\nTop=5\n";
+    description += "Width=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\n";
+    description += std::string("Aligment=") + ((flags & 1) != 0 ? "ALH_LEFT|" : "ALH_RIGHT|") +
+                   ((flags & 2) != 0 ? "ALV_TOP\n" : "ALV_BOTTOM\n");
+    description += "TextDX=" + std::to_string(textDX) + "\nTextDY=" + std::to_string(textDY) + "\n";
+    description += "TabSize=" + std::to_string(tabSize) + "\nMaxLines=" + std::to_string(maxLines) + "\n";
+    MemoryFile file;
+    INIFile ini;
+    if (!file.OpenBuffer(description.data(), static_cast<int32_t>(description.size()), kFileRead) ||
+        !ini.Open(file))
+        std::abort();
+    GUIAdvText text{String("T")};
+    text.Init(&ini, "T", 1);
 
-    TextLayout layout(owner);
-    layout.SetCurrentStyle({String("middle"), 10, Color(1, 1, 1, 1)});
-    layout.SetMaxLines(maxLines);
     // Each NUL ends one text.
     while (size > 0)
     {
         size_t length = 0;
         while (length < size && data[length] != 0)
             ++length;
-        layout.AddText(String(std::string(reinterpret_cast<const char*>(data), length).c_str()));
+        text.AddText(String(std::string(reinterpret_cast<const char*>(data), length).c_str()));
         const size_t used = length < size ? length + 1 : length;
         data += used;
         size -= used;
     }
-    layout.Update();
-    layout.GetMaxLineWidth();
-    layout.ScrollToEnd();
-    layout.Update();
-    layout.ScrollUp();
-    layout.ScrollDown();
-    layout.MoveTo(11, 13);
-    layout.Update();
-    frame.textAreaWidth /= 2;
-    layout.MarkRebuild();
-    layout.Update();
-    layout.GetTotalHeight();
-    layout.GetScrollEndLine();
-    layout.Draw();
-    layout.SetMaxLines(1);
-    layout.Update();
+    text.Update(0.0f);
+    text.GetTextWidth();
+    if (GUIScrollBar* bar = text.GetScrollBar())
+    {
+        bar->SetPosition(bar->GetMax());
+        text.Update(0.0f);
+        bar->SetPosition(bar->GetMin() + 1);
+    }
+    text.GetLayout().ScrollToEnd();
+    text.GetLayout().ScrollUp();
+    text.GetLayout().ScrollDown();
+    text.SetLeft(11);
+    text.SetTop(13);
+    text.Update(0.0f);
+    text.SetTextWidth(width / 2);
+    text.SetTextHeight(height);
+    text.Update(0.0f);
+    text.GetTextHeight();
+    text.Draw();
+    text.ClearText();
+    text.Update(0.0f);
     return 0;
 }

@@ -232,6 +232,8 @@ void GUIConsole::Arrange()
     {
         m_prompt->UpdateText(false);
         m_edit->SetLeft(m_prompt->GetLineWidth(0));
+        // A bottom-aligned text keeps the height it is given: the prompt stands on the edit's line.
+        m_prompt->SetHeight(editHeight);
     }
     m_output->SetTop(-editHeight);
     // The layout is rebuilt only when the output's frame changed.

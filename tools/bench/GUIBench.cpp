@@ -1,7 +1,7 @@
-// Measures the GUI: one screen of 500 components (10 framed windows, each with 25
-// panels showing a picture and a caption and 24 texts, two of them wrapped) laid
-// out, updated and drawn every frame through the engine's frame, offscreen. Not a
-// test.
+// Measures the GUI: one screen of 10 framed windows, each with 25 panels showing a
+// picture and a caption, 24 texts (two of them wrapped), two buttons, a scroll bar,
+// an edit and a rich text with a scroll bar, laid out, updated and drawn every frame
+// through the engine's frame, offscreen. Not a test.
 //   SDL_VIDEODRIVER=offscreen gui_bench [program folder, default .]
 // The program folder holds DATA with the demo GUI pictures and fonts (the build folder).
 // Prints the frame rate and the main thread's CPU time per frame split into the GL
@@ -34,6 +34,9 @@ namespace
 constexpr int kWindows = 10;
 constexpr int kPanels = 25;
 constexpr int kTexts = 24;
+// Buttons, a scroll bar, an edit and a rich text per window.
+constexpr const char* kControls[] = {"B0", "B1", "S", "E", "R"};
+constexpr int kControlCount = 5;
 constexpr int kFrames = 200;
 constexpr double kGUIGoalMilliseconds = 1.0;
 
@@ -49,11 +52,21 @@ std::string ScreenText()
                 "\nTop=" + std::to_string(w / 5 * 300) +
                 "\nWidth=160\nHeight=300\nTexture=SystemFrame\n"
                 "Stretch=1\nChild=" +
-                std::to_string(kPanels + kTexts) + "\n";
+                std::to_string(kPanels + kTexts + kControlCount) + "\n";
         for (int i = 0; i < kPanels + kTexts; ++i)
             text +=
                 "Object" + std::to_string(i + 1) + "=" + (i < kPanels ? "P" : "T") + std::to_string(i) + "\n";
+        for (int i = 0; i < kControlCount; ++i)
+            text += "Object" + std::to_string(kPanels + kTexts + i + 1) + "=" + kControls[i] + "\n";
     }
+    for (int i = 0; i < 2; ++i)
+        text += "[B" + std::to_string(i) + "]\nClass=GUIButton\nLeft=" + std::to_string(8 + i * 50) +
+                "\nTop=230\nWidth=46\nHeight=18\nTexture=White\nStretch=1\nColor=0.2 0.3 0.6 1\n"
+                "HiLight_Texture=White\nDown_Texture=White\nCaption=OK\nAligment=ALH_CENTER|ALV_CENTER\n";
+    text += "[S]\nClass=GUIScrollBar\nLeft=134\nTop=130\nHeight=100\nMax_Value=10\nPosition=4\n"
+            "[E]\nClass=GUIEdit\nLeft=8\nTop=252\nWidth=140\nCaption=typed text\n"
+            "[R]\nClass=GUIAdvText\nLeft=8\nTop=268\nWidth=144\nHeight=26\nword_wrap=1\n"
+            "Text=</color:1 1 1/>Rich text|</color:1 .5 .5/>in colours@tab@with a tab|and a third line\n";
     for (int i = 0; i < kPanels; ++i)
         text += "[P" + std::to_string(i) + "]\nClass=GUIPanel\nLeft=" + std::to_string(8 + i % 5 * 29) +
                 "\nTop=" + std::to_string(8 + i / 5 * 24) +
@@ -161,7 +174,7 @@ int main(int argc, char** argv)
     }
     gui->ShowWindow(screen);
     gui->SetFocus(screen);
-    const double withGUI = RunFrames("screen of 500 components", gui);
+    const double withGUI = RunFrames("screen of 550 components", gui);
     const double guiOwn = withGUI - empty;
 
     double flat = 0.0;

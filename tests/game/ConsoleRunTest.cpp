@@ -1,0 +1,155 @@
+// The drop-down console in the game started on the demo data, driven by real input
+// events through the interface's console mode: opening and sliding, typed Latin
+// and Cyrillic text run by the console, the history, completion, full height, the
+// refusal of markup, and Shift+grave closing it again.
+#include "GameFixture.h"
+
+#include "core/Console.h"
+#include "engine/Input.h"
+#include "engine/InputEvents.h"
+#include "game/World.h"
+#include "gui/GUIAdvText.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIConsole.h"
+#include "gui/GUIEdit.h"
+#include "interface/GameInterface.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <string>
+
+using namespace InputEvents;
+
+namespace
+{
+std::string ConsoleModeKinds()
+{
+    const InterfaceModeStack& modes = Root::GetGameInterface()->GetModes();
+    std::string kinds;
+    for (int32_t i = 0; i < modes.GetCount(); ++i)
+        kinds += (i != 0 ? " " : "") + std::to_string(modes.GetAt(i)->GetKind());
+    return kinds;
+}
+
+class ConsoleRunTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
+        WithoutIntroClips();
+        StartRun();
+        UseSteppedClock();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(TheGame().UpdateGame(), 1);
+    }
+    // Each character typed on a key of its own: down with its text, read, then up.
+    void TypeText(const std::vector<const char*>& characters)
+    {
+        for (const char* c : characters)
+        {
+            Type(SDL_SCANCODE_A, c);
+            Frames(2);
+            Key(SDL_SCANCODE_A, false);
+            Frames(1);
+        }
+    }
+    void Tap(SDL_Scancode key)
+    {
+        Key(key, true);
+        Frames(1);
+        Key(key, false);
+        Frames(1);
+    }
+    GUIConsole& Window() { return *Root::GetGUIApplication()->GetConsole(); }
+    std::string EditText() { return Window().GetEdit()->GetCaption().c_str(); }
+    // The text of every run of the output's lines, one line each.
+    std::string Output()
+    {
+        std::string text;
+        const TextLayout& layout = Window().GetOutput()->GetLayout();
+        for (int32_t i = 0; i < layout.GetLineCount(); ++i)
+        {
+            for (const auto& run : layout.GetLine(i).runs)
+                text += run->text.c_str();
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+TEST_F(ConsoleRunTest, TheConsoleOpensRunsTypedLinesAndClosesWithShiftGrave)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    // Typed keys never repeat, however slowly the frames run.
+    Root::GetInput()->SetClock([] { return 100.0; });
+    TheGame().GetWorld()->InitSky("");
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    EXPECT_EQ(ConsoleModeKinds(), "2 3 6");
+
+    Root::GetConsole()->Execute(String("gui_toggleconsole"), 0, 0);
+    EXPECT_EQ(ConsoleModeKinds(), "2 3 6 5");
+    ASSERT_NO_FATAL_FAILURE(Frames(10));
+    EXPECT_LT(Window().GetTop(), Window().OpenTop());
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "console_sliding"));
+    ASSERT_NO_FATAL_FAILURE(Frames(30));
+    EXPECT_EQ(Window().GetTop(), -120);
+
+    // "echo Привет" typed in UTF-8 text events arrives as CP1251 and runs.
+    TypeText({"e", "c", "h", "o", " ", "П", "р", "и", "в", "е", "т"});
+    EXPECT_EQ(EditText(), "echo \xCF\xF0\xE8\xE2\xE5\xF2");
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(EditText(), "");
+    EXPECT_NE(Output().find(">echo \xCF\xF0\xE8\xE2\xE5\xF2\n\xCF\xF0\xE8\xE2\xE5\xF2\n"), std::string::npos)
+        << Output();
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "console_open"));
+
+    Tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(EditText(), "echo \xCF\xF0\xE8\xE2\xE5\xF2");
+    Tap(SDL_SCANCODE_ESCAPE);
+    TypeText({"e", "c", "h"});
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(EditText(), "echo ");
+
+    Key(SDL_SCANCODE_LCTRL, true);
+    Key(SDL_SCANCODE_LALT, true);
+    Tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Window().GetScreenSize(), 1.0f);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(Window().GetTop(), 0);
+    Tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(Window().GetScreenSize(), 0.5f);
+    Key(SDL_SCANCODE_LCTRL, false);
+    Key(SDL_SCANCODE_LALT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+
+    // A line with the tab mark is refused with the four warning texts and runs nothing.
+    const size_t before = Output().size();
+    Window().GetEdit()->SetCaption(String("echo a@tab@b"));
+    Tap(SDL_SCANCODE_RETURN);
+    const std::string added = Output().substr(before);
+    EXPECT_NE(added.find("Illegal symbols"), std::string::npos) << added;
+    EXPECT_EQ(added.find("echo a"), std::string::npos) << added;
+
+    Key(SDL_SCANCODE_LSHIFT, true);
+    Tap(SDL_SCANCODE_GRAVE);
+    Key(SDL_SCANCODE_LSHIFT, false);
+    EXPECT_EQ(ConsoleModeKinds(), "2 3 6");
+    ASSERT_NO_FATAL_FAILURE(Frames(40));
+    EXPECT_FALSE(Window().IsVisible());
+    EXPECT_FALSE(Root::GetGUIApplication()->IsConsoleOpen());
+
+    DeleteRoot();
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+} // namespace
