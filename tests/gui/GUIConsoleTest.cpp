@@ -58,6 +58,8 @@ protected:
     }
     void TearDown() override
     {
+        // The edit's font holds a texture of the root's texture manager.
+        m_edit.reset();
         GUIScreenTest::TearDown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
