@@ -161,6 +161,17 @@ public:
     bool IsHintBlocked() const { return m_hintBlocked != 0; }
     void SetHintBlocked(bool blocked) { m_hintBlocked = blocked ? 1 : 0; }
 
+    // Shows a modal message box (kind 1 a notice with one button, 2 a question with two, any other
+    // the buttons of the description) with a title and a text, localised when they are keys; the
+    // game pauses until a button closes it and the callback hears (owner, 1 or 2). 0 when the
+    // box's files are missing.
+    int32_t ShowMessageBox(const char* title, const char* text, int32_t kind, GUIResultCallback callback,
+                           void* owner);
+    // Ends the box's pause, gives the focus back and hides the box, which goes at the next frame.
+    void CloseMessageBox(GUIWindow* window);
+    // Closes every open message box, in list order.
+    void CloseMessageBoxes();
+
     // Shows the picture "Interface\Splash\<name>.dds" over the whole screen, under every window;
     // 0 without such a file (silently) or when it cannot be loaded (logged), else 1.
     int32_t ShowSplashScreen(const char* name);
@@ -259,6 +270,8 @@ private:
     float m_hintRestTimer = 0.0f;
     float m_hintShownTimer = 0.0f;
     int32_t m_hintBlocked = 0;
+    // Numbers the message-box windows for the whole run.
+    int32_t m_messageBoxCount = 0;
     std::unique_ptr<GUITextureRect> m_splash;
     float m_splashTotal = 0.0f;
     float m_splashRemaining = 0.0f;

@@ -1,14 +1,18 @@
 // The component prototypes the GUI clones every component from, in the order of
-// the class table; the classes still to be built take their places as they land.
+// the class table.
 #include "gui/GUIAdvText.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"
+#include "gui/GUICheckBox.h"
 #include "gui/GUIConsole.h"
 #include "gui/GUIEdit.h"
+#include "gui/GUIMenu.h"
 #include "gui/GUIPanel.h"
+#include "gui/GUIPopupMenu.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIScreenLog.h"
 #include "gui/GUIScrollBar.h"
+#include "gui/GUIScrollPanel.h"
 #include "gui/GUIText.h"
 #include "gui/GUIVisual.h"
 #include "gui/GUIWindow.h"
@@ -33,19 +37,22 @@ constexpr PrototypeEntry kPrototypeTable[] = {
     {"GUIPanel", &MakePrototype<GUIPanel>},
     {"GUIText", &MakePrototype<GUIText>},
     {"GUIButton", &MakePrototype<GUIButton>},
-    // GUIMenu, GUIPopupMenuItem, GUIPopupMenu
+    {"GUIMenu", &MakePrototype<GUIMenu>},
+    {"GUIPopupMenuItem", &MakePrototype<GUIPopupMenuItem>},
+    {"GUIPopupMenu", &MakePrototype<GUIPopupMenu>},
     {"GUIEdit", &MakePrototype<GUIEdit>},
     {"GUIProgressBar", &MakePrototype<GUIProgressBar>},
     {"GUIConsole", &MakePrototype<GUIConsole>},
-    // GUIAnimatedMenu
+    {"GUIAnimatedMenu", &MakePrototype<GUIAnimatedMenu>},
     {"GUIScrollBar", &MakePrototype<GUIScrollBar>},
-    // GUIScrollPanel
+    {"GUIScrollPanel", &MakePrototype<GUIScrollPanel>},
     {"GUISpinEdit", &MakePrototype<GUISpinEdit>},
-    // GUICheckBox, GUIRadioButton
+    {"GUICheckBox", &MakePrototype<GUICheckBox>},
+    {"GUIRadioButton", &MakePrototype<GUIRadioButton>},
     {"GUIAdvText", &MakePrototype<GUIAdvText>},
     {"GUIStepProgressBar", &MakePrototype<GUIStepProgressBar>},
     {"GUIScreenLog", &MakePrototype<GUIScreenLog>},
-    // GUIVariableScrollPanel
+    {"GUIVariableScrollPanel", &MakePrototype<GUIVariableScrollPanel>},
 };
 } // namespace
 

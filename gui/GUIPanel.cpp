@@ -104,7 +104,8 @@ void GUIPanel::Update(float step)
 
 void GUIPanel::DrawAndRealign()
 {
-    Draw();
+    // The panel's own drawing: a derived Draw that realigns calls this.
+    GUIPanel::Draw();
     IntPoint unused;
     AddScreenPosition(&unused);
 }

@@ -88,6 +88,7 @@ public:
         m_textDY = dy;
     }
     int32_t GetTextDX() const { return m_textDX; }
+    int32_t GetTextDY() const { return m_textDY; }
     void SetWordWrap(bool on) { m_wordWrap = on ? 1 : 0; }
     void SetMaxStringsCount(int32_t count) { m_maxStringsCount = count; }
     void SetKeptLines(bool on) { m_keptLines = on ? 1 : 0; }

@@ -34,20 +34,17 @@ TEST_F(GUIComponentTest, PrototypesFollowTheClassTableWithTheirIds)
         const char* className;
         int32_t classId;
     } table[] = {
-        {"GUIComponent", 2},
-        {"GUIVisual", 3},
-        {"GUIWindow", 5},
-        {"GUIPanel", 6},
-        {"GUIText", 12},
-        {"GUIButton", 7},
-        {"GUIEdit", 11},
-        {"GUIProgressBar", 13},
-        {"GUIConsole", 17},
-        {"GUIScrollBar", 15},
-        {"GUISpinEdit", 18},
-        {"GUIAdvText", 22},
-        {"GUIStepProgressBar", 24},
-        {"GUIScreenLog", 25},
+        {"GUIComponent", 2},     {"GUIVisual", 3},
+        {"GUIWindow", 5},        {"GUIPanel", 6},
+        {"GUIText", 12},         {"GUIButton", 7},
+        {"GUIMenu", 8},          {"GUIPopupMenuItem", 10},
+        {"GUIPopupMenu", 9},     {"GUIEdit", 11},
+        {"GUIProgressBar", 13},  {"GUIConsole", 17},
+        {"GUIAnimatedMenu", 14}, {"GUIScrollBar", 15},
+        {"GUIScrollPanel", 16},  {"GUISpinEdit", 18},
+        {"GUICheckBox", 20},     {"GUIRadioButton", 21},
+        {"GUIAdvText", 22},      {"GUIStepProgressBar", 24},
+        {"GUIScreenLog", 25},    {"GUIVariableScrollPanel", 26},
     };
     const IndexedList<GUIComponent>& prototypes = m_gui->GetPrototypes();
     ASSERT_EQ(prototypes.GetCount(), static_cast<int>(std::size(table)));
