@@ -11,6 +11,8 @@
 #include "gui/GUIText.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
+#include "interface/InterfaceMode.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <algorithm>
@@ -49,11 +51,11 @@ void MessageBoxButton(void*, GUIVisual* component)
         result(button->GetOwner(), button->GetValue());
 }
 
-// The on-hide callback of a box: the modal mode it pushed goes when it is on
-// top.
+// The on-hide callback of a box: the modal mode it pushed goes when it is on top.
 void PopModalMode(void*, GUIVisual*)
 {
-    // The interface's mode stack joins with the game interface.
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetModes().PopIfTop(kModeModalWindow);
 }
 
 // Sets a button up for the box: shown, with its value, key, hint, pictures and
@@ -125,7 +127,9 @@ int32_t GUIApplication::ShowMessageBox(const char* title, const char* text, int3
         HideWindow(window, 1);
         return 0;
     }
-    // The modal window mode joins with the game interface's mode stack.
+    // While it shows, the modal window mode passes input to the GUI alone.
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetModes().Push(kModeModalWindow);
     window->SetOnHide(&PopModalMode);
     window->BringToFront();
     window->SetOwner(owner);

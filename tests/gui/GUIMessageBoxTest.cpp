@@ -7,6 +7,8 @@
 #include "game/Game.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIText.h"
+#include "interface/GameInterface.h"
+#include "interface/InterfaceMode.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/gui/GUIScreenFixture.h"
@@ -38,6 +40,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(GUIScreenTest::SetUp());
         m_game = g_Root->Set(std::make_unique<Game>());
+        m_face = g_Root->Set(std::make_unique<GameInterface>());
+        m_face->GetModes().Push(kModeMainMenu);
         Answers().clear();
     }
 
@@ -80,6 +84,7 @@ protected:
     }
 
     Game* m_game = nullptr;
+    GameInterface* m_face = nullptr;
     GUIWindow* m_screen = nullptr;
 };
 
@@ -135,12 +140,15 @@ TEST_F(GUIMessageBoxTest, EnterAnswersYesAndEscapeNo)
         EXPECT_STREQ(no->GetHint().c_str(), "#UI_NoHint");
         EXPECT_EQ(m_gui->GetFocus(), box);
         EXPECT_TRUE(m_game->IsPaused());
+        EXPECT_EQ(m_face->GetModes().GetTopKind(), kModeModalWindow);
         m_gui->Update(0.0f, -1.0f);
         PressKey(c.key);
         EXPECT_EQ(Answers(), c.answer);
         EXPECT_FALSE(box->IsVisible());
         EXPECT_EQ(m_game->GetPauseDepth(), 0);
         EXPECT_FALSE(m_game->IsPaused());
+        EXPECT_EQ(m_face->GetModes().GetTopKind(), kModeMainMenu);
+        EXPECT_EQ(m_face->GetModes().GetCount(), 1);
         EXPECT_EQ(m_gui->GetFocus(), m_screen);
         // The window goes at the next frame.
         EXPECT_NE(Box(), nullptr);
