@@ -8,6 +8,7 @@
 #include "engine/MouseControlCursor.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "screens/GameVideoWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -268,6 +269,22 @@ void GameInterface::SetShowObjectOverlays(bool show)
 {
     // The marked ships' frames and the hover highlight follow with the markers and the hover.
     m_objectOverlays = show ? 1 : 0;
+}
+
+void GameInterface::ShowMessage(const String& text, float time)
+{
+    if (auto* video = static_cast<GameVideoWindow*>(m_windows.GetWindow(GW_GAMEVIDEOWINDOW)))
+        video->ShowText(text, time);
+}
+
+void GameInterface::ShowPilotMessage(const UniqID& pilot, const String& textKey, float time,
+                                     const String& endFunction)
+{
+    if (auto* video = static_cast<GameVideoWindow*>(m_windows.GetWindow(GW_GAMEVIDEOWINDOW)))
+    {
+        video->PlayTitleVoice(textKey.c_str());
+        video->ShowTitle(pilot, textKey, time, endFunction);
+    }
 }
 
 void RegisterActions()

@@ -9,6 +9,8 @@
 // on-screen ship markers join with their subsystems; so do the operations that
 // only reach them or the battle screen's own windows.
 
+#include "core/String.h"
+#include "core/UniqID.h"
 #include "interface/GameWindowManager.h"
 #include "interface/InterfaceModeStack.h"
 
@@ -50,6 +52,11 @@ public:
     // While set, carcasses may show their hover labels and selection frames.
     bool GetShowObjectOverlays() const { return m_objectOverlays != 0; }
     void SetShowObjectOverlays(bool show);
+
+    // A script's text line and a pilot's radio message: in the game video window while it is
+    // open (the battle screen's message log and pilot messages join with the battle screen).
+    void ShowMessage(const String& text, float time);
+    void ShowPilotMessage(const UniqID& pilot, const String& textKey, float time, const String& endFunction);
 
     InterfaceModeStack& GetModes() { return m_modes; }
     GameWindowManager& GetWindows() { return m_windows; }

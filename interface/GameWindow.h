@@ -118,6 +118,9 @@ public:
     void SetManager(GameWindowManager* manager) { m_manager = manager; }
 
 protected:
+    // Whether its Show took a pause level that no Hide has given back yet.
+    bool HoldsPause() const { return m_pausesHeld > 0; }
+
     // Set by Load; the GUI owns the window.
     GUIWindow* m_root = nullptr;
 

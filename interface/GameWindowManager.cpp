@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/Root.h"
+#include "screens/GameVideoWindow.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ int32_t CurrentStateKind()
 GameWindowManager::GameWindowManager(InterfaceModeStack& modes)
     : m_creators(kWindowKindCount + 1), m_modes(modes)
 {
-    // The window classes join with their Parts; until then their kinds make nothing.
+    // The other window classes join with their Parts; until then their kinds make nothing.
+    m_creators[GW_GAMEVIDEOWINDOW] = [] { return std::make_unique<GameVideoWindow>(); };
 }
 
 GameWindowManager::~GameWindowManager()

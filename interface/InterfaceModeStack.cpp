@@ -23,6 +23,7 @@ InterfaceModeStack::InterfaceModeStack() : m_creators(kModeKindCount + 1)
     m_creators[kModeWindow] = Make<WindowMode>();
     m_creators[kModeModalWindow] = Make<ModalWindowMode>();
     m_creators[kModeGuiDrag] = Make<GuiDragMode>();
+    m_creators[kModeVideo] = Make<VideoMode>();
 }
 
 InterfaceModeStack::~InterfaceModeStack()

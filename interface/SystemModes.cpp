@@ -1,10 +1,13 @@
 #include "interface/SystemModes.h"
 
+#include "audio/SoundManager.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "game/Game.h"
 #include "game/Root.h"
+#include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
@@ -108,5 +111,44 @@ void GuiDragMode::HandleInput(float, PassBits* bits)
             return;
         }
     }
+    *bits &= ~(kPassGUI | kPassGame);
+}
+
+void VideoMode::Init()
+{
+    // The pointer lines, the selection's rings and the floating modules join with their Parts.
+    if (GameInterface* face = Root::GetGameInterface())
+    {
+        face->HideInterface();
+        face->SetShowObjectOverlays(false);
+        face->GetWindows().OpenWindow(GW_GAMEVIDEOWINDOW, false);
+    }
+    if (SoundManager* sound = Root::Find<SoundManager>())
+        sound->SetPaused(1);
+    if (GUIApplication* gui = Root::GetGUIApplication())
+        gui->HideConsole(false);
+}
+
+VideoMode::~VideoMode()
+{
+    // The interface may be going itself, at the end of the run.
+    if (GameInterface* face = Root::Find<GameInterface>())
+    {
+        face->GetWindows().CloseWindow(GW_GAMEVIDEOWINDOW, 0);
+        face->ShowInterface();
+        face->SetShowObjectOverlays(true);
+    }
+    if (SoundManager* sound = Root::Find<SoundManager>())
+        sound->SetPaused(0);
+    if (Game* game = Root::Find<Game>())
+        game->SetTimeSpeed(1);
+}
+
+void VideoMode::HandleInput(float, PassBits* bits)
+{
+    const Input* input = Root::GetInput();
+    Game* game = Root::GetGame();
+    if (input != nullptr && game != nullptr && Released(*input, Platform::DIK_ESCAPE))
+        game->GetVideoTitles().Stop();
     *bits &= ~(kPassGUI | kPassGame);
 }

@@ -78,3 +78,15 @@ public:
     int32_t GetPriority() const override { return 2; }
     void HandleInput(float realStep, PassBits* bits) override;
 };
+
+// A video with titles plays in the game: the interface, the object overlays and the sounds go and
+// the video window opens while it lies on the stack; Escape ends the video.
+class VideoMode final : public InterfaceMode
+{
+public:
+    VideoMode() : InterfaceMode(kModeVideo) {}
+    ~VideoMode() override;
+    void Init() override;
+    int32_t GetPriority() const override { return 3; }
+    void HandleInput(float realStep, PassBits* bits) override;
+};

@@ -23,6 +23,14 @@ protected:
         m_face = g_Root->Set(std::make_unique<GameInterface>());
     }
 
+    // The game's shut-down releases the interface before the GUI goes.
+    void TearDown() override
+    {
+        if (m_face != nullptr)
+            m_face->Release();
+        GUIScreenTest::TearDown();
+    }
+
     GameWindowManager& Windows() { return m_face->GetWindows(); }
     InterfaceModeStack& Modes() { return m_face->GetModes(); }
     RecordingWindow* Window(int32_t kind) { return static_cast<RecordingWindow*>(Windows().GetWindow(kind)); }
