@@ -10,6 +10,7 @@
 // most 2 ms per frame for everything together.
 
 #include "core/Rand.h"
+#include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "effects/EngineFX.h"
 #include "effects/ParticleSystem2.h"
@@ -23,6 +24,7 @@
 #include "tools/bench/EngineCpu.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -31,6 +33,9 @@ constexpr int kFrames = 150;
 constexpr int kWarmUpTicks = 90;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr double kGoalMilliseconds = 2.0;
+
+// The game clock, run by hand one tick per frame: the particle layer steps by game time.
+double g_clock = 0.0;
 
 // Every object of one family, moved along +z each tick (trails and engines) or standing.
 struct Family
@@ -55,6 +60,8 @@ void Step(RootScene& scene, const std::vector<Family*>& families, int frame)
                 object->SetPosition(position);
             }
     scene.RecordPreviousTransforms();
+    g_clock += kTick + 1e-5;
+    Root::Find<TimeManager>()->Update();
     LayerManager& layers = *Root::Find<LayerManager>();
     layers.UpdatePass1(kTick);
     layers.UpdatePass2(kTick);
@@ -169,6 +176,7 @@ int main(int argc, char** argv)
     if (!StartBenchEngine(vfs, "effects_bench"))
         return 1;
     SeedRand(1);
+    g_Root->Set(std::make_unique<TimeManager>([] { return g_clock; }))->Init(30.0f);
     Engine3D& engine = *Root::Find<Engine3D>();
     auto* scene = new RootScene();
     scene->GetCamera()->Pitch(0.3f);
