@@ -2,7 +2,7 @@
 // events through the interface's console mode: opening and sliding, typed Latin
 // and Cyrillic text run by the console, the history, completion, full height, the
 // refusal of markup, and Shift+grave closing it again.
-#include "GameFixture.h"
+#include "MenuRunFixture.h"
 
 #include "core/Console.h"
 #include "engine/Input.h"
@@ -21,37 +21,9 @@ using namespace InputEvents;
 
 namespace
 {
-std::string ConsoleModeKinds()
-{
-    const InterfaceModeStack& modes = Root::GetGameInterface()->GetModes();
-    std::string kinds;
-    for (int32_t i = 0; i < modes.GetCount(); ++i)
-        kinds += (i != 0 ? " " : "") + std::to_string(modes.GetAt(i)->GetKind());
-    return kinds;
-}
-
-class ConsoleRunTest : public GameFixture
+class ConsoleRunTest : public MenuRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n");
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
-        WithoutIntroClips();
-        StartRun();
-        UseSteppedClock();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void TearDown() override
-    {
-        GameFixture::TearDown();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(TheGame().UpdateGame(), 1);
-    }
     // Each character typed on a key of its own: down with its text, read, then up.
     void TypeText(const std::vector<const char*>& characters)
     {
@@ -94,10 +66,10 @@ TEST_F(ConsoleRunTest, TheConsoleOpensRunsTypedLinesAndClosesWithShiftGrave)
     Root::GetInput()->SetClock([] { return 100.0; });
     TheGame().GetWorld()->InitSky("");
     ASSERT_NO_FATAL_FAILURE(Frames(3));
-    EXPECT_EQ(ConsoleModeKinds(), "2 3 6");
+    EXPECT_EQ(ModeKinds(), "2 3 6");
 
     Root::GetConsole()->Execute(String("gui_toggleconsole"), 0, 0);
-    EXPECT_EQ(ConsoleModeKinds(), "2 3 6 5");
+    EXPECT_EQ(ModeKinds(), "2 3 6 5");
     ASSERT_NO_FATAL_FAILURE(Frames(10));
     EXPECT_LT(Window().GetTop(), Window().OpenTop());
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "console_sliding"));
@@ -144,7 +116,7 @@ TEST_F(ConsoleRunTest, TheConsoleOpensRunsTypedLinesAndClosesWithShiftGrave)
     Key(SDL_SCANCODE_LSHIFT, true);
     Tap(SDL_SCANCODE_GRAVE);
     Key(SDL_SCANCODE_LSHIFT, false);
-    EXPECT_EQ(ConsoleModeKinds(), "2 3 6");
+    EXPECT_EQ(ModeKinds(), "2 3 6");
     ASSERT_NO_FATAL_FAILURE(Frames(40));
     EXPECT_FALSE(Window().IsVisible());
     EXPECT_FALSE(Root::GetGUIApplication()->IsConsoleOpen());

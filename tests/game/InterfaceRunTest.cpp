@@ -2,7 +2,7 @@
 // program-wide modes at the bottom and the main menu its own on top; relative
 // mouse motion moves the drawn cursor through the interface's tick; the quit
 // state locks the input; the end is orderly.
-#include "GameFixture.h"
+#include "MenuRunFixture.h"
 
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
@@ -18,37 +18,8 @@ using namespace InputEvents;
 
 namespace
 {
-std::string ModeKinds()
+class InterfaceRunTest : public MenuRunFixture
 {
-    const InterfaceModeStack& modes = Root::GetGameInterface()->GetModes();
-    std::string kinds;
-    for (int32_t i = 0; i < modes.GetCount(); ++i)
-        kinds += (i != 0 ? " " : "") + std::to_string(modes.GetAt(i)->GetKind());
-    return kinds;
-}
-
-class InterfaceRunTest : public GameFixture
-{
-protected:
-    void SetUp() override
-    {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n");
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
-        WithoutIntroClips();
-        StartRun();
-        UseSteppedClock();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void TearDown() override
-    {
-        GameFixture::TearDown();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(TheGame().UpdateGame(), 1);
-    }
 };
 
 TEST_F(InterfaceRunTest, TheMenuLiesOnTheProgramModesAndTheMouseMovesTheDrawnCursor)

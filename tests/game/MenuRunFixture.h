@@ -1,0 +1,44 @@
+#pragma once
+// The game started on the demo data at 320 x 240 without its intro clips, on a
+// clock the test steps, with no input events left over from an earlier test.
+
+#include "GameFixture.h"
+
+#include "engine/InputEvents.h"
+#include "interface/GameInterface.h"
+
+#include <string>
+
+// The kinds on the interface's mode stack, bottom first, as "2 3 6".
+inline std::string ModeKinds()
+{
+    const InterfaceModeStack& modes = Root::GetGameInterface()->GetModes();
+    std::string kinds;
+    for (int32_t i = 0; i < modes.GetCount(); ++i)
+        kinds += (i != 0 ? " " : "") + std::to_string(modes.GetAt(i)->GetKind());
+    return kinds;
+}
+
+class MenuRunFixture : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
+        WithoutIntroClips();
+        StartRun();
+        UseSteppedClock();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(TheGame().UpdateGame(), 1);
+    }
+};
