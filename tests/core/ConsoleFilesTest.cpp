@@ -290,7 +290,6 @@ TEST_F(ConsoleFiles, SavedConfigReadsBackToTheSameValues)
     ASSERT_TRUE(next.SaveConfig("again.cfg"));
     EXPECT_EQ(folder.ReadFile("again.cfg"), folder.ReadFile("default.cfg"));
 }
-} // namespace
 
 // Values that make a ".cfg" line longer than the console's line limit are never written cut.
 TEST_F(ConsoleFiles, LongValuesAreNeverWrittenCut)
@@ -333,3 +332,4 @@ TEST_F(ConsoleFiles, LongValuesAreNeverWrittenCut)
     EXPECT_EQ(next.GetOrCreateVariable("many")->GetValues().GetCount(),
               console->GetOrCreateVariable("many")->GetValues().GetCount());
 }
+} // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempFolder
 {
@@ -30,10 +31,17 @@ public:
     // The absolute path of a name inside the folder.
     std::string operator/(std::string_view name) const { return (m_path / name).string(); }
 
+    // Writes a file inside the folder, making the folders on its way.
     void WriteFile(std::string_view name, std::string_view content) const
     {
-        std::ofstream out(m_path / name, std::ios::binary);
+        const std::filesystem::path file = m_path / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
         out << content;
+    }
+    void WriteFile(std::string_view name, const std::vector<uint8_t>& bytes) const
+    {
+        WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::string ReadFile(std::string_view name) const
     {

@@ -70,9 +70,7 @@ protected:
         mesh.materials.push_back({});
         mesh.parts.push_back(ImdWriter::Box(0.1f, 0.1f, 0.1f, 0));
         mesh.refPoints = points;
-        const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
-        std::ofstream out(m_folder.Path() / "DATA" / "OBJECT" / (name + ".imd"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        m_folder.WriteFile("DATA/OBJECT/" + name + ".imd", ImdWriter::Write(mesh));
     }
 
     // A mesh object of the scene's world placed at z.

@@ -59,16 +59,11 @@ protected:
     }
     void WritePfx(const std::string& path, const std::string& text)
     {
-        const std::filesystem::path file = m_folder.Path() / "data" / "pfx" / path;
-        std::filesystem::create_directories(file.parent_path());
         m_folder.WriteFile("data/pfx/" + path, text);
     }
     void WriteMesh(const std::string& name, const ImdWriter::Mesh& mesh)
     {
-        std::filesystem::create_directories(m_folder.Path() / "DATA" / "OBJECT");
-        const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
-        std::ofstream out(m_folder.Path() / "DATA" / "OBJECT" / (name + ".imd"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        m_folder.WriteFile("DATA/OBJECT/" + name + ".imd", ImdWriter::Write(mesh));
     }
     static ImdWriter::Mesh Box(float half)
     {

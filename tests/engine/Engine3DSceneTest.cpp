@@ -26,13 +26,6 @@
 
 namespace
 {
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A program folder with a textured hull that carries a turret, the demo fonts, and a root with an offscreen
 // engine.
 class Engine3DSceneTest : public ::testing::Test
@@ -52,15 +45,15 @@ protected:
         top.text = "Module:turret";
         top.matrix[13] = 1.0f;
         hull.refPoints.push_back(top);
-        WriteFile(data / "OBJECT" / "hull.imd", ImdWriter::Write(hull));
+        m_folder.WriteFile("DATA/OBJECT/hull.imd", ImdWriter::Write(hull));
         ImdWriter::Mesh turret;
         turret.materials.push_back(paint);
         turret.parts.push_back(ImdWriter::SpherePart(0.6f, 10, 16, 0));
-        WriteFile(data / "OBJECT" / "turret.imd", ImdWriter::Write(turret));
-        WriteFile(data / "TEXTURE" / "checker.dds",
-                  DdsImageBytes(32, 32,
-                                [](uint32_t x, uint32_t y)
-                                { return ((x / 8 + y / 8) % 2) ? 0xFFE08020u : 0xFF2060C0u; }));
+        m_folder.WriteFile("DATA/OBJECT/turret.imd", ImdWriter::Write(turret));
+        m_folder.WriteFile("DATA/TEXTURE/checker.dds",
+                           DdsImageBytes(32, 32,
+                                         [](uint32_t x, uint32_t y)
+                                         { return ((x / 8 + y / 8) % 2) ? 0xFFE08020u : 0xFF2060C0u; }));
         // The demo fonts the build renders into its data tree, beside the test executables.
         const std::filesystem::path build =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();

@@ -50,9 +50,7 @@ protected:
 
     void Write(const std::string& name, const ImdWriter::Mesh& mesh)
     {
-        const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
-        std::ofstream out(m_folder.Path() / "DATA" / "OBJECT" / (name + ".imd"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        m_folder.WriteFile("DATA/OBJECT/" + name + ".imd", ImdWriter::Write(mesh));
     }
 
     static ImdWriter::RefPoint At(const char* text, float x, float y, float z)
