@@ -113,7 +113,7 @@ bool ParticleSystem2::Init(const ParticleSystem2Properties& description, int32_t
     m_blendMode = p.isAdditive ? 3 : 6;
     AllocParticles(n, false);
 
-    m_pool.assign(static_cast<size_t>(n), Particle{});
+    m_pool.assign(static_cast<size_t>(n), SpriteParticle{});
     for (size_t i = 0; i + 1 < m_pool.size(); ++i)
         m_pool[i].next = &m_pool[i + 1];
     m_free = m_pool.empty() ? nullptr : &m_pool[0];
@@ -174,8 +174,8 @@ void ParticleSystem2::UpdatePass2(float dt)
         m_emitterTimeLeft = std::max(m_emitterTimeLeft - dt, 0.0f);
 
     int32_t counted = 0;
-    Particle** link = &m_live;
-    while (Particle* particle = *link)
+    SpriteParticle** link = &m_live;
+    while (SpriteParticle* particle = *link)
     {
         AdvanceParticle(*particle, dt);
         if (particle->life == 0.0f)
@@ -197,7 +197,7 @@ void ParticleSystem2::UpdatePass2(float dt)
     const float step = k != 0.0f ? dt / k : 0.0f;
     for (int32_t j = 0; j < k && m_free != nullptr && m_emitterTimeLeft != 0.0f; ++j)
     {
-        Particle* particle = m_free;
+        SpriteParticle* particle = m_free;
         m_free = particle->next;
         particle->next = m_live;
         m_live = particle;
@@ -214,7 +214,7 @@ void ParticleSystem2::UpdatePass2(float dt)
     m_verticesValid = 0;
 }
 
-void ParticleSystem2::InitParticle(Particle& particle)
+void ParticleSystem2::InitParticle(SpriteParticle& particle)
 {
     const ParticleSystem2Properties& p = m_properties;
     particle.age = 0.0f;
@@ -241,7 +241,7 @@ void ParticleSystem2::InitParticle(Particle& particle)
     particle.frame = Rand() % static_cast<int32_t>(m_frameCells.size());
 }
 
-void ParticleSystem2::PlaceParticle(Particle& particle)
+void ParticleSystem2::PlaceParticle(SpriteParticle& particle)
 {
     const ParticleSystem2Properties& p = m_properties;
     Quaternion cone =
@@ -267,7 +267,7 @@ void ParticleSystem2::PlaceParticle(Particle& particle)
     }
 }
 
-void ParticleSystem2::AdvanceParticle(Particle& particle, float dt)
+void ParticleSystem2::AdvanceParticle(SpriteParticle& particle, float dt)
 {
     if (particle.age >= 1.0f)
     {
@@ -295,7 +295,7 @@ int32_t ParticleSystem2::FillVertices(const Matrix4& matrix)
                                   : matrix;
     const float stretch = m_properties.stretchFactor;
     size_t v = 0;
-    for (const Particle* particle = m_live; particle != nullptr && v + 4 <= m_vertices.size();
+    for (const SpriteParticle* particle = m_live; particle != nullptr && v + 4 <= m_vertices.size();
          particle = particle->next, v += 4)
     {
         Vector3 corners[4];
@@ -320,7 +320,7 @@ void ParticleSystem2::ClearParticles()
 {
     if (m_live != nullptr)
     {
-        Particle* last = m_live;
+        SpriteParticle* last = m_live;
         while (last->next != nullptr)
             last = last->next;
         last->next = m_free;

@@ -76,7 +76,7 @@ public:
 };
 
 // One particle of the pool.
-struct Particle
+struct SpriteParticle
 {
     Vector3 position;
     float angle = 0.0f;
@@ -102,7 +102,7 @@ struct Particle
     float endSize = 0.0f;
     float sizeMiddle = 0.5f;
     float spin = 0.0f;
-    Particle* next = nullptr;
+    SpriteParticle* next = nullptr;
 };
 
 class ParticleSystem2 : public ParticleFX
@@ -123,26 +123,26 @@ public:
     void ClearParticles();
 
     // Gives a particle its life, curves, colour, spin and frame cell.
-    virtual void InitParticle(Particle& particle);
+    virtual void InitParticle(SpriteParticle& particle);
     // Gives a particle its direction in the cone and its birth position.
-    virtual void PlaceParticle(Particle& particle);
+    virtual void PlaceParticle(SpriteParticle& particle);
     // Ages and moves a particle by dt; one already at the end of its life dies (life 0).
-    static void AdvanceParticle(Particle& particle, float dt);
+    static void AdvanceParticle(SpriteParticle& particle, float dt);
 
     // The description copy; owners may change its values after Init.
     ParticleSystem2Properties& GetProperties() { return m_properties; }
     const std::vector<TexRect>& GetFrameCells() const { return m_frameCells; }
     // The live particles, newest first.
-    const Particle* GetLiveParticles() const { return m_live; }
+    const SpriteParticle* GetLiveParticles() const { return m_live; }
     float GetEmitterTimeLeft() const { return m_emitterTimeLeft; }
     float GetEmitterDelayLeft() const { return m_emitterDelayLeft; }
     float GetAccumulator() const { return m_accumulator; }
 
 private:
     std::vector<TexRect> m_frameCells;
-    std::vector<Particle> m_pool;
-    Particle* m_free = nullptr;
-    Particle* m_live = nullptr;
+    std::vector<SpriteParticle> m_pool;
+    SpriteParticle* m_free = nullptr;
+    SpriteParticle* m_live = nullptr;
     ParticleSystem2Properties m_properties;
     float m_emitterTimeLeft = 0.0f;
     float m_emitterDelayLeft = 0.0f;

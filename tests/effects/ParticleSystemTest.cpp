@@ -38,10 +38,10 @@ protected:
         system->Init(description, 0);
         return system;
     }
-    static std::vector<const Particle*> Live(const ParticleSystem2& system)
+    static std::vector<const SpriteParticle*> Live(const ParticleSystem2& system)
     {
-        std::vector<const Particle*> live;
-        for (const Particle* p = system.GetLiveParticles(); p != nullptr; p = p->next)
+        std::vector<const SpriteParticle*> live;
+        for (const SpriteParticle* p = system.GetLiveParticles(); p != nullptr; p = p->next)
             live.push_back(p);
         return live;
     }
@@ -120,7 +120,7 @@ TEST_F(ParticleSystemTest, AccumulatorSpreadsEmissionOverTheTicks)
     // Three in one tick are aged by 0, 1 and 2 thirds of the tick.
     auto burst = MakeSystem("emitFrequency = 90\nparticleLiveTime = 1\nstartSpeed = 3\n");
     burst->UpdatePass2(kSystemTick);
-    const std::vector<const Particle*> live = Live(*burst);
+    const std::vector<const SpriteParticle*> live = Live(*burst);
     ASSERT_EQ(live.size(), 3u);
     // Newest first: the last one emitted was aged most.
     EXPECT_NEAR(live[0]->age, 2.0f * kSystemTick / 3.0f, 1e-6f);
@@ -168,7 +168,7 @@ TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldAndBoundParticlesMoveWithT
     free->UpdatePass2(kSystemTick);
     free->SetPosition(Vector3(100.0f, 0.0f, 50.0f));
     free->UpdatePass2(kSystemTick);
-    const std::vector<const Particle*> live = Live(*free);
+    const std::vector<const SpriteParticle*> live = Live(*free);
     ASSERT_EQ(live.size(), 4u);
     EXPECT_FLOAT_EQ(live[0]->position.x, 100.0f);
     EXPECT_FLOAT_EQ(live[3]->position.x, 5.0f) << "the older particles stayed behind";
@@ -189,7 +189,7 @@ TEST_F(ParticleSystemTest, SpawnAreaSpreadsBirthsAlongTheEmittersAxes)
     system->UpdatePass2(kSystemTick);
     float lowest = 1.0f;
     float highest = -1.0f;
-    for (const Particle* p : Live(*system))
+    for (const SpriteParticle* p : Live(*system))
     {
         EXPECT_GE(p->position.x, -1.0f);
         EXPECT_LE(p->position.x, 1.0f);
@@ -241,7 +241,7 @@ TEST_F(ParticleSystemTest, FrameCellsComeFromTheTextureGrid)
             EXPECT_FLOAT_EQ(cells[i].v4, c.cells[i].v4) << c.keys << " cell " << i;
         }
         system->UpdatePass2(kSystemTick);
-        for (const Particle* p : Live(*system))
+        for (const SpriteParticle* p : Live(*system))
             EXPECT_LT(p->frame, static_cast<int32_t>(cells.size()));
     }
 }
@@ -263,7 +263,7 @@ TEST_F(ParticleSystemTest, CurvesRunThroughTheirMiddlePoint)
                           {0.0f, 0.5f, 4.0f}};
     for (const Case& c : cases)
     {
-        Particle p;
+        SpriteParticle p;
         p.life = 1.0f;
         p.startSize = 1.0f;
         p.middleSize = 3.0f;
@@ -278,7 +278,7 @@ TEST_F(ParticleSystemTest, CurvesRunThroughTheirMiddlePoint)
         EXPECT_FLOAT_EQ(p.size, c.size) << c.middlePoint << " at " << c.age;
         EXPECT_FALSE(std::isnan(p.speed));
     }
-    Particle old;
+    SpriteParticle old;
     old.life = 1.0f;
     old.age = 1.0f;
     ParticleSystem2::AdvanceParticle(old, kSystemTick);
