@@ -74,6 +74,8 @@ public:
     void SetVariableName(const char* name) { m_name = name; }
     // True once a default was stored (or copied or loaded as stored).
     bool HasDefault() const { return m_hasDefault; }
+    // Clears the has-default flag, keeping the default's value.
+    void ClearHasDefault() { m_hasDefault = false; }
 
 protected:
     StoredVariable() = default;

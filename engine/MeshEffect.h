@@ -41,6 +41,11 @@ public:
     // Deletes every effect.
     void DeleteEffects();
     int32_t GetEffectCount() const { return static_cast<int32_t>(m_effects.size()); }
+    // The effect at the index in the order they were added; null outside the list.
+    MeshEffect* GetEffect(int32_t index) const
+    {
+        return index >= 0 && index < GetEffectCount() ? m_effects[static_cast<size_t>(index)] : nullptr;
+    }
 
 private:
     std::vector<MeshEffect*> m_effects;

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Stream.h"
+#include "ships/ModuleArray.h"
 
 namespace
 {
@@ -25,6 +26,12 @@ std::span<const WordValue> GetAttachTypeWords()
 BaseModule::BaseModule(const char* name) : AbstractModule(name)
 {
     SetVariableName("BaseModule");
+}
+
+BaseModule::~BaseModule()
+{
+    if (m_attachInfo != nullptr)
+        m_attachInfo->ForgetModule();
 }
 
 const ClassID& BaseModule::GetStaticClassID()

@@ -30,6 +30,9 @@ class BaseModule : public AbstractModule
 public:
     // Not fitted, attach type ALL_SHIPS until a description says otherwise.
     explicit BaseModule(const char* name);
+    // A module deleted while it is fitted (the layers deleting every object at shut-down) lets
+    // its attachment record know, so the record never reaches for it again.
+    ~BaseModule() override;
 
     static const ClassID& GetStaticClassID();
     const ClassID& GetClassID() const override { return GetStaticClassID(); }

@@ -15,6 +15,7 @@
 #include "ships/AbstractModule.h"
 #include "ships/BaseModule.h"
 #include "ships/hulls/NullCarcass.h"
+#include "ships/hulls/ShipCarcass.h"
 
 #include <string>
 
@@ -316,6 +317,73 @@ BaseCarcass* ModuleManager::CreateCarcass(const char* name)
         return nullptr;
     }
     return carcass;
+}
+
+BaseCarcass* ModuleManager::CreateCarcassFromDesc(const char* shipName)
+{
+    if (shipName == nullptr)
+        shipName = "";
+    if (m_shipDescriptions == nullptr)
+    {
+        LogError("ModuleManager::CreateCarcassFromDesc('%s') - XML file not opened!\n", shipName);
+        return nullptr;
+    }
+    if (shipName[0] == '\0')
+    {
+        LogError("ModuleManager::CreateCarcassFromDesc() - shipName is EMPTY!\n");
+        return nullptr;
+    }
+    const String name = LowerCased(shipName).c_str();
+    if (!(name == m_descriptionCache.GetName()))
+    {
+        ShipDescription description(name.c_str());
+        if (!description.StoredVariable::LoadFromXML(m_shipDescriptions->FirstChildElement()))
+        {
+            if (BaseCarcass* hull = CreateCarcass(shipName))
+                return hull;
+            LogError("ModuleManager::CreateCarcassFromDesc('%s') - description or carcass with some name not "
+                     "found!\n",
+                     shipName);
+            return nullptr;
+        }
+        m_descriptionCache.Assign(description);
+    }
+    const String& carcassName = m_descriptionCache.GetCarcassName();
+    BaseCarcass* hull = CreateCarcass(carcassName.c_str());
+    if (hull == nullptr)
+    {
+        LogError("ModuleManager::CreateCarcassFromDesc('%s') - cannot create carcass '%s'!\n", shipName,
+                 carcassName.c_str());
+        return nullptr;
+    }
+    auto* ship = RTTI_cast<ShipCarcass>(hull);
+    if (ship == nullptr)
+    {
+        if (!m_descriptionCache.GetModules().empty())
+            LogError(
+                "ModuleManager::CreateCarcassFromDesc('%s') - carcass '%s' is no ship: modules cannot be "
+                "attached to it\n",
+                shipName, carcassName.c_str());
+        return hull;
+    }
+    for (const String& moduleName : m_descriptionCache.GetModules())
+    {
+        BaseModule* module = CreateModule(moduleName.c_str());
+        if (module == nullptr)
+        {
+            LogError("ModuleManager::CreateCarcassFromDesc('%s') - cannot create module '%s'!\n", shipName,
+                     moduleName.c_str());
+            continue;
+        }
+        if (!ship->AttachModule(module, nullptr, true))
+        {
+            LogError(
+                "ModuleManager::CreateCarcassFromDesc('%s') - cannot attach module '%s' to carcass '%s'!\n",
+                shipName, moduleName.c_str(), carcassName.c_str());
+            Kill(module);
+        }
+    }
+    return ship;
 }
 
 NullCarcass* ModuleManager::CreateNullCarcass(const char* moduleName)

@@ -21,6 +21,7 @@
 #include "core/GameObjectRef.h"
 #include "core/Serializable.h"
 #include "core/XMLDocument.h"
+#include "ships/ShipDescription.h"
 
 #include <cstdint>
 #include <list>
@@ -94,6 +95,11 @@ public:
     BaseCarcass* CreateCarcass(const char* name);
     // A module of the module database put into space in a new floating holder.
     NullCarcass* CreateNullCarcass(const char* moduleName);
+    // A hull with the modules of the ship description of that name (any case), each fitted at the
+    // first free place that fits, with the attach-type test; a module that cannot be made or fitted
+    // is logged and left out. A name that is no description gives the plain hull of that name.
+    // The description read last is kept, so building one ship type again reads it once.
+    BaseCarcass* CreateCarcassFromDesc(const char* shipName);
     // From the carcass database when it holds the name, else from the module database when that
     // does; null without a log entry when neither does.
     AbstractModule* CreateCarcassOrModule(const char* name);
@@ -137,6 +143,7 @@ private:
     std::unique_ptr<XML::XMLDocument> m_modules;
     std::unique_ptr<XML::XMLDocument> m_rockets;
     std::unique_ptr<XML::XMLDocument> m_shipDescriptions;
+    ShipDescription m_descriptionCache{""};
     int32_t m_showFloatingModules = 1;
     std::list<GameObjectRef> m_floatingModules;
 };

@@ -100,7 +100,7 @@ public:
     // Takes the hull out of play.
     void OnStored(Inventory* inventory) override;
 
-    virtual float GetSignature() const { return m_signature.Get(); }
+    virtual float GetSignature() { return m_signature.Get(); }
     virtual void SetSignature(float signature) { m_signature.Set(signature); }
     // Moves the mesh (with snap, drawn there at once) and then the body.
     virtual void SetPosition(const Vector3& position, bool snap);
@@ -238,6 +238,9 @@ public:
     uint64_t GetLayerSequence() const { return m_layerSequence; }
 
 protected:
+    // The stored "EPR": ships keep their base signature as its default and the effective one as
+    // its value.
+    StoredFloat& GetSignatureVariable() { return m_signature; }
     // An explosion of the effect subsystem at the position, under the parent when there is one.
     virtual void CreateExplosion(const char* name, const Vector3& position, SceneObject* parent, int32_t a,
                                  int32_t b, int32_t c);

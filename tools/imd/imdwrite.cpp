@@ -1,11 +1,13 @@
 // Writes the demo meshes of the game's data tree as ".imd" files:
 //   imdwrite <output folder>
 // The shapes are made in code: a box, a sphere, a small ship hull with reference
-// points for engines, guns, docking and glow flares and a turret module hung on it, a lumpy
+// points for engines, guns, docking and glow flares and a turret module hung on it, the fighter
+// hull and the module meshes of tools/imd/ShipMeshes.h, a lumpy
 // asteroid with four debris pieces, a crate, a portal ring whose PORTALIN point names its gate
 // function, and the fallback mesh "empty_mesh" that objects show when their own mesh is missing.
 
 #include "tools/imd/ImdWriter.h"
+#include "tools/imd/ShipMeshes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,40 +17,6 @@
 namespace
 {
 using namespace ImdWriter;
-
-Material Textured(const char* name, const char* texture)
-{
-    Material material;
-    material.name = name;
-    material.ambient[0] = material.ambient[1] = material.ambient[2] = 0.6f;
-    material.specular[0] = material.specular[1] = material.specular[2] = 0.4f;
-    material.power = 20.0f;
-    material.textures.push_back({1, texture, 0});
-    return material;
-}
-
-// A reference point at (x, y, z), unrotated.
-RefPoint At(const char* text, float x, float y, float z, Vec3 scale = {1, 1, 1}, uint32_t value = 0xFFFFFFFF)
-{
-    RefPoint point;
-    point.text = text;
-    point.matrix[12] = x;
-    point.matrix[13] = y;
-    point.matrix[14] = z;
-    point.scale = scale;
-    point.value = value;
-    return point;
-}
-
-// Moves and stretches a part's vertices (normals are left as they are: the stretch is mild).
-void Place(Part& part, Vec3 offset, Vec3 stretch)
-{
-    for (Vertex& vertex : part.vertices)
-    {
-        vertex.position = {vertex.position.x * stretch.x + offset.x, vertex.position.y * stretch.y + offset.y,
-                           vertex.position.z * stretch.z + offset.z};
-    }
-}
 
 // A panelled box of the half-extent.
 Mesh PanelBox(const char* material, float half)
@@ -249,6 +217,10 @@ int main(int argc, char** argv)
         {"rock_chip03", [] { return RockChipMesh(3); }},
         {"crate", CrateMesh},
         {"gate_a", GateMesh},
+        {"fighter_a", FighterMesh},
+        {"biggun_a", BigGunMesh},
+        {"launcher_a", LauncherMesh},
+        {"turret_a", TurretModuleMesh},
     };
     for (const auto& mesh : meshes)
     {

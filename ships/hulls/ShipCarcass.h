@@ -1,0 +1,291 @@
+#pragma once
+// The hull of every piloted ship (fighters, corvettes, big ships, stations). On
+// top of the carcass it carries an energy pool that feeds the shields and takes
+// hits before the hull, flight values adjusted by its modules (and, once pilots
+// exist, by its pilot and the mission scripts), sensors and a signature that
+// speed, dust and cloaking change, the five module arrays with the virtual
+// SYSTEM points, a poisoning state, the engine sound and the ship effects.
+// Concrete ships implement the four persistence slots by calling the ship
+// operations SaveState, LoadState, MinimalSaveState and MinimalLoadState below.
+//
+// Full record (after the carcass's): the three hook caches (input, output,
+// remaining time, floats each); the poisoning record (rate, remaining); the aura
+// list (count, then name string and life time each); the smoke list (count,
+// then description name, emitter life, position x, y, z and rotation x, y, z, w
+// each); the pilot's UniqID (0 for none); the array count and each array; the
+// energy and hull restorers; five int32 (repair, booster and cloaking effect
+// counts, cloaking state, last rocket count); the rate-of-fire bonus (float);
+// the shader flag (int32).
+// Minimal record: the carcass's minimal record, the array count and each
+// array's minimal record (its modules by name).
+
+#include "core/GameObjectRef.h"
+#include "core/Serializable.h"
+#include "core/ValueRestorer.h"
+#include "ships/ModuleArray.h"
+#include "ships/hulls/BaseCarcass.h"
+#include "ships/hulls/PoisoningRecord.h"
+
+#include <memory>
+#include <vector>
+
+class AbstractModule;
+class BaseModule;
+class MeshEffect;
+class NullCarcass;
+class ShipFlight;
+class SoundObject;
+
+// The remembered answer of one mission-script hook: the value asked with, the answer and the
+// seconds the answer still holds. Record: the three floats.
+class PerkHookCache final : public Serializable
+{
+public:
+    bool SaveState(StreamOut& out) override;
+    bool LoadState(StreamIn& in) override;
+
+    float input = 0.0f;
+    float output = 0.0f;
+    float remaining = 0.0f;
+};
+
+class ShipCarcass : public BaseCarcass
+{
+public:
+    // The damage kind that only the poisoning produces; it passes the shields.
+    static constexpr int32_t kPoisonDamage = 3;
+    static constexpr int32_t kSplashDamage = 2;
+    static constexpr int32_t kLaserDamage = 4;
+    // The message type of the sound flags the engine loop is made with (looping, 3D).
+    static constexpr int32_t kEngineSoundFlags = 9;
+
+    explicit ShipCarcass(const char* name);
+    // Switches off the shader effects it shows, restores boosted engines and deletes the ring,
+    // the engine sound and the arrays (which kills their modules).
+    ~ShipCarcass() override;
+
+    static const ClassID& GetStaticClassID();
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override;
+
+    // The ship's records. Every concrete ship implements these slots by calling them
+    // (ShipCarcass::SaveState and so on), so they have bodies but no ship is made without a class
+    // of its own. A load answers false when a part is damaged; the parts after it are still read
+    // where the record allows.
+    bool SaveState(StreamOut& out) override = 0;
+    bool LoadState(StreamIn& in) override = 0;
+    // Hides the ring and fills the energy first.
+    bool MinimalSaveState(StreamOut& out) override = 0;
+    // False when the array count differs from the ship's arrays (none is read then).
+    bool MinimalLoadState(StreamIn& in) override = 0;
+
+    // The carcass's hook, then the "EPR" read becomes the signature's base.
+    bool OnLoaded(const XML::XMLElement& element) override;
+    // The carcass's Init, the arrays and virtual points, full energy, the mapping name; false
+    // when the carcass fails or the places are more than any hull has.
+    bool Init() override;
+    bool PostLoad() override;
+    bool OnStateLoaded() override;
+    void OnStored(Inventory* inventory) override;
+    void SetActive(bool on, bool force) override;
+    void UpdateTrailColor() override;
+    void Update(float dt) override;
+    void MoveToTrash() override;
+
+    // Pilot and side. No object is a pilot before the pilots are built, so every "no pilot"
+    // rule applies: the values are unadjusted, the hooks are not called.
+    GamePilot* GetPilot() { return nullptr; }
+    ShipFlight* GetFlight() { return nullptr; }
+    UniqID GetPilotUniqID() { return UniqID(); }
+
+    // Derived values.
+    float GetMaxEnergy() const;
+    float GetEnergyRestore();
+    float GetMaxSpeed();
+    float GetSteeringPower();
+    float GetManeuverability() const;
+    float GetSensorLength() const;
+    float GetSignature() override;
+    void SetSignature(float signature) override;
+    float GetFireRateFactor() const;
+    float ModifyRechargeTime(float t) const { return t; }
+    float ModifyByPilotSpeed(float v) const { return v; }
+    float ModifyByPilotManeuverability(float v) const { return v; }
+    void AddFireRateBonus(float points) { m_fireRateBonus += points; }
+    void SubtractFireRateBonus(float points) { m_fireRateBonus -= points; }
+    float GetFireRateBonus() const { return m_fireRateBonus; }
+    // Passes the power to the mesh's engines and keeps it (0..1) for the engine sound; nothing
+    // without a mesh.
+    void SetEnginePower(float power);
+    float GetEnginePower() const { return m_enginePower; }
+
+    // Sensors.
+    bool CanSee(BaseCarcass* other);
+    int FilterVisibleShips(IndexedList<BaseCarcass>& list);
+    int CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
+    int CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
+    bool IsGroupMemberInRange(ShipCarcass* other, float radius);
+
+    // Fitting.
+    bool AttachModule(BaseModule* module, const char* refPointName, bool checkAttachType);
+    bool RemoveModule(BaseModule* module);
+    bool CanAttachModule(BaseModule* module);
+    bool IsAttachAllowed(const BaseModule* module) const;
+    // The array of the class (a kind of BaseModule), grown by count when one exists; null for
+    // any other class.
+    ModuleArray* GetOrCreateArray(const ClassID& classId, int32_t count);
+    ModuleArray* FindArrayForClass(const ClassID& classId) const;
+    ModuleArray* FindArrayFor(const BaseModule* module) const;
+    ModuleAttachInfo* FindAttachInfoByRefPoint(const RefPoint* point) const;
+    int CollectModulesOfKind(IndexedList<BaseModule>& list, const ClassID& classId) const;
+    bool GetRefPointsOfType(RefPoint::Type type, IndexedList<RefPoint>& list) const override;
+    RefPoint* FindRefPoint(const char* name) const override;
+    bool GetFreeRefPoints(RefPoint::Type type, IndexedList<RefPoint>& list) const;
+    // The point of the type (by its name) and name among the ship's points of that type.
+    RefPoint* FindRefPointOfType(const String& typeName, const String& name) const;
+    virtual void ClearModuleArrays();
+    const std::vector<std::unique_ptr<ModuleArray>>& GetModuleArrays() const { return m_arrays; }
+    const std::vector<std::unique_ptr<RefPoint>>& GetSystemRefPoints() const { return m_systemPoints; }
+    // The ref-point type of a type name ("UNKNOWN" for names outside the table).
+    static RefPoint::Type RefPointTypeOf(const HashString& typeName);
+    // The receiver's accepted bits become those of the fitted modules.
+    void RecomputeReceiverFlags();
+
+    // Messages, damage, defence and destruction.
+    int OnCommand(Command* command) override;
+    float TakeDamage(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit,
+                     GamePilot* pilot) override;
+    virtual int ShowShieldHit(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit);
+    virtual void PushWholeBody(const Vector3& impulse);
+    void Poison(const PoisoningRecord& record);
+    const PoisoningRecord& GetPoisoning() const { return m_poisoning; }
+    float GetJammerPower() const;
+    virtual bool HasReadyLauncher() const;
+    virtual float GetBestLauncherRange() const;
+    int32_t CountRockets() const;
+    bool IsOutOfRockets() const;
+    int CheckRocketsEmptied();
+    void EnableLaunchers();
+    void DisableLaunchers();
+    bool HasEmptyGunGroup() const;
+    void ArmSnipeOut(float damageIncrease);
+    bool IsShown() const override;
+    int Destroy() override;
+    void OnDestroyed() override;
+    // Takes the module off and puts it into space in a new holder beside the ship; null when it
+    // cannot be detached.
+    NullCarcass* ExcludeModuleToSpace(BaseModule* module);
+
+    // Effects and the engine sound.
+    int SetRepairEffect(bool on);
+    int SetCloakEffect(bool on);
+    int SetBoosterEffect(bool on);
+    int RestoreEngineFX();
+    bool ApplyAuraFX(const char* name, float lifeTime);
+    void SetSelectionRing(bool on, bool forced);
+    void ShowEffects();
+    void HideEffects();
+    int32_t GetRepairEffectCount() const { return m_repairCount; }
+    int32_t GetCloakEffectCount() const { return m_cloakCount; }
+    int32_t GetBoosterEffectCount() const { return m_boosterCount; }
+    MeshEffect* GetShaderEffect() const { return m_shaderEffect; }
+    float GetEngineSoundLevel() const { return m_engineLevel; }
+    SoundObject* GetEngineSound() const { return m_engineSound; }
+
+    float GetEnergy() const { return m_energy.Get(); }
+    void SetEnergy(float energy) { m_energy.Set(energy); }
+    float GetThreat() const { return m_threat.Get(); }
+    const String& GetMappingName() const { return m_mappingName.Get(); }
+    const HolderProperties& GetHolderProperties() const { return m_holder; }
+    bool IsKillAwardPending() const { return m_killAwardPending.Get(); }
+    bool IsRingWanted() const { return m_ringShown.Get(); }
+    bool IsHullRestorerEnabled() const { return m_hullRestorer.IsEnabled(); }
+    const PerkHookCache& GetHookCache(int index) const { return m_hookCaches[index]; }
+
+private:
+    // Class ids the ship asks its modules and itself about.
+    static constexpr int32_t kBaseModuleId = 13;
+    static constexpr int32_t kBigCarcassId = 4;
+    static constexpr int32_t kInterceptorId = 6;
+    static constexpr int32_t kCorvetteId = 7;
+    static constexpr int32_t kBigGunId = 16;
+    static constexpr int32_t kSmallGunId = 17;
+    static constexpr int32_t kTurretId = 20;
+    static constexpr int32_t kRocketModuleId = 21;
+    static constexpr int32_t kSystemModuleId = 25;
+    // The script class of a pilot's handle.
+    static constexpr int kPilotScriptClass = 22;
+
+    enum HookIndex
+    {
+        kHookMaxSpeed,
+        kHookShieldRestore,
+        kHookSteering,
+        kHookCount
+    };
+
+    // The cached answer of the hook, or the value itself without a pilot.
+    float CallHook(HookIndex hook, float v);
+    // The product of (1 + r x 0.01) over the maneuverability modules.
+    float ManeuverabilityFactor() const;
+    // Builds the five arrays from the places and the virtual system points; false when a count
+    // is more than any hull has.
+    bool BuildModuleArrays();
+    // Each array's record, through fn.
+    template <class Fn> void ForEachModule(int32_t classId, Fn fn) const;
+    void DeleteEngineSound();
+    void EngineSoundStep(float dt);
+    bool SaveEffectLists(StreamOut& out);
+    bool LoadEffectLists(StreamIn& in);
+    // Hangs the poison smoke of the description on the mesh with its emitter life, place and turn.
+    void AddSmokeEffect(const char* description, float emitterLife, const Vector3& position,
+                        const Quaternion& rotation);
+    // The repair and cloak switches share one shader slot.
+    int SetShaderEffect(bool on, bool repair);
+    void SwitchEffects(bool on);
+    bool IsPlayerShip() const { return false; }
+
+    StoredFloat m_maxEnergy{0.0f};
+    StoredFloat m_baseEnergyRestore{0.0f};
+    StoredFloat m_maxSpeed{0.0f};
+    StoredFloat m_maneuverability{0.0f};
+    StoredFloat m_steeringPower{0.0f};
+    StoredFloat m_sensorResolution{0.0f};
+    StoredFloat m_sensorLength{0.0f};
+    StoredFloat m_threat{0.0f};
+    StoredString m_mappingName{String()};
+    StoredFloat m_baseFireRate{0.0f};
+    HolderProperties m_holder;
+    StoredFloat m_energy{0.0f};
+    StoredBool m_ringShown{false};
+    StoredBool m_killAwardPending{false};
+    StoredString m_engineSoundName{String()};
+    StoredString m_engineStartSound{String()};
+
+    GameObjectRef m_pilot;
+    PerkHookCache m_hookCaches[kHookCount];
+    PoisoningRecord m_poisoning;
+    // The restorers work on copies of energy and hit points that the update writes back.
+    float m_energyWork = 0.0f;
+    float m_hullWork = 0.0f;
+    ValueRestorer m_energyRestorer{&m_energyWork, 1.0f, true};
+    ValueRestorer m_hullRestorer{&m_hullWork, 1.0f, false};
+    float m_fireRateBonus = 0.0f;
+    int32_t m_lastRocketCount = 0;
+
+    std::vector<std::unique_ptr<ModuleArray>> m_arrays;
+    std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
+
+    MeshEffect* m_shaderEffect = nullptr;
+    int32_t m_repairCount = 0;
+    int32_t m_cloakCount = 0;
+    int32_t m_boosterCount = 0;
+    int32_t m_cloakState = 0;
+
+    SoundObject* m_engineSound = nullptr;
+    bool m_engineSoundCreated = false;
+    float m_engineLevel = 0.0f;
+    float m_enginePower = 0.0f;
+    float m_engineRise = 1.0f;
+    float m_engineFall = 1.0f;
+};

@@ -1,0 +1,265 @@
+// How a ship meets the outside world: the orders handed to it, the damage road
+// through the energy shields, poisoning, the launcher and gun questions the AI
+// asks, destruction with the ejection of modules, and the move to the trash.
+
+#include "ai/AIParameters.h"
+#include "ai/RandomDirectionInCone.h"
+#include "core/Log.h"
+#include "core/Rand.h"
+#include "engine/MeshObject.h"
+#include "script/ScriptParam.h"
+#include "ships/BaseModule.h"
+#include "ships/hulls/NullCarcass.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/CollisionManager.h"
+
+#include <numbers>
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// The ship that made the hit, when it is one.
+ShipCarcass* ShooterShip(const CollisionHit* hit)
+{
+    if (hit == nullptr || hit->mover == nullptr || !hit->mover->IsKindOf(ShipCarcass::GetStaticClassID()))
+        return nullptr;
+    return static_cast<ShipCarcass*>(hit->mover);
+}
+} // namespace
+
+int ShipCarcass::OnCommand(Command* command)
+{
+    if (!IsActive() || IsDead())
+        return 0;
+    // A pilot is offered the order first once pilots exist; without one the modules get it.
+    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
+        array->Receive(command);
+    return 1;
+}
+
+float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit,
+                              GamePilot* /*pilot*/)
+{
+    const float maxHitPoints = GetMaxHitPoints();
+    const bool aboveHalf = GetHitPoints() > 0.5f * maxHitPoints;
+    const bool aboveFifth = GetHitPoints() > 0.2f * maxHitPoints;
+    SetHealthLabelTimer(3.0f);
+    // The invulnerability switch spares only the player's ships, which need the forces.
+    if (ShipCarcass* shooter = ShooterShip(hit); shooter != nullptr && shooter->GetPilot() != nullptr)
+    {
+        ScriptParam call("UpgradeDamageToCriticalHit", 2, 2);
+        call.PushHandle(kPilotScriptClass, shooter->GetPilotUniqID());
+        call.PushNumber(amount);
+        call.Execute();
+        if (static_cast<int32_t>(call.GetNumber(1)) != 0)
+            amount = static_cast<float>(call.GetNumber(2));
+    }
+    // Laser dissipators join with the system modules, the group's damage filter with the forces.
+    if (GetPilot() != nullptr)
+    {
+        ScriptParam call("ReduceDamageIfPilotIsHardToKill", 2, 1);
+        call.PushHandle(kPilotScriptClass, GetPilotUniqID());
+        call.PushNumber(amount);
+        call.Execute();
+        amount = static_cast<float>(call.GetNumber(1));
+    }
+    const float maxEnergy = GetMaxEnergy();
+    m_energy.Set(std::min(m_energy.Get(), maxEnergy));
+    if (m_energy.Get() > 0.05f * maxEnergy)
+        ShowShieldHit(amount, kind, direction, hit);
+    if (kind == kPoisonDamage)
+    {
+        BaseCarcass::TakeDamage(amount, kPoisonDamage, direction, hit, nullptr);
+    }
+    else
+    {
+        m_energy.Set(std::min(m_energy.Get(), maxEnergy));
+        if (amount <= m_energy.Get())
+        {
+            m_energy.Set(m_energy.Get() - amount);
+        }
+        else
+        {
+            const float rest = amount - m_energy.Get();
+            m_energy.Set(0.0f);
+            BaseCarcass::TakeDamage(rest, kind, direction, hit, nullptr);
+            if (m_killAwardPending.Get() && GetHitPoints() == 0.0f && hit != nullptr)
+            {
+                // The kill is credited by the player's team, which comes with the forces.
+                return 0.0f;
+            }
+        }
+    }
+    // The player's warnings need the forces to tell a player's ship.
+    static_cast<void>(aboveHalf);
+    static_cast<void>(aboveFifth);
+    return GetHitPoints();
+}
+
+int ShipCarcass::ShowShieldHit(float /*amount*/, int32_t kind, const Vector3* /*direction*/,
+                               const CollisionHit* hit)
+{
+    if (kind != kSplashDamage && hit == nullptr)
+        return 0;
+    // The shield-hit effect joins with the effects; nothing is made so far.
+    return 0;
+}
+
+void ShipCarcass::PushWholeBody(const Vector3& impulse)
+{
+    AddImpulse(impulse * 0.28f, 0);
+    for (int i = 1; i <= 6; ++i)
+        AddImpulse(impulse * 0.12f, i);
+}
+
+void ShipCarcass::Poison(const PoisoningRecord& record)
+{
+    m_poisoning = PoisoningRecord(record.GetRate(), record.GetRemaining());
+    if (GetMesh() != nullptr)
+        AddSmokeEffect("Poisoned.pst", record.GetRemaining(), Vector3::kZero, Quaternion::kIdentity);
+}
+
+float ShipCarcass::GetJammerPower() const
+{
+    // Jammers join with the system modules.
+    return 0.0f;
+}
+
+bool ShipCarcass::HasReadyLauncher() const
+{
+    // A launcher is ready when it is enabled and holds a rocket; launchers come with the weapons.
+    return false;
+}
+
+float ShipCarcass::GetBestLauncherRange() const
+{
+    return 0.0f;
+}
+
+int32_t ShipCarcass::CountRockets() const
+{
+    // The launchers' rocket counts come with the weapons; until then nothing is carried.
+    return 0;
+}
+
+bool ShipCarcass::IsOutOfRockets() const
+{
+    // With places for launchers the ship is out of rockets: it has no launcher, or (until the
+    // weapons come) no launcher that holds a rocket.
+    const ModuleArray* rockets = FindArrayForClass(ClassID(kRocketModuleId));
+    return rockets != nullptr && rockets->GetMaxCount() > 0;
+}
+
+int ShipCarcass::CheckRocketsEmptied()
+{
+    // The pilot's "out of rockets" remark needs a pilot.
+    m_lastRocketCount = CountRockets();
+    return 1;
+}
+
+void ShipCarcass::EnableLaunchers()
+{
+    // The launchers' enabled flags come with the weapons.
+}
+
+void ShipCarcass::DisableLaunchers()
+{
+    // The launchers' enabled flags come with the weapons.
+}
+
+bool ShipCarcass::HasEmptyGunGroup() const
+{
+    for (const int32_t classId : {kBigGunId, kSmallGunId})
+    {
+        const ModuleArray* guns = FindArrayForClass(ClassID(classId));
+        if (guns != nullptr && guns->GetMaxCount() > 0 && !guns->HasModuleOfKind(-1))
+            return true;
+    }
+    return false;
+}
+
+void ShipCarcass::ArmSnipeOut(float /*damageIncrease*/)
+{
+    // Guns come with the weapons; until then there is nothing to arm.
+}
+
+bool ShipCarcass::IsShown() const
+{
+    if (IsDead() || !IsActive())
+        return false;
+    if (IsAlwaysVisible())
+        return true;
+    // A player's side and a flight's visibility come with the pilots and the forces.
+    return BaseCarcass::IsShown();
+}
+
+int ShipCarcass::Destroy()
+{
+    if (IsDying())
+        return 0;
+    // The flight's "ship gone" event and the player's loss warnings come with the forces.
+    SetSelectionRing(false, true);
+    return BaseCarcass::Destroy();
+}
+
+void ShipCarcass::OnDestroyed()
+{
+    // Every module fitted when the ejection begins gets exactly one draw.
+    std::vector<BaseModule*> fitted;
+    ForEachModule(-1, [&fitted](BaseModule& module) { fitted.push_back(&module); });
+    const float threshold = g_AIParameters != nullptr ? g_AIParameters->m_percentToExclude : 0.0f;
+    for (BaseModule* module : fitted)
+    {
+        const float r = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
+        if (!module->IsUsable() || !(r > threshold))
+            continue;
+        NullCarcass* holder = ExcludeModuleToSpace(module);
+        if (holder == nullptr)
+            continue;
+        Vector3 push = GetPhysicsVelocity() * (0.75f * holder->GetMass());
+        if (push.LengthSq() > 0.1f)
+            holder->AddImpulse(RandomDirectionInCone(push, std::numbers::pi_v<float>), 1);
+    }
+}
+
+NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module)
+{
+    if (module == nullptr)
+        return nullptr;
+    ModuleAttachInfo* attachment = module->GetAttachInfo();
+    if (attachment == nullptr)
+    {
+        LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - module not detached!\n", GetName().c_str(),
+                 module->GetName().c_str());
+        return nullptr;
+    }
+    const MeshObject* moduleMesh = attachment->GetModuleMesh();
+    Vector3 position = moduleMesh != nullptr ? moduleMesh->GetWorldPosition() : GetPosition();
+    const Quaternion orientation = moduleMesh != nullptr ? moduleMesh->GetWorldRotation() : GetOrientation();
+    const auto azimuth = static_cast<float>(Rand() % 180) * kDegreesToRadians;
+    const auto elevation = static_cast<float>(Rand() % 360) * kDegreesToRadians;
+    position += Quaternion::FromAzimuthElevation(azimuth, elevation).GetAxisZ() * GetSize();
+    if (!RemoveModule(module))
+    {
+        LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - cannot detach module!\n", GetName().c_str(),
+                 module->GetName().c_str());
+        return nullptr;
+    }
+    auto* holder = new NullCarcass();
+    holder->SetModule(module);
+    holder->Init();
+    holder->SetPosition(position, true);
+    holder->SetOrientation(orientation, true);
+    return holder;
+}
+
+void ShipCarcass::MoveToTrash()
+{
+    DeleteEngineSound();
+    SetSelectionRing(false, true);
+    ClearModuleArrays();
+    // The flight's "ship gone" event comes with the forces.
+    m_pilot.Release();
+    BaseCarcass::MoveToTrash();
+}

@@ -1,0 +1,223 @@
+// Fitting modules to ships: the arrays and their places, the attach-type test,
+// the reference points, removal and the arrays' maximum counts.
+
+#include "ships/ShipFixture.h"
+
+#include "ai/CommandKinds.h"
+#include "engine/MeshObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int32_t kBigGunClass = 16;
+constexpr int32_t kRocketClass = 21;
+constexpr int32_t kSystemClass = 25;
+
+std::vector<std::string> PointNames(const IndexedList<RefPoint>& points)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < points.GetCount(); ++i)
+        names.emplace_back(points.GetItem(i)->GetName().c_str());
+    return names;
+}
+} // namespace
+
+class ShipFittingTest : public ShipFixture
+{
+};
+
+TEST_F(ShipFittingTest, InitBuildsTheArraysOfTheRegisteredBasesAndOneSystemPointPerPlace)
+{
+    TestShip* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    // Small guns and turrets have no classes yet, so only three arrays are built, in list order.
+    std::vector<int32_t> classes;
+    for (const std::unique_ptr<ModuleArray>& array : ship->GetModuleArrays())
+        classes.push_back(array->GetAcceptedClass().GetID());
+    EXPECT_THAT(classes, ::testing::ElementsAre(kBigGunClass, kRocketClass, kSystemClass));
+    IndexedList<RefPoint> systems;
+    ship->GetRefPointsOfType(RefPoint::kSystem, systems);
+    EXPECT_THAT(PointNames(systems), ::testing::ElementsAre("SYSTEM1", "SYSTEM2", "SYSTEM3"));
+    EXPECT_EQ(ship->GetEnergy(), 50.0f);
+    EXPECT_STREQ(ship->GetMappingName().c_str(), "fighter");
+    EXPECT_TRUE(ship->IsKillAwardPending());
+
+    for (int i = 0; i < 3; ++i)
+        Fit(*ship, "scanner");
+    BaseModule* fourth = Module("scanner");
+    EXPECT_FALSE(ship->AttachModule(fourth, nullptr, true)) << "the systems array is full";
+    EXPECT_EQ(fourth->GetAttachInfo(), nullptr);
+    fourth->Kill();
+    IndexedList<RefPoint> free;
+    EXPECT_TRUE(ship->GetFreeRefPoints(RefPoint::kSystem, free));
+    EXPECT_EQ(free.GetCount(), 0);
+}
+
+TEST_F(ShipFittingTest, APointNameInAnyCaseFindsItsPointAndNoNameTakesTheFirstFreeOne)
+{
+    ShipValues values;
+    values.holder[0] = 2; // two big-gun places, but the mesh has one BIGGUN point
+    WriteCarcasses(ShipElement("TestShip", "testship", values));
+    TestShip* ship = MakeShip();
+    BaseModule* cannon = Fit(*ship, "cannon", "  nose ");
+    ModuleAttachInfo* record = cannon->GetAttachInfo();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->GetRefPoint(), nullptr);
+    EXPECT_STREQ(record->GetRefPoint()->GetName().c_str(), "NOSE");
+    // Its own mesh hangs on the point, under the ship's mesh.
+    ASSERT_NE(record->GetModuleMesh(), nullptr);
+    EXPECT_STREQ(record->GetModuleMesh()->GetMeshName().c_str(), "biggun_a");
+    EXPECT_EQ(record->GetModuleMesh()->GetParent(), ship->GetMesh());
+    EXPECT_STREQ(record->GetModuleMesh()->GetAttachmentName().c_str(), "BIGGUN:NOSE");
+
+    BaseModule* second = Module("cannon");
+    EXPECT_FALSE(ship->AttachModule(second, nullptr, true)) << "every BIGGUN point is taken";
+    EXPECT_EQ(ArrayOf(*ship, kBigGunClass)->GetCount(), 1);
+    EXPECT_FALSE(second->IsDead()) << "a refused module stays alive and unattached";
+    second->Kill();
+
+    BaseModule* pod = Fit(*ship, "pod");
+    EXPECT_STREQ(pod->GetAttachInfo()->GetRefPoint()->GetName().c_str(), "POD");
+    BaseModule* scanner = Fit(*ship, "scanner", "system2");
+    EXPECT_STREQ(scanner->GetAttachInfo()->GetRefPoint()->GetName().c_str(), "SYSTEM2");
+    EXPECT_EQ(scanner->GetAttachInfo()->GetModuleMesh(), nullptr);
+    IndexedList<RefPoint> free;
+    ship->GetFreeRefPoints(RefPoint::kSystem, free);
+    EXPECT_THAT(PointNames(free), ::testing::ElementsAre("SYSTEM1", "SYSTEM3"));
+
+    IndexedList<BaseModule> guns;
+    EXPECT_EQ(ship->CollectModulesOfKind(guns, ClassID(kBigGunClass)), 1);
+    EXPECT_EQ(guns.GetCount(), 1);
+    EXPECT_EQ(guns.GetItem(0), cannon);
+    IndexedList<BaseModule> all;
+    EXPECT_EQ(ship->CollectModulesOfKind(all, ClassID(13)), 1);
+    EXPECT_EQ(all.GetCount(), 3);
+    EXPECT_EQ(ship->CollectModulesOfKind(all, ClassID(2)), 0) << "a hull class is no module class";
+    EXPECT_EQ(all.GetCount(), 0);
+}
+
+TEST_F(ShipFittingTest, TheAttachTypeDecidesWithTheCheckAndTheMinimalLoadSkipsIt)
+{
+    const struct
+    {
+        const char* module;
+        bool fits;
+    } cases[] = {
+        {"cannon", true},
+        {"fighter_cannon", false},
+        {"station_cannon", false},
+        {"sealed_cannon", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.module);
+        TestShip* ship = MakeShip();
+        BaseModule* module = Module(c.module);
+        EXPECT_EQ(ship->IsAttachAllowed(module), c.fits);
+        EXPECT_EQ(ship->CanAttachModule(module), c.fits);
+        EXPECT_EQ(ship->AttachModule(module, nullptr, true), c.fits);
+        if (!c.fits)
+        {
+            EXPECT_TRUE(ship->AttachModule(module, nullptr, false)) << "without the check it fits";
+        }
+        ship->Kill();
+    }
+    EXPECT_THAT(LoggedText(),
+                ::testing::HasSubstr("ShipCarcass('testship')::AttachModule('fighter_cannon') - "
+                                     "attach not allowed by module attachType!"));
+}
+
+TEST_F(ShipFittingTest, RemovalRestoresTheMassAndDropsOnlyThatModulesMessageBits)
+{
+    TestShip* ship = MakeShip();
+    const float bare = ship->GetMass();
+    BaseModule* cannon = Module("cannon");
+    cannon->GetReceiver().Set(0x1 | 0x8);
+    BaseModule* scanner = Module("scanner");
+    scanner->GetReceiver().Set(0x8 | 0x40);
+    ASSERT_TRUE(ship->AttachModule(cannon, nullptr, true));
+    ASSERT_TRUE(ship->AttachModule(scanner, nullptr, true));
+    EXPECT_FLOAT_EQ(ship->GetMass(), bare + 2.0f + 3.0f);
+    EXPECT_EQ(ship->GetReceiver().GetFlags(), 0x1u | 0x8u | 0x40u);
+
+    EXPECT_TRUE(ship->RemoveModule(cannon));
+    EXPECT_FLOAT_EQ(ship->GetMass(), bare + 3.0f);
+    EXPECT_EQ(ship->GetReceiver().GetFlags(), 0x8u | 0x40u);
+    EXPECT_EQ(cannon->GetAttachInfo(), nullptr);
+    EXPECT_FALSE(cannon->IsDead());
+    EXPECT_FALSE(ship->RemoveModule(cannon));
+    EXPECT_THAT(LoggedText(), ::testing::HasSubstr("ModuleArray::RemoveModule - module not found or NULL!"));
+    cannon->Kill();
+}
+
+TEST_F(ShipFittingTest, SetMaxCountLowersOnlyWhenNoModuleWouldBeLost)
+{
+    const struct
+    {
+        int held;
+        int32_t asked;
+        int32_t maximum;
+    } cases[] = {
+        {2, 1, 2}, {2, 2, 2}, {1, 1, 1}, {0, -1, 2}, {1, 5, 5}, {0, 0, 0},
+    };
+    TestShip* ship = MakeShip();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.held << " held, " << c.asked << " asked");
+        ModuleArray array(ship, ClassID(kSystemClass), 2);
+        for (int i = 0; i < c.held; ++i)
+            EXPECT_TRUE(array.Attach(Module("scanner"), nullptr));
+        array.SetMaxCount(c.asked);
+        EXPECT_EQ(array.GetMaxCount(), c.maximum);
+    }
+    const std::string log = LoggedText();
+    EXPECT_THAT(log,
+                ::testing::HasSubstr("ModuleArray::SetMaxCount - устанавливается новое кол-во модулей 1 при "
+                                     "текущем 2 - некоторые модули пропадут!"));
+    EXPECT_THAT(log, ::testing::HasSubstr("модулей -1 при текущем 2"));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("модулей 2 при")));
+}
+
+TEST_F(ShipFittingTest, FindRefPointTrimsAndUpperCasesAndPrefersTheMeshsPoints)
+{
+    ImdWriter::Mesh mesh = ImdWriter::FighterMesh();
+    mesh.refPoints.push_back(ImdWriter::At("SYSTEM:System2", 0.0f, 1.0f, 0.0f));
+    WriteMesh("fighter_b", mesh);
+    ShipValues values;
+    values.values["mesh_name"] = "fighter_b";
+    WriteCarcasses(ShipElement("TestShip", "testship", values));
+    TestShip* ship = MakeShip();
+    RefPoint* nose = ship->FindRefPoint(" nose\t");
+    ASSERT_NE(nose, nullptr);
+    EXPECT_TRUE(nose->IsType(RefPoint::kBigGun));
+    RefPoint* meshSystem = ship->FindRefPoint("system2");
+    ASSERT_NE(meshSystem, nullptr);
+    EXPECT_EQ(meshSystem, ship->GetMesh()->FindRefPoint("SYSTEM:SYSTEM2")) << "the mesh's point comes first";
+    EXPECT_EQ(ship->FindRefPoint("SYSTEM3"), ship->GetSystemRefPoints()[2].get());
+    EXPECT_EQ(ship->FindRefPoint(""), nullptr);
+    EXPECT_EQ(ship->FindRefPoint("stern"), nullptr);
+    IndexedList<RefPoint> unknown;
+    ship->GetRefPointsOfType(RefPoint::kUnknown, unknown);
+    EXPECT_EQ(unknown.GetCount(), 3) << "the virtual system points follow the mesh's unknown ones";
+}
+
+TEST_F(ShipFittingTest, TheReceiverHandsACommandOnlyToModulesWhoseBitsMeetIt)
+{
+    TestShip* ship = MakeShip();
+    auto* cannon = static_cast<TestBigGun*>(Fit(*ship, "cannon"));
+    auto* scanner = static_cast<TestSystem*>(Fit(*ship, "scanner"));
+    cannon->GetReceiver().Set(CommandStop().GetCommandType());
+    scanner->GetReceiver().Set(CommandAttack().GetCommandType());
+    CommandStop stop;
+    EXPECT_EQ(ship->GetReceiver().OnCommand(&stop), 1);
+    EXPECT_EQ(cannon->commands, 1);
+    EXPECT_EQ(scanner->commands, 0);
+    ship->SetActive(false, true);
+    EXPECT_EQ(ship->GetReceiver().OnCommand(&stop), 0);
+    ship->SetActive(true, true);
+    ship->Kill();
+    EXPECT_EQ(ship->GetReceiver().OnCommand(&stop), 0);
+    EXPECT_EQ(cannon->commands, 1);
+}
