@@ -8,12 +8,23 @@
 // with every query walking the whole layer, to show what the grid saves. Goals: 500 hulls within
 // 10 ms of one core per tick, and a cost per hull at 500 no more than 1.3 times the cost at 50
 // (the baseline measured in the same run).
+//
+// The same is then measured for ships: N = 50 ... 500 ships of the fighter hull, each with a big
+// gun, a launcher and a system module fitted, asked for their energy, maximum speed and signature
+// every tick and taking the damage of their collisions, with the same two goals.
 
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
 #include "core/Rand.h"
+#include "core/XMLDocument.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/GameSession.h"
+#include "ships/BaseModule.h"
+#include "ships/ModuleManager.h"
+#include "ships/SystemModule.h"
+#include "ships/hulls/ShipCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
@@ -21,7 +32,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,21 +66,145 @@ struct Result
     double collisionsPerTick = 0.0;
 };
 
-// The scene of count asteroids, ticked; the hulls are gone again afterwards.
-Result Run(int count, bool broadPhase)
+// The bench's own ship class, which only saves and loads as the ship does, and module classes
+// under the big-gun, launcher and system bases.
+class BenchShip final : public ShipCarcass
+{
+public:
+    BenchShip() : ShipCarcass("BenchShip") { SetVariableName("BenchShip"); }
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(9940);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override
+    {
+        return id == GetStaticClassID() || ShipCarcass::IsKindOf(id);
+    }
+    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
+    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
+    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
+    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
+};
+
+template <int32_t Id, int32_t HasMesh, class Base = BaseModule> class BenchModule final : public Base
+{
+public:
+    BenchModule() : Base("BenchModule") { this->SetVariableName(ClassID(Id).GetName().c_str()); }
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(Id);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override { return ClassRegistry::Instance().Is_A(id.GetID(), Id); }
+    int32_t HasAttachMesh() const override { return HasMesh; }
+};
+
+const ClassRegistrar kBenchShipRow(9940, "BenchShip", 3);
+const ClassFactoryRegistrar kBenchShipCreator(ClassID(9940), &CreateNew<BenchShip>);
+const ClassRegistrar kBenchGunRow(9941, "BenchGun", 16);
+const ClassFactoryRegistrar kBenchGunCreator(ClassID(9941), &CreateNew<BenchModule<9941, 1>>);
+const ClassRegistrar kBenchPodRow(9942, "BenchPod", 21);
+const ClassFactoryRegistrar kBenchPodCreator(ClassID(9942), &CreateNew<BenchModule<9942, 1>>);
+const ClassRegistrar kBenchSystemRow(9943, "BenchSystem", 25);
+const ClassFactoryRegistrar kBenchSystemCreator(ClassID(9943),
+                                                &CreateNew<BenchModule<9943, 0, SystemModule>>);
+
+std::string BenchModuleElement(const char* tag, const char* name, const char* mesh)
+{
+    return std::string("<") + tag + " name=\"" + name + "\"><short_name>" + name +
+           "</short_name><hint/><short_desc/><long_desc/><mesh_name>" + mesh +
+           "</mesh_name><flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade>"
+           "<cost>1</cost><attach_type>ALL_SHIPS</attach_type></" +
+           tag + ">";
+}
+
+// The ship and module descriptions, read from text.
+struct BenchDatabases
+{
+    BenchDatabases()
+    {
+        const std::string ships =
+            "<Carcasses><BenchShip name=\"fighter\"><short_name>Fighter</short_name><hint/><short_desc/>"
+            "<long_desc/><mesh_name>fighter_a</mesh_name><flat_image/><hit_points>1e9</hit_points><mass>500</"
+            "mass>"
+            "<disable_trade>0</disable_trade><cost>1</cost><EPR>10</EPR><explosion_script/><silence>1</"
+            "silence>"
+            "<work_sound/><max_energy>50</max_energy><energy_restore>5</energy_restore><max_speed>100</"
+            "max_speed>"
+            "<maneurability>1</maneurability><steering_power>1</steering_power><sensor_resolution>1"
+            "</sensor_resolution><sensor_length>1000</sensor_length><threat>1</threat><mapping_name/>"
+            "<engine_sound/><engine_start_sound/><HolderProperties><big_guns>1</big_guns><small_guns>2"
+            "</small_guns><rockets>1</rockets><systems>3</systems><turrets>1</turrets></HolderProperties>"
+            "</BenchShip></Carcasses>";
+        const std::string modules = "<Modules>" + BenchModuleElement("BenchGun", "cannon", "biggun_a") +
+                                    BenchModuleElement("BenchPod", "pod", "launcher_a") +
+                                    BenchModuleElement("BenchSystem", "scanner", "") + "</Modules>";
+        carcasses.Parse(ships.c_str(), ships.c_str() + ships.size());
+        fitted.Parse(modules.c_str(), modules.c_str() + modules.size());
+    }
+    XML::XMLDocument carcasses{"bench_carcasses.xml"};
+    XML::XMLDocument fitted{"bench_modules.xml"};
+};
+
+// Where the ships' answers go, so that asking them is not optimised away.
+volatile float g_answers = 0.0f;
+
+// A hull of the scene, and what each tick asks of it besides its update.
+struct Scene
+{
+    std::function<BaseCarcass*()> make;
+    std::function<void(BaseCarcass&)> ask;
+};
+
+Scene AsteroidScene()
+{
+    return {[]() -> BaseCarcass*
+            {
+                auto* hull = new SpaceCarcass("asteroid");
+                hull->SetMeshName("asteroid_a");
+                hull->SetMaxHitPoints(1e9f);
+                hull->SetMass(2000.0f);
+                hull->Init();
+                return hull;
+            },
+            [](BaseCarcass&) {}};
+}
+
+Scene ShipScene(BenchDatabases& databases)
+{
+    return {[&databases]() -> BaseCarcass*
+            {
+                ModuleManager& modules = *Root::Find<ModuleManager>();
+                auto* ship = static_cast<ShipCarcass*>(modules.CreateObject(&databases.carcasses, "fighter"));
+                for (const char* name : {"cannon", "pod", "scanner"})
+                    ship->AttachModule(
+                        static_cast<BaseModule*>(modules.CreateObject(&databases.fitted, name)), nullptr,
+                        true);
+                return ship;
+            },
+            [](BaseCarcass& hull)
+            {
+                auto& ship = static_cast<ShipCarcass&>(hull);
+                g_answers = ship.GetMaxEnergy() + ship.GetMaxSpeed() + ship.GetSignature();
+                if (ship.HadCollision())
+                    ship.TakeDamage(1.0f, 1, nullptr, nullptr, nullptr);
+            }};
+}
+
+// The scene of count hulls, ticked; the hulls are gone again afterwards.
+Result Run(const Scene& scene, int count, bool broadPhase)
 {
     CollisionManager& collision = *Root::Find<CollisionManager>();
     collision.SetBroadPhase(broadPhase);
     SeedRand(static_cast<uint32_t>(count));
     const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
-    std::vector<SpaceCarcass*> hulls;
+    std::vector<BaseCarcass*> hulls;
     for (int i = 0; i < count; ++i)
     {
-        auto* hull = new SpaceCarcass("asteroid");
-        hull->SetMeshName("asteroid_a");
-        hull->SetMaxHitPoints(1e9f);
-        hull->SetMass(2000.0f);
-        hull->Init();
+        BaseCarcass* hull = scene.make();
         hull->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
         // Drifting inwards a little, so the scene does not thin out.
         const Vector3 drift =
@@ -79,6 +217,8 @@ Result Run(int count, bool broadPhase)
     {
         objects.UpdatePass2(kTick);
         collision.Update();
+        for (BaseCarcass* hull : hulls)
+            scene.ask(*hull);
     };
     for (int i = 0; i < kWarmUpTicks; ++i)
         tick();
@@ -91,7 +231,7 @@ Result Run(int count, bool broadPhase)
         const double start = ThreadCpuMillis();
         tick();
         cpu += ThreadCpuMillis() - start;
-        for (const SpaceCarcass* hull : hulls)
+        for (const BaseCarcass* hull : hulls)
             collisions += hull->HadCollision() ? 1 : 0;
     }
     Result result;
@@ -99,11 +239,42 @@ Result Run(int count, bool broadPhase)
     result.sweepsPerTick = double(collision.GetSweepCount() - sweeps) / kTimedTicks;
     result.pushesPerTick = double(collision.GetPushCount() - pushes) / kTimedTicks;
     result.collisionsPerTick = double(collisions) / kTimedTicks;
-    for (SpaceCarcass* hull : hulls)
+    for (BaseCarcass* hull : hulls)
         hull->Kill();
     EmptyGameTrash();
     collision.SetBroadPhase(true);
     return result;
+}
+// The four scene sizes of one kind of hull, each also with every query walking the whole layer,
+// and the two goals.
+void Measure(const char* kind, const Scene& scene)
+{
+    const int counts[] = {50, 100, 250, 500};
+    double perHullAt50 = 0.0;
+    double perHullAt500 = 0.0;
+    double millisAt500 = 0.0;
+    std::printf("%6s %12s %12s %14s %14s %16s %18s\n", kind, "ms/tick", "us/hull", "sweeps/tick",
+                "pushes/tick", "contacts/tick", "whole-layer ms");
+    for (const int count : counts)
+    {
+        const Result grid = Run(scene, count, true);
+        const Result walk = Run(scene, count, false);
+        const double perHull = grid.millisPerTick * 1000.0 / count;
+        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f\n", count, grid.millisPerTick, perHull,
+                    grid.sweepsPerTick, grid.pushesPerTick, grid.collisionsPerTick, walk.millisPerTick);
+        if (count == 50)
+            perHullAt50 = perHull;
+        if (count == 500)
+        {
+            perHullAt500 = perHull;
+            millisAt500 = grid.millisPerTick;
+        }
+    }
+    std::printf("500 %s: %.3f ms per tick (goal <= 10 ms): %s\n", kind, millisAt500,
+                millisAt500 <= 10.0 ? "met" : "NOT met");
+    const double ratio = perHullAt500 / perHullAt50;
+    std::printf("cost per hull at 500 / at 50: %.2f (goal <= 1.3): %s\n\n", ratio,
+                ratio <= 1.3 ? "met" : "NOT met");
 }
 } // namespace
 
@@ -117,32 +288,14 @@ int main()
     for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
         layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
 
-    const int counts[] = {50, 100, 250, 500};
-    double perHullAt50 = 0.0;
-    double perHullAt500 = 0.0;
-    double millisAt500 = 0.0;
-    std::printf("%6s %12s %12s %14s %14s %16s %18s\n", "hulls", "ms/tick", "us/hull", "sweeps/tick",
-                "pushes/tick", "contacts/tick", "whole-layer ms");
-    for (const int count : counts)
+    BenchDatabases databases;
+    const struct
     {
-        const Result grid = Run(count, true);
-        const Result walk = Run(count, false);
-        const double perHull = grid.millisPerTick * 1000.0 / count;
-        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f\n", count, grid.millisPerTick, perHull,
-                    grid.sweepsPerTick, grid.pushesPerTick, grid.collisionsPerTick, walk.millisPerTick);
-        if (count == 50)
-            perHullAt50 = perHull;
-        if (count == 500)
-        {
-            perHullAt500 = perHull;
-            millisAt500 = grid.millisPerTick;
-        }
-    }
-    std::printf("500 hulls: %.3f ms per tick (goal <= 10 ms): %s\n", millisAt500,
-                millisAt500 <= 10.0 ? "met" : "NOT met");
-    const double ratio = perHullAt500 / perHullAt50;
-    std::printf("cost per hull at 500 / at 50: %.2f (goal <= 1.3): %s\n", ratio,
-                ratio <= 1.3 ? "met" : "NOT met");
+        const char* name;
+        Scene scene;
+    } scenes[] = {{"hulls", AsteroidScene()}, {"ships", ShipScene(databases)}};
+    for (const auto& entry : scenes)
+        Measure(entry.name, entry.scene);
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;

@@ -40,6 +40,8 @@ constexpr Effect kEffects[] = {
     {"DATA/LocData/English/Voice/s_ship_launched.wav", 0.40, 340.0},
     // The portal's hum: whole periods, so it loops.
     {"DATA/SOUND/gate_hum.wav", 0.50, 60.0},
+    // The ships' engine loop: whole periods as well.
+    {"DATA/SOUND/engine_loop.wav", 0.50, 80.0},
 };
 
 constexpr int kRate = 22050;
