@@ -6,11 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
-// The symbol's interpolated world point at t and its projection in back-buffer pixels (z the
-// projected depth); false without a camera or when the point lies outside the camera's view.
-bool Project(const SceneObject& symbol, float t, Vector3& point, Vector3& pixels)
+bool ProjectSymbol(const SceneObject& symbol, float t, Vector3& point, Vector3& pixels)
 {
     Camera* camera = g_RootScene ? g_RootScene->GetCamera() : nullptr;
     if (camera == nullptr)
@@ -25,6 +21,8 @@ bool Project(const SceneObject& symbol, float t, Vector3& point, Vector3& pixels
     return true;
 }
 
+namespace
+{
 // True when meshes hide the point, tested with a sphere of the target's radius.
 bool IsHidden(const SceneObject& symbol, const Vector3& point)
 {
@@ -62,7 +60,7 @@ void ObjectFrameMarker::Render(float t)
         return;
     Vector3 point;
     Vector3 pixels;
-    if (!Project(*this, t, point, pixels) || IsHidden(*this, point))
+    if (!ProjectSymbol(*this, t, point, pixels) || IsHidden(*this, point))
         return;
     PlaceAt(pixels.x, pixels.y);
     PlaneSymbol::Render(t);
@@ -100,7 +98,7 @@ void AttachedSymbol::Render(float t)
 {
     Vector3 point;
     Vector3 pixels;
-    if (GetParent() == nullptr || !GetVisible() || !Project(*this, t, point, pixels))
+    if (GetParent() == nullptr || !GetVisible() || !ProjectSymbol(*this, t, point, pixels))
     {
         m_lastDepth = FLT_MAX;
         return;

@@ -10,6 +10,10 @@
 #include <cfloat>
 #include <cstdint>
 
+// The symbol's interpolated world point at t and its projection in back-buffer pixels (z the
+// projected depth); false without a camera or when the point lies outside the camera's view.
+bool ProjectSymbol(const SceneObject& symbol, float t, Vector3& point, Vector3& pixels);
+
 class ObjectFrameMarker : public SceneObject, public FrameMarker
 {
 public:

@@ -1,154 +1,13 @@
 #pragma once
-// Ships for the tests: a ship class of the tests' own (it only calls the ship's
-// four record operations, as the game's ships do), module classes under the
-// big-gun, rocket-launcher and system bases, registered under ids outside the
-// game's class table, and a program folder with the fighter and module meshes
-// and small carcass, module and ship-description databases.
+// A program folder with the fighter and module meshes and small carcass and
+// module databases of the tests' own ship and module classes, over the hull
+// fixture's root.
 
-#include "core/ClassFactory.h"
-#include "core/ClassRegistry.h"
-#include "ships/BaseModule.h"
 #include "ships/HullFixture.h"
-#include "ships/SystemModule.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/ShipTestClasses.h"
 #include "tools/imd/ShipMeshes.h"
 
-#include <map>
 #include <string>
-
-class TestShip final : public ShipCarcass
-{
-public:
-    static constexpr int32_t kId = 9810;
-    TestShip() : ShipCarcass("TestShip") { SetVariableName("TestShip"); }
-
-    static const ClassID& GetStaticClassID()
-    {
-        static const ClassID id(kId);
-        return id;
-    }
-    const ClassID& GetClassID() const override { return GetStaticClassID(); }
-    bool IsKindOf(const ClassID& id) const override
-    {
-        return id == GetStaticClassID() || ShipCarcass::IsKindOf(id);
-    }
-
-    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
-    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
-    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
-    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
-};
-
-// A module of the class id, a kind of its registered parent, with or without a mesh of its own;
-// it counts the commands it is handed.
-template <int32_t Id, int32_t HasMesh, class Base = BaseModule> class TestModule final : public Base
-{
-public:
-    TestModule() : Base("TestModule") { this->SetVariableName(ClassID(Id).GetName().c_str()); }
-
-    static const ClassID& GetStaticClassID()
-    {
-        static const ClassID id(Id);
-        return id;
-    }
-    const ClassID& GetClassID() const override { return GetStaticClassID(); }
-    bool IsKindOf(const ClassID& id) const override { return ClassRegistry::Instance().Is_A(id.GetID(), Id); }
-    int32_t HasAttachMesh() const override { return HasMesh; }
-    int OnCommand(Command* /*command*/) override { return ++commands; }
-
-    int commands = 0;
-};
-
-using TestBigGun = TestModule<9811, 1>;
-using TestLauncher = TestModule<9812, 1>;
-using TestSystem = TestModule<9813, 0, SystemModule>;
-using TestGadget = TestModule<9814, 0>;
-
-inline const ClassRegistrar kTestShipRow(TestShip::kId, "TestShip", 3);
-inline const ClassFactoryRegistrar kTestShipCreator(ClassID(TestShip::kId), &CreateNew<TestShip>);
-inline const ClassRegistrar kTestBigGunRow(9811, "TestBigGun", 16);
-inline const ClassFactoryRegistrar kTestBigGunCreator(ClassID(9811), &CreateNew<TestBigGun>);
-inline const ClassRegistrar kTestLauncherRow(9812, "TestLauncher", 21);
-inline const ClassFactoryRegistrar kTestLauncherCreator(ClassID(9812), &CreateNew<TestLauncher>);
-inline const ClassRegistrar kTestSystemRow(9813, "TestSystem", 25);
-inline const ClassFactoryRegistrar kTestSystemCreator(ClassID(9813), &CreateNew<TestSystem>);
-inline const ClassRegistrar kTestGadgetRow(9814, "TestGadget", 13);
-inline const ClassFactoryRegistrar kTestGadgetCreator(ClassID(9814), &CreateNew<TestGadget>);
-
-// The values of a test ship's description; each is one child element.
-struct ShipValues
-{
-    std::map<std::string, std::string> values = {
-        {"short_name", "Test"},
-        {"mesh_name", "fighter_a"},
-        {"flat_image", "fighter"},
-        {"hit_points", "100"},
-        {"mass", "10"},
-        {"EPR", "10"},
-        {"max_energy", "50"},
-        {"energy_restore", "4"},
-        {"max_speed", "120"},
-        {"maneurability", "2"},
-        {"steering_power", "3"},
-        {"sensor_resolution", "1"},
-        {"sensor_length", "1000"},
-        {"threat", "7"},
-        {"engine_sound", "engine.wav"},
-    };
-    // "HolderProperties": big guns, small guns, rockets, systems, turrets.
-    int holder[5] = {1, 2, 1, 3, 1};
-};
-
-inline std::string Child(const std::string& key, const std::string& value)
-{
-    return "<" + key + ">" + value + "</" + key + ">";
-}
-
-inline std::string ShipElement(const char* tag, const char* name, const ShipValues& ship)
-{
-    std::map<std::string, std::string> values = ship.values;
-    std::string xml = std::string("<") + tag + " name=\"" + name + "\">";
-    for (const char* key : {"short_name",
-                            "hint",
-                            "short_desc",
-                            "long_desc",
-                            "mesh_name",
-                            "flat_image",
-                            "hit_points",
-                            "mass",
-                            "disable_trade",
-                            "cost",
-                            "EPR",
-                            "explosion_script",
-                            "silence",
-                            "work_sound",
-                            "max_energy",
-                            "energy_restore",
-                            "max_speed",
-                            "maneurability",
-                            "steering_power",
-                            "sensor_resolution",
-                            "sensor_length",
-                            "threat",
-                            "mapping_name",
-                            "engine_sound",
-                            "engine_start_sound"})
-        xml += Child(key, values[key]);
-    xml += "<HolderProperties>";
-    const char* places[] = {"big_guns", "small_guns", "rockets", "systems", "turrets"};
-    for (int i = 0; i < 5; ++i)
-        xml += Child(places[i], std::to_string(ship.holder[i]));
-    return xml + "</HolderProperties></" + tag + ">";
-}
-
-inline std::string ModuleElement(const char* tag, const char* name, const char* mesh, const char* attachType,
-                                 const char* mass = "2")
-{
-    return std::string("<") + tag + " name=\"" + name + "\">" + Child("short_name", name) +
-           "<hint/><short_desc/><long_desc/>" + Child("mesh_name", mesh) + Child("flat_image", name) +
-           Child("hit_points", "20") + Child("mass", mass) + Child("disable_trade", "0") +
-           Child("cost", "5") + Child("attach_type", attachType) + "</" + tag + ">";
-}
 
 class ShipFixture : public HullFixture
 {
@@ -164,12 +23,10 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()));
         WriteDatabase("modules.xml",
-                      ModuleElement("TestBigGun", "cannon", "biggun_a", "ALL_SHIPS") +
+                      FittedModuleElements() +
                           ModuleElement("TestBigGun", "fighter_cannon", "biggun_a", "ONLY_FIGHTER") +
                           ModuleElement("TestBigGun", "station_cannon", "biggun_a", "ONLY_BIGSHIP") +
                           ModuleElement("TestBigGun", "sealed_cannon", "biggun_a", "NOT_ALLOWED") +
-                          ModuleElement("TestLauncher", "pod", "launcher_a", "ALL_SHIPS") +
-                          ModuleElement("TestSystem", "scanner", "", "ALL_SHIPS", "3") +
                           ModuleElement("TestSystem", "station_scanner", "", "ONLY_BIGSHIP") +
                           ModuleElement("TestGadget", "gadget", "", "ALL_SHIPS"));
         ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));

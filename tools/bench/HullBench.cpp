@@ -13,21 +13,17 @@
 // gun, a launcher and a system module fitted, asked for their energy, maximum speed and signature
 // every tick and taking the damage of their collisions, with the same two goals.
 
-#include "core/ClassFactory.h"
-#include "core/ClassRegistry.h"
 #include "core/Rand.h"
 #include "core/XMLDocument.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/GameSession.h"
-#include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
-#include "ships/SystemModule.h"
-#include "ships/hulls/ShipCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
+#include "tests/ships/ShipTestClasses.h"
 #include "tools/bench/BenchSetup.h"
 
 #include <cmath>
@@ -66,82 +62,17 @@ struct Result
     double collisionsPerTick = 0.0;
 };
 
-// The bench's own ship class, which only saves and loads as the ship does, and module classes
-// under the big-gun, launcher and system bases.
-class BenchShip final : public ShipCarcass
-{
-public:
-    BenchShip() : ShipCarcass("BenchShip") { SetVariableName("BenchShip"); }
-    static const ClassID& GetStaticClassID()
-    {
-        static const ClassID id(9940);
-        return id;
-    }
-    const ClassID& GetClassID() const override { return GetStaticClassID(); }
-    bool IsKindOf(const ClassID& id) const override
-    {
-        return id == GetStaticClassID() || ShipCarcass::IsKindOf(id);
-    }
-    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
-    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
-    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
-    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
-};
-
-template <int32_t Id, int32_t HasMesh, class Base = BaseModule> class BenchModule final : public Base
-{
-public:
-    BenchModule() : Base("BenchModule") { this->SetVariableName(ClassID(Id).GetName().c_str()); }
-    static const ClassID& GetStaticClassID()
-    {
-        static const ClassID id(Id);
-        return id;
-    }
-    const ClassID& GetClassID() const override { return GetStaticClassID(); }
-    bool IsKindOf(const ClassID& id) const override { return ClassRegistry::Instance().Is_A(id.GetID(), Id); }
-    int32_t HasAttachMesh() const override { return HasMesh; }
-};
-
-const ClassRegistrar kBenchShipRow(9940, "BenchShip", 3);
-const ClassFactoryRegistrar kBenchShipCreator(ClassID(9940), &CreateNew<BenchShip>);
-const ClassRegistrar kBenchGunRow(9941, "BenchGun", 16);
-const ClassFactoryRegistrar kBenchGunCreator(ClassID(9941), &CreateNew<BenchModule<9941, 1>>);
-const ClassRegistrar kBenchPodRow(9942, "BenchPod", 21);
-const ClassFactoryRegistrar kBenchPodCreator(ClassID(9942), &CreateNew<BenchModule<9942, 1>>);
-const ClassRegistrar kBenchSystemRow(9943, "BenchSystem", 25);
-const ClassFactoryRegistrar kBenchSystemCreator(ClassID(9943),
-                                                &CreateNew<BenchModule<9943, 0, SystemModule>>);
-
-std::string BenchModuleElement(const char* tag, const char* name, const char* mesh)
-{
-    return std::string("<") + tag + " name=\"" + name + "\"><short_name>" + name +
-           "</short_name><hint/><short_desc/><long_desc/><mesh_name>" + mesh +
-           "</mesh_name><flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade>"
-           "<cost>1</cost><attach_type>ALL_SHIPS</attach_type></" +
-           tag + ">";
-}
-
 // The ship and module descriptions, read from text.
 struct BenchDatabases
 {
     BenchDatabases()
     {
-        const std::string ships =
-            "<Carcasses><BenchShip name=\"fighter\"><short_name>Fighter</short_name><hint/><short_desc/>"
-            "<long_desc/><mesh_name>fighter_a</mesh_name><flat_image/><hit_points>1e9</hit_points><mass>500</"
-            "mass>"
-            "<disable_trade>0</disable_trade><cost>1</cost><EPR>10</EPR><explosion_script/><silence>1</"
-            "silence>"
-            "<work_sound/><max_energy>50</max_energy><energy_restore>5</energy_restore><max_speed>100</"
-            "max_speed>"
-            "<maneurability>1</maneurability><steering_power>1</steering_power><sensor_resolution>1"
-            "</sensor_resolution><sensor_length>1000</sensor_length><threat>1</threat><mapping_name/>"
-            "<engine_sound/><engine_start_sound/><HolderProperties><big_guns>1</big_guns><small_guns>2"
-            "</small_guns><rockets>1</rockets><systems>3</systems><turrets>1</turrets></HolderProperties>"
-            "</BenchShip></Carcasses>";
-        const std::string modules = "<Modules>" + BenchModuleElement("BenchGun", "cannon", "biggun_a") +
-                                    BenchModuleElement("BenchPod", "pod", "launcher_a") +
-                                    BenchModuleElement("BenchSystem", "scanner", "") + "</Modules>";
+        ShipValues values;
+        values.values["hit_points"] = "1e9";
+        values.values["mass"] = "500";
+        values.values["engine_sound"] = "";
+        const std::string ships = "<Carcasses>" + ShipElement("TestShip", "fighter", values) + "</Carcasses>";
+        const std::string modules = "<Modules>" + FittedModuleElements() + "</Modules>";
         carcasses.Parse(ships.c_str(), ships.c_str() + ships.size());
         fitted.Parse(modules.c_str(), modules.c_str() + modules.size());
     }

@@ -1,0 +1,90 @@
+// A ship as drawn through the world's game camera, offscreen: the demo fighter
+// hull with a big gun on its nose point and a launcher on its pod point, each
+// module's own mesh hung there; then the same ship after the launcher was taken
+// off, its mesh gone with it.
+#include "GameFixture.h"
+
+#include "core/Rand.h"
+#include "core/XMLDocument.h"
+#include "engine/MouseControl.h"
+#include "game/GameSession.h"
+#include "game/World.h"
+#include "ships/ModuleManager.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/ships/ShipTestClasses.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int32_t kShipFrameWidth = 320;
+constexpr int32_t kShipFrameHeight = 240;
+
+class ShipGoldenTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("");
+        StartRun();
+        Engine3D& engine = *Root::Find<Engine3D>();
+        engine.SetInstance(this);
+        engine.SetDisplayParams(kShipFrameWidth, kShipFrameHeight, 32);
+        ASSERT_EQ(engine.Init(), 0);
+        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
+            cursor->Hide();
+        SeedRand(1);
+        m_world = std::make_unique<World>();
+        m_world->InitScene();
+    }
+    void TearDown() override
+    {
+        // The ship goes before the scene that holds its mesh.
+        if (m_ship != nullptr)
+            m_ship->Kill();
+        EmptyGameTrash();
+        m_world.reset();
+        GameFixture::TearDown();
+    }
+
+    static ::testing::AssertionResult FrameMatches(const char* name)
+    {
+        Root::Find<Engine3D>()->RenderFrame(1.0f);
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> rgba = ReadBack(*Root::Find<Engine3D>(), width, height);
+        return MatchesGolden(rgba, width, height, name);
+    }
+
+    std::unique_ptr<World> m_world;
+    ShipCarcass* m_ship = nullptr;
+};
+
+TEST_F(ShipGoldenTest, AFighterWithABigGunAndALauncherAndAfterTheLauncherIsRemoved)
+{
+    ModuleManager& modules = *Root::GetModuleManager();
+    XML::XMLDocument ships("ships.xml");
+    const std::string shipText =
+        "<Carcasses>" + ShipElement("TestShip", "fighter", ShipValues()) + "</Carcasses>";
+    ASSERT_NE(ships.Parse(shipText.c_str(), shipText.c_str() + shipText.size()), nullptr);
+    XML::XMLDocument fitted("modules.xml");
+    const std::string moduleText = "<Modules>" + FittedModuleElements() + "</Modules>";
+    ASSERT_NE(fitted.Parse(moduleText.c_str(), moduleText.c_str() + moduleText.size()), nullptr);
+    m_ship = static_cast<ShipCarcass*>(modules.CreateObject(&ships, "fighter"));
+    ASSERT_NE(m_ship, nullptr);
+    auto* cannon = static_cast<BaseModule*>(modules.CreateObject(&fitted, "cannon"));
+    auto* pod = static_cast<BaseModule*>(modules.CreateObject(&fitted, "pod"));
+    ASSERT_TRUE(m_ship->AttachModule(cannon, "Nose", true));
+    ASSERT_TRUE(m_ship->AttachModule(pod, nullptr, true));
+    m_ship->SetPosition({0.0f, 0.0f, 11.0f}, true);
+    // Rolled so that its underside with the pod faces the camera, then turned nose to the right.
+    const Quaternion roll = Quaternion::FromAxisAngle({0, 0, 1}, 1.2f);
+    m_ship->SetOrientation(roll * Quaternion::FromAxisAngle({0, 1, 0}, 1.5707964f), true);
+    EXPECT_TRUE(FrameMatches("ship_big_gun_and_launcher"));
+
+    ASSERT_TRUE(m_ship->RemoveModule(pod));
+    pod->Kill();
+    EXPECT_TRUE(FrameMatches("ship_launcher_removed"));
+}
+} // namespace

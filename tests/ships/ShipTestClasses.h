@@ -1,0 +1,158 @@
+#pragma once
+// A ship class and module classes of the tests' own, for the tests, the golden
+// images, the ship fuzz target and the hull benchmark until the game's ships
+// and modules exist: the ship only calls the ship's four record operations (as
+// the game's ships do); the modules are kinds of the big-gun, launcher and
+// system bases (and of BaseModule alone), registered under ids outside the
+// game's class table. Also the XML of their descriptions.
+
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
+#include "ships/BaseModule.h"
+#include "ships/SystemModule.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <map>
+#include <string>
+
+class TestShip final : public ShipCarcass
+{
+public:
+    static constexpr int32_t kId = 9810;
+    TestShip() : ShipCarcass("TestShip") { SetVariableName("TestShip"); }
+
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(kId);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override
+    {
+        return id == GetStaticClassID() || ShipCarcass::IsKindOf(id);
+    }
+
+    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
+    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
+    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
+    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
+};
+
+// A module of the class id, a kind of its registered parent, with or without a mesh of its own;
+// it counts the commands it is handed.
+template <int32_t Id, int32_t HasMesh, class Base = BaseModule> class TestModule final : public Base
+{
+public:
+    TestModule() : Base("TestModule") { this->SetVariableName(ClassID(Id).GetName().c_str()); }
+
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(Id);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override { return ClassRegistry::Instance().Is_A(id.GetID(), Id); }
+    int32_t HasAttachMesh() const override { return HasMesh; }
+    int OnCommand(Command* /*command*/) override { return ++commands; }
+
+    int commands = 0;
+};
+
+using TestBigGun = TestModule<9811, 1>;
+using TestLauncher = TestModule<9812, 1>;
+using TestSystem = TestModule<9813, 0, SystemModule>;
+using TestGadget = TestModule<9814, 0>;
+
+inline const ClassRegistrar kTestShipRow(TestShip::kId, "TestShip", 3);
+inline const ClassFactoryRegistrar kTestShipCreator(ClassID(TestShip::kId), &CreateNew<TestShip>);
+inline const ClassRegistrar kTestBigGunRow(9811, "TestBigGun", 16);
+inline const ClassFactoryRegistrar kTestBigGunCreator(ClassID(9811), &CreateNew<TestBigGun>);
+inline const ClassRegistrar kTestLauncherRow(9812, "TestLauncher", 21);
+inline const ClassFactoryRegistrar kTestLauncherCreator(ClassID(9812), &CreateNew<TestLauncher>);
+inline const ClassRegistrar kTestSystemRow(9813, "TestSystem", 25);
+inline const ClassFactoryRegistrar kTestSystemCreator(ClassID(9813), &CreateNew<TestSystem>);
+inline const ClassRegistrar kTestGadgetRow(9814, "TestGadget", 13);
+inline const ClassFactoryRegistrar kTestGadgetCreator(ClassID(9814), &CreateNew<TestGadget>);
+
+// The values of a test ship's description; each is one child element.
+struct ShipValues
+{
+    std::map<std::string, std::string> values = {
+        {"short_name", "Test"},
+        {"mesh_name", "fighter_a"},
+        {"flat_image", "fighter"},
+        {"hit_points", "100"},
+        {"mass", "10"},
+        {"EPR", "10"},
+        {"max_energy", "50"},
+        {"energy_restore", "4"},
+        {"max_speed", "120"},
+        {"maneurability", "2"},
+        {"steering_power", "3"},
+        {"sensor_resolution", "1"},
+        {"sensor_length", "1000"},
+        {"threat", "7"},
+        {"engine_sound", "engine.wav"},
+    };
+    // "HolderProperties": big guns, small guns, rockets, systems, turrets.
+    int holder[5] = {1, 2, 1, 3, 1};
+};
+
+inline std::string Child(const std::string& key, const std::string& value)
+{
+    return "<" + key + ">" + value + "</" + key + ">";
+}
+
+inline std::string ShipElement(const char* tag, const char* name, const ShipValues& ship)
+{
+    std::map<std::string, std::string> values = ship.values;
+    std::string xml = std::string("<") + tag + " name=\"" + name + "\">";
+    for (const char* key : {"short_name",
+                            "hint",
+                            "short_desc",
+                            "long_desc",
+                            "mesh_name",
+                            "flat_image",
+                            "hit_points",
+                            "mass",
+                            "disable_trade",
+                            "cost",
+                            "EPR",
+                            "explosion_script",
+                            "silence",
+                            "work_sound",
+                            "max_energy",
+                            "energy_restore",
+                            "max_speed",
+                            "maneurability",
+                            "steering_power",
+                            "sensor_resolution",
+                            "sensor_length",
+                            "threat",
+                            "mapping_name",
+                            "engine_sound",
+                            "engine_start_sound"})
+        xml += Child(key, values[key]);
+    xml += "<HolderProperties>";
+    const char* places[] = {"big_guns", "small_guns", "rockets", "systems", "turrets"};
+    for (int i = 0; i < 5; ++i)
+        xml += Child(places[i], std::to_string(ship.holder[i]));
+    return xml + "</HolderProperties></" + tag + ">";
+}
+
+inline std::string ModuleElement(const char* tag, const char* name, const char* mesh, const char* attachType,
+                                 const char* mass = "2")
+{
+    return std::string("<") + tag + " name=\"" + name + "\">" + Child("short_name", name) +
+           "<hint/><short_desc/><long_desc/>" + Child("mesh_name", mesh) + Child("flat_image", name) +
+           Child("hit_points", "20") + Child("mass", mass) + Child("disable_trade", "0") +
+           Child("cost", "5") + Child("attach_type", attachType) + "</" + tag + ">";
+}
+
+// The fitted modules every ship user of these classes needs: a big gun, a launcher and a system.
+inline std::string FittedModuleElements()
+{
+    return ModuleElement("TestBigGun", "cannon", "biggun_a", "ALL_SHIPS") +
+           ModuleElement("TestLauncher", "pod", "launcher_a", "ALL_SHIPS") +
+           ModuleElement("TestSystem", "scanner", "", "ALL_SHIPS", "3");
+}
