@@ -1,7 +1,8 @@
-// Runs a fuzz target without libFuzzer: feeds every file of the folders (or the
-// files) named on the command line once to LLVMFuzzerTestOneInput, so a normal
-// build replays the corpora as tests. A crash or sanitizer report ends the run;
-// the input being fed is named first so the report can be traced to it.
+// Runs the fuzz targets without libFuzzer: `replay_corpora <target> <folder or file>...`
+// feeds every file of the folders (or the files) once to the named target's
+// LLVMFuzzerTestOneInput, so a normal build replays the corpora as tests. A crash or
+// sanitizer report ends the run; the input being fed is named first so the report
+// can be traced to it.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,12 +13,25 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-// Optional, as with libFuzzer: only some targets set themselves up before the first input.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
+namespace
+{
+// A fuzz target's entry points under the names the build gave them.
+struct ReplayTarget
+{
+    const char* name;
+    int (*testOneInput)(const uint8_t* data, size_t size);
+    // Optional, as with libFuzzer (null when absent): only some targets set themselves up before
+    // the first input.
+    int (*initialize)(int* argc, char*** argv);
+};
+} // namespace
+
+// kReplayTargets, one row per fuzz_<name>.cpp, written by fuzz/CMakeLists.txt.
+#include "ReplayTargets.inc"
 
 namespace fs = std::filesystem;
 
@@ -57,13 +71,20 @@ bool ReadInput(const fs::path& path, std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s <corpus folder or file>...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <target> <corpus folder or file>...\n", argv[0]);
+        return 2;
+    }
+    const auto target = std::find_if(std::begin(kReplayTargets), std::end(kReplayTargets),
+                                     [&](const ReplayTarget& row) { return std::string_view(row.name) == argv[1]; });
+    if (target == std::end(kReplayTargets))
+    {
+        std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
         return 2;
     }
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         if (!CollectInputs(argv[i], inputs))
         {
@@ -77,8 +98,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no inputs found\n");
         return 1;
     }
-    if (LLVMFuzzerInitialize != nullptr)
-        LLVMFuzzerInitialize(&argc, &argv);
+    if (target->initialize != nullptr)
+        target->initialize(&argc, &argv);
 
     std::vector<uint8_t> bytes;
     for (const fs::path& input : inputs)
@@ -92,7 +113,7 @@ int main(int argc, char** argv)
         // An own allocation of exactly the input's size, so a read past its end is reported.
         const auto data = std::make_unique<uint8_t[]>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), data.get());
-        LLVMFuzzerTestOneInput(data.get(), bytes.size());
+        target->testOneInput(data.get(), bytes.size());
     }
     std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
     return 0;
