@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/Cp1251.h"
 #include "core/File.h"
 #include "core/INIFile.h"
 #include "core/INIFileCache.h"
@@ -146,6 +149,46 @@ TEST(INIFileParse, EveryKeyOfManySectionsIsFoundInAnyCase)
     EXPECT_STREQ(ini.GetString("a", "BC", "").c_str(), "joined before");
     EXPECT_FALSE(ini.HasKey("abc", ""));
     EXPECT_FALSE(ini.HasKey("", "abc"));
+}
+
+TEST(INIFileParse, NamesOfAnyLengthAreFoundInAnyCase)
+{
+    // Names from 1 to 100 bytes cross every word and buffer size the lookup folds and hashes in.
+    // Their bytes hold the ends of each letter range and the neighbours that folding must leave
+    // alone ('`' and '{' beside 'a'..'z', '@' and '[' beside 'A'..'Z'), once in plain ASCII and
+    // once with Cyrillic letters mixed in.
+    const std::string patterns[] = {"a`z{A@Z[09_m", "a`z{\xE0\xFF\xC0\xDFA@Z[\xB8\xA8"};
+    for (const std::string& pattern : patterns)
+    {
+        std::string text = "[Section]\n";
+        std::vector<std::string> names;
+        for (size_t length = 1; length <= 100; ++length)
+        {
+            std::string name = "k";
+            for (size_t i = 1; i < length; ++i)
+                name += pattern[(i * 5 + length) % pattern.size()];
+            text += name + "=" + std::to_string(length) + "\n";
+            names.push_back(name);
+        }
+        INIFile ini;
+        Parse(ini, text);
+        for (const std::string& name : names)
+        {
+            std::string lower = name;
+            Cp1251::ToLower(lower);
+            std::string upper = name;
+            Cp1251::ToUpper(upper);
+            const int length = static_cast<int>(name.size());
+            EXPECT_EQ(ini.GetInt("section", lower.c_str(), -1), length) << lower;
+            EXPECT_EQ(ini.GetInt("SECTION", upper.c_str(), -1), length) << upper;
+            // A neighbour of a letter is a byte of its own, not that letter's other case.
+            std::string neighbour = upper;
+            std::replace(neighbour.begin(), neighbour.end(), '@', '`');
+            std::replace(neighbour.begin(), neighbour.end(), '[', '{');
+            if (neighbour != upper)
+                EXPECT_FALSE(ini.HasKey("Section", neighbour.c_str())) << neighbour;
+        }
+    }
 }
 
 TEST(INIFileParse, EmptyFileIsAnEmptyDocument)
