@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (answer.empty())
             continue;
         bool limited = false;
-        for (const char* limit : {"pattern too complex", "instructions", "not enough memory"})
+        for (const char* limit :
+             {"pattern too complex", "pattern too long", "instructions", "not enough memory"})
             limited = limited || answer.find(limit) != std::string::npos;
         if (limited)
             continue;

@@ -10,6 +10,7 @@
 #include "game/MainINI.h"
 #include "game/Root.h"
 #include "game/states/GameState.h"
+#include "script/ScriptBase.h"
 
 namespace
 {
@@ -167,6 +168,18 @@ int ShowFpsCounter(Console& console, IndexedList<ConsoleArg>&)
     return 1;
 }
 
+// Runs the typed text as a script chunk; its truth is the command's result.
+int RunScript(Console& console, IndexedList<ConsoleArg>& args)
+{
+    const ConsoleArg* text = args.GetItem(0);
+    const bool result = text && ScriptBase::ExecuteChunk(text->ToString().c_str());
+    if (result)
+        console.Print("@tab@</color:0 1 0/>Script result = true");
+    else
+        console.Print("@tab@</color:1 0 0/>Script result = false");
+    return result ? 1 : 0;
+}
+
 struct Entry
 {
     const char* name;
@@ -184,6 +197,11 @@ ConsoleArgList FlagArg()
 ConsoleArgList DetailArg()
 {
     return OneArg(kConsoleInt, "detail_level");
+}
+
+ConsoleArgList StringArg()
+{
+    return OneArg(kConsoleString, "string");
 }
 
 ConsoleArgList UnnamedFlagArg()
@@ -214,6 +232,7 @@ const Entry kSecondEntries[] = {
     {"gr_showfps", ShowFps, FlagArg, 1},
     {"gr_togglefps", ToggleFps, NoArgs, kCommand},
     {"gr_showfpscounter", ShowFpsCounter, NoArgs, kCommand},
+    {"runscript", RunScript, StringArg, kCommand},
 };
 
 template <size_t N> void Register(const Entry (&entries)[N])

@@ -26,6 +26,7 @@
 #include "game/video/BinkVideoCodec.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
 
@@ -106,6 +107,12 @@ void Root::ReleaseSoundManager()
     Delete<SoundManager>();
 }
 
+void Root::CreateScriptDispatcher()
+{
+    // The trigger part registers once the dispatcher is stored, so that its functions find it.
+    Set(std::make_unique<ScriptDispatcher>())->Register();
+}
+
 void Root::InitObjects()
 {
     LogInfo("Root::InitObjects()\n");
@@ -144,7 +151,9 @@ void Root::InitObjects()
         &Root::Create<BinkVideoCodec>,
         // TeamManager
         &Root::Create<ModuleManager>,
-        // PilotManager, ScriptDispatcher, ManagerDialog, SaveManager, SpecialsManager
+        // PilotManager
+        &Root::CreateScriptDispatcher,
+        // ManagerDialog, SaveManager, SpecialsManager
         &Root::Create<LocalizationManager>,
     };
     for (const Step step : kCreation)
@@ -164,17 +173,28 @@ void Root::DeleteManagers()
         // SaveManager, ManagerDialog, PilotManager
         &Root::Delete<ModuleManager>,
         // TeamManager
-        &Root::Delete<BinkVideoCodec>, &Root::Delete<SoundControlActive>, &Root::ReleaseSoundManager,
+        &Root::Delete<BinkVideoCodec>,
+        &Root::Delete<SoundControlActive>,
+        &Root::ReleaseSoundManager,
         &Root::Delete<GameInterface>,
         // DiplomacyManager
-        &Root::Delete<CameraManager>, &Root::Delete<CollisionManager>, &Root::Delete<Game>,
-        &Root::ReleaseGUIApplication, &Root::Delete<MouseControl>, &Root::Delete<KeyMapTable>,
-        &Root::Delete<Input>, &Root::Delete<ScreenLog>, &Root::DeleteAIParameters, &Root::Delete<MainINI>,
-        &Root::DeleteResourceLayers, &Root::Delete<Engine3D>, &Root::Delete<LayerManager>,
+        &Root::Delete<CameraManager>,
+        &Root::Delete<CollisionManager>,
+        &Root::Delete<Game>,
+        &Root::ReleaseGUIApplication,
+        &Root::Delete<MouseControl>,
+        &Root::Delete<KeyMapTable>,
+        &Root::Delete<Input>,
+        &Root::Delete<ScreenLog>,
+        &Root::DeleteAIParameters,
+        &Root::Delete<MainINI>,
+        &Root::DeleteResourceLayers,
+        &Root::Delete<Engine3D>,
+        &Root::Delete<LayerManager>,
         &Root::Delete<TimeManager>,
         // The console's destructor empties its entries first.
         &Root::Delete<Console>,
-        // ScriptDispatcher last of all.
+        &Root::Delete<ScriptDispatcher>,
     };
     for (const Step step : kRelease)
         (this->*step)();
@@ -283,8 +303,7 @@ ModuleManager* Root::GetModuleManager()
 
 ScriptDispatcher* Root::GetScriptDispatcher()
 {
-    ReportMissing("(g_Root->g_ScriptDispatcher)");
-    return nullptr;
+    return Get<ScriptDispatcher>();
 }
 
 KeyMapTable* Root::GetKeyMapTable()

@@ -156,6 +156,7 @@ private:
     KESTRANE_ROOT_SLOT(BinkVideoCodec, g_BinkVideoCodec)
     KESTRANE_ROOT_SLOT(ModuleManager, g_ModuleManager)
     KESTRANE_ROOT_SLOT(CollisionManager, g_CollisionManager)
+    KESTRANE_ROOT_SLOT(ScriptDispatcher, g_ScriptDispatcher)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
 
@@ -172,6 +173,7 @@ private:
     void DeleteAIParameters();
     void ReleaseGUIApplication();
     void ReleaseSoundManager();
+    void CreateScriptDispatcher();
 
     // Deletes the managers still held, in the release order.
     void DeleteManagers();
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<BinkVideoCodec> g_BinkVideoCodec;
     std::unique_ptr<ModuleManager> g_ModuleManager;
     std::unique_ptr<CollisionManager> g_CollisionManager;
+    std::unique_ptr<ScriptDispatcher> g_ScriptDispatcher;
     std::unique_ptr<Engine3D> g_Engine3D;
     // The AI's tuning values; read through their own global pointer, never through the root.
     std::unique_ptr<AIParameters> m_aiParameters;

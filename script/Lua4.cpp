@@ -286,6 +286,16 @@ void ChargeInstructions(lua_State* L, long long instructions)
     luaL_error(L, "the script ran past its budget of %d instructions", limits.instructionBudget);
 }
 
+void AddInstructions(lua_State* L, long long instructions)
+{
+    Limits& limits = LimitsOf(L);
+    if (limits.callDepth == 0)
+        return;
+    limits.instructionsRun += instructions;
+    if (limits.instructionsRun > limits.instructionBudget)
+        lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
+}
+
 int NewTag(lua_State* L)
 {
     lua_pushlightuserdata(L, &g_nextTagKey);

@@ -65,6 +65,9 @@ void SetInstructionBudget(lua_State* L, int instructions);
 // one, nothing); past the budget it raises the budget's error, so call it only where a Lua error
 // may be raised.
 void ChargeInstructions(lua_State* L, long long instructions);
+// The same for native work that must not raise an error itself (a registered function of the
+// game): past the budget the script fails at its next instruction instead.
+void AddInstructions(lua_State* L, long long instructions);
 // Opens the libraries, replaces what reaches the shell or files outside the virtual file system,
 // leaves out the debug library, hides the strings' metatable and defines Lua 4's global names.
 void OpenLibraries(lua_State* L);

@@ -24,6 +24,9 @@ constexpr ptrdiff_t kCaptureUnfinished = -1;
 constexpr ptrdiff_t kCapturePosition = -2;
 // Each nested item of a pattern is a C call; past this depth the pattern is refused.
 constexpr int kMaxDepth = 200;
+// Longer patterns are refused before matching: no script needs one, and the matcher recurses once
+// per item.
+constexpr size_t kMaxPatternLength = 512;
 // Steps counted before they are charged to the budget.
 constexpr long long kStepsPerCharge = 1000;
 // Bytes compared in bulk count one step per this many.
@@ -440,6 +443,17 @@ ptrdiff_t StartOffset(lua_Integer position, size_t length)
     return static_cast<size_t>(offset) > length ? static_cast<ptrdiff_t>(length) : offset;
 }
 
+// The pattern argument the matcher works on; a script error when it is no text or longer than
+// kMaxPatternLength. A plain find takes any length: it does not recurse.
+const char* CheckPattern(lua_State* L, int index, size_t& length)
+{
+    const char* p = luaL_checklstring(L, index, &length);
+    if (length > kMaxPatternLength)
+        luaL_error(L, "pattern too long (%d bytes, at most %d)", static_cast<int>(length),
+                   static_cast<int>(kMaxPatternLength));
+    return p;
+}
+
 int FindOrMatch(lua_State* L, bool find)
 {
     size_t length = 0, patternLength = 0;
@@ -460,6 +474,7 @@ int FindOrMatch(lua_State* L, bool find)
         lua_pushnil(L);
         return 1;
     }
+    CheckPattern(L, 2, patternLength);
     const bool anchored = *p == '^';
     if (anchored)
         ++p;
@@ -578,8 +593,9 @@ int Match(lua_State* L)
 
 int GMatch(lua_State* L)
 {
+    size_t patternLength = 0;
     luaL_checkstring(L, 1);
-    luaL_checkstring(L, 2);
+    CheckPattern(L, 2, patternLength);
     lua_settop(L, 2);
     lua_pushinteger(L, 0);
     lua_pushcclosure(L, GMatchNext, 3);
@@ -590,7 +606,8 @@ int GSub(lua_State* L)
 {
     size_t length = 0;
     const char* s = luaL_checklstring(L, 1, &length);
-    const char* p = luaL_checkstring(L, 2);
+    size_t patternLength = 0;
+    const char* p = CheckPattern(L, 2, patternLength);
     const int replacementType = lua_type(L, 3);
     const int maxReplacements = luaL_optint(L, 4, static_cast<int>(length + 1));
     const bool anchored = *p == '^';

@@ -5,6 +5,7 @@
 #include "core/Rand.h"
 #include "game/Root.h"
 #include "script/Lua4.h"
+#include "script/ScriptArgs.h"
 
 #include <lauxlib.h>
 
@@ -44,6 +45,10 @@ constexpr const char* kFixedUnsavedNames[] = {
     "PLAYER_MOTHERSHIP",
 };
 
+// Lua 5.1 keeps its libraries in global tables where Lua 4 had plain functions: they are no data
+// either, and a load must never replace one by the empty table a save would make of it.
+constexpr const char* kLibraryTables[] = {"_G", "coroutine", "io", "math", "os", "string", "table"};
+
 DynamicArray<String>& NoSaveList()
 {
     static DynamicArray<String> list;
@@ -57,17 +62,19 @@ int TagOfClass(int classIndex)
     return classIndex >= 0 && classIndex < kScriptClassCount ? ScriptClassTable[classIndex] : 0;
 }
 
-// The lookup of a handle's methods: _CLASS[tag(handle)][key].
+// The lookup of a handle's methods: _CLASS[tag(handle)][key]. Raw reads: a script's metatable on
+// the globals must not run inside every method lookup.
 int IndexTagMethod(lua_State* L)
 {
-    lua_getglobal(L, "_CLASS");
+    lua_pushstring(L, "_CLASS");
+    lua_rawget(L, LUA_GLOBALSINDEX);
     if (!lua_istable(L, -1))
         return 0;
     lua_rawgeti(L, -1, Lua4::Tag(L, 1));
     if (!lua_istable(L, -1))
         return 0;
     lua_pushvalue(L, 2);
-    lua_gettable(L, -2);
+    lua_rawget(L, -2);
     return 1;
 }
 
@@ -80,22 +87,10 @@ int GetLength(lua_State* L)
     return 1;
 }
 
-// The argument truncated to an int; values beyond the int range are clamped.
-int TruncatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 int LuaRand(lua_State* L)
 {
     const int r = Rand();
-    const int n = TruncatedInt(lua_tonumber(L, 1));
+    const int n = ScriptArgs::ClampToInt(lua_tonumber(L, 1));
     // A range of 0 would divide by zero; it has one possible answer.
     lua_pushnumber(L, n == 0 ? 0 : r % n);
     return 1;
@@ -127,6 +122,11 @@ ScriptBase::~ScriptBase()
         Lua4::CloseState(g_luaState);
         g_luaState = nullptr;
     }
+}
+
+lua_State* ScriptBase::GetState()
+{
+    return g_luaState;
 }
 
 void ScriptBase::InitState()
@@ -179,6 +179,9 @@ bool ScriptBase::IsUnsavedName(const String& name)
 {
     for (const char* fixed : kFixedUnsavedNames)
         if (name == fixed)
+            return true;
+    for (const char* library : kLibraryTables)
+        if (name == library)
             return true;
     const DynamicArray<String>& list = NoSaveList();
     for (int i = 0; i < list.GetSize(); ++i)
@@ -260,7 +263,7 @@ double ScriptBase::GetNumericField(lua_State* L, const char* name, int depth)
     lua_pushstring(L, name);
     if (lua_istable(L, -depth - 2))
     {
-        lua_gettable(L, -depth - 2);
+        lua_rawget(L, -depth - 2);
         if (lua_isnumber(L, -1))
         {
             const double value = lua_tonumber(L, -1);
@@ -286,7 +289,7 @@ double ScriptBase::GetNumericField2(lua_State* L, const char* name, int position
     if (!Lua4::CheckStack(L, 1))
         return 0;
     lua_pushstring(L, name);
-    lua_gettable(L, position);
+    lua_rawget(L, position);
     if (lua_isnumber(L, -1))
     {
         const double value = lua_tonumber(L, -1);
@@ -304,7 +307,7 @@ const char* ScriptBase::GetStringField(lua_State* L, const char* name, int depth
     lua_pushstring(L, name);
     if (lua_istable(L, -depth - 2))
     {
-        lua_gettable(L, -depth - 2);
+        lua_rawget(L, -depth - 2);
         if (lua_isstring(L, -1))
         {
             // A text stays alive in its table; a number's text lives only in the stack slot.
@@ -333,7 +336,7 @@ double ScriptBase::GetElementNumericField(lua_State* L, const char* name, int k,
     if (!lua_istable(L, -1))
         return 1.0;
     lua_pushstring(L, name);
-    lua_gettable(L, -2);
+    lua_rawget(L, -2);
     return lua_tonumber(L, -1);
 }
 
@@ -353,7 +356,11 @@ bool ScriptBase::ExecuteChunk(const char* text)
     if (!L)
         return false;
     const int base = lua_gettop(L);
-    const bool ran = Lua4::DoString(L, text) == Lua4::kStatusOk;
+    return JudgeResult(L, base, Lua4::DoString(L, text) == Lua4::kStatusOk);
+}
+
+bool ScriptBase::JudgeResult(lua_State* L, int base, bool ran)
+{
     const bool result = ran && lua_gettop(L) > 0 && Lua4::ToNumber(L, -1) != 0;
     if (Lua4::IsInsideCall(L))
     {

@@ -18,8 +18,20 @@
 // The number of script class indices; 0 and 28 are never registered.
 inline constexpr int kScriptClassCount = 37;
 // Script class indices the game code names.
+inline constexpr int kScriptClassTrigger = 1;
 inline constexpr int kScriptClassCarcass = 23;
+inline constexpr int kScriptClassNavPoint = 25;
+inline constexpr int kScriptClassLine = 26;
+inline constexpr int kScriptClassPortal = 27;
 inline constexpr int kScriptClassVector3 = 35;
+inline constexpr int kScriptClassQuaternion = 36;
+
+// A native function and the global name it is registered under.
+struct ScriptFunction
+{
+    const char* name;
+    lua_CFunction function;
+};
 
 // The Lua tag of each script class index; 0 while the class is not registered.
 extern std::array<int32_t, kScriptClassCount> ScriptClassTable;
@@ -44,9 +56,18 @@ public:
     // Creates the state with its libraries, "_CLASS" and the native functions "GetLength", "RAND"
     // and "RANDF"; nothing when the state exists.
     static void InitState();
+    // The state without the root's check: for the dispatcher's own construction, before the root
+    // holds it.
+    static lua_State* GetState();
 
     // Makes the native function the global of that name; 0 without a state, else 1.
     static int RegisterScriptFunction(const char* name, lua_CFunction function);
+    // Registers the functions of the table in its order.
+    template <size_t N> static void RegisterScriptFunctions(const ScriptFunction (&functions)[N])
+    {
+        for (const ScriptFunction& entry : functions)
+            RegisterScriptFunction(entry.name, entry.function);
+    }
     // Puts the name on the no-save list and makes the value a number global of that name.
     static void RegisterScriptConstant(lua_State* L, const char* name, int32_t value);
     // Appends the name to the no-save list; 0 when it is there already, 1 when added.
@@ -89,4 +110,10 @@ public:
     // a number other than 0. One value stays on the stack as the chunk's result, so a chunk
     // returning nothing is judged by the result of the chunk before it.
     static bool ExecuteChunk(const char* text);
+
+protected:
+    // Judges what a chunk or call run from base left on the stack as ExecuteChunk does, and keeps
+    // the stack from growing: inside a native function its frame goes back to base, elsewhere
+    // only the judged value stays.
+    static bool JudgeResult(lua_State* L, int base, bool ran);
 };

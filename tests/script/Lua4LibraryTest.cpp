@@ -38,7 +38,7 @@ std::string Show(lua_State* L, const char* expression)
 }
 
 using LibraryState = std::unique_ptr<lua_State, decltype(&lua_close)>;
-using GameState = std::unique_ptr<lua_State, decltype(&Lua4::CloseState)>;
+using OwnedState = std::unique_ptr<lua_State, decltype(&Lua4::CloseState)>;
 
 // The game's own pattern and table functions answer every call as the library's own: the same
 // results of the same types, the same errors, the same tables afterwards.
@@ -46,7 +46,7 @@ void ExpectAnswersAsTheLibrarysOwn(const std::vector<const char*>& expressions)
 {
     LibraryState library(luaL_newstate(), &lua_close);
     luaL_openlibs(library.get());
-    GameState game(Lua4::NewState(), &Lua4::CloseState);
+    OwnedState game(Lua4::NewState(), &Lua4::CloseState);
     for (const char* expression : expressions)
         EXPECT_EQ(Show(game.get(), expression), Show(library.get(), expression)) << expression;
 }
@@ -218,16 +218,33 @@ TEST(Lua4LibraryTest, TableFunctionsAnswerAsTheLibrarysOwn)
 }
 
 // Where the library's matcher would overflow the C stack and end the program, the game's
-// refuses the pattern: items that each hold a level of the matcher's recursion, 200 deep.
-TEST(Lua4LibraryTest, APatternNestedTooDeeplyIsRefused)
+// refuses the pattern: longer than 512 bytes before matching (a plain find's text is none), or items that
+// each hold a level of the matcher's recursion, 200 deep. The Lua 4 names reach the same functions.
+TEST(Lua4LibraryTest, APatternTooLongOrNestedTooDeeplyIsRefused)
 {
-    GameState game(Lua4::NewState(), &Lua4::CloseState);
-    for (const char* expression :
-         {"string.find('', string.rep('x*', 1000000))", "string.gsub('', string.rep('x-', 100000), '')",
-          "string.match(string.rep('a', 300), string.rep('a?', 300))"})
-        EXPECT_NE(Show(game.get(), expression).find("]:1: pattern too complex"), std::string::npos)
-            << expression;
+    OwnedState game(Lua4::NewState(), &Lua4::CloseState);
+    struct Case
+    {
+        const char* expression;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"string.find('', string.rep('x*', 1000000))", "]:1: pattern too long (2000000 bytes, at most 512)"},
+        {"string.gsub('', string.rep('x-', 100000), '')",
+         "]:1: pattern too long (200000 bytes, at most 512)"},
+        {"strfind('', string.rep('x?', 300))", "]:1: pattern too long (600 bytes, at most 512)"},
+        {"gsub('', string.rep('x', 513), '')", "]:1: pattern too long (513 bytes, at most 512)"},
+        {"string.gmatch('', string.rep('.', 600))", "]:1: pattern too long (600 bytes, at most 512)"},
+        {"string.match(string.rep('a', 256), string.rep('a?', 256))", "]:1: pattern too complex"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Show(game.get(), c.expression).find(c.error), std::string::npos) << c.expression;
     EXPECT_EQ(Show(game.get(), "string.find(string.rep('a', 150), string.rep('a?', 150))"),
               "ok|number:1|number:150");
+    // A plain find's text is no pattern, whatever its length.
+    EXPECT_EQ(Show(game.get(), "string.find(string.rep('a', 600), string.rep('a', 600))"),
+              "ok|number:1|number:600");
+    EXPECT_EQ(Show(game.get(), "string.find(string.rep('.', 600), string.rep('.', 600), 1, true)"),
+              "ok|number:1|number:600");
 }
 } // namespace

@@ -149,7 +149,8 @@ TEST_F(ScriptBaseTest, ConstantsStayOffTheSavedState)
     const Case cases[] = {
         {"NOINIT", true},  {"TestOnlyName", true}, {"_CLASS", true},   {"PLAYER_MOTHERSHIP", true},
         {"_STDOUT", true}, {"noinit", false},      {"NOINIT ", false}, {"MissionState", false},
-        {"", false},
+        {"", false},       {"string", true},       {"_G", true},       {"coroutine", true},
+        {"String", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScriptBase::IsUnsavedName(c.name), c.unsaved) << c.name;

@@ -1,5 +1,6 @@
 // soundgen PROGRAM_FOLDER: the demo sounds (interface and weapon sounds, the English
-// voices) as WAV files and the menu music as an Ogg Vorbis file, under the folder's DATA tree.
+// voices) as WAV files and the menu's and the demo level's music as Ogg Vorbis files, under the folder's DATA
+// tree.
 
 #include "SoundFiles.h"
 
@@ -48,12 +49,22 @@ constexpr int kRate = 22050;
 constexpr int kMusicRate = 44100;
 constexpr double kMusicSeconds = 8.0;
 
+// The music tracks: each a chord of three notes.
+struct Track
+{
+    const char* path;
+    double notes[3];
+};
+constexpr Track kTracks[] = {
+    {"DATA/MUSIC/Menu.ogg", {220.0, 277.18, 329.63}},
+    {"DATA/MUSIC/Ambient_1.ogg", {196.0, 246.94, 293.66}},
+};
+
 // A slow stereo chord that swells and fades, long enough to loop through its play list.
-std::vector<float> MenuMusic()
+std::vector<float> Chord(const double (&notes)[3])
 {
     const int frames = static_cast<int>(kMusicRate * kMusicSeconds);
     std::vector<float> samples(static_cast<size_t>(frames) * 2);
-    const double notes[] = {220.0, 277.18, 329.63};
     for (int i = 0; i < frames; ++i)
     {
         const double t = static_cast<double>(i) / kMusicRate;
@@ -91,10 +102,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!WriteFile(root / "DATA/MUSIC/Menu.ogg", SoundFiles::EncodeOgg(2, kMusicRate, MenuMusic(), 0.0f)))
+    for (const Track& track : kTracks)
     {
-        std::fprintf(stderr, "soundgen: cannot write DATA/MUSIC/Menu.ogg\n");
-        return 1;
+        if (!WriteFile(root / track.path, SoundFiles::EncodeOgg(2, kMusicRate, Chord(track.notes), 0.0f)))
+        {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", track.path);
+            return 1;
+        }
     }
     return 0;
 }

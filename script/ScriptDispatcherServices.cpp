@@ -1,0 +1,316 @@
+// The general and game-flow functions. Each reads its arguments by position,
+// logs or ignores what it cannot use and never raises a Lua error. The
+// functions whose subsystems come later (the player's team and its credits,
+// experience and difficulty, dialogs, the battle screen, portal glows, dust
+// clouds) keep their argument checks and change nothing until those exist.
+
+#include "script/ScriptDispatcherServices.h"
+
+#include "audio/SoundManager.h"
+#include "audio/SoundStream.h"
+#include "core/Color.h"
+#include "core/Console.h"
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "effects/FlashFX.h"
+#include "effects/SkyBox.h"
+#include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "game/Root.h"
+#include "game/World.h"
+#include "game/video/VideoTitles.h"
+#include "interface/GameInterface.h"
+#include "script/Lua4.h"
+#include "script/ScriptArgs.h"
+#include "script/ScriptVectors.h"
+#include "ships/hulls/BaseCarcass.h"
+#include "ships/physics/CollisionManager.h"
+
+#include <cstring>
+
+namespace
+{
+// Degrees to radians as the sky box's rotation takes them.
+constexpr float kDegreesToRadians = 0.017453292f;
+// The fade screen's colour: a dark grey, clear at the ends and opaque in the middle.
+constexpr float kFadeGrey = 5.0f / 255.0f;
+
+int LOG(lua_State* L)
+{
+    if (lua_isstring(L, 1))
+        Log("[ScriptSystem] %s\n", ScriptArgs::Text(L, 1).c_str());
+    return Lua4::ReturnNone(L);
+}
+
+// Every non-empty line of the text, cut at "\n" and "\r\n", as a console line.
+int SLOG(lua_State* L)
+{
+    Console* console = lua_isstring(L, 1) ? Root::GetConsole() : nullptr;
+    if (!console)
+        return Lua4::ReturnNone(L);
+    const String text = ScriptArgs::Text(L, 1);
+    const char* line = text.c_str();
+    while (*line)
+    {
+        const char* end = std::strchr(line, '\n');
+        size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        const size_t next = length + (end ? 1 : 0);
+        if (end && length > 0 && line[length - 1] == '\r')
+            --length;
+        if (length > 0)
+            console->Print("@tab@</color:.5 .5 1/>[ScriptSystem] %.*s", static_cast<int>(length), line);
+        line += next;
+    }
+    return Lua4::ReturnNone(L);
+}
+
+// FocusOn(objects [, direction [, distance]]): the objects must be ship or portal handles. The
+// camera's focus on them joins with the interface's object list.
+int FocusOn(lua_State* L)
+{
+    if (!lua_istable(L, 1))
+        return Lua4::ReturnNone(L);
+    const auto isShip = [L](int index)
+    {
+        return ScriptArgs::HasClassTag(L, index, kScriptClassCarcass) ||
+               ScriptArgs::HasClassTag(L, index, kScriptClassPortal);
+    };
+    const int count = Lua4::GetN(L, 1);
+    if (count == 0)
+    {
+        if (!isShip(1))
+            Log("[ScriptSystem] Error : FocusOn() param isn't 'ship' classname");
+        return Lua4::ReturnNone(L);
+    }
+    const int top = lua_gettop(L);
+    for (int i = 1; i <= count && Lua4::CheckStack(L, 1); ++i)
+    {
+        lua_rawgeti(L, 1, i);
+        const bool ship = isShip(-1);
+        lua_settop(L, top);
+        if (!ship)
+        {
+            Log("[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname");
+            break;
+        }
+    }
+    return Lua4::ReturnNone(L);
+}
+
+int Message(lua_State* L)
+{
+    const int count = lua_gettop(L);
+    if (count != 1 && count != 2)
+        return Lua4::ReturnNone(L);
+    const String text(ScriptArgs::Text(L, 1));
+    const float time = count == 2 ? ScriptArgs::Float(L, 2) : -1.0f;
+    if (GameInterface* face = Root::GetGameInterface())
+        face->ShowMessage(text, time);
+    return Lua4::ReturnNone(L);
+}
+
+int Pause(lua_State* L)
+{
+    const int flag = ScriptArgs::Int(L, 1);
+    if (Game* game = Root::GetGame())
+        game->SetTimeSpeed(flag != 0 ? 0 : 1);
+    return Lua4::ReturnNone(L);
+}
+
+int Terminate(lua_State* L)
+{
+    if (Console* console = Root::GetConsole())
+        console->Execute("exit_to_menu", 0, 1);
+    return Lua4::ReturnNone(L);
+}
+
+// The functions of the player's team, the dialogs, the battle screen and the mission exit: their
+// subsystems are not built, so they do nothing yet.
+int NothingYet(lua_State* L)
+{
+    return Lua4::ReturnNone(L);
+}
+
+// The difficulty the player's team keeps; -1 without a player team.
+int GetLevelDifficult(lua_State* L)
+{
+    lua_pushnumber(L, -1);
+    return 1;
+}
+
+int CreatePortalGlow(lua_State* L)
+{
+    // The portal glow effect joins with the portal effects; the count is checked as it will be.
+    if (lua_gettop(L) <= 2)
+        Log("CreatePortalGlow(): invalid number of arguments!\n");
+    return Lua4::ReturnNone(L);
+}
+
+// A fade to the dark grey and back: rise, fall and hold times in argument order.
+int CreateFadeScreen(lua_State* L)
+{
+    if (lua_gettop(L) <= 2)
+    {
+        Log("CreateFadeScreen(): invalid number of arguments!\n");
+        return Lua4::ReturnNone(L);
+    }
+    // The flash's layer owns it and deletes it when it is done.
+    if (Root::GetLayerManager())
+    {
+        const Color clear(kFadeGrey, kFadeGrey, kFadeGrey, 0.0f);
+        const Color opaque(kFadeGrey, kFadeGrey, kFadeGrey, 1.0f);
+        auto* flash = new FlashFX(1);
+        flash->Setup(clear, opaque, clear, ScriptArgs::Float(L, 1), ScriptArgs::Float(L, 2),
+                     ScriptArgs::Float(L, 3), true);
+        flash->Start(0.0f);
+    }
+    return Lua4::ReturnNone(L);
+}
+
+// GetCarcassCountInSphere(centre, radius): the live, active hulls whose bounding spheres meet it.
+int GetCarcassCountInSphere(lua_State* L)
+{
+    if (lua_gettop(L) < 2)
+        return Lua4::ReturnNone(L);
+    const Vector3 centre = ScriptArgs::Vector(L, 1);
+    const float radius = ScriptArgs::Float(L, 2);
+    int count = 0;
+    if (CollisionManager* collisions = Root::GetCollisionManager())
+    {
+        IndexedList<BaseCarcass> found;
+        collisions->GetCarcassesInSphere(found, radius, centre);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            if (const BaseCarcass* carcass = found.GetItem(i);
+                carcass && !carcass->IsDead() && carcass->IsActive())
+                ++count;
+    }
+    lua_pushnumber(L, count);
+    return 1;
+}
+
+// OutputToScreenLog(text, value): a line of the battle screen's log, which comes with that screen.
+int OutputToScreenLog(lua_State* L)
+{
+    if (lua_gettop(L) != 2)
+        Log("OutputToScreenLog: invalid number of arguments!\n");
+    return Lua4::ReturnNone(L);
+}
+
+// LoadCloud(name [, position [, direction]]): dust clouds come with their effect family.
+int LoadCloud(lua_State* L)
+{
+    LogError("ScriptServiceDispatcher:LoadDust: Cloud not created!");
+    return Lua4::ReturnNone(L);
+}
+
+int PlayVideo(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return Lua4::ReturnNone(L);
+    const String name(ScriptArgs::Text(L, 1));
+    if (Game* game = Root::GetGame())
+        game->GetVideoTitles().PlayDescription(name.c_str());
+    return Lua4::ReturnNone(L);
+}
+
+// The previous mission's exit code: the game keeps no finished mission yet, so it is the 0 its
+// mission results start with.
+int GetPrevMissionExitCode(lua_State* L)
+{
+    lua_pushnumber(L, 0);
+    return 1;
+}
+
+// RotateSkyBox(degrees): the sky box turns by these speeds; the zero vector stops it.
+int RotateSkyBox(lua_State* L)
+{
+    if (lua_gettop(L) != 1)
+        return Lua4::ReturnNone(L);
+    const Game* game = Root::GetGame();
+    const World* world = game ? game->GetWorld() : nullptr;
+    SkyBox* sky = world ? world->GetSkyBox() : nullptr;
+    if (!sky)
+        return Lua4::ReturnNone(L);
+    const Vector3 speed = ScriptArgs::Vector(L, 1) * kDegreesToRadians;
+    if (speed.x == 0.0f && speed.y == 0.0f && speed.z == 0.0f)
+        sky->StopRotation();
+    else
+        sky->SetRotation(speed.x, speed.y, speed.z);
+    return Lua4::ReturnNone(L);
+}
+
+int GetUserFolder(lua_State* L)
+{
+    const VFS* vfs = Root::GetVFS();
+    const char* folder = vfs ? vfs->GetWriteDir() : nullptr;
+    lua_pushstring(L, folder ? folder : "");
+    return 1;
+}
+
+// SoundLength(name): the seconds of the level sound, -1 when it cannot be opened.
+int SoundLength(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return Lua4::ReturnNone(L);
+    SoundManager* sound = Root::GetSoundManager();
+    SoundStream* stream =
+        sound ? sound->OpenMusicStream(GetLevelSoundPath(ScriptArgs::Text(L, 1).c_str()).c_str()) : nullptr;
+    if (!stream)
+    {
+        lua_pushnumber(L, -1);
+        return 1;
+    }
+    lua_pushnumber(L, stream->GetLength());
+    sound->CloseMusicStream(stream);
+    return 1;
+}
+
+// In the API's order; the creation and placement functions join between them with the forces.
+constexpr ScriptFunction kFunctions[] = {
+    {"LOG", LOG},
+    {"SLOG", SLOG},
+    {"FocusOn", FocusOn},
+    {"Message", Message},
+    {"StartDialog", NothingYet},
+    {"Pause", Pause},
+    {"SetPlayerCredits", NothingYet},
+    {"AddPlayerCredits", NothingYet},
+    {"SubPlayerCredits", NothingYet},
+    {"GetPlayerCredits", NothingYet},
+    {"Exit", NothingYet},
+    {"Terminate", Terminate},
+    {"Vector3", ScriptVectors::NewVector3},
+    {"Quaternion", ScriptVectors::NewQuaternion},
+    {"CreatePortalGlow", CreatePortalGlow},
+    {"CreateFadeScreen", CreateFadeScreen},
+    {"AddPlayerExperience", NothingYet},
+    {"GetLevelDifficult", GetLevelDifficult},
+    {"GetCarcassCountInSphere", GetCarcassCountInSphere},
+    {"OutputToScreenLog", OutputToScreenLog},
+    {"LoadCloud", LoadCloud},
+    {"PlayVideo", PlayVideo},
+    {"GetPrevMissionExitCode", GetPrevMissionExitCode},
+    {"RotateSkyBox", RotateSkyBox},
+    {"GetUserFolder", GetUserFolder},
+    {"SoundLength", SoundLength},
+    {"ClearFuncMessage", NothingYet},
+};
+
+struct Difficulty
+{
+    const char* name;
+    int32_t value;
+};
+constexpr Difficulty kDifficulties[] = {{"NOINIT", -1}, {"EASY", 0}, {"NORMAL", 1}, {"HARD", 2}};
+} // namespace
+
+void ScriptDispatcherServices::RegisterGeneralFunctions(lua_State* L)
+{
+    RegisterScriptFunctions(kFunctions);
+    // The classes of teams, groups, flights, ships, pilots and radars join before and between
+    // these with the forces.
+    ScriptVectors::RegisterVector3Class(L);
+    ScriptVectors::RegisterQuaternionClass(L);
+    for (const Difficulty& difficulty : kDifficulties)
+        RegisterScriptConstant(L, difficulty.name, difficulty.value);
+}
