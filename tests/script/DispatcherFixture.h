@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -65,13 +64,6 @@ end)lua"),
             value = lua_isstring(L(), 1) ? lua_tostring(L(), 1) : lua_typename(L(), lua_type(L(), 1));
         lua_settop(L(), 0);
         return value;
-    }
-
-    // Writes a file of the program folder, making its folders.
-    void WriteFile(const std::string& name, const std::string& content) const
-    {
-        std::filesystem::create_directories((m_folder.Path() / name).parent_path());
-        m_folder.WriteFile(name, content);
     }
 
     // The log written since the fixture was set up.

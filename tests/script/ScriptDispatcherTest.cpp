@@ -71,11 +71,11 @@ TEST_F(ScriptDispatcherTest, LoadLevelCallsTheScriptsLoaderWithTheFolder)
 
 TEST_F(ScriptDispatcherTest, LoadScriptFileRunsAFileOfTheFileSystem)
 {
-    WriteFile("DATA/Scripts/Good.script", "Loaded = (Loaded or 0) + 1\nreturn 5\n");
-    WriteFile("DATA/Scripts/Empty.script", "");
-    WriteFile("DATA/Scripts/Broken.script", "Loaded = 100\nthis is not lua\n");
-    WriteFile("DATA/Scripts/Fails.script", "Loaded = 200\nerror('stop here')\n");
-    WriteFile("DATA/Scripts/Dumped.script", std::string("\x1bLua\x51\x00", 6));
+    m_folder.WriteFile("DATA/Scripts/Good.script", "Loaded = (Loaded or 0) + 1\nreturn 5\n");
+    m_folder.WriteFile("DATA/Scripts/Empty.script", "");
+    m_folder.WriteFile("DATA/Scripts/Broken.script", "Loaded = 100\nthis is not lua\n");
+    m_folder.WriteFile("DATA/Scripts/Fails.script", "Loaded = 200\nerror('stop here')\n");
+    m_folder.WriteFile("DATA/Scripts/Dumped.script", std::string("\x1bLua\x51\x00", 6));
     struct Case
     {
         const char* path;
@@ -150,8 +150,8 @@ TEST_F(ScriptDispatcherTest, ExecuteScriptFunctionJudgesTheFunctionsResult)
 
 TEST_F(ScriptDispatcherTest, ExecuteScriptFileRunsTheLastArgumentAsAPath)
 {
-    WriteFile("DATA/Scripts/Part.script", "Parts = (Parts or 0) + 1\nreturn 9\n");
-    WriteFile("DATA/Scripts/Self.script",
+    m_folder.WriteFile("DATA/Scripts/Part.script", "Parts = (Parts or 0) + 1\nreturn 9\n");
+    m_folder.WriteFile("DATA/Scripts/Self.script",
               "Depth = (Depth or 0) + 1\nExecuteScriptFile('DATA/Scripts/Self.script')\n");
     EXPECT_EQ(Run("return ExecuteScriptFile('DATA\\\\Scripts\\\\Part.script')"), "1");
     EXPECT_EQ(Run("return ExecuteScriptFile('ignored', 'DATA/Scripts/Part.script')"), "1");
