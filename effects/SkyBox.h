@@ -41,6 +41,8 @@ public:
     const Vector3& GetFaceNormal(int32_t k) const { return m_normals[k]; }
     const TextureRef& GetFaceTexture(int32_t k) const { return m_faces[k]; }
     int32_t IsRotating() const { return m_rotating; }
+    // The turning speeds about x, y and z in radians per second.
+    const Vector3& GetSpeed() const { return m_speed; }
     // The 24 corners of the faces (x, y, z, u, v), face after face.
     struct Corner
     {

@@ -7,9 +7,11 @@
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "game/Game.h"
+#include "game/MainINI.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "script/ScriptDispatcher.h"
 
 namespace
 {
@@ -26,6 +28,22 @@ void PlayMenuMusic(MusicManager& music)
         music.SelectPlayList(kMenuPlayList);
     }
     music.PlayPlayList(kMenuPlayList, -1.0f, -1.0f);
+}
+
+// The menu's scripted background: the first script of every load, then, when main.ini shows the
+// movie in the menu, the scripts of the menu's folder and their start.
+void RunMenuScripts()
+{
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+    if (!scripts)
+        return;
+    scripts->LoadScriptFile("DATA\\Scripts\\MapInitialization.script");
+    const MainINI* ini = Root::GetMainINI();
+    if (!ini || !ini->m_showMovieInMenu)
+        return;
+    scripts->LoadLevel("DATA\\Scripts\\Menu\\");
+    if (IsScriptFunction("OnStartGame"))
+        scripts->ExecuteScriptFunction("OnStartGame");
 }
 
 MouseCursor* Cursor()
@@ -50,6 +68,7 @@ void StateMainMenu::Enter()
     Game* game = Root::GetGame();
     if (!game)
         return;
+    RunMenuScripts();
     game->m_leaveLevelRequested = 0;
     game->m_tutorial = 0;
     // The world's sounds are silent in the menu.

@@ -60,7 +60,9 @@ TEST_F(ScriptDispatcherTest, LoadLevelCallsTheScriptsLoaderWithTheFolder)
         ExpectLogged(c.log);
         EXPECT_LE(lua_gettop(L()), 1);
         if (c.loader && std::string(c.loader).find("function") == 0)
+        {
             EXPECT_EQ(Run("return seen"), "DATA\\Scripts\\L1\\");
+        }
     }
     // A failing loader is reported with where it failed.
     Run("function LoadLevel() local t = nil return t.x end");
@@ -152,7 +154,7 @@ TEST_F(ScriptDispatcherTest, ExecuteScriptFileRunsTheLastArgumentAsAPath)
 {
     m_folder.WriteFile("DATA/Scripts/Part.script", "Parts = (Parts or 0) + 1\nreturn 9\n");
     m_folder.WriteFile("DATA/Scripts/Self.script",
-              "Depth = (Depth or 0) + 1\nExecuteScriptFile('DATA/Scripts/Self.script')\n");
+                       "Depth = (Depth or 0) + 1\nExecuteScriptFile('DATA/Scripts/Self.script')\n");
     EXPECT_EQ(Run("return ExecuteScriptFile('DATA\\\\Scripts\\\\Part.script')"), "1");
     EXPECT_EQ(Run("return ExecuteScriptFile('ignored', 'DATA/Scripts/Part.script')"), "1");
     EXPECT_EQ(Run("return Parts"), "2");
