@@ -26,7 +26,8 @@ class GameWindowTest : public GameFixture
 protected:
     void SetUp() override
     {
-        PrepareFolder("[GRAPH]\nNeedWindowsMouses=1\nLogPixelFormats=0\n");
+        // Without the menu's scripted background, which builds the sky again.
+        PrepareFolder("[GRAPH]\nNeedWindowsMouses=1\nLogPixelFormats=0\n[GAME]\nShowMovieInMenu=0\n");
         WithoutIntroClips();
         m_folder.WriteFile("default.cfg", "gr_init_resolution 160 120 32 0\n");
         StartRun();

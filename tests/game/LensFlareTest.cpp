@@ -17,7 +17,8 @@ class LensFlareTest : public GameFixture
 protected:
     void SetUp() override
     {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        // Without the menu's scripted background, which builds the sky again.
+        PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nShowMovieInMenu=0\n");
         m_folder.WriteFile("default.cfg", "gr_init_resolution 0 0 24 1\n");
         StartRun();
         UseSteppedClock();

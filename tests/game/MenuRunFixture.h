@@ -24,7 +24,8 @@ class MenuRunFixture : public GameFixture
 protected:
     void SetUp() override
     {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n");
+        // Without the menu's scripted background, which would build the sky again after a test cleared it.
+        PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nShowMovieInMenu=0\n");
         m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
         WithoutIntroClips();
         StartRun();
