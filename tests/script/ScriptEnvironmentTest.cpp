@@ -4,6 +4,7 @@
 #include "DispatcherFixture.h"
 #include "audio/SoundManager.h"
 #include "core/UniqID.h"
+#include "engine/LayerManager.h"
 #include "game/Game.h"
 #include "script/ScriptBase.h"
 
@@ -21,6 +22,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DispatcherFixture::SetUp());
         m_root.Set(std::make_unique<Game>());
         m_root.Set(std::make_unique<SoundManager>());
+        // Where the game's objects are looked up.
+        m_root.Set(std::make_unique<LayerManager>());
         // Handles of the kinds the map and the ships would give: two navigation points and a ship.
         for (const auto& [name, classIndex, id] :
              {std::tuple{"P1", kScriptClassNavPoint, 1u}, std::tuple{"P2", kScriptClassNavPoint, 2u},
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        m_root.Set<LayerManager>(nullptr);
         m_root.Set<SoundManager>(nullptr);
         m_root.Set<Game>(nullptr);
         DispatcherFixture::TearDown();
