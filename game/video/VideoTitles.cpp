@@ -5,8 +5,21 @@
 #include "engine/Engine3D.h"
 #include "game/Root.h"
 #include "game/video/VideoSymbol.h"
+#include "interface/GameInterface.h"
+#include "screens/GameVideoWindow.h"
 
 #include <cstdio>
+
+namespace
+{
+// The game video window while it is open; the titles go out only then.
+GameVideoWindow* TheVideoWindow()
+{
+    GameInterface* face = Root::Find<GameInterface>();
+    return face != nullptr ? static_cast<GameVideoWindow*>(face->GetWindows().GetWindow(GW_GAMEVIDEOWINDOW))
+                           : nullptr;
+}
+} // namespace
 
 VideoTitles::VideoTitles() = default;
 
@@ -26,7 +39,17 @@ bool VideoTitles::PlayDescription(const char* name)
         return false;
     m_video->SetLoop(description.GetBool("Description", "loop", false) ? 1 : 0);
     m_nextTitle = 0;
-    // The game video window's text area goes under the picture once the game interface exists.
+    // The lower band of the titles goes under the picture.
+    if (GameVideoWindow* window = TheVideoWindow())
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        m_video->GetPosition(0, x, y);
+        m_video->GetSize(0, width, height);
+        window->SetLowerTextPosition(0, static_cast<int32_t>(y + height));
+    }
     m_video->Play();
     m_playing = 1;
     return true;
@@ -43,7 +66,9 @@ bool VideoTitles::StartVideo(const char* clipPath, const char* titlesPath)
     m_titles.clear();
     if (titlesPath)
         LoadTitles(titlesPath);
-    // The video mode and the game video window belong to the game interface, not built yet.
+    // The video mode opens the game video window.
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetModes().Push(kModeVideo);
     m_elapsed = 0.0f;
 
     // Made after the clip's symbol, the background comes first in the layer and is drawn under it.
@@ -100,8 +125,10 @@ void VideoTitles::Update(float step)
     if (m_nextTitle < static_cast<int32_t>(m_titles.size()) &&
         m_elapsed >= m_titles[static_cast<size_t>(m_nextTitle)].startTime)
     {
-        // The title goes to the game video window (kind 12) while it is open; the game interface
-        // that holds it is not built yet, so the title passes unseen.
+        // Titles with a pilot join with the pilots; the others are subtitles in the lower band.
+        const TitleItem& title = m_titles[static_cast<size_t>(m_nextTitle)];
+        if (GameVideoWindow* window = TheVideoWindow())
+            window->ShowClipText(title.text, title.duration, false);
         ++m_nextTitle;
     }
 }
@@ -113,6 +140,8 @@ bool VideoTitles::IsPlaying() const
 
 void VideoTitles::Stop()
 {
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetModes().PopIfTop(kModeVideo);
     m_playing = 0;
     m_video.reset();
     m_background.reset();
