@@ -171,8 +171,7 @@ void SoundManager::RegisterConsoleVariables()
     {
         ConsoleArgList args;
         args.Add(kConsoleFloat, "volume", 1);
-        IndexedList<ConsoleArg> stored;
-        m_registeringUnset = !console->GetVariableValues(name, stored) || stored.GetCount() == 0;
+        m_registeringUnset = !console->HasStoredValues(name);
         console->RegisterVariable(name, callback, args, 1);
         m_registeringUnset = false;
     }

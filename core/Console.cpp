@@ -161,6 +161,12 @@ bool Console::GetVariableValues(const char* name, IndexedList<ConsoleArg>& out)
     return true;
 }
 
+bool Console::HasStoredValues(const char* name) const
+{
+    const auto found = m_variableByName.find(LowerName(name));
+    return found != m_variableByName.end() && found->second->GetValues().GetCount() > 0;
+}
+
 void Console::Print(const char* format, ...)
 {
     va_list args;

@@ -54,8 +54,12 @@ public:
     String PrevName(const String& name);
     // The stored values of that name (any case), created without values when there are none yet.
     ConsoleVariable* GetOrCreateVariable(const char* name);
-    // Appends pointers to a variable's stored values to out; false when the name is no variable.
+    // Appends pointers to a registered variable's stored values to out; false when the name is no
+    // registered variable. The values are lent: they stay the variable's.
     bool GetVariableValues(const char* name, IndexedList<ConsoleArg>& out);
+    // True when the name (any case) has stored values, registered or not: a ".cfg" line read
+    // before the variable's registration stores them, and the registration should keep them.
+    bool HasStoredValues(const char* name) const;
     // The number of registered entries.
     int32_t GetEntryCount() const { return m_entries.GetCount(); }
     // The entry at a registry index, or null.

@@ -197,12 +197,9 @@ void GUIApplication::RegisterConsoleEntries()
     {
         ConsoleArgList args;
         args.Add(kConsoleFloat, "value", 1);
-        IndexedList<ConsoleArg> stored;
-        m_registeringUnset =
-            !console->GetVariableValues(kGUIVariables[i].name, stored) || stored.GetCount() == 0;
+        m_registeringUnset = !console->HasStoredValues(kGUIVariables[i].name);
         console->RegisterVariable(kGUIVariables[i].name, kGUIVariableCallbacks[i], args, 1);
         m_registeringUnset = false;
-        stored.DeleteAll();
     }
     ConsoleArgList args;
     args.Add(kConsoleFloat, "fast_flag", 0);
@@ -291,12 +288,9 @@ void GUIApplication::RegisterConsoleColors()
         args.Add(kConsoleFloat, "r", 1).Add(kConsoleFloat, "g", 1).Add(kConsoleFloat, "b", 1);
         if (i == 0)
             args.Add(kConsoleFloat, "a", 0);
-        IndexedList<ConsoleArg> stored;
-        m_registeringUnset =
-            !console->GetVariableValues(kConsoleColorEntries[i], stored) || stored.GetCount() == 0;
+        m_registeringUnset = !console->HasStoredValues(kConsoleColorEntries[i]);
         console->RegisterVariable(kConsoleColorEntries[i], callbacks[i], args, 1);
         m_registeringUnset = false;
-        stored.DeleteAll();
     }
 }
 

@@ -232,6 +232,16 @@ TEST_F(SoundManagerTest, TheVolumeVariablesClampAndWriteBack)
     EXPECT_FLOAT_EQ(m_sound->GetMusicManager()->GetVolume(), 0.0f);
 }
 
+// A volume the configuration stored before the sound started is kept, not replaced by the current one.
+TEST_F(SoundManagerTest, AVolumeStoredBeforeTheStartIsKept)
+{
+    m_sound = g_Root->Set(std::make_unique<SoundManager>());
+    Root::GetConsole()->Execute(String("volume_sound 0.25"), 1, 1);
+    m_sound->Init(nullptr, 2, kRate, 16);
+    ASSERT_TRUE(m_sound->IsInitialised());
+    EXPECT_FLOAT_EQ(m_sound->GetSoundVolume(), 0.25f);
+}
+
 TEST_F(SoundManagerTest, ChannelsGateTheWorldsSoundsOnly)
 {
     SoundControlActive channels;

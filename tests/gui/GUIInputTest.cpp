@@ -420,7 +420,10 @@ TEST_F(GUIInputTest, ConsoleVariablesKeepTheirValuesUntilSetAndReachTheirTargets
 {
     Console* console = g_Root->Set(std::make_unique<Console>());
     m_gui->Release();
+    // A value the configuration stored before the GUI started is kept.
+    console->Execute(String("_gui_hint_delay 3.5"), 1, 1);
     ASSERT_EQ(m_gui->Init(nullptr), 1);
+    EXPECT_FLOAT_EQ(m_gui->GetHintDelay(), 3.5f);
     // Registered without stored values, nothing falls to 0.
     EXPECT_FLOAT_EQ(m_input->GetDoubleClickTime(), 0.2f);
     EXPECT_FLOAT_EQ(m_gui->GetHintPause(), 1.0f);
@@ -432,6 +435,12 @@ TEST_F(GUIInputTest, ConsoleVariablesKeepTheirValuesUntilSetAndReachTheirTargets
     EXPECT_FLOAT_EQ(m_gui->GetMaxDragOffset(), 6.0f);
     EXPECT_FLOAT_EQ(m_input->GetRepeatDelay(), 0.3f);
     EXPECT_NE(console->FindEntry("gui_toggleconsole"), nullptr);
+    // Started again, the GUI leaves the variables their values.
+    ASSERT_EQ(m_gui->Init(nullptr), 1);
+    IndexedList<ConsoleArg> values;
+    ASSERT_TRUE(console->GetVariableValues("_ui_dclick_time", values));
+    ASSERT_EQ(values.GetCount(), 1);
+    EXPECT_FLOAT_EQ(values.GetItem(0)->GetFloat(), 0.5f);
     m_gui->Release();
     EXPECT_EQ(console->FindEntry("gui_toggleconsole"), nullptr);
     EXPECT_EQ(console->FindEntry("_gui_hint_delay"), nullptr);
