@@ -2,10 +2,12 @@
 
 #include "core/Console.h"
 #include "core/INIFile.h"
+#include "core/LocalizationManager.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "screens/GameVideoWindow.h"
@@ -36,6 +38,41 @@ void ReturnAction(void*, GUIVisual*)
 
 // The recall of the player's flights into the mothership's hangar joins with the player.
 void GoToHangarAllAction(void*, GUIVisual*) {}
+
+// A yes/no message box under the caption of system string 2; the answer goes to the callback.
+void AskQuestion(const char* text, GUIResultCallback onAnswer)
+{
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (gui == nullptr)
+        return;
+    const LocalizationManager* localization = Root::GetLocalizationManager();
+    const String caption = localization != nullptr ? localization->GetSystemString(2) : String();
+    gui->ShowMessageBox(caption.c_str(), text, 2, onAnswer, nullptr);
+}
+
+void OnQuitAnswer(void*, int32_t answer)
+{
+    Console* console = answer == 1 ? Root::GetConsole() : nullptr;
+    if (console != nullptr)
+        console->Execute(String("quit"), 0, 1);
+}
+
+void OnLeaveLevelAnswer(void*, int32_t answer)
+{
+    Game* game = answer == 1 ? Root::GetGame() : nullptr;
+    if (game != nullptr)
+        game->GetStateManager().SetState(kStateLeaveLevel);
+}
+
+void QuitAction(void*, GUIVisual*)
+{
+    AskQuitGame();
+}
+
+void LeaveLevelAction(void*, GUIVisual*)
+{
+    AskLeaveLevel();
+}
 
 void RegisterActionTable(const std::pair<const char*, GUIVisualCallback>* actions, size_t count)
 {
@@ -179,7 +216,7 @@ void GameInterface::RegisterVariables()
         const InterfaceVariables::Row& row = InterfaceVariables::kRows[i];
         ConsoleArgList args;
         args.Add(row.kind, row.argument, 1);
-        m_registeringUnset = console->GetOrCreateVariable(row.name)->GetValues().GetCount() == 0;
+        m_registeringUnset = !console->HasStoredValues(row.name);
         console->RegisterVariable(row.name, kVariableCallbacks[i], args, 1);
         m_registeringUnset = false;
     }
@@ -290,10 +327,18 @@ void GameInterface::ShowPilotMessage(const UniqID& pilot, const String& textKey,
 void RegisterActions()
 {
     static constexpr std::pair<const char*, GUIVisualCallback> kActions[] = {
-        {"A_CREATECLIENT", &NoAction},
-        {"A_PM_MOVE", &NoAction},
-        {"A_PM_ATTACK", &NoAction},
-        {"A_PM_STOP", &NoAction},
+        {"A_CREATECLIENT", &NoAction}, {"A_QUIT", &QuitAction},    {"A_GAMEQUIT", &LeaveLevelAction},
+        {"A_PM_MOVE", &NoAction},      {"A_PM_ATTACK", &NoAction}, {"A_PM_STOP", &NoAction},
     };
     RegisterActionTable(kActions, std::size(kActions));
+}
+
+void AskQuitGame()
+{
+    AskQuestion("#UI_DialogRetToWindows", &OnQuitAnswer);
+}
+
+void AskLeaveLevel()
+{
+    AskQuestion("#UI_DialogRetToMainMenu", &OnLeaveLevelAnswer);
 }

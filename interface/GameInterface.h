@@ -76,7 +76,6 @@ public:
 private:
     friend struct InterfaceVariables;
 
-    void RegisterActions();
     void RegisterVariables();
 
     int32_t m_initialised = 0;
@@ -101,3 +100,8 @@ private:
 
 // The battle screen's named actions, registered when the GUI is set up.
 void RegisterActions();
+
+// The confirmations of the actions "A_QUIT" and "A_GAMEQUIT": a yes/no message box whose yes
+// quits the program, or leaves the level.
+void AskQuitGame();
+void AskLeaveLevel();

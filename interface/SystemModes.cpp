@@ -75,6 +75,8 @@ void ConsoleMode::HandleInput(float, PassBits* bits)
 
 void MainMenuMode::HandleInput(float, PassBits* bits)
 {
+    if ((*bits & kPassGUI) && TestAndClearAction(String("Quit")))
+        AskQuitGame();
     *bits &= ~kPassGame;
 }
 
