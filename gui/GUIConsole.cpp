@@ -247,12 +247,6 @@ void GUIConsole::Arrange()
     }
 }
 
-void GUIConsole::Send(GUIVisual* child, const GUIMessage& message)
-{
-    if (child != nullptr)
-        child->HandleMessage(&message);
-}
-
 void GUIConsole::Update(float step)
 {
     GUIPanel::Update(step);
@@ -282,47 +276,15 @@ void GUIConsole::Update(float step)
     Arrange();
     if (m_slideState == kAtRest)
         m_top = OpenTop();
-    GUIMessage update;
-    update.kind = kGUIMessageUpdate;
-    update.parameter.step = step;
-    Send(m_prompt, update);
-    Send(m_edit, update);
-    Send(m_output, update);
-}
-
-void GUIConsole::Draw()
-{
-    GUIPanel::Draw();
-    GUIMessage draw;
-    draw.kind = kGUIMessageDraw;
-    Send(m_edit, draw);
-    Send(m_output, draw);
-    Send(m_prompt, draw);
 }
 
 int32_t GUIConsole::HandleMessage(const GUIMessage* message)
 {
     if (message == nullptr)
         return 0;
-    switch (message->kind)
-    {
-    case kGUIMessageUpdate:
-        NotifyMessage(message);
-        m_updated = 1;
-        Update(message->parameter.step);
-        return 0;
-    case kGUIMessageDraw:
-        NotifyMessage(message);
-        if (IsShown() && m_updated != 0)
-            Draw();
-        return 0;
-    case kGUIMessageKeyboard:
-        if (m_keyInputEnabled != 0)
-            HandleConsoleKeys();
-        return GUIWindow::HandleMessage(message);
-    default:
-        return GUIWindow::HandleMessage(message);
-    }
+    if (message->kind == kGUIMessageKeyboard && m_keyInputEnabled != 0)
+        HandleConsoleKeys();
+    return GUIWindow::HandleMessage(message);
 }
 
 void GUIConsole::SubmitLine()

@@ -32,13 +32,10 @@ public:
     // children; a negative result of the window part, else 0.
     int32_t Init(const INIFile* ini, const char* section, int32_t noInitChild) override;
     GUIComponent* Clone(const String& name) const override;
-    // The console keys of a keyboard message, then the window's handling; the frame's update and
-    // draw reach the three children through the console alone.
+    // The console keys of a keyboard message, then the window's handling.
     int32_t HandleMessage(const GUIMessage* message) override;
     bool IsKindOf(int32_t classId) const override;
-    // The panel, then the edit, the output and the prompt.
-    void Draw() override;
-    // The slide, the layout, then the prompt, the edit and the output.
+    // The slide, then, while shown, the layout; the window's update goes on to the children.
     void Update(float step) override;
 
     // Appends finished text (cut at 511 characters) to the output and shows its end.
@@ -83,8 +80,6 @@ private:
     void SetEditText(const String& text);
     // A child of the class made by the component factory; null when the class is not registered.
     template <class Child> Child* MakeChild(const char* name, const char* className, int32_t classId);
-    // Sends a message of the kind to a child.
-    static void Send(GUIVisual* child, const GUIMessage& message);
 
     float m_speed = 2.0f;
     float m_screenSize = 0.5f;

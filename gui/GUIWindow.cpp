@@ -249,13 +249,13 @@ int32_t GUIWindow::HandleMessage(const GUIMessage* message)
     switch (message->kind)
     {
     case kGUIMessageUpdate:
-        GUIPanel::Update(message->parameter.step);
+        Update(message->parameter.step);
         DispatchToChildren(message);
         return 0;
     case kGUIMessageDraw:
         if (IsShown())
         {
-            GUIPanel::Draw();
+            Draw();
             DispatchToChildren(message);
         }
         return 0;

@@ -3,6 +3,7 @@
 #include "gui/GUIComponent.h"
 #include "gui/GUIPanel.h"
 #include "gui/GUIText.h"
+#include "gui/GUIWindow.h"
 #include "tests/gui/GUIScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,38 @@ TEST_F(GUIComponentTest, MessagesReachEveryChildInTheOrderTheyAsk)
     Visits().clear();
     m_root.DispatchToChildren(&message);
     EXPECT_EQ(Visits(), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+// A window class of its own updates and draws itself through the window's message handling,
+// then the message goes on to the children, once.
+TEST_F(GUIComponentTest, AWindowsUpdateAndDrawReachItsOwnClassThenItsChildren)
+{
+    class OwnWindow final : public GUIWindow
+    {
+    public:
+        OwnWindow() : GUIWindow(String("own")) {}
+        void Update(float step) override
+        {
+            GUIWindow::Update(step);
+            Visits().emplace_back("own update");
+        }
+        void Draw() override
+        {
+            GUIWindow::Draw();
+            Visits().emplace_back("own draw");
+        }
+    };
+    OwnWindow window;
+    window.Show();
+    window.CreateComponent(String("child"), kClassGUIComponent)->SetMessageCallback(&RecordVisit);
+    Visits().clear();
+    for (int32_t kind : {kGUIMessageUpdate, kGUIMessageDraw})
+    {
+        GUIMessage message;
+        message.kind = kind;
+        window.HandleMessage(&message);
+    }
+    EXPECT_EQ(Visits(), (std::vector<std::string>{"own update", "child", "own draw", "child"}));
 }
 
 TEST_F(GUIComponentTest, BringToFrontAndSendToBackKeepTheOthersInOrder)
