@@ -237,7 +237,9 @@ TEST_F(GUIButtonTest, ReturnIsAlsoClickedByTheNumericPadEnterWithoutTakingIt)
         KeyTick();
         EXPECT_EQ(ButtonCalls(), c.calls) << c.keys << " " << c.pressed;
         if (c.pressed == SDL_SCANCODE_KP_ENTER)
+        {
             EXPECT_EQ(m_input->GetKeyState(Platform::DIK_NUMPADENTER), kKeyWentUp);
+        }
     }
 }
 
