@@ -2,6 +2,8 @@
 // the rows of the program-wide modes, and the component container of the windows.
 #include "engine/InputEvents.h"
 #include "engine/KeyMapTable.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIText.h"
 #include "interface/SystemModes.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "tests/interface/InterfaceFixture.h"
@@ -30,6 +32,18 @@ public:
 private:
     std::string& m_log;
 };
+
+int& QuitRuns()
+{
+    static int runs = 0;
+    return runs;
+}
+
+int RecordQuit(Console&, IndexedList<ConsoleArg>&)
+{
+    ++QuitRuns();
+    return 1;
+}
 
 class GameInterfaceTest : public InterfaceTest
 {
@@ -321,5 +335,68 @@ TEST(ComponentContainerTest, AnswersAndWhatEachComponentWants)
     EXPECT_EQ(container.RemoveComponent(quiet), 1);
     EXPECT_EQ(log, "b.delete ");
     EXPECT_EQ(container.GetComponentCount(), 1);
+}
+
+// The quit questions: the main menu's mode asks on the "Quit" key action only while the GUI hears
+// it; the named actions ask theirs; yes to quitting runs "quit", no does nothing.
+TEST_F(GameInterfaceTest, TheQuitQuestionsAndTheirAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    m_console->RegisterCommand("quit", &RecordQuit, ConsoleArgList());
+    QuitRuns() = 0;
+    const auto question = [this]() -> std::string
+    {
+        for (auto it = m_gui->GetWindows().Begin(); it != m_gui->GetWindows().End(); ++it)
+        {
+            if ((*it)->IsVisible() && (*it)->GetName().Find("MESSAGE_BOX_WND_") == 0)
+                return static_cast<GUIText*>((*it)->FindChild("lbText", true))->GetCaption().c_str();
+        }
+        return "";
+    };
+    const auto answer = [this](const char* buttonName)
+    {
+        GUIWindow* box = m_gui->GetFocus() != nullptr && m_gui->GetFocus()->IsKindOf(kClassGUIWindow)
+                             ? static_cast<GUIWindow*>(m_gui->GetFocus())
+                             : nullptr;
+        ASSERT_NE(box, nullptr);
+        auto* button = static_cast<GUIButton*>(box->FindChild(buttonName, true));
+        button->GetCallbacks().click(button->GetOwner(), button);
+    };
+
+    ASSERT_TRUE(m_keys->AddAction("Quit", "", kKeyGroupGUI));
+    ASSERT_TRUE(Modes().Push(kModeMainMenu));
+    m_keys->EnableGroups(kKeyGroupGUI);
+    ASSERT_TRUE(m_keys->ExecAction("Quit"));
+    PassBits bits = kPassSystem | kPassGame;
+    Modes().GetTop()->HandleInput(kTick, &bits);
+    EXPECT_EQ(question(), "") << "the GUI does not hear the keys";
+    bits = kPassAll;
+    Modes().GetTop()->HandleInput(kTick, &bits);
+    EXPECT_EQ(question(), "#UI_DialogRetToWindows");
+    EXPECT_EQ(Modes().GetTopKind(), kModeModalWindow);
+    ASSERT_NO_FATAL_FAILURE(answer("bt2"));
+    EXPECT_EQ(Modes().GetTopKind(), kModeMainMenu);
+    EXPECT_EQ(QuitRuns(), 0);
+
+    RegisterActions();
+    const struct
+    {
+        const char* action;
+        const char* question;
+    } cases[] = {{"A_QUIT", "#UI_DialogRetToWindows"}, {"A_GAMEQUIT", "#UI_DialogRetToMainMenu"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        const NamedAction* action = m_gui->FindAction(c.action);
+        ASSERT_NE(action, nullptr);
+        action->callback(nullptr, nullptr);
+        EXPECT_EQ(question(), c.question);
+        ASSERT_NO_FATAL_FAILURE(answer("bt2"));
+        EXPECT_EQ(question(), "");
+    }
+    m_gui->FindAction("A_QUIT")->callback(nullptr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(answer("bt1"));
+    EXPECT_EQ(QuitRuns(), 1);
+    EXPECT_EQ(m_game->GetPauseDepth(), 0);
 }
 } // namespace
