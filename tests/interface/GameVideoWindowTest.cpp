@@ -1,11 +1,17 @@
 // The video window over the demo screen description: its lines on one countdown,
-// which bands and panels each line hides, no pause while it is open, the video
-// mode that opens and closes it, and the interface's messages that reach it.
+// which bands and panels each line hides, a voice holding its line, no pause while
+// it is open, the video mode that opens and closes it, and the interface's messages
+// that reach it.
 #include "screens/GameVideoWindow.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "gui/GUITextureManager.h"
+#include "platform/dsound/DirectSound.h"
 #include "tests/interface/InterfaceFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -116,5 +122,40 @@ TEST_F(GameVideoWindowTest, TheInterfacesMessagesGoToTheOpenVideoWindow)
     Video()->Tick(2.0f);
     m_face->ShowPilotMessage(UniqID(), "#VID_Demo2", 1.0f, "");
     EXPECT_EQ(Lines(), "100");
+}
+
+// A voice holds its line past the countdown until it has ended; a voice that cannot be opened
+// leaves the countdown alone.
+TEST_F(GameVideoWindowTest, AVoiceHoldsItsLineUntilItHasEnded)
+{
+    Platform::UseSoundLoopback(true);
+    SoundManager* sound = g_Root->Set(std::make_unique<SoundManager>());
+    sound->Init(nullptr, 2, 44100, 16);
+    Platform::UseSoundLoopback(false);
+    ASSERT_TRUE(sound->IsInitialised());
+    // The test mixes the sound and refills the streams itself.
+    sound->GetMusicManager()->StopThread();
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    GameVideoWindow& video = *Video();
+    EXPECT_FALSE(video.PlayTitleVoice("no such voice"));
+    video.ShowText("t", 1.0f);
+    video.Tick(1.5f);
+    EXPECT_EQ(Lines(), "000") << "without a voice the line ends with its countdown";
+
+    // The demo's menu music, 8 s long, stands in for a voice.
+    ASSERT_TRUE(video.PlayTitleVoice("Menu"));
+    video.ShowText("t", 1.0f);
+    std::vector<int16_t> mix(4410 * 2);
+    float shown = 0.0f;
+    while (Lines() == "100" && shown < 20.0f)
+    {
+        sound->GetDevice()->RenderLoopback(mix.data(), 4410);
+        sound->GetMusicManager()->Update(0.0f);
+        video.Tick(0.1f);
+        shown += 0.1f;
+    }
+    EXPECT_GT(shown, 7.5f) << "the line stays while the voice speaks";
+    EXPECT_LT(shown, 10.0f);
+    EXPECT_EQ(Lines(), "000");
 }
 } // namespace
