@@ -10,6 +10,7 @@
 
 #include "core/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
