@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+class DustFX;
 class ParticleSystem2;
+class RayStripFX;
 class SceneObject;
 
 // A screen flash of the description (a missing file gives the default one), unless the sphere of
@@ -23,3 +25,11 @@ int32_t CreateFlashFX(const char* name, float visibleRadius, const Vector3& posi
 // description cannot be loaded.
 ParticleSystem2* CreateParticleSystem(const char* name, const Vector3& position, const Vector3& direction,
                                       SceneObject* parent, int32_t inheritance);
+// A cloud of count sprites in a box of the size about the world node's origin, with the texture
+// name + ".dds" cut into n × n cells of 256 / n pixels, each sprite a random cell, size and angle.
+DustFX* CreateDustFX(const char* name, int32_t n, int32_t count, const Vector3& size, int32_t concentrate);
+// The cloud of the file "DATA\PFX\DustFX\" + name under the world node; null (nothing left behind)
+// when the file cannot be opened or read.
+DustFX* LoadDustFX(const char* name);
+// An endless, additive, scrolling beam of "tractorbeam.dds", attached to nothing: the caller owns it.
+RayStripFX* CreateTractorBeam();

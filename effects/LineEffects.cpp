@@ -120,13 +120,23 @@ void LineStripFX::AddQuad(const Vector3& nearSide1, const Vector3& farSide1, con
         m_quads.push_back({*corners[k], 0, uv[2 * k], uv[2 * k + 1]});
 }
 
-bool LineStripFX::Rebuild(float)
+Vector3 LineStripFX::GetStart(float) const
+{
+    return m_start;
+}
+
+Vector3 LineStripFX::GetEnd(float) const
+{
+    return m_end;
+}
+
+bool LineStripFX::Rebuild(float t)
 {
     const Camera* camera = SceneCamera();
     if (camera == nullptr)
         return false;
-    Vector3 a = TransformPointByMatrix(GetStart(), camera->GetViewMatrix());
-    Vector3 b = TransformPointByMatrix(GetEnd(), camera->GetViewMatrix());
+    Vector3 a = TransformPointByMatrix(GetStart(t), camera->GetViewMatrix());
+    Vector3 b = TransformPointByMatrix(GetEnd(t), camera->GetViewMatrix());
     const float depth = std::min(a.z, b.z);
     const float extra = depth > 0.0f ? depth * m_depthWidening : 0.0f;
 
@@ -266,6 +276,9 @@ void SegmentedLineFX::Build(const Vector3 corners[4])
     if (period <= 0.0f)
         return;
     const float offset = period * m_phase;
+    // A band of more segments than the engine's quad buffer holds is not drawn anyway.
+    if ((length - offset) / period > static_cast<float>(Engine3D::kQuadVertexCapacity / 4))
+        return;
     int32_t whole = static_cast<int32_t>((length - offset) / period);
     float rest = length - offset - period * static_cast<float>(whole);
     if (rest < 0.0f || std::fabs(rest) < 0.001f)

@@ -79,11 +79,11 @@ public:
     // Takes over a reference the caller holds (null: untextured); the old texture is released.
     void SetTexture(TextureResource* texture);
 
-    // The stored world points.
-    const Vector3& GetStart() const { return m_start; }
-    const Vector3& GetEnd() const { return m_end; }
+    // The world points the band is drawn between at the render fraction t: the stored points here.
+    virtual Vector3 GetStart(float t = 0.0f) const;
+    virtual Vector3 GetEnd(float t = 0.0f) const;
     // True when not built, or when the scene's camera moved during the last tick.
-    bool NeedsRebuild() const;
+    virtual bool NeedsRebuild() const;
     // Builds the band in camera space at t; false (nothing to draw) when no length is left after
     // the offsets or there is no camera.
     bool Rebuild(float t);

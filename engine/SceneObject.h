@@ -148,7 +148,13 @@ public:
     void SetDebugFlags(int32_t flags) { m_debugFlags = flags; }
     int32_t GetInheritanceMode() const { return m_inheritanceMode; }
     float GetInheritanceFactor() const { return m_inheritanceFactor; }
-    void SetInheritanceFactor(float factor) { m_inheritanceFactor = factor; }
+    // Sets the share of its parent's position a child in inheritance mode 6 follows, and invalidates
+    // the object and its subtree as a change of position does.
+    void SetInheritFactor(float factor)
+    {
+        m_inheritanceFactor = factor;
+        InvalidateTransform(kChangedPosition);
+    }
     // Whether the parent deletes this object when it releases its children.
     bool IsOwnedByParent() const { return (m_cacheFlags & kOwnedByParent) != 0; }
     // Sets or clears that ownership.

@@ -17,6 +17,7 @@ enum SceneObjectKind : int32_t
     kSceneKindLineObject = 8,
     kSceneKindAura = 9,
     kSceneKindBoundEllipse = 10,
+    kSceneKindDust = 11,
     kSceneKindStreakField = 12,
     kSceneKindLensFlare = 13,
     kSceneKindParticleEffect = 14,

@@ -11,6 +11,8 @@ constexpr int kDebugSwitchCount = 10;
 // What the hold switches do, by digit; the digits not named here do nothing yet.
 enum DebugHoldSwitch : int32_t
 {
+    // Dust clouds draw nothing.
+    kDebugHideDust = 0,
     // Mesh objects draw nothing.
     kDebugHideMeshes = 1,
     // The engine binds no textures.
