@@ -8,6 +8,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "effects/CarcassExplosionParams.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MeshObject.h"
@@ -546,9 +547,15 @@ void BaseCarcass::Update(float dt)
         if (IsDead())
             return;
     }
-    // Only a burning hull is dying and alive, and burning comes with the explosion scripts.
+    // Only a burning hull is dying and alive.
     if (m_dyingFlag == 0)
         RefreshShown(false);
+    else
+    {
+        DyingUpdate(dt);
+        if (IsDead())
+            return;
+    }
     // Ctrl+9 stops physics and AI.
     if (g_DebugSwitches[9] != 0)
         return;
@@ -706,7 +713,6 @@ bool BaseCarcass::LoadState(StreamIn& in)
     int32_t dyingFlag = 0;
     if (!in.ReadFloat(m_dyingTime) || !in.ReadInt32(dyingFlag) || !in.ReadString(m_explosionParamsName))
         return false;
-    // Explosion scripts have no reader yet, so a burning hull keeps only the name of its script.
     if (dyingFlag != 0)
     {
         // A hull saved while burning is destroyed anew.

@@ -27,6 +27,7 @@
 
 class AttachedSymbol;
 class CarcassMeshWatcher;
+class CarcassExplosionParams;
 class CollisionHit;
 class SceneObject;
 class Command;
@@ -130,6 +131,9 @@ public:
     BaseCarcass* CreateWreck(const WreckParams& params);
     // A random push of the body, as a destruction with a burning phase starts.
     void RandomPush();
+    // The burning phase of a destruction by explosion script: counts the dying time down, then throws
+    // the end debris, leaves the wreck with its end explosion and kills the hull.
+    void DyingUpdate(float dt);
     // The pilot's remark on a hit from old to current hit points: 15 for crossing half strength
     // downwards, else 14 for crossing 90 %, else 0.
     static int32_t DamageSpeechEvent(float oldHitPoints, float hitPoints, float maxHitPoints);
@@ -217,6 +221,8 @@ public:
     bool IsSilent() const { return m_silence.Get(); }
     const String& GetWorkSoundName() const { return m_workSoundName.Get(); }
     const String& GetExplosionParamsName() const { return m_explosionParamsName; }
+    // The explosion script a destruction loaded; null before.
+    const CarcassExplosionParams* GetExplosionParams() const { return m_explosionParams.get(); }
     FlagSet& GetReceiver() { return m_receiver; }
     // The hull's handling of a command; 0 here.
     virtual int OnCommand(Command* /*command*/) { return 0; }
@@ -241,7 +247,8 @@ protected:
     // The stored "EPR": ships keep their base signature as its default and the effective one as
     // its value.
     StoredFloat& GetSignatureVariable() { return m_signature; }
-    // An explosion of the effect subsystem at the position, under the parent when there is one.
+    // A composite explosion at the position (local to the parent when there is one) with the
+    // inheritance mode, delay and ownership flags of the effect subsystem's CreateExplosion.
     virtual void CreateExplosion(const char* name, const Vector3& position, SceneObject* parent, int32_t a,
                                  int32_t b, int32_t c);
     // Forgets the mesh without deleting it and answers it; its work sound goes.
@@ -287,6 +294,7 @@ private:
     float m_dyingTime = 0.0f;
     int32_t m_dyingFlag = 0;
     String m_explosionParamsName;
+    std::unique_ptr<CarcassExplosionParams> m_explosionParams;
     MeshObject* m_mesh = nullptr;
     CarcassMeshWatcher* m_meshWatcher = nullptr;
     MeshObject* m_pendingMesh = nullptr;

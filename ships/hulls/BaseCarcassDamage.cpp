@@ -5,6 +5,11 @@
 #include "core/LocalizationManager.h"
 #include "core/Rand.h"
 #include "core/Stream.h"
+#include "effects/CarcassExplosionParams.h"
+#include "effects/CompositeExplosion.h"
+#include "effects/EffectCreation.h"
+#include "effects/MeshExplosionFX.h"
+#include "effects/ParticleSystem2.h"
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "game/Root.h"
@@ -14,6 +19,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -81,9 +87,17 @@ float BaseCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
     return left;
 }
 
-void BaseCarcass::HeavyDamageFX(int32_t /*kind*/, const Vector3* /*direction*/, const CollisionHit* /*hit*/)
+void BaseCarcass::HeavyDamageFX(int32_t /*kind*/, const Vector3* /*direction*/, const CollisionHit* hit)
 {
-    // The smoke is a particle system of the effect subsystem, which is not built yet.
+    ParticleSystem2* smoke =
+        CreateParticleSystem("heavy_damage.pst", Vector3::kZero, Vector3(0.0f, 0.0f, 1.0f), nullptr, 1);
+    Vector3 local;
+    // On the part that was hit, so that the smoke stays on the hull.
+    if (smoke != nullptr && hit != nullptr && hit->GetLocalHitPoint(local))
+    {
+        smoke->SetPosition(local);
+        hit->otherPart->AttachChild(smoke, 1);
+    }
 }
 
 float BaseCarcass::TakeSplashDamage(float amount, const Vector3& direction)
@@ -94,10 +108,10 @@ float BaseCarcass::TakeSplashDamage(float amount, const Vector3& direction)
     return TakeDamage(amount, 2, &direction, &hit, nullptr);
 }
 
-void BaseCarcass::CreateExplosion(const char* /*name*/, const Vector3& /*position*/, SceneObject* /*parent*/,
-                                  int32_t /*a*/, int32_t /*b*/, int32_t /*c*/)
+void BaseCarcass::CreateExplosion(const char* name, const Vector3& position, SceneObject* parent, int32_t a,
+                                  int32_t b, int32_t c)
 {
-    // The explosions of the effect subsystem are not built yet: nothing is shown.
+    ::CreateExplosion(name, position, parent, a, static_cast<float>(b), c);
 }
 
 int BaseCarcass::Destroy()
@@ -114,13 +128,78 @@ int BaseCarcass::Destroy()
     script.ToLower();
     const int32_t length = script.GetLength();
     const bool plainExplosion = length >= 3 && std::string_view(script.c_str() + length - 3) == "exp";
-    if (plainExplosion)
-        CreateExplosion(script.c_str(), GetPosition(), nullptr, 1, 0, 1);
-    // An explosion script has no reader yet and so cannot be loaded: like an empty name or a plain
-    // explosion, it ends the hull at once.
+    if (length == 0 || plainExplosion)
+    {
+        if (plainExplosion)
+            CreateExplosion(script.c_str(), GetPosition(), nullptr, 1, 0, 1);
+        OnDestroyed();
+        Kill();
+        return 0;
+    }
+    if (m_explosionParams == nullptr)
+    {
+        m_explosionParams = std::make_unique<CarcassExplosionParams>();
+        m_explosionParamsName = script;
+        // A script that does not load keeps the values of one never read: no fire phase.
+        if (!m_explosionParams->Init(script.c_str()))
+        {
+            OnDestroyed();
+            Kill();
+            return 0;
+        }
+    }
+    const CarcassExplosionParams& p = *m_explosionParams;
+    if (!p.start_exp_name.IsEmpty())
+    {
+        // A hull that burns on carries its start explosion with it.
+        if (p.HasFirePhase())
+            CreateExplosion(p.start_exp_name.c_str(), Vector3::kZero, m_mesh, 1, 0, 1);
+        else
+            CreateExplosion(p.start_exp_name.c_str(), GetPosition(), nullptr, 1, 0, 1);
+    }
+    if (p.start_splinter_mesh_count > 0)
+        ThrowDebris({p.start_splinter_mesh_count, p.start_splinter_max_trow_count,
+                     CarcassExplosionParams::kStartSplinterLifeTime, p.start_splinter_mesh_name_suffix,
+                     p.start_splinter_fire_part_sys_name, p.start_splinter_base_scale,
+                     p.start_splinter_add_max_scale});
+    if (!p.HasFirePhase())
+    {
+        OnDestroyed();
+        Kill();
+        return 1;
+    }
+    RandomPush();
+    m_dyingTime = p.fire_time_lenght + RandUnit() * p.fire_time_rand_time_add;
+    if (p.fire_flame_count != 0)
+        (new MeshExplosionFX())
+            ->Start(m_mesh, p.fire_flame_efl_name.c_str(), p.fire_flame_count, m_dyingTime, p.fire_flame_size,
+                    1);
+    return 1;
+}
+
+void BaseCarcass::DyingUpdate(float dt)
+{
+    m_dyingTime -= dt;
+    // The destruction camera of the mothership belongs to the battle interface, which is not built yet.
+    if (m_dyingTime > 0.0f || m_explosionParams == nullptr)
+        return;
+    const CarcassExplosionParams& p = *m_explosionParams;
+    if (p.end_splinter_mesh_count > 0)
+        ThrowDebris({p.end_splinter_mesh_count, p.end_splinter_max_trow_count, p.end_splinter_max_life_time,
+                     p.end_splinter_mesh_name_suffix, p.end_splinter_fire_part_sys_name,
+                     p.end_splinter_base_scale, p.end_splinter_add_max_scale});
+    BaseCarcass* wreck = CreateWreck({p.end_trash_mesh_fire_efl_name, p.end_trash_mesh_fire_lenght,
+                                      p.end_trash_mesh_fire_rand_time_add, p.end_trash_mesh_fire_flame_count,
+                                      p.end_trash_mesh_fire_flame_size});
+    if (!p.end_exp_name.IsEmpty())
+    {
+        if (wreck != nullptr && wreck->GetMesh() != nullptr)
+            CreateExplosion(p.end_exp_name.c_str(), Vector3::kZero, wreck->GetMesh(), 2, 0, 0);
+        else
+            CreateExplosion(p.end_exp_name.c_str(), GetPosition(), nullptr, 1, 0, 1);
+    }
     OnDestroyed();
     Kill();
-    return 0;
 }
 
 void BaseCarcass::RandomPush()
@@ -161,7 +240,9 @@ void BaseCarcass::ThrowDebris(const DebrisParams& params)
             const float scale = params.baseScale + params.extraScale * RandUnit();
             mesh->SetScale(Vector3(scale, scale, scale));
         }
-        // The particle system burning on the piece belongs to the effect subsystem, not built yet.
+        if (!params.particleSystem.IsEmpty())
+            CreateParticleSystem(params.particleSystem.c_str(), Vector3::kZero, Vector3(0.0f, 0.0f, -1.0f),
+                                 mesh, 1);
         auto* piece = new SpaceCarcass("Garbage");
         piece->SetPendingMesh(mesh);
         piece->SetShortName(text.c_str());
@@ -208,8 +289,8 @@ BaseCarcass* BaseCarcass::CreateWreck(const WreckParams& params)
         piece->SetLocalTransform(world);
         AddToScene(piece);
     }
-    // The flames on the pieces are mesh explosions of the effect subsystem, not built yet.
-    static_cast<void>(params);
+    const auto pieceCount = static_cast<int32_t>(pieces.GetCount());
+    const int32_t flameStep = std::max<int32_t>(1, pieceCount * params.flameCount / 30);
     const float hullMass = GetMass();
     const Vector3 hullPosition = GetPosition();
     const Vector3 hullVelocity = GetPhysicsVelocity();
@@ -235,6 +316,10 @@ BaseCarcass* BaseCarcass::CreateWreck(const WreckParams& params)
         piece->AddImpulse(hullVelocity * hullMass, 0);
         piece->ApplyImpulseAtPosition(direction * (hullMass * 0.6f),
                                       RandomVector3() * (piece->GetSize() * 0.5f));
+        if (i % flameStep == 0 && !params.flameEffect.IsEmpty() && params.flameCount != 0)
+            (new MeshExplosionFX())
+                ->Start(mesh, params.flameEffect.c_str(), params.flameCount,
+                        params.burnTime + RandUnit() * params.randomBurnTime, params.flameSize, 1);
         if (first == nullptr)
             first = piece;
     }

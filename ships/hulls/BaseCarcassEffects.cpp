@@ -3,7 +3,9 @@
 
 #include "core/Stream.h"
 
+#include "effects/EffectCreation.h"
 #include "effects/ObjectSymbols.h"
+#include "effects/ParticleSystem2.h"
 #include "engine/MeshObject.h"
 #include "engine/TextureManager.h"
 #include "game/Root.h"
@@ -31,10 +33,32 @@ std::vector<SceneObject*> ScriptEffects(MeshObject* mesh)
 }
 } // namespace
 
-bool BaseCarcass::AddMeshFX(const String& /*kind*/, const String& /*name*/, const Vector3& /*offset*/)
+bool BaseCarcass::AddMeshFX(const String& kind, const String& name, const Vector3& offset)
 {
-    // Shield bubbles, particle systems, flashes and explosions are effects of the effect subsystem,
-    // which is not built yet: no kind can be made so far, and an unlisted kind never can.
+    if (m_mesh == nullptr)
+        return false;
+    // The shield bubble (kind "BOUNDELLIPSEFX") is not built yet, and like an unlisted kind makes nothing.
+    if (kind == String("PARTICLESYSTEM"))
+    {
+        ParticleSystem2* system =
+            CreateParticleSystem(name.c_str(), offset, Vector3(0.0f, 0.0f, 1.0f), nullptr, 1);
+        if (system == nullptr)
+            return false;
+        system->SetName((String(kScriptEffectPrefix) + kind + "@" + name).c_str());
+        system->SetPosition(offset);
+        m_mesh->AttachChild(system, 1);
+        return true;
+    }
+    if (kind == String("FLASHFX"))
+    {
+        CreateFlashFX(name.c_str(), m_size * 0.5f, GetPosition() + offset);
+        return true;
+    }
+    if (kind == String("EXPLOSION"))
+    {
+        CreateExplosion(name.c_str(), offset, m_mesh, 1, 0, 1);
+        return true;
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Rand.h"
 #include "core/Stream.h"
+#include "effects/DustFX.h"
 #include "engine/MeshEffect.h"
 #include "engine/MeshObject.h"
 #include "game/Game.h"
@@ -284,7 +285,9 @@ float ShipCarcass::GetSignature()
     {
         if (ai->m_nEPR > 0.0f && ai->m_vMin > 0.0f && GetPhysicsVelocity().Length() > ai->m_vMin)
             s *= ai->m_nEPR;
-        // Dust clouds and cloaking modules join with the effects and the system modules.
+        if (ai->m_nCloud > 0.0f && DustFX::FindCloudAt(GetPosition()) != nullptr)
+            s /= ai->m_nCloud;
+        // Cloaking modules join with the system modules.
     }
     epr.StoreDefault();
     epr.Set(s);
