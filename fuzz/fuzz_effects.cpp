@@ -95,6 +95,14 @@ void RunMaterial(EffectsWorld::World& world)
 // the rays, which hang on anchors of their own.
 void ClearCombat(EffectsWorld::World& world)
 {
+    // The rays first: their anchors hang under the world node and are theirs to delete.
+    std::vector<LayerItem*> rays;
+    for (const LayerLink* link = Root::Find<LayerManager>()->GetLayer(LAYER_PARTICLES)->GetFirstLink();
+         link != nullptr; link = link->next)
+        if (dynamic_cast<RayFX*>(link->item) != nullptr)
+            rays.push_back(link->item);
+    for (LayerItem* ray : rays)
+        delete ray;
     std::vector<SceneObject*> effects;
     const IndexedList<SceneObject>& children = world.scene->GetWorld().GetChildren();
     for (int i = 0; i < children.GetCount(); ++i)
@@ -107,13 +115,6 @@ void ClearCombat(EffectsWorld::World& world)
             effects.push_back(onMesh.GetItem(i));
     for (SceneObject* effect : effects)
         delete effect;
-    std::vector<LayerItem*> rays;
-    for (const LayerLink* link = Root::Find<LayerManager>()->GetLayer(LAYER_PARTICLES)->GetFirstLink();
-         link != nullptr; link = link->next)
-        if (dynamic_cast<RayFX*>(link->item) != nullptr)
-            rays.push_back(link->item);
-    for (LayerItem* ray : rays)
-        delete ray;
 }
 
 void RunCombat(EffectsWorld::World& world, const uint8_t* data, size_t size)

@@ -82,9 +82,10 @@ TEST_F(RayTest, RaysHangOnTheirAnchorsAndFollowThem)
     ray->FollowAnchors();
     EXPECT_NEAR(ray->LineStripFX::GetStart().x, 2.0f, 1e-5f);
     EXPECT_NEAR(ray->LineStripFX::GetEnd().x, 2.0f, 1e-5f);
-    // The anchors outlive their parent, which is not theirs to delete.
+    // The anchors outlive their parent, which is not theirs to delete, and keep their place.
     delete parent;
-    EXPECT_NE(ray->GetStartAnchor().GetParent(), nullptr);
+    EXPECT_NEAR(ray->GetStart(1.0f).x, 2.0f, 1e-5f);
+    EXPECT_NEAR(ray->GetEnd(1.0f).z, 5.0f, 1e-5f);
 }
 
 TEST_F(RayTest, LifeTimeEndsTheStripAndAnEndlessOneStandsStill)

@@ -51,6 +51,8 @@ protected:
     {
         PrepareFolder("");
         StartRun();
+        // The game-time layers step by the clock, which each tick moves by one tick.
+        g_Root->Set(std::make_unique<TimeManager>([this] { return m_now += m_step; }))->Init(30.0f);
         Engine3D& engine = *Root::Find<Engine3D>();
         engine.SetInstance(this);
         engine.SetDisplayParams(160, 120, 32);
@@ -72,6 +74,7 @@ protected:
     }
     static void Tick()
     {
+        Root::Find<TimeManager>()->Update();
         LayerManager* layers = Root::Find<LayerManager>();
         layers->UpdatePass1(kRunTick);
         layers->UpdatePass2(kRunTick);
