@@ -116,7 +116,10 @@ public:
     // The conversion of output to plain text for the output file; without one the text is kept.
     void SetMarkupStripper(ConsoleMarkupStripper stripper) { m_markupStripper = stripper; }
     // Where SaveConfig finds the current profile's ".cfg"; without one no profile file is written.
-    void SetProfileConfigSource(ConsoleProfileConfigSource source) { m_profileConfigSource = source; }
+    void SetProfileConfigSource(ConsoleProfileConfigSource source)
+    {
+        m_profileConfigSource = std::move(source);
+    }
 
 private:
     struct LineScan;
@@ -145,5 +148,5 @@ private:
     int32_t m_execDepth = 0;
     ConsoleWindow* m_window = nullptr;
     ConsoleMarkupStripper m_markupStripper = nullptr;
-    ConsoleProfileConfigSource m_profileConfigSource = nullptr;
+    ConsoleProfileConfigSource m_profileConfigSource;
 };

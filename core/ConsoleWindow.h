@@ -5,6 +5,8 @@
 
 #include "core/String.h"
 
+#include <functional>
+
 class ConsoleWindow
 {
 public:
@@ -19,4 +21,4 @@ public:
 using ConsoleMarkupStripper = String (*)(const String& text);
 
 // The path of the current user profile's ".cfg" file, or the empty text without a current profile.
-using ConsoleProfileConfigSource = String (*)();
+using ConsoleProfileConfigSource = std::function<String()>;

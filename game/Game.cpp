@@ -19,6 +19,7 @@
 #include "game/DebugKeys.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "game/UserProfileManager.h"
 #include "game/video/BinkVideoCodec.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
@@ -90,13 +91,19 @@ Game::Game() : m_videoTitles(std::make_unique<VideoTitles>()) {}
 
 Game::~Game()
 {
-    if (Console* console = Root::GetConsole())
-    {
+    Console* console = Root::GetConsole();
+    if (console)
         console->SaveConfig("default.cfg");
-        for (const char* name :
-             {"quit", "gr_init_resolution", "gr_showmissbound", "gr_showfps", "gr_togglefps",
-              "gr_showfpscounter", "__pstr_dump", "__clear_slog", "ai_showstate", "g_showinvisible",
-              "ai_showpointers", "ai_togglepointers", "texture_detail", "mip_mapping", "g_cheats"})
+    if (console)
+        console->SetProfileConfigSource(nullptr);
+    // Every profile is written again as it goes.
+    m_profiles.reset();
+    if (console)
+    {
+        for (const char* name : {"quit", "gr_init_resolution", "gr_showmissbound", "gr_showfps",
+                                 "gr_togglefps", "gr_showfpscounter", "__pstr_dump", "__clear_slog",
+                                 "ai_showstate", "g_showinvisible", "ai_showpointers", "ai_togglepointers",
+                                 "g_current_profile", "texture_detail", "mip_mapping", "g_cheats"})
             console->Unregister(name);
     }
     Platform::UnregisterWindowProc();
@@ -171,6 +178,13 @@ int Game::InitApplication(const char* commandLine)
         face->InitActions();
 
     m_stateManager.SetState(kStateIntroVideos);
+    if (!InitProfiles())
+    {
+        // The same orderly end as any exit, so nothing made so far outlives the window.
+        g_WindowClosing = 1;
+        Platform::DestroyWindow();
+        return 0;
+    }
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }

@@ -5,11 +5,13 @@
 
 #include "core/ParameterList.h"
 #include "core/String.h"
+#include "game/MissionResults.h"
 #include "game/states/StateManager.h"
 
 #include <cstdint>
 #include <memory>
 
+class UserProfileManager;
 class VideoTitles;
 class World;
 
@@ -21,7 +23,8 @@ public:
 
     // The flow starts with no state and normal speed.
     Game();
-    // Writes "default.cfg", unregisters the game's console entries and stops the window messages.
+    // Writes "default.cfg" (and the current profile's ".cfg"), saves and deletes the profiles,
+    // unregisters the game's console entries and stops the window messages.
     virtual ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -44,6 +47,10 @@ public:
     // "DATA\GAME", once per run: nothing when all are loaded, else each in turn, a failure
     // logged and the next one still read.
     void LoadModuleDatabases();
+    // The last step of the start-up: loads every user profile, then registers
+    // "g_current_profile" (a stored value selects its profile); false when a profile cannot be
+    // loaded.
+    bool InitProfiles();
     // Releases what needs the window when it is destroyed, the render device last; returns 1.
     int Shutdown();
 
@@ -79,6 +86,10 @@ public:
     World* GetWorld() const { return m_world.get(); }
     // The player of video descriptions.
     VideoTitles& GetVideoTitles() { return *m_videoTitles; }
+    // The user profiles; null before the start-up loaded them.
+    UserProfileManager* GetUserProfileManager() const { return m_profiles.get(); }
+    // The record of the last mission.
+    MissionResults& GetMissionResults() { return m_missionResults; }
 
     // Flags the flow reads and sets; see where each is used.
     int32_t m_cheats = 0;
@@ -109,6 +120,8 @@ private:
     ParameterList m_commandLine;
     std::unique_ptr<World> m_world;
     std::unique_ptr<VideoTitles> m_videoTitles;
+    std::unique_ptr<UserProfileManager> m_profiles;
+    MissionResults m_missionResults;
 };
 
 // The window procedure of the main window.

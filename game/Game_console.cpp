@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "game/UserProfileManager.h"
 #include "game/states/GameState.h"
 #include "script/ScriptBase.h"
 
@@ -180,6 +181,26 @@ int RunScript(Console& console, IndexedList<ConsoleArg>& args)
     return result ? 1 : 0;
 }
 
+UserProfileManager* Profiles()
+{
+    const Game* game = Root::GetGame();
+    return game ? game->GetUserProfileManager() : nullptr;
+}
+
+int CurrentProfile(Console&, IndexedList<ConsoleArg>& args)
+{
+    if (args.GetCount() != 1)
+        return 0;
+    if (UserProfileManager* profiles = Profiles())
+        profiles->SelectCurrent(args.GetItem(0)->ToString());
+    return 1;
+}
+
+ConsoleArgList NameArg()
+{
+    return OneArg(kConsoleString, "name");
+}
+
 struct Entry
 {
     const char* name;
@@ -235,6 +256,11 @@ const Entry kSecondEntries[] = {
     {"runscript", RunScript, StringArg, kCommand},
 };
 
+// Registered once the profiles are loaded; a stored value selects its profile at once.
+const Entry kProfileEntries[] = {
+    {"g_current_profile", CurrentProfile, NameArg, 0},
+};
+
 template <size_t N> void Register(const Entry (&entries)[N])
 {
     Console* console = Root::GetConsole();
@@ -258,4 +284,24 @@ void Game::RegisterFirstConsoleEntries()
 void Game::RegisterSecondConsoleEntries()
 {
     Register(kSecondEntries);
+}
+
+bool Game::InitProfiles()
+{
+    m_profiles = std::make_unique<UserProfileManager>();
+    if (!m_profiles->Init())
+        return false;
+    Register(kProfileEntries);
+    if (Console* console = Root::GetConsole())
+    {
+        // Asks this game, not the root, so the settings still reach the profile while the game
+        // is deleted; the game takes the source away before its profiles go.
+        console->SetProfileConfigSource(
+            [this]
+            {
+                const UserProfile* current = m_profiles ? m_profiles->GetCurrent() : nullptr;
+                return current ? current->GetConfigFile() : String();
+            });
+    }
+    return true;
 }

@@ -23,6 +23,7 @@
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
+#include "game/SaveManager.h"
 #include "game/video/BinkVideoCodec.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
@@ -153,7 +154,9 @@ void Root::InitObjects()
         &Root::Create<ModuleManager>,
         // PilotManager
         &Root::CreateScriptDispatcher,
-        // ManagerDialog, SaveManager, SpecialsManager
+        // ManagerDialog
+        &Root::Create<SaveManager>,
+        // SpecialsManager
         &Root::Create<LocalizationManager>,
     };
     for (const Step step : kCreation)
@@ -169,8 +172,8 @@ void Root::DeleteManagers()
     // before the engine and the clock they use, and the console is nearly last.
     static constexpr Step kRelease[] = {
         // SpecialsManager
-        &Root::Delete<LocalizationManager>,
-        // SaveManager, ManagerDialog, PilotManager
+        &Root::Delete<LocalizationManager>, &Root::Delete<SaveManager>,
+        // ManagerDialog, PilotManager
         &Root::Delete<ModuleManager>,
         // TeamManager
         &Root::Delete<BinkVideoCodec>,
@@ -367,8 +370,7 @@ ManagerDialog* Root::GetManagerDialog()
 
 SaveManager* Root::GetSaveManager()
 {
-    ReportMissing("(g_Root->g_SaveManager)");
-    return nullptr;
+    return Get<SaveManager>();
 }
 
 SpecialsManager* Root::GetSpecialsManager()

@@ -157,6 +157,7 @@ private:
     KESTRANE_ROOT_SLOT(ModuleManager, g_ModuleManager)
     KESTRANE_ROOT_SLOT(CollisionManager, g_CollisionManager)
     KESTRANE_ROOT_SLOT(ScriptDispatcher, g_ScriptDispatcher)
+    KESTRANE_ROOT_SLOT(SaveManager, g_SaveManager)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
 
@@ -200,6 +201,7 @@ private:
     std::unique_ptr<ModuleManager> g_ModuleManager;
     std::unique_ptr<CollisionManager> g_CollisionManager;
     std::unique_ptr<ScriptDispatcher> g_ScriptDispatcher;
+    std::unique_ptr<SaveManager> g_SaveManager;
     std::unique_ptr<Engine3D> g_Engine3D;
     // The AI's tuning values; read through their own global pointer, never through the root.
     std::unique_ptr<AIParameters> m_aiParameters;

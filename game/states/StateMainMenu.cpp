@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/Root.h"
+#include "game/SaveManager.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "script/ScriptDispatcher.h"
@@ -105,8 +106,15 @@ void StateMainMenu::Enter()
 void StateMainMenu::OnProcessState(float)
 {
     Game* game = Root::GetGame();
-    if (game && game->m_savedGameChosen)
-        game->GetStateManager().SetState(kStateLeaveLevel);
+    if (!game || !game->m_savedGameChosen)
+        return;
+    // Without the states that load it, the chosen save is dropped once, not asked for every tick.
+    if (!game->GetStateManager().SetState(kStateLeaveLevel))
+    {
+        game->m_savedGameChosen = 0;
+        if (SaveManager* saves = Root::GetSaveManager())
+            saves->ReleasePending();
+    }
 }
 
 void StateMainMenu::Leave()

@@ -1,5 +1,7 @@
 #include "game/states/StateManager.h"
 
+#include "core/Log.h"
+
 #include "game/states/StateIntroVideos.h"
 #include "game/states/StateMainMenu.h"
 #include "game/states/StateQuit.h"
@@ -22,7 +24,14 @@ int StateManager::SetState(GameStateKind kind)
         return 1;
     // The new state exists before the old one leaves, and the old one is gone before the
     // new one enters; a state switching from inside itself is deleted here.
-    std::unique_ptr<GameState> next = CreateState(kind);
+    const auto creator = m_creators.find(kind);
+    std::unique_ptr<GameState> next = creator != m_creators.end() ? creator->second() : CreateState(kind);
+    // Leaving for nothing would leave a black screen with no way on.
+    if (!next && kind != kStateNone)
+    {
+        LogError("StateManager::SetState(): no game state of kind %d, the current state stays\n", kind);
+        return 0;
+    }
     if (m_current)
     {
         m_current->Leave();
@@ -32,6 +41,14 @@ int StateManager::SetState(GameStateKind kind)
     if (m_current)
         m_current->Enter();
     return 1;
+}
+
+void StateManager::SetCreator(GameStateKind kind, Creator creator)
+{
+    if (creator)
+        m_creators[kind] = std::move(creator);
+    else
+        m_creators.erase(kind);
 }
 
 void StateManager::Update(float tickStep)

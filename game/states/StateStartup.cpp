@@ -24,5 +24,8 @@ void StateStartup::OnProcessState(float)
         next = kStateEditEnvironment;
     else if (ini && ini->m_editClouds)
         next = kStateEditClouds;
-    game->GetStateManager().SetState(next);
+    // A start option whose state is not built leaves the player on the main menu, not on a
+    // start-up state that would choose again every tick.
+    if (!game->GetStateManager().SetState(next))
+        game->GetStateManager().SetState(kStateMainMenu);
 }

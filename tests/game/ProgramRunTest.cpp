@@ -195,6 +195,32 @@ TEST_F(ProgramRunTest, TheMeshViewerShowsTheHullWithItsEngines)
     EXPECT_EQ(run.log.find("(ERROR)"), std::string::npos) << run.log;
 }
 
+// A player's profile chosen in "default.cfg" is selected at start and written back unchanged at the
+// end, beside the profile's own console settings, and stays the selection.
+TEST_F(ProgramRunTest, TheSelectedProfileIsKeptAndWrittenBack)
+{
+    const std::string info = "[PROFILE]\r\nUSER_NAME=Test Pilot\r\nNO_HINTS=1\r\nSTARTALLSHIPS=0\r\n"
+                             "ENABLEALLROCKETS=1\r\nSHOWHEALTHBARS=0\r\nSAVESELECTIONCAMERATYPE=1\r\n"
+                             "[SHOWED_HINTS]\r\nHINT0=#HINT_A\r\nHINT1=#HINT_B\r\nHINT2=#HINT_C\r\n"
+                             "[PAUSE_SETTINGS]\r\nENEMY_DETECTED_PAUSE=0\r\nENEMY_DESTROYED_PAUSE=1\r\n"
+                             "SHIP_ARMOR_50_PROCENT_PAUSE=0\r\nMOTHERSHIP_ARMOR_20_PROCENT_PAUSE=1\r\n"
+                             "PLAYER_SHIP_DESTROYED_PAUSE=0\r\n";
+    fs::create_directories(m_folder.Path() / "Profiles/Tester");
+    m_folder.WriteFile("Profiles/Tester/profile.info", info);
+    m_folder.WriteFile("default.cfg", "gr_init_resolution 1024 768 32 0\ng_current_profile \"Tester\"\n");
+
+    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(run.log.find("(ERROR)"), std::string::npos) << run.log;
+    EXPECT_EQ(m_folder.ReadFile("Profiles/Tester/profile.info"), info);
+    const std::string settings = m_folder.ReadFile("Profiles/Tester/Tester.cfg");
+    EXPECT_NE(settings.find("ai_showstate"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("gr_init_resolution"), std::string::npos) << settings;
+    EXPECT_NE(m_folder.ReadFile("default.cfg").find("g_current_profile \"Tester\""), std::string::npos)
+        << m_folder.ReadFile("default.cfg");
+}
+
 TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
 {
     const struct

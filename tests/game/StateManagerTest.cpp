@@ -1,5 +1,7 @@
 #include "game/states/StateManager.h"
 
+#include "core/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -23,7 +25,7 @@ TEST(StateManagerTest, TheFactoryKnowsTheBuiltKinds)
     }
 }
 
-TEST(StateManagerTest, TheCurrentKindKeepsItsStateAndOtherKindsLeaveNone)
+TEST(StateManagerTest, TheCurrentKindKeepsItsStateAndKindZeroLeavesNone)
 {
     StateManager manager;
     EXPECT_EQ(manager.GetCurrentStateID(), kStateNone);
@@ -33,12 +35,44 @@ TEST(StateManagerTest, TheCurrentKindKeepsItsStateAndOtherKindsLeaveNone)
     manager.SetState(kStateQuit);
     EXPECT_EQ(manager.GetCurrentState(), quit);
 
-    for (const GameStateKind none : {kStateNone, GameStateKind{15}})
+    EXPECT_EQ(manager.SetState(kStateNone), 1);
+    EXPECT_EQ(manager.GetCurrentState(), nullptr);
+    EXPECT_EQ(manager.GetCurrentStateID(), kStateNone);
+}
+
+class StateManagerLogTest : public LogCaptureTest
+{
+};
+
+struct Mission final : GameState
+{
+    GameStateKind GetID() const override { return kStateMission; }
+};
+
+TEST_F(StateManagerLogTest, AKindWithoutAStateKeepsTheCurrentOneAndSaysSo)
+{
+    StateManager manager;
+    manager.SetCreator(kStateMission, [] { return std::make_unique<Mission>(); });
+    manager.SetState(kStateMission);
+    const GameState* quit = manager.GetCurrentState();
+    for (const GameStateKind missing : {kStateMothershipMovie, GameStateKind{15}})
     {
-        manager.SetState(kStateQuit);
-        EXPECT_EQ(manager.SetState(none), 1);
-        EXPECT_EQ(manager.GetCurrentState(), nullptr);
-        EXPECT_EQ(manager.GetCurrentStateID(), kStateNone);
+        EXPECT_EQ(manager.SetState(missing), 0);
+        EXPECT_EQ(manager.GetCurrentState(), quit);
     }
+    EXPECT_EQ(LoggedText(),
+              "(ERROR) StateManager::SetState(): no game state of kind 14, the current state stays\n"
+              "(ERROR) StateManager::SetState(): no game state of kind 15, the current state stays\n");
+}
+
+TEST(StateManagerTest, ACreatorMakesTheStatesOfItsKind)
+{
+    StateManager manager;
+    manager.SetCreator(kStateMission, [] { return std::make_unique<Mission>(); });
+    EXPECT_EQ(manager.SetState(kStateMission), 1);
+    EXPECT_EQ(manager.GetCurrentStateID(), kStateMission);
+    manager.SetCreator(kStateMission, nullptr);
+    manager.SetState(kStateNone);
+    EXPECT_EQ(manager.SetState(kStateMission), 0);
 }
 } // namespace
