@@ -11,6 +11,7 @@
 #include "core/Color.h"
 #include "core/Console.h"
 #include "core/Log.h"
+#include "core/MathUtil.h"
 #include "core/VFS.h"
 #include "effects/FlashFX.h"
 #include "effects/SkyBox.h"
@@ -30,8 +31,6 @@
 
 namespace
 {
-// Degrees to radians as the sky box's rotation takes them.
-constexpr float kDegreesToRadians = 0.017453292f;
 // The fade screen's colour: a dark grey, clear at the ends and opaque in the middle.
 constexpr float kFadeGrey = 5.0f / 255.0f;
 

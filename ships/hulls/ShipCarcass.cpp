@@ -5,6 +5,7 @@
 #include "ai/AIParameters.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
+#include "core/MathUtil.h"
 #include "core/Rand.h"
 #include "core/Stream.h"
 #include "effects/DustFX.h"
@@ -316,7 +317,8 @@ bool ShipCarcass::CanSee(BaseCarcass* other)
         return false;
     const float s = other->GetSignature();
     const float d = (other->GetPosition() - GetPosition()).Length();
-    if (d <= m_sensorLength.Get() && s >= 2.0f * d * std::sin(m_sensorResolution.Get() * 0.017453292f * 0.5f))
+    if (d <= m_sensorLength.Get() &&
+        s >= 2.0f * d * std::sin(m_sensorResolution.Get() * kDegreesToRadians * 0.5f))
         return true;
     // Radar modules join with the system modules.
     return false;

@@ -5,6 +5,7 @@
 #include "ai/AIParameters.h"
 #include "ai/RandomDirectionInCone.h"
 #include "core/Log.h"
+#include "core/MathUtil.h"
 #include "core/Rand.h"
 #include "engine/MeshObject.h"
 #include "script/ScriptParam.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
-
 // The ship that made the hit, when it is one.
 ShipCarcass* ShooterShip(const CollisionHit* hit)
 {
