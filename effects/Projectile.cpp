@@ -187,8 +187,8 @@ int32_t Projectile::CheckHit(float step)
 void Projectile::OnHit(CollisionHit& hit)
 {
     Stop();
-    if (hit.other != nullptr)
-        hit.other->TakeDamage(m_damage, m_damageKind, &m_direction, &hit, nullptr);
+    // The hit effect goes onto the hit mesh before the damage: a hull the hit destroys deletes its
+    // mesh, and the effect with it.
     Vector3 local;
     if (hit.GetLocalHitPoint(local))
         if (SceneObject* effect = MakeEffect(m_descriptor->hitSFX))
@@ -196,6 +196,8 @@ void Projectile::OnHit(CollisionHit& hit)
             effect->SetPosition(local);
             hit.otherPart->AttachChild(effect, 1);
         }
+    if (hit.other != nullptr)
+        hit.other->TakeDamage(m_damage, m_damageKind, &m_direction, &hit, nullptr);
     PlayWorldSound(m_descriptor->hitSoundName, hit.contact, m_descriptor->hitSoundVolume);
 }
 
