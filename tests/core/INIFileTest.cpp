@@ -157,7 +157,7 @@ TEST(INIFileParse, NamesOfAnyLengthAreFoundInAnyCase)
     // Their bytes hold the ends of each letter range and the neighbours that folding must leave
     // alone ('`' and '{' beside 'a'..'z', '@' and '[' beside 'A'..'Z'), once in plain ASCII and
     // once with Cyrillic letters mixed in.
-    const std::string patterns[] = {"a`z{A@Z[09_m", "a`z{\xE0\xFF\xC0\xDFA@Z[\xB8\xA8"};
+    const std::string patterns[] = {"a`z{A@Z[09_m", "a`z{\xE0\xFF\xC0\xDF" "A@Z[\xB8\xA8"};
     for (const std::string& pattern : patterns)
     {
         std::string text = "[Section]\n";
@@ -186,7 +186,9 @@ TEST(INIFileParse, NamesOfAnyLengthAreFoundInAnyCase)
             std::replace(neighbour.begin(), neighbour.end(), '@', '`');
             std::replace(neighbour.begin(), neighbour.end(), '[', '{');
             if (neighbour != upper)
+            {
                 EXPECT_FALSE(ini.HasKey("Section", neighbour.c_str())) << neighbour;
+            }
         }
     }
 }
