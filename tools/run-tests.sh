@@ -16,4 +16,7 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # the suites side by side, and LeakSanitizer's exit check has fewer driver threads to stop.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+# The sanitizer runtime of GCC 12 can take a dynamic TLS block of the GL driver for an old glibc's
+# layout and crash in the exit's leak check, after every test passed; that scan is not needed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:intercept_tls_get_addr=0"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
