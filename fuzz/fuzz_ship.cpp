@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the ship's full and minimal records (the first byte
-// chooses which) on a ship of the tests' own class, made from a small carcass
+// chooses which, and the hull: the tests' own class, an interceptor or a corvette), made from a small carcass
 // and module database: the arrays, attachment records, effect lists, restorers
 // and the modules fitted by name. A ship whose record loads is ticked, saved and
-// loaded again into a fresh ship, which must succeed; every ship then goes.
+// loaded again into a fresh ship, which must succeed; every ship then goes. The
+// database also holds one system module of each class by its class name.
 
 #include "core/MemoryStream.h"
 #include "engine/LayerId.h"
@@ -37,8 +38,13 @@ ModuleManager* SetUpWorld()
     WriteMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
     WriteMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
     std::ofstream(folder / "carcasses.xml")
-        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues()) << "</Carcasses>";
-    std::ofstream(folder / "modules.xml") << "<Modules>" << FittedModuleElements() << "</Modules>";
+        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues())
+        << ShipElement("Interceptor", "fighter", ShipValues())
+        << ShipElement("Corvette", "corvette", ShipValues()) << "</Carcasses>";
+    std::string elements = FittedModuleElements();
+    for (const auto& [tag, keys] : SystemModuleKeys())
+        elements += SystemElement(tag.c_str(), tag.c_str());
+    std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());
     for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
@@ -63,9 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 1u << 16)
         return 0;
     const bool minimal = (data[0] & 1) != 0;
+    // The next two bits choose the hull class: the tests' ship, an interceptor or a corvette.
+    constexpr const char* kHulls[] = {"testship", "fighter", "corvette", "testship"};
+    const char* hull = kHulls[(data[0] >> 1) & 3];
     MemoryStream in(0);
     in.Write(data + 1, static_cast<unsigned>(size - 1));
-    auto* ship = static_cast<ShipCarcass*>(modules->CreateCarcass("testship"));
+    auto* ship = static_cast<ShipCarcass*>(modules->CreateCarcass(hull));
     if (ship != nullptr && Load(*ship, in, minimal))
     {
         ship->PostLoad();
@@ -75,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MemoryStream saved(0);
         if (!(minimal ? ship->MinimalSaveState(saved) : ship->SaveState(saved)))
             __builtin_trap();
-        auto* copy = static_cast<ShipCarcass*>(modules->CreateCarcass("testship"));
+        auto* copy = static_cast<ShipCarcass*>(modules->CreateCarcass(hull));
         if (copy == nullptr || !Load(*copy, saved, minimal))
             __builtin_trap();
         copy->Kill();

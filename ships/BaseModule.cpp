@@ -68,6 +68,11 @@ bool BaseModule::OnLoaded(const XML::XMLElement& element)
     return true;
 }
 
+ShipCarcass* BaseModule::GetShip() const
+{
+    return m_attachInfo != nullptr ? m_attachInfo->GetCarcass() : nullptr;
+}
+
 void BaseModule::MoveToTrash()
 {
     m_attachInfo = nullptr;

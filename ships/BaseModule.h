@@ -12,6 +12,7 @@
 class Command;
 class LimitedUseModule;
 class ModuleAttachInfo;
+class ShipCarcass;
 
 // Which hulls accept a module.
 enum AttachType : int32_t
@@ -69,6 +70,8 @@ public:
     // Where the module hangs (not owned); null while it is not fitted.
     void SetAttachInfo(ModuleAttachInfo* attachInfo) { m_attachInfo = attachInfo; }
     ModuleAttachInfo* GetAttachInfo() const { return m_attachInfo; }
+    // The live ship the module hangs on; null while it is not fitted.
+    ShipCarcass* GetShip() const;
     int32_t GetAttachType() const { return m_attachType; }
 
 private:

@@ -354,12 +354,17 @@ int ModuleArray::Receive(Command* command)
     if (command == nullptr)
         return 1;
     const auto bits = static_cast<uint32_t>(command->GetCommandType());
-    for (size_t i = 0; i < m_records.size(); ++i)
+    // A module may leave the array while it handles the message (a used limited-use module told
+    // of the hangar), so the receivers are chosen before any is called.
+    std::vector<BaseModule*> receivers;
+    for (const std::unique_ptr<ModuleAttachInfo>& record : m_records)
     {
-        BaseModule* module = m_records[i]->GetModule();
+        BaseModule* module = record->GetModule();
         if (module != nullptr && (module->GetReceiver().GetFlags() & bits) != 0)
-            module->GetReceiver().OnCommand(command);
+            receivers.push_back(module);
     }
+    for (BaseModule* module : receivers)
+        module->GetReceiver().OnCommand(command);
     return 1;
 }
 

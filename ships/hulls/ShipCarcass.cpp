@@ -16,6 +16,7 @@
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
 #include "ships/physics/CollisionManager.h"
+#include "ships/systems/SystemModules.h"
 
 #include <cmath>
 
@@ -179,7 +180,7 @@ bool ShipCarcass::OnStateLoaded()
 void ShipCarcass::OnStored(Inventory* inventory)
 {
     BaseCarcass::OnStored(inventory);
-    m_hullRestorer = ValueRestorer(&m_hullWork, 1.0f, true);
+    SetHullRestorer(true);
 }
 
 void ShipCarcass::SetActive(bool on, bool force)
@@ -194,18 +195,6 @@ void ShipCarcass::UpdateTrailColor()
     // The flight's relation colour joins with the forces; without a flight the trails are white.
     if (GetMesh() != nullptr)
         GetMesh()->SetTrailColor(0xFFFFFFFFu);
-}
-
-template <class Fn> void ShipCarcass::ForEachModule(int32_t classId, Fn fn) const
-{
-    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
-    {
-        for (ModuleArrayIterator it = array->BeginOfKind(classId); it != array->End(); ++it)
-        {
-            if (BaseModule* module = it.GetModule())
-                fn(*module);
-        }
-    }
 }
 
 float ShipCarcass::CallHook(HookIndex hook, float v)
@@ -231,25 +220,32 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
 
 float ShipCarcass::GetMaxEnergy() const
 {
-    // The shields' energy joins with the system modules.
-    return m_maxEnergy.Get();
+    float energy = m_maxEnergy.Get();
+    ForEachModuleOf<ShieldModule>([&energy](ShieldModule& shield) { energy += shield.GetShieldEnergy(); });
+    return energy;
 }
 
 float ShipCarcass::GetEnergyRestore()
 {
-    return CallHook(kHookShieldRestore, m_baseEnergyRestore.Get());
+    float restore = m_baseEnergyRestore.Get();
+    ForEachModuleOf<ShieldModule>([&restore](ShieldModule& shield) { restore += shield.GetShieldRestore(); });
+    return CallHook(kHookShieldRestore, restore);
 }
 
 float ShipCarcass::GetMaxSpeed()
 {
-    // The moving-force modules' ratios join with the system modules; their product is 1 so far.
-    return CallHook(kHookMaxSpeed, ModifyByPilotSpeed(m_maxSpeed.Get()));
+    float speed = m_maxSpeed.Get();
+    ForEachModuleOf<MovingForceModule>([&speed](MovingForceModule& engine)
+                                       { speed *= engine.GetMovingForceRatio(); });
+    return CallHook(kHookMaxSpeed, ModifyByPilotSpeed(speed));
 }
 
 float ShipCarcass::ManeuverabilityFactor() const
 {
-    // The maneuverability modules join with the system modules; the product is 1 so far.
-    return 1.0f;
+    float factor = 1.0f;
+    ForEachModuleOf<ImproveManeuverabilityModule>([&factor](ImproveManeuverabilityModule& improver)
+                                                  { factor *= improver.GetFactor(); });
+    return factor;
 }
 
 float ShipCarcass::GetSteeringPower()
@@ -265,8 +261,10 @@ float ShipCarcass::GetManeuverability() const
 
 float ShipCarcass::GetSensorLength() const
 {
-    // Radar modules, which may reach further, join with the system modules.
-    return m_sensorLength.Get();
+    float length = m_sensorLength.Get();
+    ForEachModuleOf<RadarModule>([&length](RadarModule& radar)
+                                 { length = std::max(length, radar.GetMaxDistance()); });
+    return length;
 }
 
 float ShipCarcass::GetFireRateFactor() const
@@ -288,8 +286,8 @@ float ShipCarcass::GetSignature()
             s *= ai->m_nEPR;
         if (ai->m_nCloud > 0.0f && DustFX::FindCloudAt(GetPosition()) != nullptr)
             s /= ai->m_nCloud;
-        // Cloaking modules join with the system modules.
     }
+    ForEachModuleOf<CloakingModule>([&s](CloakingModule& cloak) { s = cloak.ApplyCloaking(s); });
     epr.StoreDefault();
     epr.Set(s);
     return s;
@@ -320,8 +318,9 @@ bool ShipCarcass::CanSee(BaseCarcass* other)
     if (d <= m_sensorLength.Get() &&
         s >= 2.0f * d * std::sin(m_sensorResolution.Get() * kDegreesToRadians * 0.5f))
         return true;
-    // Radar modules join with the system modules.
-    return false;
+    bool detected = false;
+    ForEachModuleOf<RadarModule>([&](RadarModule& radar) { detected = detected || radar.Detects(s, d); });
+    return detected;
 }
 
 int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list)
@@ -374,9 +373,12 @@ void ShipCarcass::Update(float dt)
         GetSignatureVariable().ClearHasDefault();
     }
     EngineSoundStep(dt);
-    // Cloaking modules (and the flight's cloak) join with the system modules and the forces;
-    // without them the wanted state stays off.
-    const int32_t wanted = 0;
+    // A plain cloaking module keeps the effect shown; the flight's cloak joins with the forces.
+    bool plainCloak = false;
+    ForEachModuleOf<CloakingModule>(
+        [&plainCloak](CloakingModule& cloak)
+        { plainCloak = plainCloak || !cloak.IsKindOf(FlightCloakingModule::GetStaticClassID()); });
+    const int32_t wanted = plainCloak ? 1 : 0;
     if (wanted != m_cloakState)
     {
         m_cloakState = wanted;

@@ -159,6 +159,7 @@ public:
     virtual void PushWholeBody(const Vector3& impulse);
     void Poison(const PoisoningRecord& record);
     const PoisoningRecord& GetPoisoning() const { return m_poisoning; }
+    void ClearPoisoning() { m_poisoning = PoisoningRecord(); }
     float GetJammerPower() const;
     virtual bool HasReadyLauncher() const;
     virtual float GetBestLauncherRange() const;
@@ -200,6 +201,8 @@ public:
     bool IsKillAwardPending() const { return m_killAwardPending.Get(); }
     bool IsRingWanted() const { return m_ringShown.Get(); }
     bool IsHullRestorerEnabled() const { return m_hullRestorer.IsEnabled(); }
+    // Switches the hull restorer and starts its period afresh.
+    void SetHullRestorer(bool enabled) { m_hullRestorer = ValueRestorer(&m_hullWork, 1.0f, enabled); }
     const PerkHookCache& GetHookCache(int index) const { return m_hookCaches[index]; }
 
 private:
@@ -233,6 +236,8 @@ private:
     bool BuildModuleArrays();
     // Each array's record, through fn.
     template <class Fn> void ForEachModule(int32_t classId, Fn fn) const;
+    // Each fitted module of the class (subclasses included), in array order, through fn.
+    template <class Module, class Fn> void ForEachModuleOf(Fn fn) const;
     void DeleteEngineSound();
     void EngineSoundStep(float dt);
     bool SaveEffectLists(StreamOut& out);
@@ -289,3 +294,21 @@ private:
     float m_engineRise = 1.0f;
     float m_engineFall = 1.0f;
 };
+
+template <class Fn> inline void ShipCarcass::ForEachModule(int32_t classId, Fn fn) const
+{
+    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
+    {
+        for (ModuleArrayIterator it = array->BeginOfKind(classId); it != array->End(); ++it)
+        {
+            if (BaseModule* module = it.GetModule())
+                fn(*module);
+        }
+    }
+}
+
+template <class Module, class Fn> inline void ShipCarcass::ForEachModuleOf(Fn fn) const
+{
+    ForEachModule(Module::GetStaticClassID().GetID(),
+                  [&fn](BaseModule& module) { fn(static_cast<Module&>(module)); });
+}

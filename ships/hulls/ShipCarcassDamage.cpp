@@ -13,6 +13,7 @@
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/CollisionManager.h"
+#include "ships/systems/SystemModules.h"
 
 #include <numbers>
 
@@ -54,7 +55,12 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
         if (static_cast<int32_t>(call.GetNumber(1)) != 0)
             amount = static_cast<float>(call.GetNumber(2));
     }
-    // Laser dissipators join with the system modules, the group's damage filter with the forces.
+    if (kind == kLaserDamage)
+    {
+        ForEachModuleOf<LaserDissipatorModule>([&amount](LaserDissipatorModule& dissipator)
+                                               { amount *= dissipator.GetDamageFactor(); });
+    }
+    // The group's damage filter joins with the forces.
     if (GetPilot() != nullptr)
     {
         ScriptParam call("ReduceDamageIfPilotIsHardToKill", 2, 1);
@@ -121,8 +127,16 @@ void ShipCarcass::Poison(const PoisoningRecord& record)
 
 float ShipCarcass::GetJammerPower() const
 {
-    // Jammers join with the system modules.
-    return 0.0f;
+    float largest = 0.0f;
+    float sum = 0.0f;
+    ForEachModuleOf<JammerModule>(
+        [&](JammerModule& jammer)
+        {
+            const float power = jammer.GetJammerPower();
+            largest = std::max(largest, power);
+            sum += power;
+        });
+    return (largest + sum) / 2.0f;
 }
 
 bool ShipCarcass::HasReadyLauncher() const

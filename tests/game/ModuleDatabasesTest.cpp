@@ -12,6 +12,7 @@
 #include "ships/AbstractModule.h"
 #include "ships/ModuleManager.h"
 #include "ships/ShipDescription.h"
+#include "ships/hulls/BaseCarcass.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,13 @@ TEST_F(ModuleDatabasesTest, TheDemoDatabasesLoadAndEveryElementIsMade)
         EXPECT_TRUE(description.StoredVariable::LoadFromXML(
             Modules().GetShipDescriptionDatabase()->FirstChildElement()))
             << name;
+        // Every module of the description fits its hull.
+        BaseCarcass* ship = Modules().CreateCarcassFromDesc(name.c_str());
+        ASSERT_NE(ship, nullptr) << name;
+        ship->Kill();
     }
     EXPECT_GE(ElementNames(Modules().GetModuleDatabase()).size(), 2u);
+    EXPECT_GE(ElementNames(Modules().GetShipDescriptionDatabase()).size(), 3u);
     EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
 }
 

@@ -1,15 +1,18 @@
 // A ship as drawn through the world's game camera, offscreen: the demo fighter
 // hull with a big gun on its nose point and a launcher on its pod point, each
 // module's own mesh hung there; then the same ship after the launcher was taken
-// off, its mesh gone with it.
+// off, its mesh gone with it. Then the demo's fighter and corvette built from
+// their ship descriptions, beside a pilotless interceptor under its label.
 #include "GameFixture.h"
 
 #include "core/Rand.h"
 #include "core/XMLDocument.h"
 #include "engine/MouseControl.h"
+#include "game/Game.h"
 #include "game/GameSession.h"
 #include "game/World.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/FighterCarcasses.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/ships/ShipTestClasses.h"
 
@@ -43,6 +46,8 @@ protected:
         // The ship goes before the scene that holds its mesh.
         if (m_ship != nullptr)
             m_ship->Kill();
+        for (BaseCarcass* other : m_others)
+            other->Kill();
         EmptyGameTrash();
         m_world.reset();
         GameFixture::TearDown();
@@ -59,6 +64,7 @@ protected:
 
     std::unique_ptr<World> m_world;
     ShipCarcass* m_ship = nullptr;
+    std::vector<BaseCarcass*> m_others;
 };
 
 TEST_F(ShipGoldenTest, AFighterWithABigGunAndALauncherAndAfterTheLauncherIsRemoved)
@@ -86,5 +92,37 @@ TEST_F(ShipGoldenTest, AFighterWithABigGunAndALauncherAndAfterTheLauncherIsRemov
     ASSERT_TRUE(m_ship->RemoveModule(pod));
     pod->Kill();
     EXPECT_TRUE(FrameMatches("ship_launcher_removed"));
+}
+
+TEST_F(ShipGoldenTest, TheDemoShipDescriptionsAndADriftingInterceptorWithItsLabel)
+{
+    ModuleManager& modules = *Root::GetModuleManager();
+    TheGame().LoadModuleDatabases();
+    ASSERT_TRUE(modules.IsLoaded());
+    modules.SetShowFloatingModules(true);
+    const struct
+    {
+        const char* description;
+        Vector3 position;
+    } ships[] = {{"fighter_std", {-6.0f, 3.0f, 24.0f}}, {"corvette_std", {0.0f, -3.5f, 30.0f}}};
+    // Seen from above, noses to the right.
+    const Quaternion view =
+        Quaternion::FromAxisAngle({0, 0, 1}, 1.2f) * Quaternion::FromAxisAngle({0, 1, 0}, 1.5707964f);
+    for (const auto& ship : ships)
+    {
+        BaseCarcass* hull = modules.CreateCarcassFromDesc(ship.description);
+        ASSERT_NE(hull, nullptr) << ship.description;
+        m_others.push_back(hull);
+        hull->SetPosition(ship.position, true);
+        hull->SetOrientation(view, true);
+    }
+    auto* drifting = dynamic_cast<Interceptor*>(modules.CreateCarcass("raider_a"));
+    ASSERT_NE(drifting, nullptr);
+    m_others.push_back(drifting);
+    drifting->SetPosition({7.0f, 3.5f, 22.0f}, true);
+    drifting->SetOrientation(view, true);
+    drifting->Update(0.0f);
+    ASSERT_TRUE(drifting->IsLabelShown());
+    EXPECT_TRUE(FrameMatches("ships_from_descriptions"));
 }
 } // namespace

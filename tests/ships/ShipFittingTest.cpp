@@ -5,6 +5,7 @@
 
 #include "ai/CommandKinds.h"
 #include "engine/MeshObject.h"
+#include "ships/SystemModule.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,20 +101,22 @@ TEST_F(ShipFittingTest, APointNameInAnyCaseFindsItsPointAndNoNameTakesTheFirstFr
 
 TEST_F(ShipFittingTest, TheAttachTypeDecidesWithTheCheckAndTheMinimalLoadSkipsIt)
 {
+    // Only interceptors and corvettes take fighter modules.
     const struct
     {
         const char* module;
+        const char* ship;
         bool fits;
     } cases[] = {
-        {"cannon", true},
-        {"fighter_cannon", false},
-        {"station_cannon", false},
-        {"sealed_cannon", false},
+        {"cannon", "testship", true},          {"fighter_cannon", "testship", false},
+        {"fighter_cannon", "fighter", true},   {"fighter_cannon", "corvette", true},
+        {"station_cannon", "testship", false}, {"station_cannon", "fighter", false},
+        {"sealed_cannon", "testship", false},  {"sealed_cannon", "corvette", false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.module);
-        TestShip* ship = MakeShip();
+        SCOPED_TRACE(testing::Message() << c.module << " on " << c.ship);
+        ShipCarcass* ship = MakeHull<ShipCarcass>(c.ship);
         BaseModule* module = Module(c.module);
         EXPECT_EQ(ship->IsAttachAllowed(module), c.fits);
         EXPECT_EQ(ship->CanAttachModule(module), c.fits);
@@ -205,15 +208,24 @@ TEST_F(ShipFittingTest, FindRefPointTrimsAndUpperCasesAndPrefersTheMeshsPoints)
 
 TEST_F(ShipFittingTest, TheReceiverHandsACommandOnlyToModulesWhoseBitsMeetIt)
 {
+    WriteDatabase("modules.xml",
+                  FittedModuleElements() + SystemElement("LimitedEngineBoosterModule", "booster"));
+    ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
     TestShip* ship = MakeShip();
     auto* cannon = static_cast<TestBigGun*>(Fit(*ship, "cannon"));
-    auto* scanner = static_cast<TestSystem*>(Fit(*ship, "scanner"));
     cannon->GetReceiver().Set(CommandStop().GetCommandType());
-    scanner->GetReceiver().Set(CommandAttack().GetCommandType());
+    // A running booster leaves its ship when (and only when) the hangar notification reaches it.
+    BaseModule* booster = Fit(*ship, "booster");
+    booster->GetLimitedUse()->Activate();
     CommandStop stop;
     EXPECT_EQ(ship->GetReceiver().OnCommand(&stop), 1);
     EXPECT_EQ(cannon->commands, 1);
-    EXPECT_EQ(scanner->commands, 0);
+    EXPECT_EQ(booster->GetShip(), ship);
+    CommandPlaceToHangarNotification docked;
+    EXPECT_EQ(ship->GetReceiver().OnCommand(&docked), 1);
+    EXPECT_EQ(cannon->commands, 1);
+    EXPECT_EQ(booster->GetShip(), nullptr);
+    EXPECT_TRUE(booster->IsDead());
     ship->SetActive(false, true);
     EXPECT_EQ(ship->GetReceiver().OnCommand(&stop), 0);
     ship->SetActive(true, true);

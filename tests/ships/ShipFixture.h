@@ -1,10 +1,12 @@
 #pragma once
 // A program folder with the fighter and module meshes and small carcass and
-// module databases of the tests' own ship and module classes, over the hull
-// fixture's root.
+// module databases of the tests' own ship and module classes (and an
+// interceptor "fighter" and a corvette "corvette" of the test ship's values),
+// over the hull fixture's root.
 
 #include "ships/HullFixture.h"
 #include "ships/ShipTestClasses.h"
+#include "ships/hulls/FighterCarcasses.h"
 #include "tools/imd/ShipMeshes.h"
 
 #include <string>
@@ -21,13 +23,15 @@ protected:
         WriteMesh("turret_a", ImdWriter::TurretModuleMesh());
         HullFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()));
+        WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) +
+                       ShipElement("Interceptor", "fighter", ShipValues()) +
+                       ShipElement("Corvette", "corvette", ShipValues()));
         WriteDatabase("modules.xml",
                       FittedModuleElements() +
                           ModuleElement("TestBigGun", "fighter_cannon", "biggun_a", "ONLY_FIGHTER") +
                           ModuleElement("TestBigGun", "station_cannon", "biggun_a", "ONLY_BIGSHIP") +
                           ModuleElement("TestBigGun", "sealed_cannon", "biggun_a", "NOT_ALLOWED") +
-                          ModuleElement("TestSystem", "station_scanner", "", "ONLY_BIGSHIP") +
+                          SystemElement("RadarModule", "station_scanner", {}, "ONLY_BIGSHIP") +
                           ModuleElement("TestGadget", "gadget", "", "ALL_SHIPS"));
         ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
     }
@@ -50,6 +54,13 @@ protected:
         if (ship != nullptr)
             ship->SetPosition(position, true);
         return ship;
+    }
+    // A hull of the carcass database of that class at the origin.
+    template <class Hull> Hull* MakeHull(const char* name)
+    {
+        auto* hull = dynamic_cast<Hull*>(m_modules->CreateCarcass(name));
+        EXPECT_NE(hull, nullptr) << name;
+        return hull;
     }
     BaseModule* Module(const char* name) { return m_modules->CreateModule(name); }
     // The module made and fitted at the point (the first free one for null); it must fit.

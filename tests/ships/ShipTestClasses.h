@@ -1,15 +1,15 @@
 #pragma once
 // A ship class and module classes of the tests' own, for the tests, the golden
-// images, the ship fuzz target and the hull benchmark until the game's ships
-// and modules exist: the ship only calls the ship's four record operations (as
-// the game's ships do); the modules are kinds of the big-gun, launcher and
-// system bases (and of BaseModule alone), registered under ids outside the
-// game's class table. Also the XML of their descriptions.
+// images, the ship fuzz target and the hull benchmark until the game's ships,
+// guns and launchers exist: the ship only calls the ship's four record
+// operations (as the game's ships do); the modules are kinds of the big-gun and
+// launcher bases (and of BaseModule alone), registered under ids outside the
+// game's class table. Also the XML of their descriptions and of the game's
+// system modules.
 
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
 #include "ships/BaseModule.h"
-#include "ships/SystemModule.h"
 #include "ships/hulls/ShipCarcass.h"
 
 #include <map>
@@ -60,7 +60,6 @@ public:
 
 using TestBigGun = TestModule<9811, 1>;
 using TestLauncher = TestModule<9812, 1>;
-using TestSystem = TestModule<9813, 0, SystemModule>;
 using TestGadget = TestModule<9814, 0>;
 
 inline const ClassRegistrar kTestShipRow(TestShip::kId, "TestShip", 3);
@@ -69,8 +68,6 @@ inline const ClassRegistrar kTestBigGunRow(9811, "TestBigGun", 16);
 inline const ClassFactoryRegistrar kTestBigGunCreator(ClassID(9811), &CreateNew<TestBigGun>);
 inline const ClassRegistrar kTestLauncherRow(9812, "TestLauncher", 21);
 inline const ClassFactoryRegistrar kTestLauncherCreator(ClassID(9812), &CreateNew<TestLauncher>);
-inline const ClassRegistrar kTestSystemRow(9813, "TestSystem", 25);
-inline const ClassFactoryRegistrar kTestSystemCreator(ClassID(9813), &CreateNew<TestSystem>);
 inline const ClassRegistrar kTestGadgetRow(9814, "TestGadget", 13);
 inline const ClassFactoryRegistrar kTestGadgetCreator(ClassID(9814), &CreateNew<TestGadget>);
 
@@ -140,13 +137,48 @@ inline std::string ShipElement(const char* tag, const char* name, const ShipValu
     return xml + "</HolderProperties></" + tag + ">";
 }
 
+// A module element with the children every module reads, then the class's own children.
 inline std::string ModuleElement(const char* tag, const char* name, const char* mesh, const char* attachType,
-                                 const char* mass = "2")
+                                 const char* mass = "2", const std::string& own = std::string())
 {
     return std::string("<") + tag + " name=\"" + name + "\">" + Child("short_name", name) +
            "<hint/><short_desc/><long_desc/>" + Child("mesh_name", mesh) + Child("flat_image", name) +
            Child("hit_points", "20") + Child("mass", mass) + Child("disable_trade", "0") +
-           Child("cost", "5") + Child("attach_type", attachType) + "</" + tag + ">";
+           Child("cost", "5") + Child("attach_type", attachType) + own + "</" + tag + ">";
+}
+
+// The keys of each system module class, with the value a test gets unless it names its own.
+inline const std::map<std::string, std::map<std::string, std::string>>& SystemModuleKeys()
+{
+    static const std::map<std::string, std::map<std::string, std::string>> keys = {
+        {"RadarModule", {{"resolution", "1"}, {"max_distance", "2000"}}},
+        {"CloakingModule", {{"cloaking_ratio", "0.5"}}},
+        {"FlightCloakingModule", {{"cloaking_ratio", "0.5"}}},
+        {"ShieldModule", {{"shield_energy", "30"}, {"shield_restore", "2"}}},
+        {"MovingForceModule", {{"moving_force_ratio", "1.5"}}},
+        {"RepairerModule", {{"repairment_speed", "10"}}},
+        {"FlightRepairerModule", {{"repairment_speed", "10"}}},
+        {"JammerModule", {{"jammer_power", "10"}, {"fx_name", "jam"}}},
+        {"FlightAMSModule", {{"jammer_power", "10"}}},
+        {"WeaponBoosterModule", {{"rate_of_fire_increase", "25"}, {"boost_time", "2"}}},
+        {"LimitedRepairerModule", {{"repairment_speed", "10"}, {"repairment_limit", "2"}}},
+        {"LimitedEngineBoosterModule", {{"moving_force_ratio", "2"}, {"boost_time", "2"}}},
+        {"ConstWeaponBoosterModule", {{"rate_of_fire_increase", "10"}}},
+        {"ImproveManeuverabilityModule", {{"rateOfManeuverability", "20"}}},
+        {"LaserDissipatorModule", {{"damage_reduce_ratio", "50"}}},
+    };
+    return keys;
+}
+
+// A system module element of the class with every key, the given values replacing the defaults.
+inline std::string SystemElement(const char* tag, const char* name,
+                                 const std::map<std::string, std::string>& values = {},
+                                 const char* attachType = "ALL_SHIPS", const char* mass = "3")
+{
+    std::string own;
+    for (const auto& [key, value] : SystemModuleKeys().at(tag))
+        own += Child(key, values.contains(key) ? values.at(key) : value);
+    return ModuleElement(tag, name, "", attachType, mass, own);
 }
 
 // The fitted modules every ship user of these classes needs: a big gun, a launcher and a system.
@@ -154,5 +186,5 @@ inline std::string FittedModuleElements()
 {
     return ModuleElement("TestBigGun", "cannon", "biggun_a", "ALL_SHIPS") +
            ModuleElement("TestLauncher", "pod", "launcher_a", "ALL_SHIPS") +
-           ModuleElement("TestSystem", "scanner", "", "ALL_SHIPS", "3");
+           SystemElement("RadarModule", "scanner");
 }

@@ -8,7 +8,9 @@
 //   "biggun_a"   a big gun barrel with its "GUNPOINT:Muzzle";
 //   "launcher_a" a rocket pod with its "GUNPOINT:Tube";
 //   "turret_a"   a turret base whose "TURRETGUNS:Guns" point carries the rise
-//                angles and the barrels' mesh.
+//                angles and the barrels' mesh;
+//   "corvette_a" a larger hull along +z with four "SMALLGUN" points, one
+//                "BIGGUN", one "TURRET", two engines and two glow flares.
 
 #include "tools/imd/ImdWriter.h"
 
@@ -76,6 +78,41 @@ inline Mesh FighterMesh()
                        {{0.0f, 0.0f, -1.0f}, 1.0f},
                        {{-1.5f, -0.1f, -0.5f}, 0.7f},
                        {{1.5f, -0.1f, -0.5f}, 0.7f}};
+    return mesh;
+}
+
+inline Mesh CorvetteMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("corvette", "demo\\hull.dds"));
+    mesh.parts.push_back(Box(1.6f, 0.9f, 5.0f, 0));
+    Part bridge = Box(0.8f, 0.5f, 1.4f, 0);
+    Place(bridge, {0.0f, 0.7f, -1.0f}, {1, 1, 1});
+    mesh.parts.push_back(bridge);
+    Part fins = Box(4.4f, 0.15f, 1.6f, 0);
+    Place(fins, {0.0f, -0.2f, -2.6f}, {1, 1, 1});
+    mesh.parts.push_back(fins);
+    for (const float x : {-0.8f, 0.8f})
+    {
+        RefPoint engine = At("Fire:fighter.tl fighter.efx", x, 0.0f, -5.2f, {0.7f, 0.7f, 4.0f}, 0xFF60A0FF);
+        engine.matrix[0] = -1.0f;
+        engine.matrix[10] = -1.0f;
+        mesh.refPoints.push_back(engine);
+        mesh.refPoints.push_back(At("FLARE:T1", x * 5.0f, -0.2f, -2.6f, {1, 1, 1}, 0xFFFF4040));
+    }
+    mesh.refPoints.push_back(At("SMALLGUN:FrontLeft", -1.0f, -0.3f, 3.0f));
+    mesh.refPoints.push_back(At("SMALLGUN:FrontRight", 1.0f, -0.3f, 3.0f));
+    mesh.refPoints.push_back(At("SMALLGUN:RearLeft", -2.0f, -0.3f, -2.0f));
+    mesh.refPoints.push_back(At("SMALLGUN:RearRight", 2.0f, -0.3f, -2.0f));
+    mesh.refPoints.push_back(At("BIGGUN:Nose", 0.0f, -0.6f, 4.9f));
+    mesh.refPoints.push_back(At("TURRET:Top", 0.0f, 1.0f, 1.0f));
+    mesh.hasBounds = true;
+    mesh.bounds = {{0.0f, 0.0f, 0.0f}, 5.6f};
+    mesh.subSpheres = {{{0.0f, 0.0f, 2.6f}, 1.6f},
+                       {{0.0f, 0.0f, -0.4f}, 1.6f},
+                       {{0.0f, 0.0f, -3.2f}, 1.6f},
+                       {{-1.9f, -0.2f, -2.6f}, 0.9f},
+                       {{1.9f, -0.2f, -2.6f}, 0.9f}};
     return mesh;
 }
 

@@ -221,6 +221,7 @@ int main(int argc, char** argv)
         {"biggun_a", BigGunMesh},
         {"launcher_a", LauncherMesh},
         {"turret_a", TurretModuleMesh},
+        {"corvette_a", CorvetteMesh},
     };
     for (const auto& mesh : meshes)
     {

@@ -1,0 +1,144 @@
+#include "ships/hulls/FighterCarcasses.h"
+
+#include "ai/CommandKinds.h"
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
+#include "core/Stream.h"
+#include "game/Root.h"
+#include "ships/ModuleManager.h"
+
+namespace
+{
+const ClassRegistrar kInterceptorRow(6, "Interceptor", 3);
+const ClassID CLSID_Interceptor(6);
+const ClassFactoryRegistrar kInterceptorCreator(CLSID_Interceptor, &CreateNew<Interceptor>);
+const ClassRegistrar kCorvetteRow(7, "Corvette", 3);
+const ClassID CLSID_Corvette(7);
+const ClassFactoryRegistrar kCorvetteCreator(CLSID_Corvette, &CreateNew<Corvette>);
+
+// The class of the big ships that carry fighters in their hangars.
+const ClassID CLSID_BigShip(5);
+} // namespace
+
+Corvette::Corvette(const char* name) : ShipCarcass(name)
+{
+    SetVariableName("Corvette");
+}
+
+const ClassID& Corvette::GetStaticClassID()
+{
+    return CLSID_Corvette;
+}
+
+bool Corvette::IsKindOf(const ClassID& id) const
+{
+    return id == CLSID_Corvette || ShipCarcass::IsKindOf(id);
+}
+
+Interceptor::Interceptor(const char* name) : ShipCarcass(name)
+{
+    SetVariableName("Interceptor");
+}
+
+const ClassID& Interceptor::GetStaticClassID()
+{
+    return CLSID_Interceptor;
+}
+
+bool Interceptor::IsKindOf(const ClassID& id) const
+{
+    return id == CLSID_Interceptor || ShipCarcass::IsKindOf(id);
+}
+
+bool Interceptor::SaveState(StreamOut& out)
+{
+    bool written = ShipCarcass::SaveState(out);
+    written = m_carrier.Save(out) && written;
+    written = out.WriteInt32(m_noCollision) && written;
+    written = out.WriteFloat(m_noCollisionTime) && written;
+    return out.WriteInt32(m_label.HasSign() ? 1 : 0) && written;
+}
+
+bool Interceptor::LoadState(StreamIn& in)
+{
+    int32_t labelShown = 0;
+    if (!ShipCarcass::LoadState(in) || !m_carrier.Load(in) || !in.ReadInt32(m_noCollision) ||
+        !in.ReadFloat(m_noCollisionTime) || !in.ReadInt32(labelShown))
+        return false;
+    if (labelShown != 0)
+        m_label.CreateSign(GetMesh());
+    return true;
+}
+
+bool Interceptor::MinimalSaveState(StreamOut& out)
+{
+    const bool written = ShipCarcass::MinimalSaveState(out);
+    return m_carrier.Save(out) && written;
+}
+
+bool Interceptor::MinimalLoadState(StreamIn& in)
+{
+    return ShipCarcass::MinimalLoadState(in) && m_carrier.Load(in);
+}
+
+void Interceptor::Update(float dt)
+{
+    ShipCarcass::Update(dt);
+    if (m_noCollision != 0)
+    {
+        if (m_noCollisionTime > 0.0f)
+        {
+            m_noCollisionTime -= dt;
+            SetCollidable(false);
+        }
+        else
+        {
+            m_noCollision = 0;
+            SetCollidable(true);
+        }
+    }
+    if (GetMesh() == nullptr)
+    {
+        m_label.DeleteSign();
+        return;
+    }
+    const ModuleManager* modules = Root::Find<ModuleManager>();
+    if (GetPilot() == nullptr && !m_label.HasSign() && !IsDead() && IsActive() && modules != nullptr &&
+        modules->GetShowFloatingModules())
+        m_label.CreateSign(GetMesh());
+}
+
+BaseCarcass* Interceptor::GetCarrier()
+{
+    GameObject* carrier = m_carrier.Get();
+    return carrier != nullptr && carrier->IsKindOf(CLSID_BigShip) ? static_cast<BaseCarcass*>(carrier)
+                                                                  : nullptr;
+}
+
+void Interceptor::SuspendCollisionFor(float seconds)
+{
+    SetCollidable(false);
+    m_noCollision = 1;
+    m_noCollisionTime = seconds;
+}
+
+void Interceptor::OnDocked(BaseCarcass* carrier)
+{
+    m_carrier.Assign(carrier);
+    // The flight member's task "to base", the pilot's place at the base and the battle camera
+    // join with the pilots, the forces and the battle interface.
+    CommandPlaceToHangarNotification docked;
+    GetReceiver().OnCommand(&docked);
+    HideEffects();
+    ClearPoisoning();
+    SetActive(false, true);
+    SetHullRestorer(true);
+}
+
+void Interceptor::OnLaunched()
+{
+    m_carrier.Release();
+    ShowEffects();
+    SetActive(true, true);
+    SetHullRestorer(false);
+}
