@@ -434,6 +434,7 @@ void PlaneSymbol::Rebuild()
         }
         ++m_drawnCount;
     }
+    m_bounds = SymbolBounds::Of(m_vertices.data(), 4 * m_drawnCount);
     m_dirty = 0;
 }
 
@@ -443,13 +444,9 @@ void PlaneSymbol::Render(float)
         return;
     Rebuild();
     Engine3D* engine = Root::Find<Engine3D>();
-    if (m_drawnCount == 0 || engine == nullptr)
-        return;
-    engine->SetBlendMode(m_blendMode);
-    engine->SetTexture(m_texture, 0);
-    SymbolBatch* batch = engine->GetSymbolBatch();
+    SymbolBatch* batch = engine ? engine->GetSymbolBatch() : nullptr;
     // A symbol larger than the engine's symbol buffer is not drawn.
-    if (batch == nullptr || 4 * m_drawnCount > Engine3D::kSymbolVertexCapacity)
+    if (m_drawnCount == 0 || batch == nullptr || 4 * m_drawnCount > Engine3D::kSymbolVertexCapacity)
         return;
-    batch->Append(m_vertices.data(), m_drawnCount);
+    batch->Add(m_texture, m_blendMode, m_vertices.data(), m_drawnCount, m_bounds);
 }

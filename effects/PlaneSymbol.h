@@ -143,4 +143,6 @@ private:
     int32_t m_dirty = 1;
     int32_t m_drawnCount = 0;
     std::vector<PlaneSymbolVertex> m_vertices;
+    // What the drawn quads cover, kept with the vertices for the symbol batch.
+    SymbolBounds m_bounds;
 };

@@ -1,15 +1,17 @@
 #pragma once
-// The engine's two batch records: room for 1,000 quads of four vertices each, which
-// the effects fill quad by quad and which draw through a shared dynamic vertex ring
-// with the shared quad indices, every quad filled since the last flush in one
-// indexed draw. The quad batch holds camera-facing quads (vertex format 3), the
-// symbol batch screen quads (vertex format 5). At most one batch of an engine holds
-// undrawn quads at a time, and the engine draws them before any state change made
-// through it, so batched quads keep their place in the drawing order and draw with
-// the states they were filled under.
+// The engine's two batch records, which draw through a shared dynamic vertex ring
+// with the shared quad indices. The quad batch holds camera-facing quads (vertex
+// format 3): room for 1,000 quads of four vertices each, which the effects fill
+// quad by quad, every quad filled since the last flush in one indexed draw under the
+// states they were filled under. The symbol batch holds screen quads (vertex format
+// 5) with the texture and blend mode of each symbol, one draw per run of symbols
+// sharing them. At most one batch of an engine holds undrawn quads at a time, and
+// the engine draws them before any state change made through it, so batched quads
+// keep their place in the drawing order.
 
 #include "core/Vector3.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,6 +19,7 @@
 class DynamicVertexBuffer;
 class IndexBuffer;
 class Engine3D;
+class TextureResource;
 
 // A vertex of the camera-facing quads (vertex format 3).
 struct QuadVertex
@@ -91,8 +94,87 @@ public:
     using BatchRecord::BatchRecord;
 };
 
-class SymbolBatch final : public BatchRecord<PlaneSymbolVertex>
+// The rectangle screen quads cover, in back-buffer pixels; endless when a corner is no number.
+struct SymbolBounds
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+
+    static SymbolBounds Of(const PlaneSymbolVertex* vertices, int32_t vertexCount);
+    // Whether the two share a point; touching edges count.
+    bool Overlaps(const SymbolBounds& other) const
+    {
+        return x0 <= other.x1 && other.x0 <= x1 && y0 <= other.y1 && other.y0 <= y1;
+    }
+};
+
+// Screen quads kept in groups of one texture and blend mode, drawn group after group. A symbol gets
+// a level: the highest level of the symbols added before it that its bounds overlap, one higher
+// where such a symbol has other states. The groups draw by level, each level's groups one after
+// another, so two overlapping symbols always draw in the order they were added, while symbols
+// that do not overlap may draw out of order: on a screen where pictures and captions alternate,
+// each texture draws about once per level of stacking instead of once per symbol.
+class SymbolBatch final : public PendingBatch
 {
 public:
-    using BatchRecord::BatchRecord;
+    // Quads waiting at most (the engine's symbol ring), and groups at most before everything is drawn.
+    static constexpr int32_t kQuadCapacity = 2500;
+    static constexpr int32_t kMaxGroups = 64;
+
+    // An empty batch drawing through the ring and the quad indices; the engine, when given, hears when
+    // quads start waiting and when they are drawn, and sets each group's states.
+    SymbolBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, Engine3D* engine);
+    // Gives back the textures of quads never drawn.
+    ~SymbolBatch() override;
+
+    // Adds quadCount quads (four vertices each, in back-buffer pixels, within the bounds) to be drawn
+    // with the texture (null: untextured) and the engine's blend mode; the texture is held until they
+    // are drawn. More than kQuadCapacity quads draw nothing.
+    void Add(TextureResource* texture, int32_t blendMode, const PlaneSymbolVertex* vertices,
+             int32_t quadCount, const SymbolBounds& bounds);
+    // Draws the groups by level, each with its texture and blend mode set through the engine.
+    void Flush() override;
+
+    // The quads and the groups (draws) waiting.
+    int32_t GetCount() const { return m_count; }
+    int32_t GetGroupCount() const { return m_groupCount; }
+
+private:
+    struct Group
+    {
+        int32_t level = 0;
+        TextureResource* texture = nullptr;
+        int32_t blendMode = 0;
+        std::vector<PlaneSymbolVertex> vertices;
+    };
+    // The bounds, level and states of an added symbol, kept in every cell of the screen grid they touch,
+    // so a new symbol meets only the symbols near it.
+    struct Placed
+    {
+        SymbolBounds bounds;
+        int32_t level;
+        int32_t blendMode;
+        const TextureResource* texture;
+    };
+    // Cells of kCellPixels; the edge cells take everything beyond the grid.
+    static constexpr int32_t kCellPixels = 64;
+    static constexpr int32_t kGridCells = 32;
+
+    // The level of a symbol of these states with the bounds, from the symbols in the cells given.
+    int32_t LevelOf(const TextureResource* texture, int32_t blendMode, const SymbolBounds& bounds,
+                    const int32_t (&cells)[4]) const;
+    // Drops the waiting quads, giving their textures back.
+    void Clear();
+
+    std::array<Group, kMaxGroups> m_groups;
+    int32_t m_groupCount = 0;
+    int32_t m_count = 0;
+    std::vector<std::vector<Placed>> m_grid;
+    // The cells holding symbols, to empty at the next flush.
+    std::vector<int32_t> m_usedCells;
+    DynamicVertexBuffer* m_vertices;
+    IndexBuffer* m_indices;
+    Engine3D* m_engine;
 };

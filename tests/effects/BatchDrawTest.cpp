@@ -8,6 +8,7 @@
 #include "game/Root.h"
 #include "tests/effects/EffectsGoldenTest.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -69,7 +70,9 @@ const std::vector<int> kRedPixels{255, 0, 0};
 const std::vector<int> kGreenPixels{0, 255, 0};
 const std::vector<int> kBluePixels{0, 0, 255};
 
-TEST_F(BatchDrawTest, SymbolsJoinWhileTextureBlendModeAndEngineStatesStay)
+// A symbol joins the group of its states at the level of what lies under it; symbols that do not
+// overlap join across others, overlapping ones of other states stack up a level.
+TEST_F(BatchDrawTest, SymbolsJoinTheirStatesAtTheLevelOfWhatLiesUnderThem)
 {
     enum Kind
     {
@@ -80,26 +83,46 @@ TEST_F(BatchDrawTest, SymbolsJoinWhileTextureBlendModeAndEngineStatesStay)
     struct Step
     {
         Kind kind;
-        bool textured;
-        int32_t blendMode;
-        int32_t quads;
+        bool textured = true;
+        int32_t blendMode = 1;
+        int32_t quads = 1;
+        float x = 0.0f;
     };
     struct Case
     {
         const char* name;
         std::vector<Step> steps;
-        int32_t waitingSymbolQuads;
+        int32_t waitingQuads;
+        int32_t waitingGroups;
     };
     const Case cases[] = {
-        {"same texture and blend mode", {{kSymbol, true, 1, 2}, {kSymbol, true, 1, 3}}, 5},
-        {"another blend mode", {{kSymbol, true, 1, 2}, {kSymbol, true, 3, 3}}, 3},
-        {"another texture", {{kSymbol, true, 1, 2}, {kSymbol, false, 1, 3}}, 3},
+        {"same states", {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, true, 1, 3, 0.0f}}, 5, 1},
+        {"another blend mode over it", {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, true, 3, 3, 0.0f}}, 5, 2},
+        {"another texture over it", {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, false, 1, 3, 0.0f}}, 5, 2},
+        {"states alternating side by side",
+         {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, false, 1, 2, 40.0f}, {kSymbol, true, 1, 2, 80.0f}},
+         6,
+         2},
+        {"states alternating in a stack",
+         {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, false, 1, 2, 15.0f}, {kSymbol, true, 1, 2, 30.0f}},
+         6,
+         3},
+        {"a symbol beside the stack joins its bottom",
+         {{kSymbol, true, 1, 2, 0.0f}, {kSymbol, false, 1, 2, 15.0f}, {kSymbol, true, 1, 1, 100.0f}},
+         5,
+         2},
+        {"edges that touch count as overlapping",
+         {{kSymbol, true, 1, 1, 0.0f}, {kSymbol, false, 1, 1, 10.0f}},
+         2,
+         2},
         {"a world matrix between",
-         {{kSymbol, true, 1, 2}, {kWorldMatrix, false, 0, 0}, {kSymbol, true, 1, 3}},
-         3},
+         {{kSymbol, true, 1, 2, 0.0f}, {kWorldMatrix, true, 1, 1, 0.0f}, {kSymbol, true, 1, 3, 0.0f}},
+         3,
+         1},
         {"camera-facing quads of the same states between",
-         {{kSymbol, true, 1, 2}, {kCameraQuad, true, 1, 1}, {kSymbol, true, 1, 3}},
-         3},
+         {{kSymbol, true, 1, 2, 0.0f}, {kCameraQuad, true, 1, 1, 0.0f}, {kSymbol, true, 1, 3, 0.0f}},
+         3,
+         1},
     };
     Engine3D& engine = *Root::Find<Engine3D>();
     SymbolTexture* texture = LineTexture();
@@ -115,6 +138,7 @@ TEST_F(BatchDrawTest, SymbolsJoinWhileTextureBlendModeAndEngineStatesStay)
             if (step.kind == kSymbol)
             {
                 made.push_back(MakeSymbol(stepTexture, step.blendMode, step.quads, 0xFFFFFFFF));
+                made.back()->SetPosition(step.x, 0.0f, -1);
                 made.back()->Render(1.0f);
             }
             else if (step.kind == kWorldMatrix)
@@ -129,7 +153,8 @@ TEST_F(BatchDrawTest, SymbolsJoinWhileTextureBlendModeAndEngineStatesStay)
                 EXPECT_EQ(symbols.GetCount(), 0) << test.name << ": the symbols waiting are drawn first";
             }
         }
-        EXPECT_EQ(symbols.GetCount(), test.waitingSymbolQuads) << test.name;
+        EXPECT_EQ(symbols.GetCount(), test.waitingQuads) << test.name;
+        EXPECT_EQ(symbols.GetGroupCount(), test.waitingGroups) << test.name;
         EXPECT_EQ(quads.GetCount(), 0) << test.name;
         engine.FlushBatches();
         EXPECT_EQ(symbols.GetCount(), 0) << test.name;
@@ -137,6 +162,21 @@ TEST_F(BatchDrawTest, SymbolsJoinWhileTextureBlendModeAndEngineStatesStay)
             delete symbol;
     }
     texture->Release();
+}
+
+TEST_F(BatchDrawTest, SymbolBoundsCoverEveryCornerAndEndlesslyForACornerThatIsNoNumber)
+{
+    const PlaneSymbolVertex corners[4] = {{5, 7}, {-2, 9}, {4, 30}, {12, 8}};
+    const SymbolBounds bounds = SymbolBounds::Of(corners, 4);
+    EXPECT_EQ(bounds.x0, -2.0f);
+    EXPECT_EQ(bounds.y0, 7.0f);
+    EXPECT_EQ(bounds.x1, 12.0f);
+    EXPECT_EQ(bounds.y1, 30.0f);
+    PlaneSymbolVertex broken[4] = {{5, 7}, {6, 7}, {5, 8}, {6, 8}};
+    broken[2].y = std::nanf("");
+    const SymbolBounds endless = SymbolBounds::Of(broken, 4);
+    EXPECT_TRUE(endless.Overlaps(SymbolBounds{1e30f, -1e30f, 1e30f, -1e30f}));
+    EXPECT_TRUE(endless.Overlaps(bounds));
 }
 
 // The layer draws its newest item first, so each picture is made from its top down.
@@ -149,6 +189,21 @@ TEST_F(BatchDrawTest, SymbolsKeepTheirOrderAroundAnotherBlendMode)
     EXPECT_EQ(PixelAt(80, 60), kBluePixels);
     EXPECT_EQ(PixelAt(30, 60), kGreenPixels);
     EXPECT_EQ(PixelAt(130, 60), kRedPixels);
+}
+
+// Red and blue share their states; the blue one lies over the green one, which lies over the red one,
+// and a red one beside them joins the bottom red one.
+TEST_F(BatchDrawTest, SymbolsOverOthersOfOtherStatesDrawAfterThemWhileOnesBesideThemJoinEarlier)
+{
+    Cover(120, 0, 160, 40, 0, 0xFFFF0000);
+    Cover(70, 70, 110, 110, 0, 0xFF0000FF);
+    Cover(40, 40, 90, 90, 1, 0xFF00FF00);
+    Cover(0, 0, 60, 60, 0, 0xFFFF0000);
+    RenderFrame();
+    EXPECT_EQ(PixelAt(20, 20), kRedPixels);
+    EXPECT_EQ(PixelAt(50, 50), kGreenPixels);
+    EXPECT_EQ(PixelAt(80, 80), kBluePixels);
+    EXPECT_EQ(PixelAt(140, 20), kRedPixels);
 }
 
 TEST_F(BatchDrawTest, SymbolsKeepTheirOrderAroundAnItemDrawingOtherwise)

@@ -1,7 +1,8 @@
-// Measures the GUI: one screen of 10 framed windows, each with 25 panels showing a
-// picture and a caption, 24 texts (two of them wrapped), two buttons, a scroll bar,
-// an edit and a rich text with a scroll bar, laid out, updated and drawn every frame
-// through the engine's frame, offscreen. Not a test.
+// Measures the GUI: one screen of about 550 components holding every class a screen can
+// hold: 10 framed windows, each with 25 small components of every kind (most of them panels
+// showing a picture and a caption), 13 texts (two of them wrapped), two buttons, a scroll bar,
+// an edit and a rich text with a scroll bar, and the drop-down console at rest, laid out,
+// updated and drawn every frame through the engine's frame, offscreen. Not a test.
 //   SDL_VIDEODRIVER=offscreen gui_bench [program folder, default .]
 // The program folder holds DATA with the demo GUI pictures and fonts (the build folder).
 // Prints the frame rate and the main thread's CPU time per frame split into the GL
@@ -33,19 +34,59 @@ namespace
 {
 constexpr int kWindows = 10;
 constexpr int kPanels = 25;
-constexpr int kTexts = 24;
+constexpr int kTexts = 13;
 // Buttons, a scroll bar, an edit and a rich text per window.
 constexpr const char* kControls[] = {"B0", "B1", "S", "E", "R"};
 constexpr int kControlCount = 5;
 constexpr int kFrames = 200;
 constexpr double kGUIGoalMilliseconds = 1.0;
 
+// What each of a window's kPanels small components is: every class a window can hold, panels for
+// the rest. The console, a window of its own, is the screen's last child.
+struct PanelKind
+{
+    const char* className;
+    const char* keys;
+};
+constexpr PanelKind kPanelKinds[] = {
+    {"GUIPanel", ""},
+    {"GUIComponent", ""},
+    {"GUIVisual", ""},
+    {"GUIText", "Caption=t\n"},
+    {"GUIButton", "Caption=B\n"},
+    {"GUICheckBox", "Checked=1\n"},
+    {"GUIRadioButton", "radio_group=1\n"},
+    {"GUIRadioButton", "radio_group=1\nChecked=1\n"},
+    {"GUIProgressBar", "active_tex=White\nslider_tex=White\nfon_tex=White\nvalue=40\n"},
+    {"GUIStepProgressBar", "active_tex=White\nslider_tex=White\nfon_tex=White\nvalue=70\n"},
+    {"GUIMenu", "Item_Count=2\nItem_Height=8\nItem_Spacing=2\nItem0_Caption=a\nItem1_Caption=b\n"},
+    {"GUIAnimatedMenu", "Item_Count=2\nItem_Height=8\nItem_Spacing=2\nFXEffect=SHOWUPDOWN\n"},
+    {"GUIPopupMenu", "Item_Count=2\nItem0_Caption=a\nItem1_Caption=-\nTexture_Separator=White\n"},
+    {"GUIScrollPanel", "item_height=8\n"},
+    {"GUIVariableScrollPanel", ""},
+    {"GUIEdit", ""},
+    {"GUISpinEdit", ""},
+    {"GUIAdvText", "Text=</color:1 1 0 1/>rich\n"},
+    {"GUIScreenLog", ""},
+    {"GUIScrollBar", ""},
+};
+
+// The components of a tree, the root included.
+int CountComponents(const GUIComponent& component)
+{
+    int count = 1;
+    for (int32_t i = 0; i < component.GetChildCount(); ++i)
+        count += CountComponents(*component.GetChild(i));
+    return count;
+}
+
 // The screen description: a full-screen window holding the framed windows.
 std::string ScreenText()
 {
-    std::string text = "[Screen]\nChild=" + std::to_string(kWindows) + "\n";
+    std::string text = "[Screen]\nChild=" + std::to_string(kWindows + 1) + "\n";
     for (int w = 0; w < kWindows; ++w)
         text += "Object" + std::to_string(w + 1) + "=W" + std::to_string(w) + "\n";
+    text += "Object" + std::to_string(kWindows + 1) + "=C\n[C]\nClass=GUIConsole\nWidth=800\nHeight=300\n";
     for (int w = 0; w < kWindows; ++w)
     {
         text += "[W" + std::to_string(w) + "]\nClass=GUIWindow\nLeft=" + std::to_string(w % 5 * 160) +
@@ -68,11 +109,14 @@ std::string ScreenText()
             "[R]\nClass=GUIAdvText\nLeft=8\nTop=268\nWidth=144\nHeight=26\nword_wrap=1\n"
             "Text=</color:1 1 1/>Rich text|</color:1 .5 .5/>in colours@tab@with a tab|and a third line\n";
     for (int i = 0; i < kPanels; ++i)
-        text += "[P" + std::to_string(i) + "]\nClass=GUIPanel\nLeft=" + std::to_string(8 + i % 5 * 29) +
-                "\nTop=" + std::to_string(8 + i / 5 * 24) +
+    {
+        const PanelKind& kind = kPanelKinds[static_cast<size_t>(i) % std::size(kPanelKinds)];
+        text += "[P" + std::to_string(i) + "]\nClass=" + kind.className +
+                "\nLeft=" + std::to_string(8 + i % 5 * 29) + "\nTop=" + std::to_string(8 + i / 5 * 24) +
                 "\nWidth=26\nHeight=20\nTexture=White\nStretch=1\n"
                 "Color=0.3 0.4 0.8 1\nCaption=P" +
-                std::to_string(i) + "\nAligment=ALH_CENTER|ALV_CENTER\n";
+                std::to_string(i) + "\nAligment=ALH_CENTER|ALV_CENTER\n" + kind.keys;
+    }
     for (int i = kPanels; i < kPanels + kTexts; ++i)
         text += "[T" + std::to_string(i) + "]\nClass=GUIText\nLeft=" + std::to_string(8 + i % 2 * 72) +
                 "\nTop=" + std::to_string(130 + (i - kPanels) / 2 * 14) + "\nWidth=70\nCaption=" +
@@ -174,7 +218,10 @@ int main(int argc, char** argv)
     }
     gui->ShowWindow(screen);
     gui->SetFocus(screen);
-    const double withGUI = RunFrames("screen of 550 components", gui);
+    // The screen window itself is no component of the screen.
+    const int components = CountComponents(*screen) - 1;
+    const std::string what = "screen of " + std::to_string(components) + " components of every class";
+    const double withGUI = RunFrames(what.c_str(), gui);
     const double guiOwn = withGUI - empty;
 
     double flat = 0.0;
