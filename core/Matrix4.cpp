@@ -16,20 +16,6 @@ void SetRotationRows(Matrix4& matrix, const Vector3 (&rows)[3])
 }
 } // namespace
 
-Vector3 Matrix4::TransformPoint(const Vector3& p) const
-{
-    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
-}
-
-Vector4 Matrix4::TransformVector4(const Vector4& v) const
-{
-    return {v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12],
-            v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
-            v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14],
-            v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]};
-}
-
 Matrix4& Matrix4::operator*=(const Matrix4& other)
 {
     Matrix4 product;

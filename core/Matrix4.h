@@ -16,9 +16,19 @@ struct Matrix4
     static const Matrix4 kIdentity;
 
     // (x, y, z, 1) * M, first three components.
-    Vector3 TransformPoint(const Vector3& p) const;
+    constexpr Vector3 TransformPoint(const Vector3& p) const
+    {
+        return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+    }
     // The row vector times the matrix, all four components.
-    Vector4 TransformVector4(const Vector4& v) const;
+    constexpr Vector4 TransformVector4(const Vector4& v) const
+    {
+        return {v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12],
+                v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
+                v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14],
+                v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]};
+    }
     // this = this * other: applying the result applies this first, then other.
     Matrix4& operator*=(const Matrix4& other);
     // Inverse of a rotation-plus-translation matrix (transposed rotation, translation moved back).

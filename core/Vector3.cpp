@@ -4,48 +4,9 @@
 
 #include <cmath>
 
-Vector3& Vector3::operator+=(const Vector3& b)
-{
-    x += b.x;
-    y += b.y;
-    z += b.z;
-    return *this;
-}
-
-Vector3& Vector3::operator-=(const Vector3& b)
-{
-    x -= b.x;
-    y -= b.y;
-    z -= b.z;
-    return *this;
-}
-
-Vector3& Vector3::operator*=(float s)
-{
-    x *= s;
-    y *= s;
-    z *= s;
-    return *this;
-}
-
 Vector3 Vector3::Divide(float s) const
 {
     return *this * (1.0f / s);
-}
-
-float Vector3::Length() const
-{
-    return std::sqrt(LengthSq());
-}
-
-void Vector3::Normalize()
-{
-    *this *= 1.0f / Length();
-}
-
-Vector3 Vector3::GetNormalized() const
-{
-    return *this * (1.0f / Length());
 }
 
 int Vector3::LargestAxis() const

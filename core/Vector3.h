@@ -1,6 +1,8 @@
 #pragma once
 // Three-component float vector; Direct3D's left-handed frame (+Z forward, +Y up).
 
+#include <cmath>
+
 struct Vector3
 {
     float x = 0.0f;
@@ -22,9 +24,27 @@ struct Vector3
     constexpr Vector3 operator-(const Vector3& b) const { return {x - b.x, y - b.y, z - b.z}; }
     // Every component negated.
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-    Vector3& operator+=(const Vector3& b);
-    Vector3& operator-=(const Vector3& b);
-    Vector3& operator*=(float s);
+    constexpr Vector3& operator+=(const Vector3& b)
+    {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(const Vector3& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
 
     // Every component times 1/s (one division).
     Vector3 Divide(float s) const;
@@ -43,11 +63,15 @@ struct Vector3
     // x^2 + y^2 + z^2.
     constexpr float LengthSq() const { return x * x + y * y + z * z; }
     // Euclidean length.
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSq()); }
     // Scales this vector to unit length; must not be the zero vector.
-    void Normalize();
+    void Normalize() { *this *= 1.0f / Length(); }
     // This vector at unit length; must not be the zero vector.
-    Vector3 GetNormalized() const;
+    Vector3 GetNormalized() const
+    {
+        const float s = 1.0f / Length();
+        return {x * s, y * s, z * s};
+    }
     // True when all three components are exactly 0.
     constexpr bool IsZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
     // 0, 1 or 2: the component of largest magnitude (ties go to the later axis).

@@ -294,9 +294,11 @@ int32_t ParticleSystem2::FillVertices(const Matrix4& matrix)
                                   ? (camera ? camera->GetViewMatrix() : Matrix4::kIdentity)
                                   : matrix;
     const float stretch = m_properties.stretchFactor;
-    size_t v = 0;
-    for (const SpriteParticle* particle = m_live; particle != nullptr && v + 4 <= m_vertices.size();
-         particle = particle->next, v += 4)
+    const SegmentProjection projection;
+    QuadVertex* vertex = m_vertices.data();
+    const QuadVertex* end = vertex + m_vertices.size();
+    for (const SpriteParticle* particle = m_live; particle != nullptr && end - vertex >= 4;
+         particle = particle->next, vertex += 4)
     {
         Vector3 corners[4];
         const Vector3 head = toCamera.TransformPoint(particle->position);
@@ -306,12 +308,13 @@ int32_t ParticleSystem2::FillVertices(const Matrix4& matrix)
         {
             const float length = stretch < 0.0f ? -stretch : stretch * particle->speed;
             const Vector3 tail = toCamera.TransformPoint(particle->position + particle->direction * length);
-            ComputeSegmentQuadCorners(head, tail, particle->size, corners);
+            projection.Corners(head, tail, particle->size, false, corners);
         }
         const TexRect& cell = m_frameCells[static_cast<size_t>(particle->frame)];
-        const float uv[8] = {cell.u1, cell.v1, cell.u2, cell.v2, cell.u3, cell.v3, cell.u4, cell.v4};
-        for (size_t k = 0; k < 4; ++k)
-            m_vertices[v + k] = QuadVertex{corners[k], particle->color, uv[2 * k], uv[2 * k + 1]};
+        vertex[0] = QuadVertex{corners[0], particle->color, cell.u1, cell.v1};
+        vertex[1] = QuadVertex{corners[1], particle->color, cell.u2, cell.v2};
+        vertex[2] = QuadVertex{corners[2], particle->color, cell.u3, cell.v3};
+        vertex[3] = QuadVertex{corners[3], particle->color, cell.u4, cell.v4};
     }
     return UploadVertices();
 }

@@ -181,7 +181,10 @@ void TailFX::Render(float t)
 
     const float u = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
     const Matrix4& view = camera->GetViewMatrix();
+    // Every point is projected once, as the end of one piece and the start of the next.
+    const SegmentProjection projection;
     Vector3 start = view.TransformPoint(m_live->position);
+    Vector3 startScreen = projection.Project(start);
     QuadVertex joint[2] = {};
     bool first = true;
     float startU = 1.0f - u;
@@ -189,10 +192,11 @@ void TailFX::Render(float t)
     {
         const TailSegment* next = record->next;
         const Vector3 end = view.TransformPoint(next->position);
+        const Vector3 endScreen = projection.Project(end);
         // Farther away the ribbon widens, so a distant trail stays visible; behind the camera it vanishes.
         const float width = record->width * std::clamp(1.0f + 0.02f * start.z, 0.0f, 6.0f);
         Vector3 corners[4];
-        ComputeStripSegmentCorners(start, end, width, corners);
+        projection.Corners(start, startScreen, end, endScreen, width, true, corners);
         const float endU = 1.0f - startU;
         QuadVertex* quad = batch->NextQuad();
         if (first)
@@ -212,6 +216,7 @@ void TailFX::Render(float t)
         joint[0] = quad[1];
         joint[1] = quad[3];
         start = end;
+        startScreen = endScreen;
         startU = endU;
     }
     batch->Flush();

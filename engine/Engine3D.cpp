@@ -72,73 +72,6 @@ void SetCorners(QuadVertex out[4], const Vector3 corners[4], uint32_t color, con
         out[i].v = uv[2 * i + 1];
     }
 }
-// The band corners between two view-space points, facing the screen: a point behind the near plane is
-// pulled to 0.001 from the other end (both behind: both put at -near); with caps the band reaches half
-// the width past either end.
-void SegmentCorners(const Matrix4& projection, float nearPlane, const Vector3& from, const Vector3& to,
-                    float width, bool noCaps, Vector3 corners[4])
-{
-    Vector3 p0 = from;
-    Vector3 p1 = to;
-    if (p0.z < nearPlane && p1.z < nearPlane)
-    {
-        p0.z = -nearPlane;
-        p1.z = -nearPlane;
-    }
-    else if (p0.z < nearPlane)
-    {
-        p0 = p1 + (p0 - p1).GetNormalized() * kSegmentNearStep;
-    }
-    else if (p1.z < nearPlane)
-    {
-        p1 = p0 + (p1 - p0).GetNormalized() * kSegmentNearStep;
-    }
-    const auto project = [&projection](const Vector3& p)
-    {
-        const Vector4 clip = projection.TransformVector4(Vector4{p.x, p.y, p.z, 1.0f});
-        return clip.w != 0.0f ? Vector3{clip.x / clip.w, clip.y / clip.w, 0.0f}
-                              : Vector3{clip.x, clip.y, 0.0f};
-    };
-    Vector3 d = project(p1) - project(p0);
-    const float hw = width / 2.0f;
-    Vector3 along;
-    Vector3 side;
-    if (d.IsZero())
-    {
-        along = {hw, 0.0f, 0.0f};
-        side = {0.0f, hw, 0.0f};
-    }
-    else
-    {
-        d = d.GetNormalized();
-        along = Vector3{d.x, d.y, 0.0f} * hw;
-        side = Vector3{-d.y, d.x, 0.0f} * hw;
-    }
-    if (noCaps)
-    {
-        corners[0] = p0 + side;
-        corners[1] = p1 + side;
-        corners[2] = p0 - side;
-        corners[3] = p1 - side;
-    }
-    else
-    {
-        corners[0] = p0 - along + side;
-        corners[1] = p1 + along + side;
-        corners[2] = p0 - along - side;
-        corners[3] = p1 + along - side;
-    }
-}
-
-// The band corners with the projection and near plane of the root's engine; before the engine
-// exists, an identity projection without a near plane.
-void EngineSegmentCorners(const Vector3& from, const Vector3& to, float width, bool noCaps,
-                          Vector3 corners[4])
-{
-    const Engine3D* engine = Root::Find<Engine3D>();
-    SegmentCorners(engine ? engine->GetProjection() : Matrix4::kIdentity,
-                   engine ? engine->GetNearPlane() : 0.0f, from, to, width, noCaps, corners);
-}
 } // namespace
 
 Engine3D::Engine3D() = default;
@@ -712,7 +645,7 @@ void Engine3D::BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Ve
                                 uint32_t color, const float uv[8], bool noCaps) const
 {
     Vector3 corners[4];
-    SegmentCorners(m_projection, m_nearPlane, from, to, width, noCaps, corners);
+    SegmentProjection(m_projection, m_nearPlane).Corners(from, to, width, noCaps, corners);
     SetCorners(out, corners, color, uv);
 }
 
@@ -738,14 +671,80 @@ void ComputeRotatedRectCorners(const Vector3& centre, float width, float height,
     }
 }
 
+SegmentProjection::SegmentProjection()
+{
+    if (const Engine3D* engine = Root::Find<Engine3D>())
+    {
+        m_projection = engine->GetProjection();
+        m_nearPlane = engine->GetNearPlane();
+    }
+}
+
+void SegmentProjection::Corners(const Vector3& from, const Vector3& fromScreen, const Vector3& to,
+                                const Vector3& toScreen, float width, bool noCaps, Vector3 corners[4]) const
+{
+    Vector3 p0 = from;
+    Vector3 p1 = to;
+    Vector3 s0 = fromScreen;
+    Vector3 s1 = toScreen;
+    // A point behind the near plane is pulled to 0.001 from the other end (both behind: both put at
+    // -near) and projected again.
+    if (p0.z < m_nearPlane && p1.z < m_nearPlane)
+    {
+        p0.z = -m_nearPlane;
+        p1.z = -m_nearPlane;
+        s0 = Project(p0);
+        s1 = Project(p1);
+    }
+    else if (p0.z < m_nearPlane)
+    {
+        p0 = p1 + (p0 - p1).GetNormalized() * kSegmentNearStep;
+        s0 = Project(p0);
+    }
+    else if (p1.z < m_nearPlane)
+    {
+        p1 = p0 + (p1 - p0).GetNormalized() * kSegmentNearStep;
+        s1 = Project(p1);
+    }
+    Vector3 d = s1 - s0;
+    const float hw = width / 2.0f;
+    Vector3 along;
+    Vector3 side;
+    if (d.IsZero())
+    {
+        along = {hw, 0.0f, 0.0f};
+        side = {0.0f, hw, 0.0f};
+    }
+    else
+    {
+        d = d.GetNormalized();
+        along = Vector3{d.x, d.y, 0.0f} * hw;
+        side = Vector3{-d.y, d.x, 0.0f} * hw;
+    }
+    if (noCaps)
+    {
+        corners[0] = p0 + side;
+        corners[1] = p1 + side;
+        corners[2] = p0 - side;
+        corners[3] = p1 - side;
+    }
+    else
+    {
+        corners[0] = p0 - along + side;
+        corners[1] = p1 + along + side;
+        corners[2] = p0 - along - side;
+        corners[3] = p1 + along - side;
+    }
+}
+
 void ComputeSegmentQuadCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4])
 {
-    EngineSegmentCorners(from, to, width, false, corners);
+    SegmentProjection().Corners(from, to, width, false, corners);
 }
 
 void ComputeStripSegmentCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4])
 {
-    EngineSegmentCorners(from, to, width, true, corners);
+    SegmentProjection().Corners(from, to, width, true, corners);
 }
 
 void ComputeBeamQuad(const Vector3& from, const Vector3& to, float width, Vector3 corners[4])

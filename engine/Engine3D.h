@@ -255,6 +255,40 @@ private:
 // BuildQuad's corners: top-left, top-right, bottom-left, bottom-right of the rotated rectangle.
 void ComputeRotatedRectCorners(const Vector3& centre, float width, float height, float angle,
                                Vector3 corners[4]);
+// The band corners of BuildSegmentQuad under one projection and near plane, for effects that build
+// many bands: each view-space point is projected once by the caller and its projection given with it.
+class SegmentProjection
+{
+public:
+    // The projection and near plane of the root's engine; before the engine exists, an identity
+    // projection without a near plane.
+    SegmentProjection();
+    SegmentProjection(const Matrix4& projection, float nearPlane)
+        : m_projection(projection), m_nearPlane(nearPlane)
+    {
+    }
+
+    // Where a view-space point lands on the screen plane: x and y of the clip position over its w.
+    Vector3 Project(const Vector3& p) const
+    {
+        const Vector4 clip = m_projection.TransformVector4(Vector4{p.x, p.y, p.z, 1.0f});
+        return clip.w != 0.0f ? Vector3{clip.x / clip.w, clip.y / clip.w, 0.0f}
+                              : Vector3{clip.x, clip.y, 0.0f};
+    }
+    // The band between two view-space points facing the screen, given their projections: start + side,
+    // end + side, start - side, end - side; with caps the band reaches half the width past either end.
+    void Corners(const Vector3& from, const Vector3& fromScreen, const Vector3& to, const Vector3& toScreen,
+                 float width, bool noCaps, Vector3 corners[4]) const;
+    void Corners(const Vector3& from, const Vector3& to, float width, bool noCaps, Vector3 corners[4]) const
+    {
+        Corners(from, Project(from), to, Project(to), width, noCaps, corners);
+    }
+
+private:
+    Matrix4 m_projection;
+    float m_nearPlane = 0.0f;
+};
+
 // BuildSegmentQuad's corners with caps.
 void ComputeSegmentQuadCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4]);
 // BuildSegmentQuad's corners without caps: start + side, end + side, start - side, end - side.

@@ -6,6 +6,8 @@
 #include "engine/LayerManager.h"
 #include "game/Root.h"
 
+#include <algorithm>
+
 Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
     : m_id(id), m_owner(owner), m_beginRender(beginRender), m_endRender(endRender)
 {
@@ -184,17 +186,19 @@ void ParticlesLayer::Render(float t)
         Vector3 position;
         float radius = 0.0f;
         if (item->GetSortPosition(t, position, radius))
-            m_sortMap.emplace((viewPoint - position).LengthSq(), item);
+            m_sorted.emplace_back((viewPoint - position).LengthSq(), item);
         else
             RenderItem(*item, t);
         link = next;
     }
-    // Equal keys sit in insertion order, so walking backwards draws the later one first.
-    for (auto entry = m_sortMap.rbegin(); entry != m_sortMap.rend(); ++entry)
+    // Equal distances keep their list order, so walking backwards draws the later one first.
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto entry = m_sorted.rbegin(); entry != m_sorted.rend(); ++entry)
         RenderItem(*entry->second, t);
 
     FlushBatches();
     if (GetEndRender() != nullptr)
         GetEndRender()();
-    m_sortMap.clear();
+    m_sorted.clear();
 }

@@ -8,7 +8,8 @@
 #include "engine/LayerItem.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 class LayerManager;
 
@@ -115,6 +116,8 @@ public:
     void SetViewPointSource(ViewPointSource source) { m_viewPointSource = source; }
 
 private:
-    std::multimap<float, LayerItem*> m_sortMap;
+    // The sortable items of a frame with their squared distances, in list order until sorted; kept
+    // between frames so a frame allocates nothing.
+    std::vector<std::pair<float, LayerItem*>> m_sorted;
     ViewPointSource m_viewPointSource = nullptr;
 };

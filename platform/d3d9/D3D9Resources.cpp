@@ -84,7 +84,7 @@ HRESULT D3D9Buffer::Unlock()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    if ((m_lockFlags & D3DLOCK_READONLY) || m_lockSize == 0)
+    if ((m_lockFlags & D3DLOCK_READONLY) || m_lockSize == 0 || Platform::IsGLRecording())
         return D3D_OK;
     const Platform::GLTimeSpan glTime;
     glBindBuffer(m_glTarget, m_glBuffer);

@@ -145,6 +145,8 @@ void DeviceGL::SetSwapInterval(int interval)
 
 void DeviceGL::Swap()
 {
+    if (Platform::IsGLRecording())
+        return;
     const Platform::GLTimeSpan glTime;
     if (!m_framebuffer)
     {
@@ -293,6 +295,8 @@ void DeviceGL::InitDefaults()
 
 void DeviceGL::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
+    if (Platform::IsGLRecording())
+        return;
     const Platform::GLTimeSpan glTime;
     // Direct3D clears whatever the write masks say; GL obeys them, so open them for the clear.
     GLbitfield bits = 0;

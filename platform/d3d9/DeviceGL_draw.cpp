@@ -183,7 +183,7 @@ bool DeviceGL::DrawArrays(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
 {
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN || stride == 0)
         return false;
-    if (primitiveCount == 0)
+    if (primitiveCount == 0 || Platform::RecordGLDraw())
         return true;
     const Platform::GLTimeSpan glTime;
     PrepareDraw(fvf);

@@ -27,4 +27,22 @@ GLTime GetGLTime()
 {
     return GLTimeDetail::t_state.total;
 }
+
+void SetGLRecording(bool recording)
+{
+    GLTimeDetail::t_state.recording = recording;
+}
+
+bool IsGLRecording()
+{
+    return GLTimeDetail::t_state.recording;
+}
+
+bool RecordGLDraw()
+{
+    GLTimeDetail::State& state = GLTimeDetail::t_state;
+    if (state.enabled)
+        ++state.total.draws;
+    return state.recording;
+}
 } // namespace Platform

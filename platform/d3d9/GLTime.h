@@ -4,6 +4,9 @@
 // Benchmarks switch it on to tell the engine's own CPU time from the GL driver's, which on
 // Mesa does vertex work and compiles shaders on the calling thread. Off by default; off, a
 // timed span of the device costs a test of a thread-local flag.
+// Benchmarks may also make the device a recording one for the calling thread: it then counts
+// its draws but hands neither them nor clears, presents and buffer uploads to GL, so a frame
+// costs the engine's own CPU time and the device's bookkeeping without the driver's work.
 
 #include <cstdint>
 
@@ -16,18 +19,25 @@ struct GLTime
 {
     double cpuSeconds = 0.0; // inside the device's GL work
     uint64_t spans = 0;      // outermost timed spans, each of which read the thread's clock twice
+    uint64_t draws = 0;      // draw calls, recorded or handed to GL
 };
 
 // Switches the timing on or off for the calling thread; switching on starts from zero.
 void SetGLTimeEnabled(bool enabled);
 // What the calling thread has spent inside the device's GL work since the timing was switched on.
 GLTime GetGLTime();
+// Switches the recording device on or off for the calling thread.
+void SetGLRecording(bool recording);
+bool IsGLRecording();
+// Counts a draw call while the timing is on; true when the draw is only recorded.
+bool RecordGLDraw();
 
 namespace GLTimeDetail
 {
 struct State
 {
     bool enabled = false;
+    bool recording = false;
     int depth = 0; // spans within spans are timed once, by the outermost
     double start = 0.0;
     GLTime total;

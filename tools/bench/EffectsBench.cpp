@@ -4,10 +4,11 @@
 // Not a test.
 //   SDL_VIDEODRIVER=offscreen effects_bench [program folder, default .]
 // The program folder holds DATA with the demo effect textures (the build folder).
-// Prints, per run, the main thread's CPU time per frame split into the GL device's and driver's
-// share (the draw calls) and the engine's own; the engine's time above the empty scene's (measured
-// first as the baseline) is the effects' updates, vertex rebuilds and buffer fills, whose goal is at
-// most 2 ms per frame for everything together.
+// Prints, per run, the main thread's CPU time per frame with the draws going to the recording
+// device, then on Mesa split into the GL device's and driver's share (the draw calls) and the
+// engine's own; the engine's time on the recording device above the empty scene's (measured first
+// as the baseline) is the effects' updates, vertex rebuilds and buffer fills, whose goal is at most
+// 2 ms per frame for everything together.
 
 #include "core/Rand.h"
 #include "core/TimeManager.h"
@@ -30,6 +31,7 @@
 namespace
 {
 constexpr int kFrames = 150;
+constexpr int kMesaFrames = 30;
 constexpr int kWarmUpTicks = 90;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr double kGoalMilliseconds = 2.0;
@@ -69,19 +71,29 @@ void Step(RootScene& scene, const std::vector<Family*>& families, int frame)
     Root::Find<Engine3D>()->RenderFrame(1.0f);
 }
 
-// The engine's CPU per frame over kFrames frames, after a warm-up that fills the particle pools.
+// The engine's CPU per frame over kFrames frames with the draws going to the recording device, after a
+// warm-up that fills the particle pools; then kMesaFrames frames on Mesa, with the GL driver's share
+// timed apart.
 double Run(RootScene& scene, const std::vector<Family*>& families, const char* what)
 {
-    for (int tick = 0; tick < kWarmUpTicks; ++tick)
-        Step(scene, families, tick);
-    EngineCpuMeter cpu;
-    cpu.Start();
-    for (int frame = 0; frame < kFrames; ++frame)
-        Step(scene, families, kWarmUpTicks + frame);
-    cpu.Stop();
+    int frame = 0;
+    for (; frame < kWarmUpTicks; ++frame)
+        Step(scene, families, frame);
+    EngineCpuMeter recorded(EngineCpuMeter::Device::kRecording);
+    recorded.Start();
+    for (int end = frame + kFrames; frame < end; ++frame)
+        Step(scene, families, frame);
+    recorded.Stop();
+    EngineCpuMeter mesa;
+    mesa.Start();
+    for (int end = frame + kMesaFrames; frame < end; ++frame)
+        Step(scene, families, frame);
+    mesa.Stop();
     std::printf("%s:\n  ", what);
-    cpu.PrintSplit(kFrames);
-    return cpu.EngineSeconds() * 1000.0 / kFrames;
+    recorded.PrintSplit(kFrames);
+    std::printf("  ");
+    mesa.PrintSplit(kMesaFrames);
+    return recorded.EngineSeconds() * 1000.0 / kFrames;
 }
 
 Family MakeSystems(RootScene& scene)

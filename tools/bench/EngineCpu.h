@@ -5,7 +5,9 @@
 // little about the engine. The GL device times its own GL work while the meter runs; the
 // engine's share is the thread's CPU time less that, less what the device's clock readings
 // cost (each timed span reads the clock twice: about one reading falls inside the span, the
-// other outside it, in the engine's share).
+// other outside it, in the engine's share). A recording meter makes the GL device a recording
+// one while it runs (platform/d3d9/GLTime.h): the draws are counted, not drawn, so the engine's
+// share is measured without the driver's work around it, and without its many clock readings.
 //   EngineCpuMeter meter;
 //   meter.Start();  ... frames on this thread ...  meter.Stop();
 //   meter.Print(frames, 2.0);
@@ -25,11 +27,19 @@ inline void PrintGoal(const char* what, double milliseconds, double goalMillisec
 class EngineCpuMeter
 {
 public:
+    enum class Device
+    {
+        kGL,
+        kRecording,
+    };
+    explicit EngineCpuMeter(Device device = Device::kGL) : m_recording(device == Device::kRecording) {}
+
     // Starts measuring on the calling thread, which must be the one that draws.
     void Start()
     {
         m_readingSeconds = ReadingCost();
         Platform::SetGLTimeEnabled(true);
+        Platform::SetGLRecording(m_recording);
         m_threadStart = Platform::ThreadCpuSeconds();
     }
     // Stops measuring; the figures below hold from here on.
@@ -37,9 +47,11 @@ public:
     {
         m_threadSeconds = Platform::ThreadCpuSeconds() - m_threadStart;
         const Platform::GLTime device = Platform::GetGLTime();
+        Platform::SetGLRecording(false);
         Platform::SetGLTimeEnabled(false);
         m_deviceSeconds = device.cpuSeconds;
         m_spans = device.spans;
+        m_draws = device.draws;
     }
 
     double ThreadSeconds() const { return m_threadSeconds; }
@@ -51,11 +63,12 @@ public:
     void PrintSplit(int frames) const
     {
         const double perFrame = 1000.0 / frames;
-        std::printf("main thread CPU per frame %.2f ms: GL device and driver %.2f ms, %.2f timed spans "
-                    "whose clock readings cost %.3f ms, engine %.2f ms\n",
-                    m_threadSeconds * perFrame, m_deviceSeconds * perFrame,
-                    static_cast<double>(m_spans) / frames, ReadingSeconds() * perFrame,
-                    EngineSeconds() * perFrame);
+        std::printf("%s: main thread CPU per frame %.2f ms: GL device and driver %.2f ms, %.2f timed spans "
+                    "whose clock readings cost %.3f ms, engine %.2f ms; %.1f draws per frame\n",
+                    m_recording ? "recording device" : "GL device on Mesa", m_threadSeconds * perFrame,
+                    m_deviceSeconds * perFrame, static_cast<double>(m_spans) / frames,
+                    ReadingSeconds() * perFrame, EngineSeconds() * perFrame,
+                    static_cast<double>(m_draws) / frames);
     }
     // Prints the split per frame and the engine's share beside its goal in milliseconds.
     void Print(int frames, double goalMilliseconds) const
@@ -85,6 +98,8 @@ private:
         return cheapest;
     }
 
+    bool m_recording;
+    uint64_t m_draws = 0;
     double m_readingSeconds = 0.0;
     double m_threadStart = 0.0;
     double m_threadSeconds = 0.0;

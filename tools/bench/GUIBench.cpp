@@ -5,11 +5,12 @@
 // updated and drawn every frame through the engine's frame, offscreen. Not a test.
 //   SDL_VIDEODRIVER=offscreen gui_bench [program folder, default .]
 // The program folder holds DATA with the demo GUI pictures and fonts (the build folder).
-// Prints the frame rate and the main thread's CPU time per frame split into the GL
-// device's and driver's share and the engine's own, first for the empty frame (the
-// baseline the GUI adds to), then with the screen: the difference is the GUI's own
-// CPU time, whose goal is at most 1 ms. Beside it, the same pictures and texts drawn by
-// a flat loop over arrays without the component tree, and the ratio of the two.
+// Prints the frame rate and the main thread's CPU time per frame, first for the empty frame
+// (the baseline the GUI adds to), then with the screen, each with the draws going to the
+// recording device, then on Mesa split into the GL device's and driver's share and the
+// engine's own: the difference of the recorded frames is the GUI's own CPU time, whose goal
+// is at most 1 ms. Beside it, the same pictures and texts drawn by a flat loop over arrays
+// without the component tree, and the ratio of the two.
 
 #include "core/INIFile.h"
 #include "core/MemoryFile.h"
@@ -125,12 +126,13 @@ std::string ScreenText()
     return text;
 }
 
-// Draws kFrames frames through the engine, with the GUI's update before each.
-double RunFrames(const char* what, GUIApplication* gui)
+// Draws kFrames frames through the engine, with the GUI's update before each, on the device given;
+// answers the engine's CPU time per frame in milliseconds.
+double RunFrames(const char* what, GUIApplication* gui, EngineCpuMeter::Device device)
 {
     Engine3D& engine = *Root::Find<Engine3D>();
     engine.RenderFrame(1.0f);
-    EngineCpuMeter cpu;
+    EngineCpuMeter cpu(device);
     const double wallStart = WallSeconds();
     cpu.Start();
     for (int frame = 0; frame < kFrames; ++frame)
@@ -141,10 +143,19 @@ double RunFrames(const char* what, GUIApplication* gui)
     }
     cpu.Stop();
     const double wall = WallSeconds() - wallStart;
-    std::printf("%s: %d frames at 800 x 600: %.1f frames per second (%.2f ms per frame)\n", what, kFrames,
+    std::printf("%s: %d frames at 800 x 600: %.1f frames per second (%.2f ms per frame)\n  ", what, kFrames,
                 kFrames / wall, wall * 1000.0 / kFrames);
-    cpu.Print(kFrames, kGUIGoalMilliseconds);
+    cpu.PrintSplit(kFrames);
     return cpu.EngineSeconds() * 1000.0 / kFrames;
+}
+
+// The engine's CPU time per frame with the draws going to the recording device, then the whole frame
+// on Mesa beside it.
+double RunBothDevices(const char* what, GUIApplication* gui)
+{
+    const double recorded = RunFrames(what, gui, EngineCpuMeter::Device::kRecording);
+    RunFrames(what, gui, EngineCpuMeter::Device::kGL);
+    return recorded;
 }
 
 // The plainest drawing of the same screen: the pictures and text symbols in flat arrays, placed
@@ -170,7 +181,7 @@ double RunFlatLoop(GUITextureManager& textures, GUIFont& font)
     }
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i]->SetPosition(static_cast<float>(i % 40 * 20), static_cast<float>(i / 40 * 20), -1);
-    EngineCpuMeter cpu;
+    EngineCpuMeter cpu(EngineCpuMeter::Device::kRecording);
     cpu.Start();
     for (int frame = 0; frame < kFrames; ++frame)
     {
@@ -204,7 +215,7 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterGUIPrototypes(*gui);
-    const double empty = RunFrames("empty frame (baseline)", nullptr);
+    const double empty = RunBothDevices("empty frame (baseline)", nullptr);
 
     std::string text = ScreenText();
     MemoryFile file;
@@ -221,7 +232,7 @@ int main(int argc, char** argv)
     // The screen window itself is no component of the screen.
     const int components = CountComponents(*screen) - 1;
     const std::string what = "screen of " + std::to_string(components) + " components of every class";
-    const double withGUI = RunFrames(what.c_str(), gui);
+    const double withGUI = RunBothDevices(what.c_str(), gui);
     const double guiOwn = withGUI - empty;
 
     double flat = 0.0;
