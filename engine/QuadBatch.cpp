@@ -1,7 +1,6 @@
 #include "engine/QuadBatch.h"
 
 #include "engine/Engine3D.h"
-#include "engine/TextureResource.h"
 #include "engine/render/DynamicVertexBuffer.h"
 #include "engine/render/RenderTypes.h"
 
@@ -70,11 +69,6 @@ SymbolBatch::SymbolBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, En
 {
 }
 
-SymbolBatch::~SymbolBatch()
-{
-    Clear();
-}
-
 SymbolBounds SymbolBounds::Of(const PlaneSymbolVertex* vertices, int32_t vertexCount)
 {
     SymbolBounds bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -141,8 +135,6 @@ void SymbolBatch::Add(TextureResource* texture, int32_t blendMode, const PlaneSy
         fresh.level = level;
         fresh.texture = texture;
         fresh.blendMode = blendMode;
-        if (texture != nullptr)
-            texture->AddRef();
     }
     if (m_count == 0 && m_engine != nullptr)
         m_engine->OnBatchStarted(*this);
@@ -197,8 +189,6 @@ void SymbolBatch::Clear()
     for (int32_t i = 0; i < m_groupCount; ++i)
     {
         Group& group = m_groups[static_cast<size_t>(i)];
-        if (group.texture != nullptr)
-            group.texture->Release();
         group.texture = nullptr;
         group.vertices.clear();
     }

@@ -126,12 +126,10 @@ public:
     // An empty batch drawing through the ring and the quad indices; the engine, when given, hears when
     // quads start waiting and when they are drawn, and sets each group's states.
     SymbolBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, Engine3D* engine);
-    // Gives back the textures of quads never drawn.
-    ~SymbolBatch() override;
 
     // Adds quadCount quads (four vertices each, in back-buffer pixels, within the bounds) to be drawn
-    // with the texture (null: untextured) and the engine's blend mode; the texture is held until they
-    // are drawn. More than kQuadCapacity quads draw nothing.
+    // with the texture (null: untextured) and the engine's blend mode; a texture that goes draws the
+    // waiting quads first (TextureResource). More than kQuadCapacity quads draw nothing.
     void Add(TextureResource* texture, int32_t blendMode, const PlaneSymbolVertex* vertices,
              int32_t quadCount, const SymbolBounds& bounds);
     // Draws the groups by level, each with its texture and blend mode set through the engine.
@@ -165,7 +163,7 @@ private:
     // The level of a symbol of these states with the bounds, from the symbols in the cells given.
     int32_t LevelOf(const TextureResource* texture, int32_t blendMode, const SymbolBounds& bounds,
                     const int32_t (&cells)[4]) const;
-    // Drops the waiting quads, giving their textures back.
+    // Drops the waiting quads.
     void Clear();
 
     std::array<Group, kMaxGroups> m_groups;

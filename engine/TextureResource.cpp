@@ -1,16 +1,33 @@
 #include "engine/TextureResource.h"
 
+#include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/TextureManager.h"
 #include "engine/render/PixelFormat.h"
 #include "engine/render/Texture.h"
+#include "game/Root.h"
 
 TextureResource::TextureResource(TextureManager& manager) : Resource(LAYER_RES_TEXTURES), m_manager(manager)
 {
     SetAutoRelease(1);
 }
 
-TextureResource::~TextureResource() = default;
+namespace
+{
+// The engine's batches may hold quads to be drawn with a device texture that is going: they are drawn
+// while it lasts.
+void DrawQuadsWaitingFor(const Texture* texture)
+{
+    if (texture != nullptr)
+        if (Engine3D* engine = Root::Find<Engine3D>())
+            engine->FlushBatches();
+}
+} // namespace
+
+TextureResource::~TextureResource()
+{
+    DrawQuadsWaitingFor(m_texture.get());
+}
 
 bool TextureResource::HasAlpha() const
 {
@@ -41,7 +58,10 @@ void TextureResource::SetSize(int32_t width, int32_t height)
 void TextureResource::ReleaseDeviceObjects()
 {
     if (GetDeviceObjectsValid())
+    {
+        DrawQuadsWaitingFor(m_texture.get());
         m_texture.reset();
+    }
     SetDeviceObjectsValid(0);
 }
 

@@ -164,6 +164,21 @@ TEST_F(BatchDrawTest, SymbolsJoinTheirStatesAtTheLevelOfWhatLiesUnderThem)
     texture->Release();
 }
 
+TEST_F(BatchDrawTest, ATextureLosingItsDeviceTextureDrawsTheQuadsWaitingForIt)
+{
+    Engine3D& engine = *Root::Find<Engine3D>();
+    SymbolTexture* texture = LineTexture();
+    ASSERT_NE(texture, nullptr);
+    PlaneSymbol* symbol = MakeSymbol(texture, 1, 2, 0xFFFFFFFF);
+    symbol->Render(1.0f);
+    EXPECT_EQ(engine.GetSymbolBatch()->GetCount(), 2);
+    texture->ReleaseDeviceObjects();
+    EXPECT_EQ(engine.GetSymbolBatch()->GetCount(), 0);
+    texture->RestoreDeviceObjects();
+    delete symbol;
+    texture->Release();
+}
+
 TEST_F(BatchDrawTest, SymbolBoundsCoverEveryCornerAndEndlesslyForACornerThatIsNoNumber)
 {
     const PlaneSymbolVertex corners[4] = {{5, 7}, {-2, 9}, {4, 30}, {12, 8}};
