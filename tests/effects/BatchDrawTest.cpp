@@ -158,6 +158,8 @@ TEST_F(BatchDrawTest, SymbolsJoinTheirStatesAtTheLevelOfWhatLiesUnderThem)
         EXPECT_EQ(quads.GetCount(), 0) << test.name;
         engine.FlushBatches();
         EXPECT_EQ(symbols.GetCount(), 0) << test.name;
+        EXPECT_EQ(engine.GetBlendMode(), test.steps.back().blendMode)
+            << test.name << ": the last group's states";
         for (PlaneSymbol* symbol : made)
             delete symbol;
     }

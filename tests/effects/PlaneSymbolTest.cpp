@@ -238,7 +238,9 @@ TEST_F(PlaneSymbolTest, FindFirstVisibleGivesZeroWhenNoneMatches)
     EXPECT_EQ(symbol.FindFirstVisible(false), 0);
 }
 
-TEST_F(PlaneSymbolTest, AllHiddenQuadsLeaveTheEngineStateAlone)
+// A symbol's states are set when the engine's symbol batch draws its quads: hidden quads, or an
+// engine without a device and so without a batch, leave them alone.
+TEST_F(PlaneSymbolTest, SymbolsLeaveTheEngineStateAloneUntilTheirQuadsAreDrawn)
 {
     Engine3D& engine = *g_Root->Set(std::make_unique<Engine3D>());
     PlaneSymbol symbol;
@@ -249,7 +251,7 @@ TEST_F(PlaneSymbolTest, AllHiddenQuadsLeaveTheEngineStateAlone)
     EXPECT_EQ(engine.GetBlendMode(), -1);
     symbol.ShowRange(1, 1, true);
     symbol.Render(0.0f);
-    EXPECT_EQ(engine.GetBlendMode(), 3);
+    EXPECT_EQ(engine.GetBlendMode(), -1);
 }
 
 } // namespace
