@@ -4,6 +4,7 @@
 // written into the test's folder.
 
 #include "engine/Engine3D.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
@@ -74,7 +75,14 @@ protected:
     void Frame(float step = 0.0f)
     {
         m_gui->Update(step, -1.0f);
+        // Inside a scene where there is a device, as in the game: its end draws what waits in the
+        // engine's batches, so no quads of this frame are left for the next one.
+        RenderDevice* device = m_engine != nullptr ? m_engine->GetDevice() : nullptr;
+        if (device != nullptr)
+            device->BeginScene();
         m_gui->Draw();
+        if (device != nullptr)
+            device->EndScene();
     }
 
     // The mouse of one tick at a point with the buttons' states, then the GUI's mouse.
