@@ -27,8 +27,13 @@ INIFile* INIFileCache::GetFile(const char* fileName)
     for (int32_t i = 0; i < m_files.GetCount(); ++i)
     {
         Entry* entry = m_files.GetItem(i);
-        if (entry->key == key)
-            return entry->file.get();
+        if (entry->key != key)
+            continue;
+        // A cached file that was closed is parsed again at its next use.
+        INIFile* cached = entry->file.get();
+        if (!cached->IsLoaded() && !cached->Load(fileName))
+            return nullptr;
+        return cached;
     }
     auto file = std::make_unique<INIFile>();
     if (!file->Load(fileName))

@@ -15,7 +15,8 @@ public:
     INIFileCache& operator=(const INIFileCache&) = delete;
 
     // The cached file of that name (in any letter case), loading and caching it on the
-    // first request; null for a null or empty name or a file that cannot be loaded.
+    // first request and again after the file was closed; null for a null or empty name or a file
+    // that cannot be loaded.
     // The cache keeps the file: callers must not delete it.
     INIFile* GetFile(const char* fileName);
     // Deletes every cached file.

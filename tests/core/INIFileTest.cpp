@@ -455,5 +455,13 @@ TEST_F(INIFileOnDisk, CacheKeepsFilesByNameInAnyCase)
     EXPECT_EQ(cache.GetFile("late.ini")->GetInt("s", "k", 0), 1);
     cache.Clear();
     EXPECT_EQ(cache.GetFile("late.ini")->GetInt("s", "k", 0), 2);
+
+    // Closing a cached file drops its parse: the next request reads the file again.
+    m_folder.WriteFile("Late.ini", "[s]\nk=3\n");
+    cache.GetFile("late.ini")->Close();
+    EXPECT_EQ(cache.GetFile("Late.ini")->GetInt("s", "k", 0), 3);
+    std::filesystem::remove(m_folder / "Late.ini");
+    cache.GetFile("late.ini")->Close();
+    EXPECT_EQ(cache.GetFile("late.ini"), nullptr);
 }
 } // namespace

@@ -160,6 +160,11 @@ TEST_F(GUIComponentTest, TheFileFormReadsTheScreenCacheAndReportsAMissingFile)
     auto* panel = static_cast<GUIPanel*>(m_root.CreateComponent(String("P"), "one.scr", "P", 0));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetLeft(), 7);
+    // The file form drops the parse after use, so a second component of that file reads it anew.
+    m_folder.WriteFile("one.scr", "[P]\nClass=GUIPanel\nLeft=9\n");
+    auto* again = static_cast<GUIPanel*>(m_root.CreateComponent(String("P2"), "one.scr", "P", 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetLeft(), 9);
     EXPECT_EQ(m_root.CreateComponent(String("Q"), "missing.scr", "Q", 0), nullptr);
     EXPECT_NE(LoggedText().find("section='Q' ini_file_name='missing.scr' no_InitChild=0) - file not found!"),
               std::string::npos);
