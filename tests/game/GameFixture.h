@@ -68,7 +68,10 @@ protected:
 
     void TearDown() override
     {
-        // The program always releases the device when its window goes, before the root.
+        // As in the program, the window's end shuts the game down (the world and the device go)
+        // before the root is deleted.
+        if (Game* game = Root::GetGame())
+            game->Shutdown();
         if (Engine3D* engine = Root::Find<Engine3D>())
             engine->Release(true);
         DeleteRoot();

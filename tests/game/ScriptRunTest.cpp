@@ -165,4 +165,25 @@ TEST_F(ScriptRunTest, FunctionsReachTheWorldTheMusicTheGameSpeedAndTheScreenFlas
     EXPECT_STREQ(TheWorld().GetEnvironmentName().c_str(), "level_0_01.env");
 }
 
+// A portal made by the script from the hull database: placed, turned, switched on, and its methods.
+TEST_F(ScriptRunTest, CreatePortalMakesThePortalsHullAndItsMethodsReachIt)
+{
+    TheGame().LoadModuleDatabases();
+    EXPECT_EQ(Run("Gate = CreatePortal('gate_a', 'ignored', Vector3(10, 0, 0), Vector3(1, 0, 0)) "
+                  "return tag(Gate) == tag(Gate) and Gate.id > 0 and 1"),
+              "1");
+    EXPECT_EQ(Run("local p = Gate:GetPosition() return p.x .. ' ' .. p.y .. ' ' .. p.z"), "10 0 0");
+    EXPECT_EQ(Run("local d = Gate:GetOrientation() return string.format('%.3f %.3f %.3f', d.x, d.y, d.z)"),
+              "1.000 0.000 0.000");
+    EXPECT_EQ(Run("local e = Gate:GetEntryPoint(5) return string.format('%.3f %.3f %.3f', e.x, e.y, e.z)"),
+              "15.000 0.000 0.000");
+    EXPECT_EQ(
+        Run("local g = CreatePortal('gate_a', 'ignored', Vector3(0, 0, 30)) local d = g:GetOrientation() "
+            "return string.format('%.3f %.3f %.3f', d.x, d.y, d.z)"),
+        "0.000 0.000 1.000");
+    EXPECT_EQ(Run("local v = Vector3() return rawequal(CreatePortal('no_such_hull', '', v), v) and 'none'"),
+              "none");
+    Run("Gate:Blow()");
+    EXPECT_EQ(Run("return Gate:GetPosition() == Gate and 'gone' or 'there'"), "gone");
+}
 } // namespace
