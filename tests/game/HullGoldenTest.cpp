@@ -1,61 +1,42 @@
 // Hulls as drawn through the world's game camera, offscreen: two demo asteroids
 // meeting head on, stopped at contact and pushed apart, beside a floating crate;
 // and the same scene after every hull was saved in full and loaded again.
-#include "GameFixture.h"
+#include "SceneGoldenFixture.h"
 
 #include "core/MemoryStream.h"
-#include "core/Rand.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MeshObject.h"
-#include "engine/MouseControl.h"
 #include "game/GameSession.h"
 #include "game/ObjectLinkResolver.h"
-#include "game/World.h"
 #include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
-#include "tests/engine/render/RenderTestSupport.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kHullFrameWidth = 320;
-constexpr int32_t kHullFrameHeight = 240;
 constexpr float kHullTick = 1.0f / 30.0f;
 
-class HullGoldenTest : public GameFixture
+class HullGoldenTest : public SceneGoldenFixture
 {
 protected:
     void SetUp() override
     {
-        PrepareFolder("");
-        StartRun();
-        Engine3D& engine = *Root::Find<Engine3D>();
-        engine.SetInstance(this);
-        engine.SetDisplayParams(kHullFrameWidth, kHullFrameHeight, 32);
-        ASSERT_EQ(engine.Init(), 0);
-        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
-            cursor->Hide();
-        SeedRand(1);
-        m_world = std::make_unique<World>();
-        m_world->InitScene();
+        ASSERT_NO_FATAL_FAILURE(SceneGoldenFixture::SetUp());
         TheGame().LoadModuleDatabases();
         ASSERT_TRUE(Root::GetModuleManager()->IsLoaded());
     }
     void TearDown() override
     {
-        // The hulls go before the scene that holds their meshes.
         for (BaseCarcass* hull : Hulls())
             hull->Kill();
-        EmptyGameTrash();
-        m_world.reset();
-        GameFixture::TearDown();
+        SceneGoldenFixture::TearDown();
     }
 
     // The hulls of the carcass layer that are alive.
@@ -80,17 +61,6 @@ protected:
             hull->Update(kHullTick);
         Root::GetCollisionManager()->Update();
     }
-
-    static ::testing::AssertionResult FrameMatches(const char* name)
-    {
-        Root::Find<Engine3D>()->RenderFrame(1.0f);
-        int width = 0;
-        int height = 0;
-        const std::vector<uint8_t> rgba = ReadBack(*Root::Find<Engine3D>(), width, height);
-        return MatchesGolden(rgba, width, height, name);
-    }
-
-    std::unique_ptr<World> m_world;
 };
 
 TEST_F(HullGoldenTest, AsteroidsMeetHeadOnBesideAFloatingCrateAndSurviveASave)

@@ -3,66 +3,31 @@
 // module's own mesh hung there; then the same ship after the launcher was taken
 // off, its mesh gone with it. Then the demo's fighter and corvette built from
 // their ship descriptions, beside a pilotless interceptor under its label.
-#include "GameFixture.h"
+#include "SceneGoldenFixture.h"
 
-#include "core/Rand.h"
 #include "core/XMLDocument.h"
-#include "engine/MouseControl.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
-#include "game/World.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/FighterCarcasses.h"
-#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/ships/ShipTestClasses.h"
 
-#include <memory>
 #include <string>
 
 namespace
 {
-constexpr int32_t kShipFrameWidth = 320;
-constexpr int32_t kShipFrameHeight = 240;
-
-class ShipGoldenTest : public GameFixture
+class ShipGoldenTest : public SceneGoldenFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrepareFolder("");
-        StartRun();
-        Engine3D& engine = *Root::Find<Engine3D>();
-        engine.SetInstance(this);
-        engine.SetDisplayParams(kShipFrameWidth, kShipFrameHeight, 32);
-        ASSERT_EQ(engine.Init(), 0);
-        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
-            cursor->Hide();
-        SeedRand(1);
-        m_world = std::make_unique<World>();
-        m_world->InitScene();
-    }
     void TearDown() override
     {
-        // The ship goes before the scene that holds its mesh.
         if (m_ship != nullptr)
             m_ship->Kill();
         for (BaseCarcass* other : m_others)
             other->Kill();
-        EmptyGameTrash();
-        m_world.reset();
-        GameFixture::TearDown();
+        SceneGoldenFixture::TearDown();
     }
 
-    static ::testing::AssertionResult FrameMatches(const char* name)
-    {
-        Root::Find<Engine3D>()->RenderFrame(1.0f);
-        int width = 0;
-        int height = 0;
-        const std::vector<uint8_t> rgba = ReadBack(*Root::Find<Engine3D>(), width, height);
-        return MatchesGolden(rgba, width, height, name);
-    }
-
-    std::unique_ptr<World> m_world;
     ShipCarcass* m_ship = nullptr;
     std::vector<BaseCarcass*> m_others;
 };
