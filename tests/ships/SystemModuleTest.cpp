@@ -417,6 +417,7 @@ TEST_F(SystemModuleTest, EveryMembersRecordRoundTripsAndACutRecordFails)
         SCOPED_TRACE(tag);
         BaseModule* module = Module(tag.c_str());
         ASSERT_NE(module, nullptr);
+        EXPECT_EQ(AbstractModule::GetRefPointType(module), HashString("SYSTEM"));
         module->SetHitPoints(-FLT_MAX);
         ASSERT_TRUE(ship->AttachModule(module, nullptr, true));
         if (LimitedUseModule* use = module->GetLimitedUse())

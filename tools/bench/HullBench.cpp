@@ -9,21 +9,25 @@
 // 10 ms of one core per tick, and a cost per hull at 500 no more than 1.3 times the cost at 50
 // (the baseline measured in the same run).
 //
-// The same is then measured for ships: N = 50 ... 500 ships of the fighter hull, each with a big
-// gun, a launcher and a system module fitted, asked for their energy, maximum speed and signature
-// every tick and taking the damage of their collisions, with the same two goals.
+// The same is then measured for ships: N = 50 ... 500 ships built from the demo descriptions
+// "fighter_std" and "corvette_std" (four fighters to a corvette), with the same two goals. Every
+// tick each ship is asked, from its real system modules, for its signature, sensor length,
+// maximum energy and restore, maximum speed and steering, and takes the damage of its collisions;
+// every fifth ship runs an engine booster in place of its engine, fitted afresh whenever the last
+// one ran out. The asking is also timed alone: the system modules' share of the tick.
 
 #include "core/Rand.h"
-#include "core/XMLDocument.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/GameSession.h"
+#include "ships/ModuleArray.h"
 #include "ships/ModuleManager.h"
+#include "ships/SystemModule.h"
+#include "ships/hulls/ShipCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
-#include "tests/ships/ShipTestClasses.h"
 #include "tools/bench/BenchSetup.h"
 
 #include <cmath>
@@ -57,42 +61,28 @@ float Uniform(float low, float high)
 struct Result
 {
     double millisPerTick = 0.0;
+    // The part of it spent asking the hulls.
+    double askMillisPerTick = 0.0;
     double sweepsPerTick = 0.0;
     double pushesPerTick = 0.0;
     double collisionsPerTick = 0.0;
 };
 
-// The ship and module descriptions, read from text.
-struct BenchDatabases
-{
-    BenchDatabases()
-    {
-        ShipValues values;
-        values.values["hit_points"] = "1e9";
-        values.values["mass"] = "500";
-        values.values["engine_sound"] = "";
-        const std::string ships = "<Carcasses>" + ShipElement("TestShip", "fighter", values) + "</Carcasses>";
-        const std::string modules = "<Modules>" + FittedModuleElements() + "</Modules>";
-        carcasses.Parse(ships.c_str(), ships.c_str() + ships.size());
-        fitted.Parse(modules.c_str(), modules.c_str() + modules.size());
-    }
-    XML::XMLDocument carcasses{"bench_carcasses.xml"};
-    XML::XMLDocument fitted{"bench_modules.xml"};
-};
-
 // Where the ships' answers go, so that asking them is not optimised away.
 volatile float g_answers = 0.0f;
 
-// A hull of the scene, and what each tick asks of it besides its update.
+// A hull of the scene (the index counts the hulls made), what each tick asks of it besides its
+// update, and how it reacts to the tick afterwards.
 struct Scene
 {
-    std::function<BaseCarcass*()> make;
+    std::function<BaseCarcass*(int)> make;
     std::function<void(BaseCarcass&)> ask;
+    std::function<void(BaseCarcass&)> react;
 };
 
 Scene AsteroidScene()
 {
-    return {[]() -> BaseCarcass*
+    return {[](int) -> BaseCarcass*
             {
                 auto* hull = new SpaceCarcass("asteroid");
                 hull->SetMeshName("asteroid_a");
@@ -101,27 +91,69 @@ Scene AsteroidScene()
                 hull->Init();
                 return hull;
             },
-            [](BaseCarcass&) {}};
+            [](BaseCarcass&) {}, [](BaseCarcass&) {}};
 }
 
-Scene ShipScene(BenchDatabases& databases)
+// Fits a fresh engine booster on a free system place and fires it.
+void RunBooster(ShipCarcass& ship)
 {
-    return {[&databases]() -> BaseCarcass*
+    BaseModule* booster = Root::Find<ModuleManager>()->CreateModule("engine_booster");
+    if (booster == nullptr)
+        return;
+    if (ship.AttachModule(booster, nullptr, true))
+        booster->GetLimitedUse()->Activate();
+    else
+        booster->Kill();
+}
+
+// The ships that run a booster know it by its class among their systems.
+bool HasBooster(const ShipCarcass& ship)
+{
+    const ModuleArray* systems = ship.FindArrayForClass(SystemModule::GetStaticClassID());
+    return systems != nullptr && systems->HasModuleOfKind(37);
+}
+
+Scene ShipScene()
+{
+    return {[](int index) -> BaseCarcass*
             {
                 ModuleManager& modules = *Root::Find<ModuleManager>();
-                auto* ship = static_cast<ShipCarcass*>(modules.CreateObject(&databases.carcasses, "fighter"));
-                for (const char* name : {"cannon", "pod", "scanner"})
-                    ship->AttachModule(
-                        static_cast<BaseModule*>(modules.CreateObject(&databases.fitted, name)), nullptr,
-                        true);
+                auto* ship = static_cast<ShipCarcass*>(
+                    modules.CreateCarcassFromDesc(index % 5 == 4 ? "corvette_std" : "fighter_std"));
+                // The hulls live through the run whatever they meet.
+                ship->SetMaxHitPoints(1e9f);
+                ship->SetHitPoints(1e9f);
+                // Every fifth ship runs a booster in place of its engine.
+                if (index % 5 == 0)
+                {
+                    ModuleArray* systems = ship->FindArrayForClass(SystemModule::GetStaticClassID());
+                    for (int32_t i = 0; i < systems->GetCount(); ++i)
+                    {
+                        BaseModule* engine = systems->GetRecord(i)->GetModule();
+                        if (engine->IsKindOf(ClassID(30)) && ship->RemoveModule(engine))
+                        {
+                            engine->Kill();
+                            break;
+                        }
+                    }
+                    RunBooster(*ship);
+                }
                 return ship;
             },
             [](BaseCarcass& hull)
             {
                 auto& ship = static_cast<ShipCarcass&>(hull);
-                g_answers = ship.GetMaxEnergy() + ship.GetMaxSpeed() + ship.GetSignature();
+                g_answers = ship.GetSignature() + ship.GetSensorLength() + ship.GetMaxEnergy() +
+                            ship.GetEnergyRestore() + ship.GetMaxSpeed() + ship.GetSteeringPower();
+            },
+            [](BaseCarcass& hull)
+            {
+                auto& ship = static_cast<ShipCarcass&>(hull);
                 if (ship.HadCollision())
                     ship.TakeDamage(1.0f, 1, nullptr, nullptr, nullptr);
+                const ModuleArray* systems = ship.FindArrayForClass(SystemModule::GetStaticClassID());
+                if (systems != nullptr && systems->GetCount() < systems->GetMaxCount() && !HasBooster(ship))
+                    RunBooster(ship);
             }};
 }
 
@@ -135,7 +167,7 @@ Result Run(const Scene& scene, int count, bool broadPhase)
     std::vector<BaseCarcass*> hulls;
     for (int i = 0; i < count; ++i)
     {
-        BaseCarcass* hull = scene.make();
+        BaseCarcass* hull = scene.make(i);
         hull->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
         // Drifting inwards a little, so the scene does not thin out.
         const Vector3 drift =
@@ -144,12 +176,17 @@ Result Run(const Scene& scene, int count, bool broadPhase)
         hulls.push_back(hull);
     }
     Layer& objects = *Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
+    double askCpu = 0.0;
     const auto tick = [&]()
     {
         objects.UpdatePass2(kTick);
         collision.Update();
+        const double asked = ThreadCpuMillis();
         for (BaseCarcass* hull : hulls)
             scene.ask(*hull);
+        askCpu += ThreadCpuMillis() - asked;
+        for (BaseCarcass* hull : hulls)
+            scene.react(*hull);
     };
     for (int i = 0; i < kWarmUpTicks; ++i)
         tick();
@@ -157,6 +194,7 @@ Result Run(const Scene& scene, int count, bool broadPhase)
     const int64_t sweeps = collision.GetSweepCount();
     const int64_t pushes = collision.GetPushCount();
     double cpu = 0.0;
+    askCpu = 0.0;
     for (int i = 0; i < kTimedTicks; ++i)
     {
         const double start = ThreadCpuMillis();
@@ -167,6 +205,7 @@ Result Run(const Scene& scene, int count, bool broadPhase)
     }
     Result result;
     result.millisPerTick = cpu / kTimedTicks;
+    result.askMillisPerTick = askCpu / kTimedTicks;
     result.sweepsPerTick = double(collision.GetSweepCount() - sweeps) / kTimedTicks;
     result.pushesPerTick = double(collision.GetPushCount() - pushes) / kTimedTicks;
     result.collisionsPerTick = double(collisions) / kTimedTicks;
@@ -184,28 +223,34 @@ void Measure(const char* kind, const Scene& scene)
     double perHullAt50 = 0.0;
     double perHullAt500 = 0.0;
     double millisAt500 = 0.0;
-    std::printf("%6s %12s %12s %14s %14s %16s %18s\n", kind, "ms/tick", "us/hull", "sweeps/tick",
-                "pushes/tick", "contacts/tick", "whole-layer ms");
+    double askShareAt500 = 0.0;
+    std::printf("%6s %12s %12s %14s %14s %16s %18s %10s\n", kind, "ms/tick", "us/hull", "sweeps/tick",
+                "pushes/tick", "contacts/tick", "whole-layer ms", "asked ms");
     for (const int count : counts)
     {
         const Result grid = Run(scene, count, true);
         const Result walk = Run(scene, count, false);
         const double perHull = grid.millisPerTick * 1000.0 / count;
-        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f\n", count, grid.millisPerTick, perHull,
-                    grid.sweepsPerTick, grid.pushesPerTick, grid.collisionsPerTick, walk.millisPerTick);
+        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f %10.3f\n", count, grid.millisPerTick,
+                    perHull, grid.sweepsPerTick, grid.pushesPerTick, grid.collisionsPerTick,
+                    walk.millisPerTick, grid.askMillisPerTick);
         if (count == 50)
             perHullAt50 = perHull;
         if (count == 500)
         {
             perHullAt500 = perHull;
             millisAt500 = grid.millisPerTick;
+            askShareAt500 = grid.askMillisPerTick / grid.millisPerTick;
         }
     }
     std::printf("500 %s: %.3f ms per tick (goal <= 10 ms): %s\n", kind, millisAt500,
                 millisAt500 <= 10.0 ? "met" : "NOT met");
     const double ratio = perHullAt500 / perHullAt50;
-    std::printf("cost per hull at 500 / at 50: %.2f (goal <= 1.3): %s\n\n", ratio,
+    std::printf("cost per hull at 500 / at 50: %.2f (goal <= 1.3): %s\n", ratio,
                 ratio <= 1.3 ? "met" : "NOT met");
+    std::printf(
+        "asked of the hulls (for ships: their system modules' queries) at 500: %.0f%% of the tick\n\n",
+        askShareAt500 * 100.0);
 }
 } // namespace
 
@@ -219,12 +264,20 @@ int main()
     for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
         layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
 
-    BenchDatabases databases;
+    // The demo's hull, module and ship-description databases of the program folder.
+    ModuleManager& modules = *Root::Find<ModuleManager>();
+    if (!modules.LoadCarcassXML("DATA\\GAME\\carcasses.xml") ||
+        !modules.LoadModuleXML("DATA\\GAME\\modules.xml") ||
+        !modules.LoadShipDescriptionsXML("DATA\\GAME\\ShipDescriptions.xml"))
+    {
+        std::fprintf(stderr, "hull_bench: the demo databases under DATA\\GAME cannot be read\n");
+        return 1;
+    }
     const struct
     {
         const char* name;
         Scene scene;
-    } scenes[] = {{"hulls", AsteroidScene()}, {"ships", ShipScene(databases)}};
+    } scenes[] = {{"hulls", AsteroidScene()}, {"ships", ShipScene()}};
     for (const auto& entry : scenes)
         Measure(entry.name, entry.scene);
     Root::Find<Engine3D>()->Release(true);

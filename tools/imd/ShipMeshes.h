@@ -42,6 +42,15 @@ inline RefPoint At(const char* text, float x, float y, float z, Vec3 scale = {1,
     return point;
 }
 
+// An engine point at (x, 0, z) whose exhaust points astern (along -z).
+inline RefPoint Engine(const char* text, float x, float z, Vec3 scale)
+{
+    RefPoint engine = At(text, x, 0.0f, z, scale, 0xFF60A0FF);
+    engine.matrix[0] = -1.0f;
+    engine.matrix[10] = -1.0f;
+    return engine;
+}
+
 // Moves and stretches a part's vertices (normals are left as they are: the stretch is mild).
 inline void Place(Part& part, Vec3 offset, Vec3 stretch)
 {
@@ -61,12 +70,7 @@ inline Mesh FighterMesh()
     Place(wings, {0.0f, -0.1f, -0.5f}, {1, 1, 1});
     mesh.parts.push_back(wings);
     for (const float x : {-0.4f, 0.4f})
-    {
-        RefPoint engine = At("Fire:trail.dds hull.efx", x, 0.0f, -2.1f, {0.4f, 0.4f, 2.5f}, 0xFF60A0FF);
-        engine.matrix[0] = -1.0f;
-        engine.matrix[10] = -1.0f;
-        mesh.refPoints.push_back(engine);
-    }
+        mesh.refPoints.push_back(Engine("Fire:trail.dds hull.efx", x, -2.1f, {0.4f, 0.4f, 2.5f}));
     mesh.refPoints.push_back(At("SMALLGUN:Left", -1.9f, -0.1f, 0.2f));
     mesh.refPoints.push_back(At("SMALLGUN:Right", 1.9f, -0.1f, 0.2f));
     mesh.refPoints.push_back(At("BIGGUN:Nose", 0.0f, -0.3f, 1.9f));
@@ -94,10 +98,7 @@ inline Mesh CorvetteMesh()
     mesh.parts.push_back(fins);
     for (const float x : {-0.8f, 0.8f})
     {
-        RefPoint engine = At("Fire:fighter.tl fighter.efx", x, 0.0f, -5.2f, {0.7f, 0.7f, 4.0f}, 0xFF60A0FF);
-        engine.matrix[0] = -1.0f;
-        engine.matrix[10] = -1.0f;
-        mesh.refPoints.push_back(engine);
+        mesh.refPoints.push_back(Engine("Fire:fighter.tl fighter.efx", x, -5.2f, {0.7f, 0.7f, 4.0f}));
         mesh.refPoints.push_back(At("FLARE:T1", x * 5.0f, -0.2f, -2.6f, {1, 1, 1}, 0xFFFF4040));
     }
     mesh.refPoints.push_back(At("SMALLGUN:FrontLeft", -1.0f, -0.3f, 3.0f));
