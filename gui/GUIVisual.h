@@ -165,6 +165,7 @@ public:
     bool GetAutoAccept() const { return m_autoAccept != 0; }
     void SetAutoAccept(int32_t on) { m_autoAccept = on; }
     int32_t GetShowHint() const { return m_showHint; }
+    void SetShowHint(int32_t on) { m_showHint = on; }
     const String& GetHint() const { return m_hint; }
     void SetHint(const String& hint) { m_hint = hint; }
     bool GetStretch() const { return m_stretch != 0; }

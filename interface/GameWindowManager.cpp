@@ -2,7 +2,13 @@
 
 #include "game/Game.h"
 #include "game/Root.h"
+#include "screens/GameMainMenu2.h"
 #include "screens/GameVideoWindow.h"
+#include "screens/InGameMenu.h"
+#include "screens/LoadingScreen.h"
+#include "screens/UserProfileWindow.h"
+#include "screens/WindowLoad.h"
+#include "screens/WindowSave.h"
 
 #include <algorithm>
 
@@ -19,7 +25,13 @@ GameWindowManager::GameWindowManager(InterfaceModeStack& modes)
     : m_creators(kWindowKindCount + 1), m_modes(modes)
 {
     // The other window classes join with their Parts; until then their kinds make nothing.
+    m_creators[GW_INGAMEMENU] = [] { return std::make_unique<InGameMenu>(); };
+    m_creators[GW_WINDOWSAVE] = [] { return std::make_unique<WindowSave>(); };
+    m_creators[GW_WINDOWLOAD] = [] { return std::make_unique<WindowLoad>(); };
+    m_creators[GW_USERPROFILEWINDOW] = [] { return std::make_unique<UserProfileWindow>(); };
     m_creators[GW_GAMEVIDEOWINDOW] = [] { return std::make_unique<GameVideoWindow>(); };
+    m_creators[GW_GAMEMAINMENU2] = [] { return std::make_unique<GameMainMenu2>(); };
+    m_creators[GW_LOADINGSCREEN] = [] { return std::make_unique<LoadingScreen>(); };
 }
 
 GameWindowManager::~GameWindowManager()

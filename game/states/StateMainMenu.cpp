@@ -79,16 +79,16 @@ void StateMainMenu::Enter()
         channels->DisableChannel(1, 1);
     }
     HideGUI();
-    GameInterface* face = Root::GetGameInterface();
-    if (face != nullptr)
-        face->GetWindows().OpenWindow(GW_GAMEMAINMENU2, true);
     const SoundManager* sound = Root::GetSoundManager();
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)
         PlayMenuMusic(*music);
-    if (face != nullptr)
+    // The menu's modes go first: the windows the menu opens (the profile window at a first start)
+    // then hold their modal mode above them, and take it away again when they close.
+    if (GameInterface* face = Root::GetGameInterface())
     {
         face->GetModes().PopToOrPush(kModeSystemKeys);
         face->GetModes().Push(kModeMainMenu);
+        face->GetWindows().OpenWindow(GW_GAMEMAINMENU2, true);
     }
     const Input* input = Root::GetInput();
     if (MouseCursor* cursor = Cursor(); cursor != nullptr && input != nullptr)

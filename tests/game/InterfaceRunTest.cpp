@@ -82,7 +82,7 @@ TEST_F(InterfaceRunTest, TheMenuLiesOnTheProgramModesAndTheMouseMovesTheDrawnCur
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "interface_cursor_at_160_130"));
 
     // The console opens over its mode and takes the keys: the next tick's keys reach no binding or
-    // mode, the mouse stays.
+    // mode; the GUI's console takes the click too, so none reaches the menu's window below it.
     Root::GetConsole()->Execute("gui_toggleconsole 1", 0, 1);
     EXPECT_TRUE(Root::GetGUIApplication()->IsConsoleOpen());
     EXPECT_EQ(ModeKinds(), "2 3 6 5");
@@ -90,7 +90,7 @@ TEST_F(InterfaceRunTest, TheMenuLiesOnTheProgramModesAndTheMouseMovesTheDrawnCur
     Button(SDL_BUTTON_LEFT, true);
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_EQ(Root::GetInput()->GetKeyState(Platform::DIK_F10), kKeyUp);
-    EXPECT_EQ(Root::GetInput()->GetMouseState().buttons[0], kKeyWentDown);
+    EXPECT_EQ(Root::GetInput()->GetMouseState().buttons[0], kKeyUp);
     Key(SDL_SCANCODE_F10, false);
     Button(SDL_BUTTON_LEFT, false);
     ASSERT_NO_FATAL_FAILURE(Frames(1));

@@ -1,6 +1,7 @@
 #pragma once
 // The game started on the demo data at 320 x 240 without its intro clips, on a
-// clock the test steps, with no input events left over from an earlier test.
+// clock the test steps, with no input events left over from an earlier test. A
+// player profile is current, so the main menu opens without the profile window.
 
 #include "GameFixture.h"
 
@@ -26,7 +27,8 @@ protected:
     {
         // Without the menu's scripted background, which would build the sky again after a test cleared it.
         PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nShowMovieInMenu=0\n");
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\ng_current_profile \"Tester\"\n");
+        std::filesystem::create_directories(m_folder.Path() / "Profiles" / "Tester");
         WithoutIntroClips();
         StartRun();
         UseSteppedClock();

@@ -5,13 +5,50 @@
 
 #include "core/Console.h"
 #include "core/LogCapture.h"
+#include "core/MemoryStream.h"
+#include "core/StreamBytes.h"
+#include "core/TempFolder.h"
 #include "game/Game.h"
 #include "game/SaveManager.h"
 #include "game/UserProfileManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+// Dates a file, in seconds since 1970.
+inline void SetModTime(const std::string& path, int64_t seconds)
+{
+    std::filesystem::last_write_time(
+        path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+// A header as the game writes it: a mission save (kind 5) on the demo level, else a base save.
+inline SaveFileHeader SaveHeader(const char* name, int32_t kind)
+{
+    SaveFileHeader header;
+    header.SetFileName(name);
+    header.SetDateTime("07/09/04 08:05:03");
+    header.SetLevelName(kind == 5 ? "level_0_01" : "<intermission>");
+    header.SetKind(kind);
+    return header;
+}
+
+// A save file of the header alone in the profile's save folder, written byte for byte and dated
+// seconds after a fixed moment.
+inline void WriteSave(const TempFolder& folder, const char* profile, const char* file,
+                      const SaveFileHeader& header, int seconds)
+{
+    MemoryStream out(0);
+    header.SaveToStream(out);
+    const std::vector<unsigned char> bytes = Drain(out);
+    const std::string name = std::string("Profiles/") + profile + "/Save/" + file;
+    std::filesystem::create_directories((folder.Path() / name).parent_path());
+    folder.WriteFile(name, std::string(bytes.begin(), bytes.end()));
+    SetModTime(folder / name, 1700000000 + seconds);
+}
 
 class SaveFilesFixture : public LogCaptureTest
 {

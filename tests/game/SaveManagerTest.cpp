@@ -12,12 +12,6 @@
 
 namespace
 {
-void SetModTime(const std::string& path, int64_t seconds)
-{
-    std::filesystem::last_write_time(
-        path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-}
-
 // A state that only tells its kind, for the saves made in it.
 template <GameStateKind Kind> struct KindOnly final : GameState
 {
@@ -48,24 +42,9 @@ protected:
     // A save file written byte for byte, dated seconds after a fixed moment.
     void PutSave(const char* file, const SaveFileHeader& header, int seconds) const
     {
-        MemoryStream out(0);
-        header.SaveToStream(out);
-        const std::vector<unsigned char> bytes = Drain(out);
-        const std::string path = m_folder / (std::string("Profiles/Tester/Save/") + file);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        m_folder.WriteFile(std::string("Profiles/Tester/Save/") + file,
-                           std::string(bytes.begin(), bytes.end()));
-        SetModTime(path, 1700000000 + seconds);
+        WriteSave(m_folder, "Tester", file, header, seconds);
     }
-    static SaveFileHeader Header(const char* name, int32_t kind)
-    {
-        SaveFileHeader header;
-        header.SetFileName(name);
-        header.SetDateTime("07/09/04 08:05:03");
-        header.SetLevelName(kind == kStateMission ? "level_0_01" : "<intermission>");
-        header.SetKind(kind);
-        return header;
-    }
+    static SaveFileHeader Header(const char* name, int32_t kind) { return SaveHeader(name, kind); }
     std::string ListedNames()
     {
         std::string names;

@@ -24,7 +24,7 @@ class VideoWindowRunTest : public MenuRunFixture
 
 TEST_F(VideoWindowRunTest, TheClipsTitlesShowInTheLowerBandUnderThePicture)
 {
-    m_folder.WriteFile("default.cfg", "gr_init_resolution 800 600 32 0\n");
+    m_folder.WriteFile("default.cfg", "gr_init_resolution 800 600 32 0\ng_current_profile \"Tester\"\n");
     std::filesystem::copy_file(BuildFolder() / "test-clips" / "640x272.avi",
                                m_folder.Path() / "DATA" / "Video" / "640x272.avi");
     m_folder.WriteFile("DATA/VideoDescription/band.ini",
