@@ -19,6 +19,7 @@
 #include "screens/InGameMenu.h"
 #include "screens/UserProfileWindow.h"
 #include "screens/WindowLoad.h"
+#include "screens/WindowSave.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <filesystem>
@@ -251,5 +252,96 @@ TEST_F(MenuWindowsRunTest, TheLoadWindowListsNewestFirstAndItsKeysStopAtTheEnds)
     Part<GUIVisual>(window, "pButtonBack")->Click();
     ASSERT_EQ(Windows().GetTopKind(), GW_GAMEMAINMENU2);
     EXPECT_EQ(EnabledItems(), "01101 111");
+}
+
+// The save window: a chosen existing name asks before it overwrites and the window closes two ticks
+// after "yes", a new name saves and closes at once. Outside a mission or the base every save is
+// refused, and the old file stays as it was.
+TEST_F(MenuWindowsRunTest, TheSaveWindowAsksBeforeOverwritingAndClosesAfterTwoTicks)
+{
+    WriteSave(m_folder, "Tester", "Alpha.sav", SaveHeader("Alpha", kStateInterMission), 0);
+    const std::string before = m_folder.ReadFile("Profiles/Tester/Save/Alpha.sav");
+    ASSERT_NO_FATAL_FAILURE(StartMenu("Tester"));
+    ASSERT_NE(Windows().OpenWindow(GW_WINDOWSAVE, false), nullptr);
+    auto& window = *static_cast<WindowSave*>(Windows().GetTop());
+    EXPECT_EQ(window.GetPanelCount(), 1);
+    EXPECT_FALSE(window.IsListMode());
+    EXPECT_FALSE(Part<GUIVisual>(window, "pButtonGoMenu")->IsVisible());
+
+    // Tab goes to the list and back; the panel left for the edit keeps its picture.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_TAB));
+    EXPECT_TRUE(window.IsListMode());
+    EXPECT_EQ(window.GetEditText(), String("Alpha"));
+    EXPECT_FALSE(Part<GUIVisual>(window, "pEdit")->IsKeyInputEnabled());
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_TAB));
+    EXPECT_FALSE(window.IsListMode());
+    EXPECT_TRUE(Part<GUIVisual>(window, "pEdit")->IsKeyInputEnabled());
+    EXPECT_NE(window.PanelAt(0)->GetTexture(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_TAB));
+
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Overwrite this saved game?"});
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(Windows().GetTopKind(), GW_WINDOWSAVE) << "no keeps the window";
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    EXPECT_EQ(Windows().GetTopKind(), GW_WINDOWSAVE) << "the answer's tick and one more";
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(Windows().GetTopKind(), GW_GAMEMAINMENU2);
+    EXPECT_EQ(m_folder.ReadFile("Profiles/Tester/Save/Alpha.sav"), before);
+
+    ASSERT_NE(Windows().OpenWindow(GW_WINDOWSAVE, false), nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeText("Beta"));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(Windows().GetTopKind(), GW_GAMEMAINMENU2);
+    EXPECT_EQ(FileNamesIn(m_folder, "Profiles/Tester/Save"), "Alpha.sav");
+}
+
+// The in-game menu's items by the game state: saving never, loading outside a mission always and in
+// a mission when saves exist; "no" to leaving keeps the menu and the pause, resuming ends both.
+TEST_F(MenuWindowsRunTest, TheInGameMenuEnablesLoadingByStateAndSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(StartMenu("Tester"));
+    InGameMenu::WasShown = 0;
+    ASSERT_NE(Windows().OpenWindow(GW_INGAMEMENU, false), nullptr);
+    auto& menu = *static_cast<InGameMenu*>(Windows().GetTop());
+    EXPECT_EQ(InGameMenu::WasShown, 1);
+    const auto items = [&menu]
+    {
+        std::string text;
+        for (int32_t i = 0; i < 5; ++i)
+            text += Part<GUIMenu>(menu, "pMenu")->GetItem(i)->IsKeyInputEnabled() ? "1" : "0";
+        return text;
+    };
+    EXPECT_EQ(items(), "10111") << "outside a mission";
+    const struct
+    {
+        bool saves;
+        int32_t state;
+        const char* items;
+    } kCases[] = {
+        {false, kStateMission, "10011"},
+        {false, kStateInterMission, "10111"},
+        {true, kStateMission, "10111"},
+    };
+    for (const auto& c : kCases)
+    {
+        if (c.saves)
+            WriteSave(m_folder, "Tester", "Alpha.sav", SaveHeader("Alpha", kStateMission), 0);
+        menu.Refresh();
+        menu.OnGameState(c.state);
+        EXPECT_EQ(items(), c.items) << c.saves << " " << c.state;
+    }
+
+    EXPECT_TRUE(TheGame().IsPaused());
+    Part<GUIMenu>(menu, "pMenu")->GetItem(4)->Click();
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Leave the mission for the main menu?"});
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(Windows().GetTopKind(), GW_INGAMEMENU);
+    EXPECT_TRUE(TheGame().IsPaused());
+    Part<GUIMenu>(menu, "pMenu")->GetItem(0)->Click();
+    EXPECT_EQ(Windows().GetTopKind(), GW_GAMEMAINMENU2);
+    EXPECT_FALSE(TheGame().IsPaused());
 }
 } // namespace

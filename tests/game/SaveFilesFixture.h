@@ -50,6 +50,19 @@ inline void WriteSave(const TempFolder& folder, const char* profile, const char*
     SetModTime(folder / name, 1700000000 + seconds);
 }
 
+// The names of the files in a folder of the program folder, in byte order, as "a b".
+inline std::string FileNamesIn(const TempFolder& programFolder, const char* folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(programFolder.Path() / folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
 class SaveFilesFixture : public LogCaptureTest
 {
 protected:
@@ -88,17 +101,7 @@ protected:
         m_folder.WriteFile(name, content);
     }
     // The names of the files in a folder of the program folder, in byte order, as "a b".
-    std::string FilesIn(const char* folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path() / folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const std::string& name : names)
-            joined += (joined.empty() ? "" : " ") + name;
-        return joined;
-    }
+    std::string FilesIn(const char* folder) const { return FileNamesIn(m_folder, folder); }
 
     Root m_root;
     Game* m_game = nullptr;
