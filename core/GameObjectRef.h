@@ -28,6 +28,9 @@ public:
     GameObject* Get();
     // Releases the object and empties the reference.
     void Release();
+    // The object held, dead or not, without letting go of it: for the holders that must tell the
+    // object they let go of it even after it died.
+    GameObject* Peek() const { return m_object; }
     // Kills a still-live object, then releases it.
     void KillAndRelease();
 

@@ -27,6 +27,8 @@
 #include "game/video/BinkVideoCodec.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
 #include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
@@ -114,6 +116,12 @@ void Root::CreateScriptDispatcher()
     Set(std::make_unique<ScriptDispatcher>())->Register();
 }
 
+void Root::CreateSpecialsManager()
+{
+    // The catalogue is read by the level loading, not at start-up.
+    Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
+}
+
 void Root::InitObjects()
 {
     LogInfo("Root::InitObjects()\n");
@@ -152,11 +160,11 @@ void Root::InitObjects()
         &Root::Create<BinkVideoCodec>,
         // TeamManager
         &Root::Create<ModuleManager>,
-        // PilotManager
+        &Root::Create<PilotManager>,
         &Root::CreateScriptDispatcher,
         // ManagerDialog
         &Root::Create<SaveManager>,
-        // SpecialsManager
+        &Root::CreateSpecialsManager,
         &Root::Create<LocalizationManager>,
     };
     for (const Step step : kCreation)
@@ -171,9 +179,11 @@ void Root::DeleteManagers()
     // still take "default.cfg", the layers go after everything that holds layer items and
     // before the engine and the clock they use, and the console is nearly last.
     static constexpr Step kRelease[] = {
-        // SpecialsManager
-        &Root::Delete<LocalizationManager>, &Root::Delete<SaveManager>,
-        // ManagerDialog, PilotManager
+        &Root::Delete<SpecialsManager>,
+        &Root::Delete<LocalizationManager>,
+        &Root::Delete<SaveManager>,
+        // ManagerDialog
+        &Root::Delete<PilotManager>,
         &Root::Delete<ModuleManager>,
         // TeamManager
         &Root::Delete<BinkVideoCodec>,
@@ -358,8 +368,7 @@ DiplomacyManager* Root::GetDiplomacyManager()
 
 PilotManager* Root::GetPilotManager()
 {
-    ReportMissing("(g_Root->g_PilotManager)");
-    return nullptr;
+    return Get<PilotManager>();
 }
 
 ManagerDialog* Root::GetManagerDialog()
@@ -375,8 +384,7 @@ SaveManager* Root::GetSaveManager()
 
 SpecialsManager* Root::GetSpecialsManager()
 {
-    ReportMissing("(g_Root->g_SpecialsManager)");
-    return nullptr;
+    return Get<SpecialsManager>();
 }
 
 LocalizationManager* Root::GetLocalizationManager()

@@ -158,6 +158,8 @@ private:
     KESTRANE_ROOT_SLOT(CollisionManager, g_CollisionManager)
     KESTRANE_ROOT_SLOT(ScriptDispatcher, g_ScriptDispatcher)
     KESTRANE_ROOT_SLOT(SaveManager, g_SaveManager)
+    KESTRANE_ROOT_SLOT(PilotManager, g_PilotManager)
+    KESTRANE_ROOT_SLOT(SpecialsManager, g_SpecialsManager)
     KESTRANE_ROOT_SLOT(Engine3D, g_Engine3D)
 #undef KESTRANE_ROOT_SLOT
 
@@ -175,6 +177,7 @@ private:
     void ReleaseGUIApplication();
     void ReleaseSoundManager();
     void CreateScriptDispatcher();
+    void CreateSpecialsManager();
 
     // Deletes the managers still held, in the release order.
     void DeleteManagers();
@@ -202,6 +205,8 @@ private:
     std::unique_ptr<CollisionManager> g_CollisionManager;
     std::unique_ptr<ScriptDispatcher> g_ScriptDispatcher;
     std::unique_ptr<SaveManager> g_SaveManager;
+    std::unique_ptr<PilotManager> g_PilotManager;
+    std::unique_ptr<SpecialsManager> g_SpecialsManager;
     std::unique_ptr<Engine3D> g_Engine3D;
     // The AI's tuning values; read through their own global pointer, never through the root.
     std::unique_ptr<AIParameters> m_aiParameters;

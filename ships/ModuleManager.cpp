@@ -44,27 +44,6 @@ const char* FileNameOf(const XML::XMLDocument* document)
     return document != nullptr ? document->GetValue().c_str() : "";
 }
 
-// The picture folder and pixel size of a size index; any other index gives no folder and 0.
-std::unique_ptr<GUITextureRect> CreateImage(const char* kindFolder, const char* name, int32_t sizeIndex)
-{
-    if (name == nullptr || name[0] == '\0')
-        return nullptr;
-    GUIApplication* gui = Root::GetGUIApplication();
-    GUITextureManager* textures = gui != nullptr ? gui->GetTextureManager() : nullptr;
-    if (textures == nullptr)
-        return nullptr;
-    int32_t size = 0;
-    String folder;
-    if (sizeIndex >= 0 && sizeIndex <= 3)
-    {
-        size = 32 << sizeIndex;
-        folder.Format("%s%d\\", kindFolder, size);
-    }
-    const String textureFile = folder + name + ".dds";
-    String coordFile;
-    coordFile.Format("INTERFACE\\image_%d.tuv", size);
-    return textures->CreateTextureRect(textureFile.c_str(), coordFile.c_str(), size, size, false, 0, 0);
-}
 } // namespace
 
 ModuleManager::ModuleManager() = default;
@@ -505,12 +484,34 @@ std::unique_ptr<GUITextureRect> ModuleManager::GetObjectImage(const AbstractModu
     return GetModuleImage(object->GetFlatImage().c_str(), sizeIndex);
 }
 
+std::unique_ptr<GUITextureRect> ModuleManager::CreateSizedImage(const char* kindFolder, const char* name,
+                                                                int32_t sizeIndex)
+{
+    if (name == nullptr || name[0] == '\0')
+        return nullptr;
+    GUIApplication* gui = Root::GetGUIApplication();
+    GUITextureManager* textures = gui != nullptr ? gui->GetTextureManager() : nullptr;
+    if (textures == nullptr)
+        return nullptr;
+    int32_t size = 0;
+    String folder;
+    if (sizeIndex >= 0 && sizeIndex <= 3)
+    {
+        size = 32 << sizeIndex;
+        folder.Format("%s%d\\", kindFolder, size);
+    }
+    const String textureFile = folder + name + ".dds";
+    String coordFile;
+    coordFile.Format("INTERFACE\\image_%d.tuv", size);
+    return textures->CreateTextureRect(textureFile.c_str(), coordFile.c_str(), size, size, false, 0, 0);
+}
+
 std::unique_ptr<GUITextureRect> ModuleManager::GetModuleImage(const char* name, int32_t sizeIndex) const
 {
-    return CreateImage("INTERFACE\\MODULE\\", name, sizeIndex);
+    return CreateSizedImage("INTERFACE\\MODULE\\", name, sizeIndex);
 }
 
 std::unique_ptr<GUITextureRect> ModuleManager::GetCarcassImage(const char* name, int32_t sizeIndex) const
 {
-    return CreateImage("INTERFACE\\CARCASS\\", name, sizeIndex);
+    return CreateSizedImage("INTERFACE\\CARCASS\\", name, sizeIndex);
 }

@@ -112,6 +112,11 @@ public:
     // manager.
     std::unique_ptr<GUITextureRect> GetModuleImage(const char* name, int32_t sizeIndex) const;
     std::unique_ptr<GUITextureRect> GetCarcassImage(const char* name, int32_t sizeIndex) const;
+    // The picture "<kindFolder><size>\<name>.dds" with the coordinate file "INTERFACE\image_<size>.tuv"
+    // for the size index (0 to 3: 32 to 256 pixels); any other index gives no size folder and size
+    // 0. Null for an empty name or without the GUI's texture manager.
+    static std::unique_ptr<GUITextureRect> CreateSizedImage(const char* kindFolder, const char* name,
+                                                            int32_t sizeIndex);
 
     // The floating holders. Each walk first lets go of the holders that died.
     void AddFloatingModule(NullCarcass* holder);

@@ -13,6 +13,8 @@
 #include "engine/MeshObject.h"
 #include "game/Game.h"
 #include "game/Root.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
 #include "ships/physics/CollisionManager.h"
@@ -84,7 +86,7 @@ ShipCarcass::~ShipCarcass()
     DeleteEngineSound();
     ClearModuleArrays();
     m_systemPoints.clear();
-    m_pilot.Release();
+    UnbindPilot();
 }
 
 const ClassID& ShipCarcass::GetStaticClassID()
@@ -216,6 +218,69 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
     cache.output = result;
     cache.remaining = hook == kHookSteering ? (draw + 1.0f) * 5.0f : draw * 6.0f + 2.0f;
     return result;
+}
+
+GamePilot* ShipCarcass::GetPilot() const
+{
+    return PilotManager::AsGamePilot(m_pilot.Get());
+}
+
+UniqID ShipCarcass::GetPilotUniqID() const
+{
+    const GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetUniqID() : UniqID();
+}
+
+void ShipCarcass::SetPilot(GamePilot* pilot)
+{
+    if (GamePilot* current = GetPilot())
+    {
+        m_pilot.Release();
+        current->SetShip(nullptr);
+    }
+    if (pilot == nullptr)
+        return;
+    if (ShipCarcass* other = pilot->GetShip(); other != nullptr && other != this)
+        other->SetPilot(nullptr);
+    m_pilot.Assign(pilot);
+    if (pilot->IsDead())
+    {
+        m_pilot.Release();
+        return;
+    }
+    pilot->SetShip(this);
+}
+
+void ShipCarcass::ForgetPilot(const GamePilot* pilot)
+{
+    if (m_pilot.Peek() == pilot)
+        m_pilot.Release();
+}
+
+void ShipCarcass::UnbindPilot()
+{
+    GamePilot* pilot = PilotManager::AsGamePilot(m_pilot.Peek());
+    m_pilot.Release();
+    if (pilot != nullptr)
+        pilot->ForgetShip(this);
+}
+
+float ShipCarcass::ModifyRechargeTime(float t) const
+{
+    const GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->ModifyRechargeTime(t) : t;
+}
+
+float ShipCarcass::ModifyByPilotSpeed(float v) const
+{
+    const GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->ModifyMaxSpeed(v) : v;
+}
+
+float ShipCarcass::ModifyByPilotManeuverability(float v) const
+{
+    const GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->ModifyManeuverability(v) : v;
 }
 
 float ShipCarcass::GetMaxEnergy() const

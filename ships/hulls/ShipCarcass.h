@@ -92,11 +92,18 @@ public:
     void Update(float dt) override;
     void MoveToTrash() override;
 
-    // Pilot and side. No object is a pilot before the pilots are built, so every "no pilot"
-    // rule applies: the values are unadjusted, the hooks are not called.
-    GamePilot* GetPilot() { return nullptr; }
+    // Pilot and side. The live pilot, or null (a dead one is let go of on the way).
+    GamePilot* GetPilot() const;
+    // The forces are not built yet: no ship has a flight.
     ShipFlight* GetFlight() { return nullptr; }
-    UniqID GetPilotUniqID() { return UniqID(); }
+    // The pilot's id, 0 without a live pilot.
+    UniqID GetPilotUniqID() const;
+    // Unbinds the current pilot, then binds the new one (null: none), taking it off its other ship
+    // first.
+    void SetPilot(GamePilot* pilot);
+    // Lets go of the pilot when it is this ship's, without telling it: the pilot's own part of
+    // letting go of each other.
+    void ForgetPilot(const GamePilot* pilot);
 
     // Derived values.
     float GetMaxEnergy() const;
@@ -108,9 +115,10 @@ public:
     float GetSignature() override;
     void SetSignature(float signature) override;
     float GetFireRateFactor() const;
-    float ModifyRechargeTime(float t) const { return t; }
-    float ModifyByPilotSpeed(float v) const { return v; }
-    float ModifyByPilotManeuverability(float v) const { return v; }
+    // The values as the pilot's running effects change them; unchanged without a pilot.
+    float ModifyRechargeTime(float t) const;
+    float ModifyByPilotSpeed(float v) const;
+    float ModifyByPilotManeuverability(float v) const;
     void AddFireRateBonus(float points) { m_fireRateBonus += points; }
     void SubtractFireRateBonus(float points) { m_fireRateBonus -= points; }
     float GetFireRateBonus() const { return m_fireRateBonus; }
@@ -227,6 +235,9 @@ private:
         kHookCount
     };
 
+    // Lets go of the pilot, dead or alive, and makes it let go of this ship: a ship and its pilot
+    // never hold one another one-sidedly, whichever of them goes first.
+    void UnbindPilot();
     // The cached answer of the hook, or the value itself without a pilot.
     float CallHook(HookIndex hook, float v);
     // The product of (1 + r x 0.01) over the maneuverability modules.
@@ -267,7 +278,8 @@ private:
     StoredString m_engineSoundName{String()};
     StoredString m_engineStartSound{String()};
 
-    GameObjectRef m_pilot;
+    // Mutable: reading it lets go of a dead pilot.
+    mutable GameObjectRef m_pilot;
     PerkHookCache m_hookCaches[kHookCount];
     PoisoningRecord m_poisoning;
     // The restorers work on copies of energy and hit points that the update writes back.

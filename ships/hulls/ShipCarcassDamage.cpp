@@ -8,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/Rand.h"
 #include "engine/MeshObject.h"
+#include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
 #include "ships/hulls/NullCarcass.h"
@@ -32,7 +33,8 @@ int ShipCarcass::OnCommand(Command* command)
 {
     if (!IsActive() || IsDead())
         return 0;
-    // A pilot is offered the order first once pilots exist; without one the modules get it.
+    if (GamePilot* pilot = GetPilot(); pilot != nullptr && pilot->SendCommand(command) != 0)
+        return 1;
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
         array->Receive(command);
     return 1;
@@ -273,6 +275,6 @@ void ShipCarcass::MoveToTrash()
     SetSelectionRing(false, true);
     ClearModuleArrays();
     // The flight's "ship gone" event comes with the forces.
-    m_pilot.Release();
+    UnbindPilot();
     BaseCarcass::MoveToTrash();
 }

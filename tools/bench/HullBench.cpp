@@ -15,12 +15,23 @@
 // maximum energy and restore, maximum speed and steering, and takes the damage of its collisions;
 // every fifth ship runs an engine booster in place of its engine, fitted afresh whenever the last
 // one ran out. The asking is also timed alone: the system modules' share of the tick.
+//
+// Last the pilots' share: 500 of those ships, each flown by a pilot of the demo pilot database, with
+// the demo hooks script loaded; every tick each ship is asked its speed, steering and energy
+// restore and each pilot its four skills. The share is the CPU time of these questions less that
+// of the same questions to the same ships without pilots (the baseline, measured in the same run).
+// Goal: at most 1 ms per tick with the stored skill calculator; the script calculator's figure is
+// printed beside it.
 
+#include "ai/AIParameters.h"
 #include "core/Rand.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/GameSession.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "script/ScriptDispatcher.h"
 #include "ships/ModuleArray.h"
 #include "ships/ModuleManager.h"
 #include "ships/SystemModule.h"
@@ -252,6 +263,86 @@ void Measure(const char* kind, const Scene& scene)
         "asked of the hulls (for ships: their system modules' queries) at 500: %.0f%% of the tick\n\n",
         askShareAt500 * 100.0);
 }
+
+// The CPU time per tick of the pilots' questions to count ships: without pilots, then with pilots
+// of the demo database under the manager's calculator.
+struct PilotShare
+{
+    double unpiloted = 0.0;
+    double piloted = 0.0;
+};
+
+double AskEveryTick(const std::vector<ShipCarcass*>& ships, bool skills)
+{
+    double cpu = 0.0;
+    for (int i = 0; i < kWarmUpTicks + kTimedTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        for (ShipCarcass* ship : ships)
+        {
+            float sum = ship->GetMaxSpeed() + ship->GetSteeringPower() + ship->GetEnergyRestore();
+            if (const GamePilot* pilot = skills ? ship->GetPilot() : nullptr)
+                sum += pilot->GetPiloting() + pilot->GetGunnery() + pilot->GetMissiles() +
+                       pilot->GetElectronicsOperation();
+            g_answers = sum;
+        }
+        if (i >= kWarmUpTicks)
+            cpu += ThreadCpuMillis() - start;
+    }
+    return cpu / kTimedTicks;
+}
+
+PilotShare MeasurePilots(int count)
+{
+    const Scene scene = ShipScene();
+    std::vector<ShipCarcass*> ships;
+    for (int i = 0; i < count; ++i)
+        ships.push_back(static_cast<ShipCarcass*>(scene.make()));
+    PilotShare share;
+    share.unpiloted = AskEveryTick(ships, false);
+    static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
+    PilotManager& pilots = *Root::GetPilotManager();
+    for (int i = 0; i < count; ++i)
+        ships[static_cast<size_t>(i)]->SetPilot(pilots.CreatePilot(kPilots[i % 4]));
+    share.piloted = AskEveryTick(ships, true);
+    for (ShipCarcass* ship : ships)
+    {
+        ship->GetPilot()->Kill();
+        ship->Kill();
+    }
+    EmptyGameTrash();
+    return share;
+}
+
+// The pilots' share of a tick with each skill calculator, against the goal.
+void MeasurePilotShare()
+{
+    constexpr int kShips = 500;
+    PilotManager* stored = Root::GetPilotManager();
+    if (stored == nullptr || !stored->LoadPilotXML("DATA\\GAME\\pilots.xml") ||
+        !stored->LoadPerkXML("DATA\\GAME\\perks.xml") ||
+        !Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"))
+    {
+        std::printf("pilots: the demo pilot database or hooks script did not load\n");
+        return;
+    }
+    const PilotShare storedShare = MeasurePilots(kShips);
+    g_AIParameters->m_useLUAPerkProcessor = true;
+    auto scripted = std::make_unique<PilotManager>();
+    scripted->LoadPilotXML("DATA\\GAME\\pilots.xml");
+    scripted->LoadPerkXML("DATA\\GAME\\perks.xml");
+    g_Root->Set(std::move(scripted));
+    const PilotShare scriptShare = MeasurePilots(kShips);
+    g_AIParameters->m_useLUAPerkProcessor = false;
+
+    const double storedMillis = storedShare.piloted - storedShare.unpiloted;
+    const double scriptMillis = scriptShare.piloted - scriptShare.unpiloted;
+    std::printf("%d piloted ships: questions %.3f ms per tick, without pilots %.3f ms (baseline)\n", kShips,
+                storedShare.piloted, storedShare.unpiloted);
+    std::printf("pilots' share, stored calculator: %.3f ms per tick (goal <= 1 ms): %s\n", storedMillis,
+                storedMillis <= 1.0 ? "met" : "NOT met");
+    std::printf("pilots' share, script calculator: %.3f ms per tick (reported)\n", scriptMillis);
+}
 } // namespace
 
 int main()
@@ -280,6 +371,7 @@ int main()
     } scenes[] = {{"hulls", AsteroidScene()}, {"ships", ShipScene()}};
     for (const auto& entry : scenes)
         Measure(entry.name, entry.scene);
+    MeasurePilotShare();
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;

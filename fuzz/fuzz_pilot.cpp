@@ -1,0 +1,96 @@
+// Feeds arbitrary bytes to a pilot's full and minimal records (the first byte
+// chooses which), with its perks, special actions of the tests' own classes and
+// their running effects; the minimal record makes its ship by name from a small
+// carcass and module database. A pilot whose record loads is updated, saved and
+// loaded again into a fresh pilot, which must succeed; everything then goes.
+
+#include "core/MemoryStream.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "fuzz/ScratchRoot.h"
+#include "game/GameSession.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
+#include "ships/ModuleManager.h"
+#include "ships/physics/CollisionManager.h"
+#include "tests/pilots/SpecialTestClasses.h"
+#include "tests/ships/ShipTestClasses.h"
+#include "tools/imd/ShipMeshes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+void WritePilotMesh(const std::filesystem::path& folder, const char* name, const ImdWriter::Mesh& mesh)
+{
+    const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
+    std::ofstream(folder / "DATA" / "OBJECT" / (std::string(name) + ".imd"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SetUpPilotWorld()
+{
+    const std::filesystem::path& folder = ScratchRoot::MakeFolder("pilot");
+    std::filesystem::create_directories(folder / "DATA" / "OBJECT");
+    WritePilotMesh(folder, "fighter_a", ImdWriter::FighterMesh());
+    WritePilotMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
+    WritePilotMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
+    std::ofstream(folder / "carcasses.xml")
+        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues()) << "</Carcasses>";
+    std::ofstream(folder / "modules.xml") << "<Modules>" << FittedModuleElements() << "</Modules>";
+    std::ofstream(folder / "perks.xml") << "<Perks/>";
+    ScratchRoot::Mount();
+    LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());
+    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, id == LAYER_GAMEOBJECT);
+    g_Root->Set(std::make_unique<CollisionManager>());
+    ModuleManager* modules = g_Root->Set(std::make_unique<ModuleManager>());
+    modules->LoadCarcassXML("carcasses.xml");
+    modules->LoadModuleXML("modules.xml");
+    g_Root->Set(std::make_unique<PilotManager>())->LoadPerkXML("perks.xml");
+    g_Root->Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
+}
+
+bool LoadPilot(GamePilot& pilot, StreamIn& in, bool minimal)
+{
+    return minimal ? pilot.MinimalLoadState(in) : pilot.LoadState(in);
+}
+
+void KillWithShip(GamePilot* pilot)
+{
+    if (ShipCarcass* ship = pilot->GetShip())
+        ship->Kill();
+    pilot->Kill();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = (SetUpPilotWorld(), true);
+    static_cast<void>(ready);
+    if (size < 1 || size > 1u << 16)
+        return 0;
+    const bool minimal = (data[0] & 1) != 0;
+    MemoryStream in(0);
+    in.Write(data + 1, static_cast<unsigned>(size - 1));
+    auto* pilot = new GamePilot;
+    if (LoadPilot(*pilot, in, minimal))
+    {
+        pilot->Update(1.0f / 30.0f);
+        MemoryStream saved(0);
+        if (!(minimal ? pilot->MinimalSaveState(saved) : pilot->SaveState(saved)))
+            __builtin_trap();
+        auto* copy = new GamePilot;
+        if (!LoadPilot(*copy, saved, minimal))
+            __builtin_trap();
+        KillWithShip(copy);
+    }
+    KillWithShip(pilot);
+    EmptyGameTrash();
+    return 0;
+}

@@ -1,0 +1,325 @@
+#include "pilots/GamePilot.h"
+
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
+#include "core/Log.h"
+#include "core/Stream.h"
+#include "game/Root.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITexture.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SkillCalculator.h"
+#include "script/ScriptParam.h"
+#include "ships/ModuleManager.h"
+#include "ships/hulls/ShipCarcass.h"
+
+namespace
+{
+const ClassRegistrar kGamePilotRow(55, "GamePilot", 0);
+const ClassID CLSID_GamePilot(55);
+const ClassFactoryRegistrar kGamePilotCreator(CLSID_GamePilot, &CreateNew<GamePilot>);
+
+// The object as a ship, or null when it is none (a loaded id may name any object).
+ShipCarcass* AsShip(GameObject* object)
+{
+    return object != nullptr && object->IsKindOf(ShipCarcass::GetStaticClassID())
+               ? static_cast<ShipCarcass*>(object)
+               : nullptr;
+}
+
+// The base value of a skill from the manager's calculator; 0 without the manager (logged).
+float BaseSkill(const GamePilot& pilot, float (SkillCalculator::*skill)(const GamePilot&) const)
+{
+    const PilotManager* pilots = Root::GetPilotManager();
+    return pilots != nullptr ? (pilots->GetSkillCalculator().*skill)(pilot) : 0.0f;
+}
+} // namespace
+
+GamePilot::GamePilot(const char* name)
+{
+    SetVariableName("GamePilot");
+    AddVariable(m_callsign, "callsign");
+    AddVariable(m_fullName, "full_name");
+    AddVariable(m_upkeep, "upkeep");
+    AddVariable(m_background, "background");
+    AddVariable(m_faceTexture, "face_texture");
+    AddVariable(m_signTexture, "sign_texture");
+    AddVariable(m_piloting, "piloting");
+    AddVariable(m_guns, "guns");
+    AddVariable(m_rockets, "rockets");
+    AddVariable(m_electronicWarfare, "electronic_warfare");
+    AddVariable(m_pilotingB, "piloting");
+    AddVariable(m_gunsB, "guns");
+    AddVariable(m_rocketsB, "rockets");
+    AddVariable(m_electronicWarfareB, "electronic_warfare");
+    AddVariable(m_kills, "kills");
+    AddVariable(m_points, "points");
+    AddVariable(m_morale, "morale");
+    AddVariable(m_perks, nullptr);
+    AddVariable(m_mappingName, "mapping_name");
+    AddVariable(m_nameCopy, "");
+    AddVariable(m_focusOnFirstRocket, "");
+    AddVariable(m_focusValue1, "");
+    AddVariable(m_focusValue2, "");
+    AddVariable(m_focusValue3, "");
+    m_actions.SetOwner(this);
+    SetName(name);
+}
+
+GamePilot::~GamePilot()
+{
+    UnbindShip();
+}
+
+const ClassID& GamePilot::GetStaticClassID()
+{
+    return CLSID_GamePilot;
+}
+
+bool GamePilot::IsKindOf(const ClassID& id) const
+{
+    return id == CLSID_GamePilot || GameObject::IsKindOf(id);
+}
+
+void GamePilot::SetName(const char* name)
+{
+    GameObject::SetName(name);
+    m_nameCopy.Set(name != nullptr ? name : "");
+}
+
+ShipCarcass* GamePilot::GetShip()
+{
+    return AsShip(m_ship.Get());
+}
+
+void GamePilot::SetShip(ShipCarcass* ship)
+{
+    if (ship == GetShip())
+        return;
+    // The pilot AI that flies the ship is made and let go of here once it exists.
+    m_ship.Assign(ship);
+    m_flags |= kRecomputeLocation;
+    if (ship != nullptr && ship->IsDead())
+        m_ship.Release();
+}
+
+void GamePilot::ForgetShip(const ShipCarcass* ship)
+{
+    if (m_ship.Peek() == ship)
+        m_ship.Release();
+}
+
+void GamePilot::UnbindShip()
+{
+    ShipCarcass* ship = AsShip(m_ship.Peek());
+    m_ship.Release();
+    if (ship != nullptr)
+        ship->ForgetPilot(this);
+}
+
+int GamePilot::SendCommand(Command* /*command*/)
+{
+    return 0;
+}
+
+void GamePilot::SetLocationState(int32_t state)
+{
+    m_locationState = state;
+    m_flags &= ~kRecomputeLocation;
+}
+
+int32_t GamePilot::GetLocationState()
+{
+    if ((m_flags & kRecomputeLocation) != 0)
+    {
+        m_flags &= ~kRecomputeLocation;
+        // A fighter parked in its carrier counts as in base once fighters know their carrier.
+        m_locationState = GetShip() == nullptr ? kLocationInBase : kLocationInSpace;
+    }
+    return m_locationState;
+}
+
+float GamePilot::GetPiloting() const
+{
+    return BaseSkill(*this, &SkillCalculator::Piloting);
+}
+
+float GamePilot::GetGunnery() const
+{
+    return BaseSkill(*this, &SkillCalculator::Guns);
+}
+
+float GamePilot::GetMissiles() const
+{
+    return BaseSkill(*this, &SkillCalculator::Rockets);
+}
+
+float GamePilot::GetElectronicsOperation() const
+{
+    return BaseSkill(*this, &SkillCalculator::ElectronicWarfare);
+}
+
+void GamePilot::GainExperience(float amount)
+{
+    ScriptParam call("ModifyGainedExperience", 2, 1);
+    call.PushHandle(kScriptClass, GetUniqID());
+    call.PushNumber(amount);
+    call.Execute();
+    m_points.Set(m_points.Get() + static_cast<float>(call.GetNumber(1)));
+}
+
+void GamePilot::OnEnemyKilled(GameObject* victim, bool killer, float amount)
+{
+    if (victim == nullptr)
+        return;
+    // The pilot's remark on the kill is spoken once the pilots' speech exists.
+    if (killer)
+        m_kills.Set(m_kills.Get() + 1);
+    GainExperience(amount);
+}
+
+bool GamePilot::IsFearless()
+{
+    // A group's Inspire effect makes its pilots fearless once groups hold effects.
+    if (GetGroup() == nullptr)
+        return false;
+    ScriptParam call("PilotIsFearless", 1, 1);
+    call.PushHandle(kScriptClass, GetUniqID());
+    call.Execute();
+    return call.GetNumber(1) != 0.0;
+}
+
+bool GamePilot::GetSignImage(String& textureFile, String& coordFile, int32_t& cell) const
+{
+    const GUIApplication* gui = Root::Find<GUIApplication>();
+    const GUITextureManager* textures = gui != nullptr ? gui->GetTextureManager() : nullptr;
+    if (textures == nullptr)
+        return false;
+    const char* name = m_signTexture.Get().c_str();
+    if (const GUITextureRect* picture = textures->FindTextureRect(name))
+    {
+        if (const GUITexture* texture = picture->GetPartTexture(0))
+        {
+            textureFile = texture->GetTextureFile();
+            coordFile = texture->GetCoordFile();
+            cell = picture->GetPartCell(0);
+            return true;
+        }
+    }
+    if (const std::optional<ShortTextureDesc> entry = textures->GetShortTextureDesc(name))
+    {
+        textureFile = String("GUI\\") + entry->textureStem + ".dds";
+        coordFile = String("GUI\\") + entry->coordStem + ".tuv";
+        cell = entry->cell;
+        return true;
+    }
+    return false;
+}
+
+void GamePilot::AddSpecialImplementation(std::unique_ptr<BaseSpecialImplementation> implementation)
+{
+    m_implementations.Add(std::move(implementation));
+}
+
+bool GamePilot::SaveState(StreamOut& out)
+{
+    bool ok = GameObject::SaveState(out);
+    ok = m_flight.Save(out) && ok;
+    ok = m_ship.Save(out) && ok;
+    ok = out.WriteInt32(m_locationState) && ok;
+    ok = out.WriteInt32(m_flags) && ok;
+    // No pilot has an AI to write until the pilot AI exists.
+    ok = out.WriteInt32(0) && ok;
+    ok = m_perks.SaveState(out) && ok;
+    ok = m_actions.SaveState(out) && ok;
+    ok = m_implementations.SaveState(out) && ok;
+    return ok;
+}
+
+bool GamePilot::LoadState(StreamIn& in)
+{
+    bool ok = GameObject::LoadState(in);
+    ok = m_flight.Load(in) && ok;
+    ok = m_ship.Load(in) && ok;
+    ok = in.ReadInt32(m_locationState) && ok;
+    ok = in.ReadInt32(m_flags) && ok;
+    int32_t hasAI = 0;
+    if (!in.ReadInt32(hasAI))
+        return false;
+    if (hasAI != 0)
+    {
+        // The AI's record cannot be read past without the AI that wrote it.
+        LogError("GamePilot::LoadState('%s'): the record holds a pilot AI, which cannot be read\n",
+                 GetName().c_str());
+        return false;
+    }
+    ok = m_perks.LoadState(in) && ok;
+    ok = m_actions.LoadState(in) && ok;
+    ok = m_implementations.LoadState(in) && ok;
+    m_actions.SetOwner(this);
+    return ok;
+}
+
+bool GamePilot::MinimalSaveState(StreamOut& out)
+{
+    bool ok = GameObject::SaveState(out);
+    ok = out.WriteInt32(m_locationState) && ok;
+    ok = out.WriteInt32(m_flags) && ok;
+    ShipCarcass* ship = GetShip();
+    ok = out.WriteString(ship != nullptr ? ship->GetName().GetString() : String()) && ok;
+    if (ship != nullptr)
+        ok = ship->MinimalSaveState(out) && ok;
+    ok = m_perks.SaveState(out) && ok;
+    ok = m_actions.SaveState(out) && ok;
+    return ok;
+}
+
+bool GamePilot::MinimalLoadState(StreamIn& in)
+{
+    bool ok = GameObject::LoadState(in);
+    ok = in.ReadInt32(m_locationState) && ok;
+    ok = in.ReadInt32(m_flags) && ok;
+    String shipName;
+    if (!in.ReadString(shipName))
+        return false;
+    if (!shipName.IsEmpty())
+    {
+        ModuleManager* modules = Root::GetModuleManager();
+        BaseCarcass* carcass = modules != nullptr ? modules->CreateCarcass(shipName.c_str()) : nullptr;
+        if (carcass == nullptr)
+            return false;
+        if (!carcass->IsKindOf(ShipCarcass::GetStaticClassID()))
+        {
+            carcass->Kill();
+            return false;
+        }
+        auto* ship = static_cast<ShipCarcass*>(carcass);
+        if (!ship->MinimalLoadState(in))
+        {
+            ship->Kill();
+            return false;
+        }
+        ship->SetPilot(this);
+        ship->UpdateTrailColor();
+    }
+    ok = m_perks.LoadState(in) && ok;
+    ok = m_actions.LoadState(in) && ok;
+    m_actions.SetOwner(this);
+    m_actions.RechargeAll();
+    return ok;
+}
+
+void GamePilot::Update(float dt)
+{
+    m_implementations.Update(dt);
+    m_actions.Update(dt);
+}
+
+void GamePilot::MoveToTrash()
+{
+    UnbindShip();
+    m_flight.Release();
+    GameObject::MoveToTrash();
+}

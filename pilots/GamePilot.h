@@ -1,0 +1,211 @@
+#pragma once
+// A pilot: a person with a name, a portrait, four skills, experience points,
+// kills and morale, a set of perks and a set of special actions. A pilot flies
+// at most one ship; ships, guns and launchers ask it for its skills and for the
+// changes its running special-action effects make. The scripts decide, through
+// named functions, how much experience a pilot gains, whether it is fearless
+// and what it may buy.
+//
+// Stored variables, in save order after the id: "callsign", "full_name",
+// "upkeep", "background", "face_texture", "sign_texture", the skills
+// "piloting", "guns", "rockets", "electronic_warfare" twice (the first set is
+// the one the skill calculators read; the second is data carried along),
+// "kills", "points", "morale", the nested "PerkDefines", "mapping_name", then
+// without XML keys the name copy the perk hooks are named after, the
+// first-rocket focus flag and three focus values.
+//
+// Full record: the game object's record; the flight's and the ship's UniqIDs
+// (0 for none); the location state; the flags; the has-AI word; the perks; the
+// special actions; the running effects. Minimal record (between missions): the
+// game object's record; the location state; the flags; the ship's name (empty
+// for none) and, with a ship, the ship's minimal record; the perks; the special
+// actions.
+
+#include "core/GameObject.h"
+#include "core/GameObjectRef.h"
+#include "core/StoredVariables.h"
+#include "pilots/Perk.h"
+#include "pilots/PilotSpecialActions.h"
+
+#include <cstdint>
+#include <memory>
+
+class Command;
+class GameTeam;
+class ShipCarcass;
+class ShipFlight;
+class ShipGroup;
+
+class GamePilot final : public GameObject
+{
+public:
+    // The script class of a pilot's handle.
+    static constexpr int kScriptClass = 22;
+    // The location states.
+    static constexpr int32_t kLocationUnknown = -1;
+    static constexpr int32_t kLocationInSpace = 0;
+    static constexpr int32_t kLocationInBase = 1;
+    static constexpr int32_t kLocationEjected = 2;
+
+    // Every value at its default; the name and its copy set.
+    explicit GamePilot(const char* name = "");
+    ~GamePilot() override;
+
+    static const ClassID& GetStaticClassID();
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override;
+
+    // Also copies the name into the variable the perk hooks are named after.
+    void SetName(const char* name) override;
+
+    // Ship, flight and side. No flights, groups or teams exist yet: a pilot has none, is on no
+    // side and stands in relation 0 to the player's group.
+    ShipCarcass* GetShip();
+    ShipFlight* GetFlight() { return nullptr; }
+    ShipGroup* GetGroup() { return nullptr; }
+    GameTeam* GetTeam() { return nullptr; }
+    HashString GetSide() { return HashString(); }
+    int32_t GetRelationToPlayerGroup() { return 0; }
+    // Binds the pilot to the ship (null: to none); the location is recomputed when next asked.
+    void SetShip(ShipCarcass* ship);
+    // Lets go of the ship when it is this pilot's, without telling it: the ship's own part of
+    // letting go of each other.
+    void ForgetShip(const ShipCarcass* ship);
+    // The pilot AI's answers; until the pilot AI exists no pilot has one, so every order goes to
+    // the ship's modules, no strategy runs and no rocket is ready.
+    int SendCommand(Command* command);
+    int32_t GetAIStrategyKind() const { return 0; }
+    bool IsRocketReady() const { return false; }
+
+    // Stores the state and stops the recompute.
+    void SetLocationState(int32_t state);
+    // The state, recomputed first after a change of ship or a load: 1 without a live ship, else 0.
+    int32_t GetLocationState();
+
+    // The effective skills: the calculator's base values (0, logged, without the pilot manager).
+    float GetPiloting() const;
+    float GetGunnery() const;
+    float GetMissiles() const;
+    float GetElectronicsOperation() const;
+
+    // The changes the running effects make to ship and weapon values. The effects that change
+    // these values, and the ones that block a pilot's control, come with the concrete actions:
+    // until then the values pass unchanged.
+    float ModifyGunDamage(float x) const { return x; }
+    float ModifyMaxSpeed(float x) const { return x; }
+    float ModifyManeuverability(float x) const { return x; }
+    float ModifyRechargeTime(float x) const { return x; }
+    float ModifyAntiJammer(float x) const { return x; }
+    float ModifyRocketDamage(float x) const { return x; }
+    float ModifyFireRateBonus(float x) const { return x; }
+    bool IsControlBlocked() const { return false; }
+
+    // Adds the answer of the script's "ModifyGainedExperience" (0 without it) to the points.
+    void GainExperience(float amount);
+    // With a victim: a kill when this pilot's ship made it, and the experience in every case.
+    void OnEnemyKilled(GameObject* victim, bool killer, float amount);
+    // Never without a group; else the script's "PilotIsFearless".
+    bool IsFearless();
+
+    // The sign picture: the first texture, coordinate file and cell of the GUI's description of
+    // the "sign_texture" name, else of its short-list entry; false, outputs unchanged, for neither.
+    bool GetSignImage(String& textureFile, String& coordFile, int32_t& cell) const;
+
+    // Properties: perks and special actions, bought and refunded with points.
+    PerkDefines& GetPerkDefines() { return m_perks; }
+    PilotSpecialActions& GetSpecialActions() { return m_actions; }
+    PilotSpecialImplementations& GetSpecialImplementations() { return m_implementations; }
+    // Holds the effect of a used action, in place of one of its type.
+    void AddSpecialImplementation(std::unique_ptr<BaseSpecialImplementation> implementation);
+    // A held perk of the name (active or not), else a held special action of the definition's type
+    // at its level or above.
+    bool HasProperty(const char* name) const;
+    // Adds a copy of the perk: refused (logged) when it replaces itself, true without change when it
+    // is inactive.
+    bool AddPerk(const Perk& perk);
+    // Adds the manager's perk of the name; false when held (logged when inactive) or unknown.
+    bool AddPerk(const char* name);
+    // The script's "CanAddProperty_<pilot name>" for the property; 0 without it.
+    int32_t CanAddProperty(const char* name) const;
+    // The script's "GetPropertyCost_<pilot name>" for the property; -1 without it.
+    int32_t GetPropertyCost(const char* name) const;
+    // Buys a property the pilot lacks, may have and can pay for; whether it was bought.
+    bool BuyProperty(const char* name);
+    // Gives a property back for the cost (a negative cost asks the script); whether it was given back.
+    bool RefundProperty(const char* name, int32_t cost);
+
+    // The stored values.
+    const String& GetCallsign() const { return m_callsign.Get(); }
+    const String& GetFullName() const { return m_fullName.Get(); }
+    int32_t GetUpkeep() const { return m_upkeep.Get(); }
+    const String& GetBackground() const { return m_background.Get(); }
+    const String& GetFaceTexture() const { return m_faceTexture.Get(); }
+    const String& GetSignTexture() const { return m_signTexture.Get(); }
+    int32_t GetStoredPiloting() const { return m_piloting.Get(); }
+    int32_t GetStoredGuns() const { return m_guns.Get(); }
+    int32_t GetStoredRockets() const { return m_rockets.Get(); }
+    int32_t GetStoredElectronicWarfare() const { return m_electronicWarfare.Get(); }
+    int32_t GetKills() const { return m_kills.Get(); }
+    float GetPoints() const { return m_points.Get(); }
+    void SetPoints(float points) { m_points.Set(points); }
+    int32_t GetMorale() const { return m_morale.Get(); }
+    const String& GetMappingName() const { return m_mappingName.Get(); }
+    // The name the perk hooks are formatted with.
+    const String& GetPropertyHookName() const { return m_nameCopy.Get(); }
+    int32_t GetFlags() const { return m_flags; }
+
+    bool SaveState(StreamOut& out) override;
+    // False when a part is damaged (the later parts are still read) and for a record with a pilot
+    // AI, which no pilot has yet.
+    bool LoadState(StreamIn& in) override;
+    bool MinimalSaveState(StreamOut& out) override;
+    // Makes the ship of the record by its name and binds the pilot to it; false when it makes no
+    // ship or the ship's record fails (the ship is killed). The actions come back recharged.
+    bool MinimalLoadState(StreamIn& in) override;
+
+    void UpdatePass2(float dt) override { Update(dt); }
+    // The running effects, then the actions' recharge timers.
+    void Update(float dt);
+    // Lets go of the ship and the flight, then goes to the trash.
+    void MoveToTrash() override;
+
+private:
+    // Lets go of the ship, dead or alive, and makes it let go of this pilot.
+    void UnbindShip();
+
+    // Bit 0 of the flags: the location state must be recomputed.
+    static constexpr int32_t kRecomputeLocation = 1;
+
+    GameObjectRef m_flight;
+    int32_t m_flags = kRecomputeLocation;
+    int32_t m_locationState = kLocationUnknown;
+
+    StoredString m_callsign{String()};
+    StoredString m_fullName{String()};
+    StoredInt m_upkeep{0};
+    StoredString m_background{String()};
+    StoredString m_faceTexture{String()};
+    StoredString m_signTexture{String()};
+    StoredInt m_piloting{0};
+    StoredInt m_guns{0};
+    StoredInt m_rockets{0};
+    StoredInt m_electronicWarfare{0};
+    StoredInt m_pilotingB{0};
+    StoredInt m_gunsB{0};
+    StoredInt m_rocketsB{0};
+    StoredInt m_electronicWarfareB{0};
+    StoredInt m_kills{0};
+    StoredFloat m_points{0.0f};
+    StoredInt m_morale{0};
+    PerkDefines m_perks{this};
+    StoredString m_mappingName{String()};
+    StoredString m_nameCopy{String()};
+    StoredBool m_focusOnFirstRocket{true};
+    StoredFloat m_focusValue1{0.0f};
+    StoredFloat m_focusValue2{1.2566371f};
+    StoredFloat m_focusValue3{4.0f};
+
+    GameObjectRef m_ship;
+    PilotSpecialActions m_actions;
+    PilotSpecialImplementations m_implementations;
+};

@@ -1,0 +1,71 @@
+#include "core/XMLAttribute.h"
+#include "core/XMLDocument.h"
+#include "core/XMLElement.h"
+#include "game/GameFixture.h"
+#include "pilots/GamePilot.h"
+#include "pilots/Perk.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
+#include "script/ScriptDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class PilotDatabasesTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareFolder("");
+        StartRun();
+    }
+};
+
+// The demo data stays valid as it grows: the four databases load with the game's texts, every
+// pilot and perk is made, and the hooks script gives the player's pilot its prices.
+TEST_F(PilotDatabasesTest, TheDemoPilotsPerksAndCatalogueLoad)
+{
+    LoadPilotDatabases();
+    LoadSpecialsDatabases();
+    PilotManager& pilots = *Root::GetPilotManager();
+    ASSERT_TRUE(pilots.IsLoaded());
+    EXPECT_EQ(Root::GetSpecialsManager()->GetSpecializations().size(), 8u);
+    EXPECT_FALSE(Root::GetSpecialsManager()->GetSpecializations().contains(0));
+
+    const XML::XMLElement* root = pilots.GetPilotDatabase()->FirstChildElement();
+    std::vector<std::string> names;
+    for (const XML::XMLElement* element = root->FirstChildElement(); element != nullptr;
+         element = root->NextChildElement(element))
+        names.emplace_back(element->FindAttribute(String("name"), false)->GetValue().c_str());
+    EXPECT_GE(names.size(), 4u);
+    for (const std::string& name : names)
+    {
+        GamePilot* pilot = pilots.CreatePilot(name.c_str());
+        ASSERT_NE(pilot, nullptr) << name;
+        EXPECT_FALSE(pilots.GetPilotCallsign(name.c_str()).IsEmpty()) << name;
+        EXPECT_FALSE(pilot->GetFaceTexture().IsEmpty()) << name;
+        if (name != "Hero")
+            pilot->Kill();
+    }
+    EXPECT_GE(pilots.GetPerkDefinitions().size(), 5u);
+    for (const auto& definition : pilots.GetPerkDefinitions())
+        EXPECT_NE(pilots.CreatePerk(definition->GetName().c_str()), nullptr) << definition->GetName().c_str();
+    EXPECT_NE(pilots.FindPerkDefinition(HashString("Disabled")), nullptr);
+
+    ASSERT_TRUE(Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"));
+    GamePilot* hero = PilotManager::FindPilotByName(HashString("Hero"));
+    ASSERT_NE(hero, nullptr);
+    const float points = hero->GetPoints();
+    EXPECT_FALSE(hero->BuyProperty("steady_hands"));
+    EXPECT_TRUE(hero->BuyProperty("quick_reflexes"));
+    EXPECT_EQ(hero->GetPoints(), points - 120.0f);
+    hero->GainExperience(5.0f);
+    EXPECT_EQ(hero->GetPoints(), points - 115.0f);
+    EXPECT_FALSE(hero->IsFearless());
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+} // namespace

@@ -1,0 +1,150 @@
+#include "ai/CommandKinds.h"
+#include "game/ObjectLinkResolver.h"
+#include "pilots/GamePilot.h"
+#include "pilots/SpecialTestClasses.h"
+#include "ships/ShipFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PilotShipTest : public ShipFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShipFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) +
+                       ShipElement("SpaceCarcass", "rock_x", ShipValues()));
+    }
+    static GamePilot* NewPilot(const char* name)
+    {
+        auto* pilot = new GamePilot(name);
+        pilot->AssignUID();
+        return pilot;
+    }
+};
+
+TEST_F(PilotShipTest, AShipAndItsPilotAreBoundBothWays)
+{
+    TestShip* first = MakeShip();
+    TestShip* second = MakeShip(Vector3(0.0f, 0.0f, 100.0f));
+    GamePilot* ace = NewPilot("ace");
+    first->SetPilot(ace);
+    EXPECT_EQ(first->GetPilot(), ace);
+    EXPECT_EQ(ace->GetShip(), first);
+    EXPECT_EQ(first->GetPilotUniqID(), ace->GetUniqID());
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInSpace);
+
+    // Taking a pilot that flies another ship takes it off that ship first.
+    second->SetPilot(ace);
+    EXPECT_EQ(first->GetPilot(), nullptr);
+    EXPECT_EQ(second->GetPilot(), ace);
+    EXPECT_EQ(ace->GetShip(), second);
+
+    // A new pilot replaces the old, who is left without a ship and in base.
+    GamePilot* rookie = NewPilot("rookie");
+    second->SetPilot(rookie);
+    EXPECT_EQ(ace->GetShip(), nullptr);
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInBase);
+    // A set state stays until the ship changes again.
+    ace->SetLocationState(GamePilot::kLocationEjected);
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationEjected);
+    first->SetPilot(ace);
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInSpace);
+
+    // A dead ship or a dead pilot is let go of.
+    second->Kill();
+    EXPECT_EQ(rookie->GetShip(), nullptr);
+    ace->Kill();
+    EXPECT_EQ(first->GetPilot(), nullptr);
+    GamePilot* late = NewPilot("late");
+    late->Kill();
+    first->SetPilot(late);
+    EXPECT_EQ(first->GetPilot(), nullptr);
+}
+
+TEST_F(PilotShipTest, APilotWithoutAIPassesOrdersToTheModules)
+{
+    TestShip* ship = MakeShip();
+    auto* cannon = static_cast<TestBigGun*>(Fit(*ship, "cannon"));
+    cannon->GetReceiver().Set(0x400000);
+    ship->SetPilot(NewPilot("ace"));
+    CommandDefend command;
+    EXPECT_EQ(ship->OnCommand(&command), 1);
+    EXPECT_EQ(cannon->commands, 1);
+}
+
+// The minimal record carries the ship by name with its own minimal record; loading makes the ship
+// and binds the pilot.
+TEST_F(PilotShipTest, TheMinimalRecordBringsTheShipBack)
+{
+    TestShip* ship = MakeShip();
+    Fit(*ship, "cannon");
+    Fit(*ship, "scanner");
+    GamePilot* ace = NewPilot("ace");
+    ship->SetPilot(ace);
+    MemoryStream out(0);
+    ASSERT_TRUE(ace->MinimalSaveState(out));
+    const std::vector<unsigned char> record = Drain(out);
+
+    GamePilot* copy = NewPilot("");
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy->MinimalLoadState(in));
+    EXPECT_EQ(in.BytesLeft(), 0);
+    ShipCarcass* made = copy->GetShip();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, ship);
+    EXPECT_EQ(made->GetPilot(), copy);
+    EXPECT_EQ(MinimalRecord(*made), MinimalRecord(*ship));
+    MemoryStream again(0);
+    ASSERT_TRUE(copy->MinimalSaveState(again));
+    EXPECT_EQ(Drain(again), record);
+}
+
+TEST_F(PilotShipTest, AMinimalRecordNamingNoShipLeavesNoShip)
+{
+    for (const char* name : {"rock_x", "unknown_hull"})
+    {
+        SCOPED_TRACE(name);
+        GamePilot source("ace");
+        MemoryStream out(0);
+        ASSERT_TRUE(source.GameObject::SaveState(out));
+        out.WriteInt32(0);
+        out.WriteInt32(1);
+        out.WriteString(name);
+        GamePilot copy;
+        MemoryStream in = StreamOf(Drain(out));
+        EXPECT_FALSE(copy.MinimalLoadState(in));
+        EXPECT_EQ(copy.GetShip(), nullptr);
+    }
+    // The rock was made and killed.
+    const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMECARCAS);
+    for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+    {
+        const auto* hull = dynamic_cast<BaseCarcass*>(link->item);
+        EXPECT_TRUE(hull == nullptr || hull->IsDead());
+    }
+}
+
+// The full record holds the ship by its id, bound after the load.
+TEST_F(PilotShipTest, TheFullRecordKeepsTheShipsId)
+{
+    TestShip* ship = MakeShip();
+    GamePilot* ace = NewPilot("ace");
+    ship->SetPilot(ace);
+    MemoryStream out(0);
+    ASSERT_TRUE(ace->SaveState(out));
+    std::vector<unsigned char> record = Drain(out);
+    GamePilot copy;
+    ObjectLinkResolver resolver;
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy.LoadState(in));
+    resolver.ResolveAll();
+    EXPECT_EQ(copy.GetShip(), ship);
+    MemoryStream again(0);
+    ASSERT_TRUE(copy.SaveState(again));
+    EXPECT_EQ(Drain(again), record);
+}
+} // namespace
