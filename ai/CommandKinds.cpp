@@ -2,6 +2,8 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Stream.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
 
 namespace
 {
@@ -166,4 +168,15 @@ bool CommandIBombardYou::Save(StreamOut& out)
 bool CommandIBombardYou::Load(StreamIn& in)
 {
     return ReadSeparator(in) && ReadPilotID(in, m_pilot) && in.ReadVector3(m_position);
+}
+
+GamePilot* CommandDefend::GetPilot() const
+{
+    return PilotManager::FindPilotByUID(GetPilotID());
+}
+
+ShipCarcass* CommandDefend::GetPilotShip() const
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetShip() : nullptr;
 }

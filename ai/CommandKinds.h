@@ -12,6 +12,9 @@
 #include "core/DynamicArray.h"
 #include "core/Vector3.h"
 
+class GamePilot;
+class ShipCarcass;
+
 // Move to a point; engage non-zero lets the move strategy fight hostile ships on the way.
 class CommandManeuver final : public CommandKind<CommandManeuver, Command, 99, 0x1>
 {
@@ -201,12 +204,16 @@ public:
     using CommandKind::CommandKind;
 };
 
-// Fight off the pilot who attacks the flight. The pilot and its ship are looked up once the
-// pilots exist.
+// Fight off the pilot who attacks the flight.
 class CommandDefend final : public CommandKind<CommandDefend, PilotCommand, 93, 0x400000>
 {
 public:
     using CommandKind::CommandKind;
+
+    // The live pilot of the command's pilot id, or null.
+    GamePilot* GetPilot() const;
+    // That pilot's live ship, or null.
+    ShipCarcass* GetPilotShip() const;
 };
 
 // Lie in ambush.

@@ -13,6 +13,7 @@
 #include "pilots/SkillCalculator.h"
 #include "script/ScriptParam.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace
@@ -135,8 +136,11 @@ int32_t GamePilot::GetLocationState()
     if ((m_flags & kRecomputeLocation) != 0)
     {
         m_flags &= ~kRecomputeLocation;
-        // A fighter parked in its carrier counts as in base once fighters know their carrier.
-        m_locationState = GetShip() == nullptr ? kLocationInBase : kLocationInSpace;
+        // A fighter docked in its carrier counts as in base.
+        ShipCarcass* ship = GetShip();
+        const bool docked = ship != nullptr && ship->IsKindOf(Interceptor::GetStaticClassID()) &&
+                            static_cast<Interceptor*>(ship)->GetCarrier() != nullptr;
+        m_locationState = ship == nullptr || docked ? kLocationInBase : kLocationInSpace;
     }
     return m_locationState;
 }

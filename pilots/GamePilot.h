@@ -79,7 +79,8 @@ public:
 
     // Stores the state and stops the recompute.
     void SetLocationState(int32_t state);
-    // The state, recomputed first after a change of ship or a load: 1 without a live ship, else 0.
+    // The state, recomputed first after a change of ship or a load: 1 without a live ship or in a
+    // fighter docked in its carrier, else 0.
     int32_t GetLocationState();
 
     // The effective skills: the calculator's base values (0, logged, without the pilot manager).

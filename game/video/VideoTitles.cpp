@@ -6,6 +6,8 @@
 #include "game/Root.h"
 #include "game/video/VideoSymbol.h"
 #include "interface/GameInterface.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
 #include "screens/GameVideoWindow.h"
 
 #include <cstdio>
@@ -92,8 +94,10 @@ bool VideoTitles::LoadTitles(const char* path)
 {
     if (!path)
         return false;
-    // The pilots of titles with a portrait come from the pilots subsystem, not built yet: until
-    // then every title is a plain one.
+    // Titles name their pilots by the pilot database's names.
+    PilotManager* pilots = Root::GetPilotManager();
+    if (pilots != nullptr)
+        pilots->LoadPilotXML("DATA\\GAME\\pilots.xml");
     const INIFile file(path);
     int32_t count = file.GetInt("SystemInfo", "titles_count", 0);
     if (count > kMaxTitles)
@@ -112,6 +116,14 @@ bool VideoTitles::LoadTitles(const char* path)
         title.startTime = file.GetFloat(section, "start_time", 0.0f);
         title.duration = file.GetFloat(section, "durration", 0.0f);
         title.text = file.GetString(section, "text", String());
+        const String pilotName = file.GetString(section, "pilot_name", String());
+        // A name the database lacks gives a title without a pilot; the manager says why.
+        if (const GamePilot* pilot =
+                pilots != nullptr && !pilotName.IsEmpty() ? pilots->CreatePilot(pilotName.c_str()) : nullptr)
+        {
+            title.hasPilot = 1;
+            title.pilot = pilot->GetUniqID();
+        }
         m_titles.push_back(std::move(title));
     }
     return true;
@@ -125,10 +137,15 @@ void VideoTitles::Update(float step)
     if (m_nextTitle < static_cast<int32_t>(m_titles.size()) &&
         m_elapsed >= m_titles[static_cast<size_t>(m_nextTitle)].startTime)
     {
-        // Titles with a pilot join with the pilots; the others are subtitles in the lower band.
+        // A pilot speaks his title; the others are subtitles in the lower band.
         const TitleItem& title = m_titles[static_cast<size_t>(m_nextTitle)];
         if (GameVideoWindow* window = TheVideoWindow())
-            window->ShowClipText(title.text, title.duration, false);
+        {
+            if (title.hasPilot != 0)
+                window->ShowTitle(title.pilot, title.text, title.duration, String());
+            else
+                window->ShowClipText(title.text, title.duration, false);
+        }
         ++m_nextTitle;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Stream.h"
 #include "game/Root.h"
+#include "pilots/GamePilot.h"
 #include "ships/ModuleManager.h"
 
 namespace
@@ -125,10 +126,12 @@ void Interceptor::SuspendCollisionFor(float seconds)
 void Interceptor::OnDocked(BaseCarcass* carrier)
 {
     m_carrier.Assign(carrier);
-    // The flight member's task "to base", the pilot's place at the base and the battle camera
-    // join with the pilots, the forces and the battle interface.
+    // The flight member's task "to base" and the battle camera join with the forces and the
+    // battle interface.
     CommandPlaceToHangarNotification docked;
     GetReceiver().OnCommand(&docked);
+    if (GamePilot* pilot = GetPilot())
+        pilot->SetLocationState(GamePilot::kLocationInBase);
     HideEffects();
     ClearPoisoning();
     SetActive(false, true);
@@ -138,6 +141,8 @@ void Interceptor::OnDocked(BaseCarcass* carrier)
 void Interceptor::OnLaunched()
 {
     m_carrier.Release();
+    if (GamePilot* pilot = GetPilot())
+        pilot->SetLocationState(GamePilot::kLocationInSpace);
     ShowEffects();
     SetActive(true, true);
     SetHullRestorer(false);

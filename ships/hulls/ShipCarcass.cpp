@@ -335,7 +335,10 @@ float ShipCarcass::GetSensorLength() const
 float ShipCarcass::GetFireRateFactor() const
 {
     // Only a pilot turns the percentages into a factor; without one it is exactly 1.
-    return 1.0f;
+    const GamePilot* pilot = GetPilot();
+    if (pilot == nullptr)
+        return 1.0f;
+    return 1.0f + pilot->ModifyFireRateBonus(m_baseFireRate.Get() + m_fireRateBonus) * 0.01f;
 }
 
 float ShipCarcass::GetSignature()

@@ -2,6 +2,7 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 #include "game/GameFixture.h"
+#include "game/video/VideoTitles.h"
 #include "pilots/GamePilot.h"
 #include "pilots/Perk.h"
 #include "pilots/PilotManager.h"
@@ -67,5 +68,23 @@ TEST_F(PilotDatabasesTest, TheDemoPilotsPerksAndCatalogueLoad)
     EXPECT_EQ(hero->GetPoints(), points - 115.0f);
     EXPECT_FALSE(hero->IsFearless());
     EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+// A clip's titles name their speakers by the pilot database's names; an unknown name gives a plain
+// title.
+TEST_F(PilotDatabasesTest, VideoTitlesMakeTheirPilots)
+{
+    m_folder.WriteFile("DATA/VideoDescription/Titles/pilots.ini",
+                       "[SystemInfo]\ntitles_count=3\n[Text1]\ntext=a\npilot_name=Hero\n"
+                       "[Text2]\ntext=b\npilot_name=nobody\n[Text3]\ntext=c\n");
+    VideoTitles titles;
+    ASSERT_TRUE(titles.LoadTitles("DATA\\VideoDescription\\Titles\\pilots.ini"));
+    ASSERT_EQ(titles.GetTitles().size(), 3u);
+    const GamePilot* hero = PilotManager::FindPilotByName(HashString("Hero"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(titles.GetTitles()[0].hasPilot, 1);
+    EXPECT_EQ(titles.GetTitles()[0].pilot, hero->GetUniqID());
+    EXPECT_EQ(titles.GetTitles()[1].hasPilot, 0);
+    EXPECT_EQ(titles.GetTitles()[2].hasPilot, 0);
+    EXPECT_NE(Entries().find("(ERROR) PilotManager::CreatePilot('nobody'): FAILED"), std::string::npos);
 }
 } // namespace

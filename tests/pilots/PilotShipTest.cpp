@@ -2,7 +2,10 @@
 #include "game/ObjectLinkResolver.h"
 #include "pilots/GamePilot.h"
 #include "pilots/SpecialTestClasses.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
 #include "ships/ShipFixture.h"
+#include "ships/hulls/FighterCarcasses.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@ protected:
         ShipFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) +
+                       ShipElement("Interceptor", "fighter", ShipValues()) +
                        ShipElement("SpaceCarcass", "rock_x", ShipValues()));
     }
     static GamePilot* NewPilot(const char* name)
@@ -63,6 +67,52 @@ TEST_F(PilotShipTest, AShipAndItsPilotAreBoundBothWays)
     late->Kill();
     first->SetPilot(late);
     EXPECT_EQ(first->GetPilot(), nullptr);
+}
+
+TEST_F(PilotShipTest, DockingAndLaunchingMoveThePilotBetweenBaseAndSpace)
+{
+    Interceptor* fighter = MakeHull<Interceptor>("fighter");
+    GamePilot* ace = NewPilot("ace");
+    fighter->SetPilot(ace);
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInSpace);
+    fighter->OnDocked(MakeShip());
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInBase);
+    fighter->OnLaunched();
+    EXPECT_EQ(ace->GetLocationState(), GamePilot::kLocationInSpace);
+}
+
+// A pilot turns the ship's fire-rate percentages into a factor and lets the mission's hooks adjust
+// its speed; without a hook the value reads 0, without a pilot no hook is asked.
+TEST_F(PilotShipTest, APilotBringsTheHooksAndTheFireRateIntoTheShipsValues)
+{
+    TestShip* ship = MakeShip();
+    ship->AddFireRateBonus(50.0f);
+    EXPECT_EQ(ship->GetFireRateFactor(), 1.0f);
+    EXPECT_EQ(ship->GetMaxSpeed(), 120.0f);
+    ship->SetPilot(NewPilot("ace"));
+    EXPECT_EQ(ship->GetFireRateFactor(), 1.5f);
+    EXPECT_EQ(ship->ModifyRechargeTime(3.0f), 3.0f);
+    EXPECT_EQ(ship->GetMaxSpeed(), 0.0f);
+    ASSERT_EQ(
+        Lua4::DoString(ScriptBase::GetState(), "function ModifyShipSteeringPower(p, v) return v * 2 end"),
+        Lua4::kStatusOk);
+    EXPECT_EQ(ship->GetSteeringPower(), 6.0f);
+}
+
+TEST_F(PilotShipTest, ADefendOrderFindsThePilotAndItsShip)
+{
+    TestShip* ship = MakeShip();
+    GamePilot* ace = NewPilot("ace");
+    const CommandDefend unknown(UniqID(999999));
+    EXPECT_EQ(unknown.GetPilot(), nullptr);
+    EXPECT_EQ(unknown.GetPilotShip(), nullptr);
+    const CommandDefend defend(ace->GetUniqID());
+    EXPECT_EQ(defend.GetPilot(), ace);
+    EXPECT_EQ(defend.GetPilotShip(), nullptr);
+    ship->SetPilot(ace);
+    EXPECT_EQ(defend.GetPilotShip(), ship);
+    // A ship as the named object is no pilot.
+    EXPECT_EQ(CommandDefend(ship->GetUniqID()).GetPilot(), nullptr);
 }
 
 TEST_F(PilotShipTest, APilotWithoutAIPassesOrdersToTheModules)
