@@ -2,21 +2,16 @@
 // chooses which), with its perks, special actions of the tests' own classes and
 // their running effects; the minimal record makes its ship by name from a small
 // carcass and module database. A pilot whose record loads is updated, saved and
-// loaded again into a fresh pilot, which must succeed; everything then goes.
+// loaded again into a fresh pilot, which must succeed; everything then goes. The
+// ship fuzz target's world serves.
 
 #include "core/MemoryStream.h"
-#include "engine/LayerId.h"
-#include "engine/LayerManager.h"
-#include "fuzz/ScratchRoot.h"
+#include "fuzz/ShipWorld.h"
 #include "game/GameSession.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
-#include "ships/ModuleManager.h"
-#include "ships/physics/CollisionManager.h"
 #include "tests/pilots/SpecialTestClasses.h"
-#include "tests/ships/ShipTestClasses.h"
-#include "tools/imd/ShipMeshes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,32 +21,10 @@
 
 namespace
 {
-void WritePilotMesh(const std::filesystem::path& folder, const char* name, const ImdWriter::Mesh& mesh)
-{
-    const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
-    std::ofstream(folder / "DATA" / "OBJECT" / (std::string(name) + ".imd"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void SetUpPilotWorld()
 {
-    const std::filesystem::path& folder = ScratchRoot::MakeFolder("pilot");
-    std::filesystem::create_directories(folder / "DATA" / "OBJECT");
-    WritePilotMesh(folder, "fighter_a", ImdWriter::FighterMesh());
-    WritePilotMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
-    WritePilotMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
-    std::ofstream(folder / "carcasses.xml")
-        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues()) << "</Carcasses>";
-    std::ofstream(folder / "modules.xml") << "<Modules>" << FittedModuleElements() << "</Modules>";
-    std::ofstream(folder / "perks.xml") << "<Perks/>";
-    ScratchRoot::Mount();
-    LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());
-    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, id == LAYER_GAMEOBJECT);
-    g_Root->Set(std::make_unique<CollisionManager>());
-    ModuleManager* modules = g_Root->Set(std::make_unique<ModuleManager>());
-    modules->LoadCarcassXML("carcasses.xml");
-    modules->LoadModuleXML("modules.xml");
+    SetUpShipWorld("pilot");
+    std::ofstream(ScratchRoot::g_folder / "perks.xml") << "<Perks/>";
     g_Root->Set(std::make_unique<PilotManager>())->LoadPerkXML("perks.xml");
     g_Root->Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
 }

@@ -8,12 +8,8 @@
 #include "core/MemoryStream.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
-#include "fuzz/ScratchRoot.h"
+#include "fuzz/ShipWorld.h"
 #include "game/GameSession.h"
-#include "ships/ModuleManager.h"
-#include "ships/physics/CollisionManager.h"
-#include "tests/ships/ShipTestClasses.h"
-#include "tools/imd/ShipMeshes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,39 +19,6 @@
 
 namespace
 {
-void WriteMesh(const std::filesystem::path& folder, const char* name, const ImdWriter::Mesh& mesh)
-{
-    const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
-    std::ofstream(folder / "DATA" / "OBJECT" / (std::string(name) + ".imd"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-ModuleManager* SetUpWorld()
-{
-    const std::filesystem::path& folder = ScratchRoot::MakeFolder("ship");
-    std::filesystem::create_directories(folder / "DATA" / "OBJECT");
-    WriteMesh(folder, "fighter_a", ImdWriter::FighterMesh());
-    WriteMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
-    WriteMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
-    std::ofstream(folder / "carcasses.xml")
-        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues())
-        << ShipElement("Interceptor", "fighter", ShipValues())
-        << ShipElement("Corvette", "corvette", ShipValues()) << "</Carcasses>";
-    std::string elements = FittedModuleElements();
-    for (const auto& [tag, keys] : SystemModuleKeys())
-        elements += SystemElement(tag.c_str(), tag.c_str());
-    std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
-    ScratchRoot::Mount();
-    LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());
-    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, id == LAYER_GAMEOBJECT);
-    g_Root->Set(std::make_unique<CollisionManager>());
-    ModuleManager* modules = g_Root->Set(std::make_unique<ModuleManager>());
-    modules->LoadCarcassXML("carcasses.xml");
-    modules->LoadModuleXML("modules.xml");
-    return modules;
-}
-
 bool Load(ShipCarcass& ship, StreamIn& in, bool minimal)
 {
     return minimal ? ship.MinimalLoadState(in) : ship.LoadState(in);
@@ -64,7 +27,7 @@ bool Load(ShipCarcass& ship, StreamIn& in, bool minimal)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ModuleManager* modules = SetUpWorld();
+    static ModuleManager* modules = SetUpShipWorld("ship");
     // A ship's record is a few kilobytes; larger inputs only make longer lists to read.
     if (size < 1 || size > 1u << 16)
         return 0;

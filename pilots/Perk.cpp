@@ -36,7 +36,7 @@ void AppendTrimmedTexts(const XML::XMLElement& element, const char* tag, std::ve
     }
 }
 
-bool SaveNames(StreamOut& out, const std::vector<String>& names)
+bool SavePerkNames(StreamOut& out, const std::vector<String>& names)
 {
     if (!out.WriteInt32(static_cast<int32_t>(names.size())))
         return false;
@@ -49,7 +49,7 @@ bool SaveNames(StreamOut& out, const std::vector<String>& names)
 }
 
 // Every name takes at least its 4-byte length, so a count the stream cannot hold is refused.
-bool LoadNames(StreamIn& in, std::vector<String>& names)
+bool LoadPerkNames(StreamIn& in, std::vector<String>& names)
 {
     names.clear();
     int32_t count = 0;
@@ -78,12 +78,12 @@ PerkRequirements::PerkRequirements()
 
 bool PerkRequirements::Save(StreamOut& out)
 {
-    return VarStruct::Save(out) && SaveNames(out, m_noPerks) && SaveNames(out, m_perks);
+    return VarStruct::Save(out) && SavePerkNames(out, m_noPerks) && SavePerkNames(out, m_perks);
 }
 
 bool PerkRequirements::Load(StreamIn& in)
 {
-    return VarStruct::Load(in) && LoadNames(in, m_noPerks) && LoadNames(in, m_perks);
+    return VarStruct::Load(in) && LoadPerkNames(in, m_noPerks) && LoadPerkNames(in, m_perks);
 }
 
 bool PerkRequirements::OnLoaded(const XML::XMLElement& element)

@@ -26,6 +26,17 @@ std::string LowerCase(const char* text)
     return lowered;
 }
 
+// The document of the file; null when it does not parse, logged with the loader's name.
+std::unique_ptr<XML::XMLDocument> LoadPilotDocument(const char* path, const char* loader,
+                                                    const char* fileKind)
+{
+    auto document = std::make_unique<XML::XMLDocument>(path);
+    if (document->LoadFile())
+        return document;
+    LogError("PilotManager::%s('%s'): FAILED to load %s - XML reports: '%s'\n", loader, path, fileKind,
+             document->GetErrorText());
+    return nullptr;
+}
 } // namespace
 
 PilotManager::PilotManager()
@@ -42,31 +53,17 @@ bool PilotManager::LoadPilotXML(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return false;
-    m_pilots.reset();
-    auto document = std::make_unique<XML::XMLDocument>(path);
-    if (!document->LoadFile())
-    {
-        LogError("PilotManager::LoadPilotXML('%s'): FAILED to load pilot_file - XML reports: '%s'\n", path,
-                 document->GetErrorText());
-        return false;
-    }
-    m_pilots = std::move(document);
-    return true;
+    m_pilots = LoadPilotDocument(path, "LoadPilotXML", "pilot_file");
+    return m_pilots != nullptr;
 }
 
 bool PilotManager::LoadPerkXML(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return false;
-    m_perks.reset();
-    auto document = std::make_unique<XML::XMLDocument>(path);
-    if (!document->LoadFile())
-    {
-        LogError("PilotManager::LoadPerkXML('%s'): FAILED to load perk_file - XML reports: '%s'\n", path,
-                 document->GetErrorText());
+    m_perks = LoadPilotDocument(path, "LoadPerkXML", "perk_file");
+    if (m_perks == nullptr)
         return false;
-    }
-    m_perks = std::move(document);
     m_perkDefinitions.clear();
     const XML::XMLElement* root = m_perks->FirstChildElement();
     if (root == nullptr)

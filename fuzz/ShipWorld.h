@@ -1,0 +1,56 @@
+#pragma once
+// The world of the fuzz targets that load ship records: a scratch folder with the
+// fighter and module meshes and a small carcass and module database (the tests'
+// own ship class, an interceptor and a corvette; the tests' fitted modules and
+// one system module of each class by its class name), mounted, with a partial
+// root of the layers, the collision manager and the module manager.
+
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "fuzz/ScratchRoot.h"
+#include "ships/ModuleManager.h"
+#include "ships/physics/CollisionManager.h"
+#include "tests/ships/ShipTestClasses.h"
+#include "tools/imd/ShipMeshes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline void WriteShipWorldMesh(const std::filesystem::path& folder, const char* name,
+                               const ImdWriter::Mesh& mesh)
+{
+    const std::vector<uint8_t> bytes = ImdWriter::Write(mesh);
+    std::ofstream(folder / "DATA" / "OBJECT" / (std::string(name) + ".imd"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Makes the scratch folder of the target with the meshes and databases, mounts it and fills the root.
+inline ModuleManager* SetUpShipWorld(const char* target)
+{
+    const std::filesystem::path& folder = ScratchRoot::MakeFolder(target);
+    std::filesystem::create_directories(folder / "DATA" / "OBJECT");
+    WriteShipWorldMesh(folder, "fighter_a", ImdWriter::FighterMesh());
+    WriteShipWorldMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
+    WriteShipWorldMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
+    std::ofstream(folder / "carcasses.xml")
+        << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues())
+        << ShipElement("Interceptor", "fighter", ShipValues())
+        << ShipElement("Corvette", "corvette", ShipValues()) << "</Carcasses>";
+    std::string elements = FittedModuleElements();
+    for (const auto& [tag, keys] : SystemModuleKeys())
+        elements += SystemElement(tag.c_str(), tag.c_str());
+    std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
+    ScratchRoot::Mount();
+    LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());
+    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, id == LAYER_GAMEOBJECT);
+    g_Root->Set(std::make_unique<CollisionManager>());
+    ModuleManager* modules = g_Root->Set(std::make_unique<ModuleManager>());
+    modules->LoadCarcassXML("carcasses.xml");
+    modules->LoadModuleXML("modules.xml");
+    return modules;
+}
