@@ -297,7 +297,7 @@ PilotShare MeasurePilots(int count)
     const Scene scene = ShipScene();
     std::vector<ShipCarcass*> ships;
     for (int i = 0; i < count; ++i)
-        ships.push_back(static_cast<ShipCarcass*>(scene.make()));
+        ships.push_back(static_cast<ShipCarcass*>(scene.make(i)));
     PilotShare share;
     share.unpiloted = AskEveryTick(ships, false);
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
