@@ -16,15 +16,23 @@
 #include "engine/MouseControl.h"
 #include "engine/render/RenderKernel.h"
 #include "game/CameraManager.h"
+#include "game/CameraRecord.h"
 #include "game/DebugKeys.h"
+#include "game/GameSession.h"
 #include "game/MainINI.h"
+#include "game/MovieManager.h"
 #include "game/Root.h"
 #include "game/UserProfileManager.h"
 #include "game/video/BinkVideoCodec.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "engine/Camera.h"
+#include "engine/MaterialManager.h"
+#include "engine/MeshManager.h"
+#include "engine/TextureManager.h"
 #include "platform/Messages.h"
+#include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
 
@@ -47,6 +55,10 @@ constexpr int32_t kMaxDeviceResets = 100;
 // The smallest size the user can drag the window to.
 constexpr int32_t kMinTrackWidth = 320;
 constexpr int32_t kMinTrackHeight = 200;
+// The trash is emptied once every so many ticks.
+constexpr uint32_t kTrashInterval = 30;
+// Where a released level leaves the game camera: far below everything, looking down.
+constexpr Vector3 kParkedCameraPosition{0.0f, -100000.0f, 0.0f};
 
 Engine3D* TheEngine()
 {
@@ -178,6 +190,8 @@ int Game::InitApplication(const char* commandLine)
         face->InitActions();
 
     m_stateManager.SetState(kStateIntroVideos);
+    if (const MainINI* ini = Root::Find<MainINI>(); ini && ini->m_cameraRecord)
+        m_cameraRecord = std::make_unique<CameraRecord>();
     if (!InitProfiles())
     {
         // The same orderly end as any exit, so nothing made so far outlives the window.
@@ -308,6 +322,8 @@ int Game::UpdateGame()
             if (GameInterface* face = Root::Find<GameInterface>())
                 face->UpdateTick(tickStep);
             m_stateManager.Update(tickStep);
+            if (m_session)
+                m_session->Update(tickStep);
             m_videoTitles->Update(tickStep);
             // Layers on game time scale the step themselves.
             if (LayerManager* layers = Root::Find<LayerManager>())
@@ -324,6 +340,9 @@ int Game::UpdateGame()
                 cameras->Update(tickStep);
         }
     }
+    // Checked on every frame of that tick, which is cheap once the trash is empty.
+    if (m_session && time->GetTickCount() % kTrashInterval == 1)
+        EmptyGameTrash();
     if (engine)
         engine->RenderFrame(time->GetTickFraction());
     if (GameInterface* face = Root::Find<GameInterface>())
@@ -368,11 +387,110 @@ void Game::LoadModuleDatabases()
 
 void Game::EndLevel()
 {
+    const MainINI* ini = Root::Find<MainINI>();
+    if (TextureManager* textures = Root::Find<TextureManager>(); ini && ini->m_collectTextureCache == 1 && textures)
+        textures->SavePrecache(GetLevelName().c_str());
     m_levelName = String();
+    ReleaseLevel();
+}
+
+int Game::InitGame()
+{
+    if (m_session)
+        return 1;
+    m_session = std::make_unique<GameSession>(*this);
+    if (!m_session->Init())
+    {
+        m_session.reset();
+        return 0;
+    }
+    GameInterface* face = Root::GetGameInterface();
+    if (!face || !face->OnLevelStart(true))
+        return 0;
+    m_movies = std::make_unique<MovieManager>();
+    LoadModuleDatabases();
+    return 1;
+}
+
+void Game::ReleaseLevel()
+{
+    m_movies.reset();
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->ClearLevel();
+    if (CameraManager* cameras = Root::Find<CameraManager>())
+        cameras->AttachController(nullptr, 0.0f);
+    // The scripts may hold the level's objects, which go with the session.
+    if (ScriptDispatcher* scripts = Root::Find<ScriptDispatcher>())
+        scripts->Reset();
+    m_session.reset();
+    const SoundManager* sound = Root::Find<SoundManager>();
+    if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)
+    {
+        music->StopMusic(0.0f);
+        music->DeleteAllPlayLists();
+    }
+    if (m_world)
+    {
+        m_world->ClearObjects();
+        if (Camera* camera = m_world->GetCamera())
+        {
+            camera->SetPosition(kParkedCameraPosition);
+            camera->SetRotation(Quaternion::FromZAxisTo(Vector3{0.0f, -1.0f, 0.0f}));
+        }
+    }
+    if (MeshManager* meshes = Root::Find<MeshManager>())
+        meshes->ReleaseUnused();
+    if (MaterialManager* materials = Root::Find<MaterialManager>())
+        materials->ReleaseUnused();
+    if (TextureManager* textures = Root::Find<TextureManager>())
+        textures->ReleaseUnused();
+}
+
+int Game::LoadLevelScripts()
+{
+    const String level = GetLevelName();
+    String folder("DATA\\Scripts\\");
+    folder += level;
+    folder += "\\";
+    VFS* vfs = Root::GetVFS();
+    String list = folder;
+    list += "level.lst";
+    if (!vfs || !vfs->Exists(list.c_str()))
+        return 0;
+    const MainINI* ini = Root::Find<MainINI>();
+    if (TextureManager* textures = Root::Find<TextureManager>(); ini && ini->m_collectTextureCache == 0 && textures)
+        textures->LoadPrecache(level.c_str());
+    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher())
+        scripts->LoadLevel(folder.c_str());
+    m_levelChangeRequested = 0;
+    return 1;
+}
+
+void Game::ReadCurrentLOC()
+{
+    // A campaign level's texts lie under its mission's path, which the forces' mission tree keeps.
+    if (!m_levelNamedDirectly)
+    {
+        LogError("Game::ReadCurrentLOC(): Mission tree not exists - cannot load locale file!\n");
+        return;
+    }
+    String folder("Levels\\");
+    folder += GetLevelName();
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    if (localization && !localization->ReadLOCFiles(folder.c_str()))
+        LogError("Game::ReadCurrentLOC(): Error reading locale files from folder: '%s'\n", folder.c_str());
+}
+
+ProjectileManager* Game::GetProjectileManager() const
+{
+    return m_session ? &m_session->GetProjectileManager() : nullptr;
 }
 
 int Game::Shutdown()
 {
+    ReleaseLevel();
+    m_movies.reset();
+    m_cameraRecord.reset();
     m_stateManager.SetState(kStateNone);
     if (GameInterface* face = Root::Find<GameInterface>())
         face->Release();
@@ -434,16 +552,21 @@ void Game::SetTimeSpeed(int32_t speed)
 
 void Game::PushPause(int32_t pauseMovie)
 {
-    static_cast<void>(pauseMovie);
     if (m_pauseDepth++ == 0)
         m_savedSpeed = m_timeSpeed;
     SetTimeSpeed(0);
+    if (m_movies && pauseMovie)
+        m_movies->SetPaused(true);
 }
 
 void Game::PopPause()
 {
     if (--m_pauseDepth == 0)
+    {
         SetTimeSpeed(m_savedSpeed);
+        if (m_movies)
+            m_movies->SetPaused(false);
+    }
     else if (m_pauseDepth < 0)
         LogWarn("Game::PopPause(): pause depth %d\n", m_pauseDepth);
 }
@@ -452,6 +575,8 @@ void Game::ResetPause()
 {
     m_pauseDepth = 0;
     SetTimeSpeed(m_savedSpeed);
+    if (m_movies)
+        m_movies->SetPaused(false);
 }
 
 void Game::StartNewGame()

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+class CameraRecord;
+class GameSession;
+class MovieManager;
+class ProjectileManager;
 class UserProfileManager;
 class VideoTitles;
 class World;
@@ -41,8 +45,20 @@ public:
     void MainLoop();
     // One frame: the lost device, the tick, the render; 0 ends the program.
     int UpdateGame();
-    // Ends the current level when the window closes or the frame ends the program.
+    // Ends the current level when the window closes or the frame ends the program: the texture
+    // pre-cache list of the level (main.ini "CollectTextureCache" 1), the level name, the level.
     void EndLevel();
+    // Sets a level up once: its session, the interface's level start, the movie manager and the
+    // databases read once per run; 1 when a level is set up, 0 when the session or the
+    // interface could not be made ready.
+    int InitGame();
+    // Releases everything of the current level; nothing more when none is set up.
+    void ReleaseLevel();
+    // Loads the level's scripts from "DATA\Scripts\<level>\" with a progress bar; 0 when the
+    // folder has no "level.lst".
+    int LoadLevelScripts();
+    // Loads the texts of the level named directly (the campaign's missions come with the forces).
+    void ReadCurrentLOC();
     // The step of setting a level up that reads the module manager's four databases from
     // "DATA\GAME", once per run: nothing when all are loaded, else each in turn, a failure
     // logged and the next one still read.
@@ -56,7 +72,7 @@ public:
 
     // Speed 0 paused, 1 normal, 2 double, 3 quadruple; other values change only the stored speed.
     void SetTimeSpeed(int32_t speed);
-    // Opens a nested pause.
+    // Opens a nested pause; with pauseMovie set a playing movie holds too.
     void PushPause(int32_t pauseMovie);
     // Closes one nested pause; the last one restores the speed saved by the first.
     void PopPause();
@@ -90,6 +106,14 @@ public:
     UserProfileManager* GetUserProfileManager() const { return m_profiles.get(); }
     // The record of the last mission.
     MissionResults& GetMissionResults() { return m_missionResults; }
+    // The level's session; null while no level is set up.
+    GameSession* GetSession() const { return m_session.get(); }
+    // The level's shots, held by its session; null while no level is set up.
+    ProjectileManager* GetProjectileManager() const;
+    // The level's scripted movies; null while no level is set up.
+    MovieManager* GetMovieManager() const { return m_movies.get(); }
+    // The camera recorder; null unless main.ini "CameraRecord" asked for it.
+    CameraRecord* GetCameraRecord() const { return m_cameraRecord.get(); }
 
     // Flags the flow reads and sets; see where each is used.
     int32_t m_cheats = 0;
@@ -122,6 +146,9 @@ private:
     std::unique_ptr<VideoTitles> m_videoTitles;
     std::unique_ptr<UserProfileManager> m_profiles;
     MissionResults m_missionResults;
+    std::unique_ptr<GameSession> m_session;
+    std::unique_ptr<MovieManager> m_movies;
+    std::unique_ptr<CameraRecord> m_cameraRecord;
 };
 
 // The window procedure of the main window.

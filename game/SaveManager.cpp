@@ -152,6 +152,9 @@ bool SaveManager::FinishLoadGame()
         ReleasePending();
         return false;
     }
+    // The mission's texts are read again with its level.
+    if (Game* game = Root::GetGame(); game && kind == kStateMission)
+        game->ReadCurrentLOC();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/MouseControlCursor.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
+#include "game/MovieManager.h"
 #include "game/Root.h"
 #include "game/SaveManager.h"
 #include "gui/GUIApplication.h"
@@ -69,7 +70,18 @@ void StateMainMenu::Enter()
     Game* game = Root::GetGame();
     if (!game)
         return;
-    RunMenuScripts();
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (gui)
+        gui->ShowSplashScreen("init00");
+    // The menu's background is a level of its own.
+    if (game->InitGame())
+    {
+        RunMenuScripts();
+        if (MovieManager* movies = game->GetMovieManager())
+            movies->SetMode(MovieManager::kMenuMovies);
+        if (gui)
+            gui->SetSplashTime(0.0f);
+    }
     game->m_leaveLevelRequested = 0;
     game->m_tutorial = 0;
     // The world's sounds are silent in the menu.
@@ -127,4 +139,6 @@ void StateMainMenu::Leave()
     HideGUI();
     if (MouseCursor* cursor = Cursor())
         cursor->Hide();
+    if (Game* game = Root::GetGame())
+        game->ReleaseLevel();
 }

@@ -2,8 +2,13 @@
 
 #include "core/Log.h"
 
+#include "game/states/StateDirectLevel.h"
+#include "game/states/StateEditor.h"
 #include "game/states/StateIntroVideos.h"
+#include "game/states/StateLeaveLevel.h"
+#include "game/states/StateLoadLevel.h"
 #include "game/states/StateMainMenu.h"
+#include "game/states/StateMission.h"
 #include "game/states/StateQuit.h"
 #include "game/states/StateStartup.h"
 
@@ -69,8 +74,20 @@ std::unique_ptr<GameState> StateManager::CreateState(GameStateKind kind)
         return std::make_unique<StateMainMenu>();
     case kStateIntroVideos:
         return std::make_unique<StateIntroVideos>();
+    case kStateDirectLevel:
+        return std::make_unique<StateDirectLevel>();
+    case kStateMission:
+        return std::make_unique<StateMission>();
+    case kStateEditEnvironment:
+        return std::make_unique<StateEditEnvironment>();
+    case kStateEditClouds:
+        return std::make_unique<StateEditClouds>();
+    case kStateLoadLevel:
+        return std::make_unique<StateLoadLevel>();
+    case kStateLeaveLevel:
+        return std::make_unique<StateLeaveLevel>();
     default:
-        // The level, base, editor and movie states come with the level and interface code.
+        // The base, the saved game's loading and the movie states come with the campaign.
         return nullptr;
     }
 }

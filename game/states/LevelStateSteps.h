@@ -1,0 +1,31 @@
+#pragma once
+// Steps the states of a level share: the mouse cursor, the GUI's windows and
+// focus, the interface's modes and windows, the level's start script and the
+// music manager.
+
+#include "core/String.h"
+
+#include <cstdint>
+
+class GameWindowManager;
+class InterfaceModeStack;
+class MusicManager;
+
+namespace LevelStateSteps
+{
+// Shows the mouse cursor where the mouse is, or hides it.
+void ShowCursor();
+void HideCursor();
+// Hides (closing where it may) every GUI window and takes the focus away.
+void HideGUI();
+// The interface's modes and windows; null without the game interface.
+InterfaceModeStack* Modes();
+GameWindowManager* Windows();
+// The music manager of the sound manager; null without either.
+MusicManager* Music();
+// Runs the level scripts' "OnStartGame", unless the level came from a saved game.
+void RunStartScript();
+// Shows the message box with the localised title and text keys; kind 1 has a Close button, 0
+// none.
+void ShowMessage(const char* titleKey, const char* textKey, int32_t kind, void (*onClose)(void*, int32_t));
+} // namespace LevelStateSteps
