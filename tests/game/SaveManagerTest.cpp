@@ -1,5 +1,6 @@
 #include "SaveFilesFixture.h"
 
+#include "game/GameSession.h"
 #include "core/StreamBytes.h"
 #include "game/states/GameState.h"
 #include "platform/FileSystem.h"
@@ -116,6 +117,30 @@ TEST_F(SaveManagerTest, AMissionSaveWithoutTheLevelsBodyFailsAndLeavesNothing)
     EXPECT_EQ(m_saves->GetPendingHeader(), nullptr);
     EXPECT_EQ(m_saves->GetPendingStream(), nullptr);
     EXPECT_EQ(m_game->m_restoredFromSave, 1);
+}
+
+TEST_F(SaveManagerTest, AMissionSaveHoldsTheWorldStoreWhileALevelIsSetUp)
+{
+    m_game->GetStateManager().SetState(kStateMission);
+    {
+        GameSession session(*m_game);
+        ASSERT_TRUE(m_saves->SaveGame("Mission"));
+        ASSERT_TRUE(m_saves->StartLoadGame("Mission"));
+        EXPECT_TRUE(m_saves->FinishLoadGame());
+        EXPECT_EQ(m_game->m_restoredFromSave, 1);
+        m_saves->ReleasePending();
+    }
+    MemoryStream file(0);
+    const std::string bytes = SaveFile("Mission.sav");
+    file.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    SaveFileHeader header;
+    ASSERT_TRUE(header.LoadFromStream(file));
+    EXPECT_EQ(header.GetKind(), kStateMission);
+    EXPECT_EQ(file.Size(), 15) << "the header, then only the tag record";
+    EXPECT_TRUE(GameSession::ReadFullStorage(file));
+
+    // Without the level the body goes with it.
+    EXPECT_FALSE(m_saves->SaveGame("Mission"));
 }
 
 TEST_F(SaveManagerTest, NoFailedOrRefusedSaveTouchesTheOldFile)
