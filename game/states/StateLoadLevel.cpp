@@ -112,6 +112,8 @@ void StateLoadLevel::LoadScripts()
     game->m_savedGameChosen = 0;
     game->m_backToBase = 0;
     game->m_newLevel = 0;
+    // Else the main menu would name the level again at once, and fail again, for ever.
+    game->m_levelNamedDirectly = 0;
     states.SetState(kStateLeaveLevel);
     LevelStateSteps::ShowMessage("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, LeaveLevel);
 }

@@ -1,0 +1,198 @@
+// Into a level and back in the game started on the demo data: the direct start
+// with "-loadlevel", the main menu's tutorial, a level without scripts and the
+// developer start without the menus, with the state read every tick.
+#include "GameFixture.h"
+
+#include "core/Console.h"
+#include "engine/Input.h"
+#include "engine/InputEvents.h"
+#include "game/GameSession.h"
+#include "game/MainINI.h"
+#include "game/UserProfileManager.h"
+#include "game/World.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIWindow.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "interface/GameInterface.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace InputEvents;
+
+namespace
+{
+class LevelRunTest : public GameFixture
+{
+protected:
+    // The demo data at 320 x 240 without the intro clips, main.ini's [START_OPTION] and [GAME]
+    // lines as given, every state the flow creates recorded.
+    void Start(const std::string& startOptions, const std::string& game, const char* commandLine)
+    {
+        PrepareFolder("[START_OPTION]\n" + startOptions + "[GAME]\n" + game);
+        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
+        WithoutIntroClips();
+        ASSERT_NO_FATAL_FAILURE(StartRun());
+        UseSteppedClock();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        StateManager& states = TheGame().GetStateManager();
+        for (GameStateKind kind = kStateStartup; kind <= kStateMothershipMovie; ++kind)
+            states.SetCreator(kind,
+                              [this, kind]
+                              {
+                                  m_entered.push_back(kind);
+                                  return StateManager::CreateState(kind);
+                              });
+        ASSERT_EQ(TheGame().InitApplication(commandLine), 1);
+        UserProfileManager& profiles = *TheGame().GetUserProfileManager();
+        ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
+        ASSERT_NE(profiles.SelectCurrent("Tester"), nullptr);
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // Runs frames, recording the state after each.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(TheGame().UpdateGame(), 1);
+            m_states.push_back(State());
+        }
+    }
+    std::vector<GameStateKind> TakeStates() { return std::exchange(m_states, {}); }
+    void Tap(SDL_Scancode key)
+    {
+        Key(key, true);
+        Frames(1);
+        Key(key, false);
+        Frames(1);
+    }
+    // Opens the console and types the line, each character on a key of its own, then Return.
+    void TypeCommand(const std::string& line)
+    {
+        Root::GetConsole()->Execute(String("gui_toggleconsole"), 0, 0);
+        Frames(10);
+        for (const char c : line)
+        {
+            const char text[2] = {c, 0};
+            Type(SDL_SCANCODE_A, text);
+            Frames(1);
+            Key(SDL_SCANCODE_A, false);
+            Frames(1);
+        }
+        Tap(SDL_SCANCODE_RETURN);
+    }
+    bool CursorShown() const
+    {
+        const MouseCursor* cursor = Root::GetMouseControl()->GetCursor();
+        return cursor != nullptr && cursor->IsShown();
+    }
+    void ExpectNoErrorLogged()
+    {
+        const std::string log = Entries();
+        EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+    }
+
+    std::vector<GameStateKind> m_entered;
+    std::vector<GameStateKind> m_states;
+};
+
+TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    // The menu is entered and left for the loading within the second tick; the loading takes four.
+    EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{1, 10, 10, 10, 10, 5}));
+    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5}));
+    EXPECT_EQ(TheGame().m_tutorialNumber, 1);
+    EXPECT_EQ(TheGame().m_levelNamedDirectly, 0) << "the mission took the name";
+    ASSERT_NE(TheGame().GetSession(), nullptr);
+    EXPECT_NE(TheGame().GetProjectileManager(), nullptr);
+    EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "level_0_01.env");
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_first_frame")) << "its splash";
+    Frames(60);
+    EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
+    EXPECT_TRUE(CursorShown());
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_two_seconds_in")) << "its sky and the cursor";
+    TakeStates();
+
+    TypeCommand("exit_to_menu");
+    Frames(2);
+    std::vector<GameStateKind> states = TakeStates();
+    // From the mission through one tick of leaving to the menu, which does not load the level again.
+    const auto leaving = std::find(states.begin(), states.end(), kStateLeaveLevel);
+    ASSERT_NE(leaving, states.end());
+    EXPECT_EQ(std::vector<GameStateKind>(leaving, states.end()),
+              (std::vector<GameStateKind>{kStateLeaveLevel, kStateMainMenu, kStateMainMenu}));
+    Frames(30);
+    EXPECT_EQ(m_states.back(), kStateMainMenu);
+    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5, 11, 3}));
+
+    EXPECT_EQ(Root::GetConsole()->Execute(String("g_storeworld w"), 0, 1), 1);
+    EXPECT_EQ(m_folder.ReadFile("w.fst"), std::string("\x0B\0\0\0FullStorage", 15));
+    Root::GetConsole()->Execute(String("quit"), 0, 1);
+    TheGame().MainLoop();
+    EXPECT_EQ(State(), kStateNone);
+    DeleteRoot();
+    ExpectInOrder(Entries(), {"(INFO) Game::InitApplication() OK\n", "(INFO) STARTED 3D System RELEASE\n",
+                              "(INFO) Root::ReleaseObjects() OK\n"});
+    ExpectNoErrorLogged();
+}
+
+TEST_F(LevelRunTest, TheMenusTutorialReachesTheMission)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "", ""));
+    Frames(3);
+    EXPECT_EQ(State(), kStateMainMenu);
+    // The main menu's tutorial item.
+    TheGame().SetNextLevel(String("level_0_01"), 1);
+    TheGame().m_levelNamedDirectly = 1;
+    TheGame().GetStateManager().SetState(kStateLoadLevel);
+    Frames(4);
+    EXPECT_EQ(State(), kStateMission);
+    EXPECT_EQ(TheGame().m_tutorial, 1);
+    EXPECT_EQ(TheGame().m_tutorialNumber, 1);
+    ExpectNoErrorLogged();
+}
+
+TEST_F(LevelRunTest, ALevelWithoutScriptsShowsTheFatalErrorAndGoesBackToTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:nolevel"));
+    Frames(6);
+    EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{1, 10, 10, 10, 10, 11}));
+    const GUIApplication& gui = *Root::GetGUIApplication();
+    bool fatal = false;
+    for (int32_t i = 0; i < gui.GetWindows().GetCount(); ++i)
+    {
+        const GUIWindow* window = gui.GetWindows().GetItem(i);
+        fatal = fatal || (window->GetName().Find("MESSAGE_BOX_WND_") >= 0 && window->IsVisible());
+    }
+    EXPECT_TRUE(fatal) << "the fatal error's box";
+    Frames(30);
+    EXPECT_EQ(TakeStates(), std::vector<GameStateKind>(30, kStateMainMenu)) << "the level is not named again";
+    EXPECT_TRUE(CursorShown());
+    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 11, 3}));
+}
+
+TEST_F(LevelRunTest, TheDeveloperStartMeasuresTheShipsAndKeepsTheStartUpSky)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=0\n", "DebugMode=1\n", ""));
+    m_folder.WriteFile("DATA/AI/AItests.ini", "[Ship measures]\nmeasure=1\n");
+    Frames(6);
+    EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{1, 10, 10, 10, 10, 4}));
+    const std::string report = m_folder.ReadFile("shipTTX.txt");
+    EXPECT_NE(report.find("hull                  size "), std::string::npos) << report;
+    EXPECT_EQ(report.find("mesh not found"), std::string::npos) << report;
+    Frames(60);
+    EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "default.env");
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "developer_start_two_seconds_in"));
+    ExpectNoErrorLogged();
+}
+} // namespace
