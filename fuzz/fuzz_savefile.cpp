@@ -1,9 +1,12 @@
-// Feeds arbitrary bytes to the reading of a saved game: its header, then a
-// mission-results record from the same stream, as a base save holds it.
+// Feeds arbitrary bytes to the reading of a saved game: its header, then the body
+// of its kind from the same stream, as the save manager reads it: the world
+// store of a mission save, else the mission-results record of a base save.
 
 #include "core/MemoryStream.h"
+#include "game/GameSession.h"
 #include "game/MissionResults.h"
 #include "game/SaveFileHeader.h"
+#include "game/states/GameState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SaveFileHeader header;
     if (header.LoadFromStream(in))
         header.FormatFileTime();
+    if (header.GetKind() == kStateMission)
+    {
+        GameSession::ReadFullStorage(in);
+        return 0;
+    }
     MissionResults results;
     if (results.Load(in))
     {

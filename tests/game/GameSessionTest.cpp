@@ -1,6 +1,7 @@
 #include "game/GameSession.h"
 
 #include "SaveFilesFixture.h"
+#include "KindStubs.h"
 
 #include "core/GameObject.h"
 #include "core/GameObjectRef.h"
@@ -250,14 +251,6 @@ TEST_F(GameSessionTest, TheTrashKeepsWhatIsStillReferencedAndTheClearSaysSo)
     held.Release();
     EXPECT_TRUE(m_session->ClearGameObjects(1));
 }
-
-// A mode that only tells its kind, on top of the stack for the pause command.
-class KindMode final : public InterfaceMode
-{
-public:
-    explicit KindMode(int32_t kind) : InterfaceMode(kind) {}
-    int32_t GetPriority() const override { return 0; }
-};
 
 TEST_F(GameSessionTest, PauseTogglesOnlyInTheBattleAndCameraModesAndResumesAtNormalSpeed)
 {

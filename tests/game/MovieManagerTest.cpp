@@ -1,6 +1,7 @@
 #include "game/MovieManager.h"
 
 #include "CameraFixture.h"
+#include "KindStubs.h"
 
 #include "core/Console.h"
 #include "effects/CinemaBar.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-// A mode that only tells its kind, so that the movie and console modes can be stacked.
-class KindMode final : public InterfaceMode
-{
-public:
-    explicit KindMode(int32_t kind) : InterfaceMode(kind) {}
-    int32_t GetPriority() const override { return 0; }
-};
-
 TEST(MovieKeyArray, GrowsByWholeStepsOfThirtyTwoAndKeepsItsRecords)
 {
     MovieKeyArray<MovieScriptKey> keys;

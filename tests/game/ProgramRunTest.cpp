@@ -292,4 +292,25 @@ TEST_F(ProgramRunTest, AnArchiveThatCannotBeMountedIsLogged)
     const std::string log = m_folder.ReadFile("LOGfile.txt");
     EXPECT_NE(log.find("(ERROR) VFS: cannot attach path DATA/empty.DAT\n"), std::string::npos) << log;
 }
+// A developer's start straight into the demo level, recording the camera, closed after five seconds.
+TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
+{
+    m_folder.WriteFile("main.ini", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\nCameraRecord=1\n");
+    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::seconds(5), "-loadlevel:level_0_01");
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    const size_t script = run.log.find("[ScriptSystem] level_0_01: OnStartGame");
+    const size_t stopped = run.log.find("(INFO) Root::ReleaseObjects() OK\n");
+    EXPECT_NE(script, std::string::npos) << run.log;
+    EXPECT_NE(stopped, std::string::npos) << run.log;
+    EXPECT_LT(script, stopped);
+    EXPECT_EQ(run.log.find("(ERROR)"), std::string::npos) << run.log;
+    const std::string record = m_folder.ReadFile("CameraRecord.log");
+    EXPECT_EQ(record.rfind("CameraRecord started: ", 0), 0u) << record;
+    const size_t stop = record.find("\r\n\nCameraRecord stopped: ");
+    ASSERT_NE(stop, std::string::npos) << record;
+    EXPECT_EQ(record.find("\r\n"), stop) << "nothing recorded between the two lines";
+    EXPECT_EQ(record.substr(record.size() - 2), "\r\n");
+}
 } // namespace

@@ -1,7 +1,8 @@
+#include "KindStubs.h"
 #include "SaveFilesFixture.h"
 
-#include "game/GameSession.h"
 #include "core/StreamBytes.h"
+#include "game/GameSession.h"
 #include "game/states/GameState.h"
 #include "platform/FileSystem.h"
 
@@ -13,12 +14,6 @@
 
 namespace
 {
-// A state that only tells its kind, for the saves made in it.
-template <GameStateKind Kind> struct KindOnly final : GameState
-{
-    GameStateKind GetID() const override { return Kind; }
-};
-
 class SaveManagerTest : public SaveFilesFixture
 {
 protected:

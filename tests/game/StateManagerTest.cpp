@@ -12,8 +12,12 @@ TEST(StateManagerTest, TheFactoryKnowsTheBuiltKinds)
     {
         GameStateKind kind;
         bool made;
-    } cases[] = {{kStateNone, false},       {kStateStartup, true}, {kStateQuit, true}, {kStateMainMenu, true},
-                 {kStateIntroVideos, true}, {15, false},           {-1, false}};
+    } cases[] = {{kStateNone, false},         {kStateStartup, true},          {kStateQuit, true},
+                 {kStateMainMenu, true},      {kStateDirectLevel, true},      {kStateMission, true},
+                 {kStateInterMission, false}, {kStateEditEnvironment, true},  {kStateEditClouds, true},
+                 {kStateLoadSavedGame, false}, {kStateLoadLevel, true},       {kStateLeaveLevel, true},
+                 {kStateIntroVideos, true},   {kStateMovieWait, false},       {kStateMothershipMovie, false},
+                 {15, false},                 {-1, false}};
     for (const auto& c : cases)
     {
         const std::unique_ptr<GameState> state = StateManager::CreateState(c.kind);
@@ -73,6 +77,7 @@ TEST(StateManagerTest, ACreatorMakesTheStatesOfItsKind)
     EXPECT_EQ(manager.GetCurrentStateID(), kStateMission);
     manager.SetCreator(kStateMission, nullptr);
     manager.SetState(kStateNone);
-    EXPECT_EQ(manager.SetState(kStateMission), 0);
+    EXPECT_EQ(manager.SetState(kStateMission), 1) << "the factory's mission state again";
+    EXPECT_EQ(dynamic_cast<const Mission*>(manager.GetCurrentState()), nullptr);
 }
 } // namespace
