@@ -9,11 +9,15 @@
 #include "core/PerformanceCounter.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "engine/MaterialManager.h"
+#include "engine/MeshManager.h"
 #include "engine/MouseControl.h"
+#include "engine/TextureManager.h"
 #include "engine/render/RenderKernel.h"
 #include "game/CameraManager.h"
 #include "game/CameraRecord.h"
@@ -27,10 +31,6 @@
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
-#include "engine/Camera.h"
-#include "engine/MaterialManager.h"
-#include "engine/MeshManager.h"
-#include "engine/TextureManager.h"
 #include "platform/Messages.h"
 #include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
@@ -388,7 +388,8 @@ void Game::LoadModuleDatabases()
 void Game::EndLevel()
 {
     const MainINI* ini = Root::Find<MainINI>();
-    if (TextureManager* textures = Root::Find<TextureManager>(); ini && ini->m_collectTextureCache == 1 && textures)
+    if (TextureManager* textures = Root::Find<TextureManager>();
+        ini && ini->m_collectTextureCache == 1 && textures)
         textures->SavePrecache(GetLevelName().c_str());
     m_levelName = String();
     ReleaseLevel();
@@ -458,7 +459,8 @@ int Game::LoadLevelScripts()
     if (!vfs || !vfs->Exists(list.c_str()))
         return 0;
     const MainINI* ini = Root::Find<MainINI>();
-    if (TextureManager* textures = Root::Find<TextureManager>(); ini && ini->m_collectTextureCache == 0 && textures)
+    if (TextureManager* textures = Root::Find<TextureManager>();
+        ini && ini->m_collectTextureCache == 0 && textures)
         textures->LoadPrecache(level.c_str());
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher())
         scripts->LoadLevel(folder.c_str());

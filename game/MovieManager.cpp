@@ -213,8 +213,8 @@ std::unique_ptr<CameraController> MovieManager::BuildAsimuthCamera(Movie& movie)
     if (!target)
         return BuildStillCamera(movie);
     const MovieOrbitKey& first = movie.m_orbitKeys[0];
-    auto controller =
-        CameraManager::CreateAsimuthController(std::move(target), first.azimuth, first.zenith, first.distance);
+    auto controller = CameraManager::CreateAsimuthController(std::move(target), first.azimuth, first.zenith,
+                                                             first.distance);
     AsimuthKeyTrack& track = StartTrack(controller->GetPath(true), movie);
     for (const MovieOrbitKey& key : movie.m_orbitKeys)
         track.AddKey(key.azimuth, key.zenith, key.distance, key.seconds);
@@ -399,10 +399,9 @@ void MovieManager::StartFollowRocket(GameObject* rocket)
         return;
     m_current->m_rocketFollowed = 1;
     m_followedRocket.Assign(rocket);
-    auto controller = CameraManager::CreateChaseController(CameraManager::CreateObjectTarget(rocket),
-                                                           m_current->m_rocketAzimuthOffset,
-                                                           m_current->m_rocketZenithOffset,
-                                                           m_current->m_rocketFollowFactor);
+    auto controller = CameraManager::CreateChaseController(
+        CameraManager::CreateObjectTarget(rocket), m_current->m_rocketAzimuthOffset,
+        m_current->m_rocketZenithOffset, m_current->m_rocketFollowFactor);
     if (!controller)
         return;
     controller->SetDistance(m_current->m_rocketDistance);

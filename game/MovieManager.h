@@ -6,8 +6,8 @@
 // action (or, when the player stopped it, its escape script). It can switch to a
 // chase camera on a rocket that a filmed ship launches.
 
-#include "core/IndexedList.h"
 #include "core/GameObjectRef.h"
+#include "core/IndexedList.h"
 #include "engine/LayerItem.h"
 #include "game/Movie.h"
 

@@ -89,18 +89,23 @@ TEST_F(CameraRecordTest, EachReleaseOfCWritesTheBlockOfTheControllersType)
          "Map Camera:\r\n AddPosKey(Vector3(1.3, -2.0, 3.0), )\r\n"
          " AddOrientKey(Quaternion(0.0000, 0.7071, 0.0000, 0.7071), )\r\n"},
         {"target",
-         [&] { return CameraManager::CreateTargetController(std::make_unique<FixedCameraTarget>(Vector3()), eye); },
+         [&] {
+             return CameraManager::CreateTargetController(std::make_unique<FixedCameraTarget>(Vector3()),
+                                                          eye);
+         },
          "Target Camera:\r\n AddPosKey(Vector3(1.3, -2.0, 3.0), )\r\n"},
         {"orbit",
          [&]
          {
-             return CameraManager::CreateAsimuthController(std::make_unique<FixedCameraTarget>(Vector3()), kHalfPi,
-                                                           kHalfPi / 2.0f, 20.456f);
+             return CameraManager::CreateAsimuthController(std::make_unique<FixedCameraTarget>(Vector3()),
+                                                           kHalfPi, kHalfPi / 2.0f, 20.456f);
          },
          "Asimuth camera:\r\n AddKeys(90.0000, 45.0000, 20.46)\r\n"},
         {"chase",
-         [&]
-         { return CameraManager::CreateChaseController(std::make_unique<FixedCameraTarget>(Vector3()), 0, 0, 1); },
+         [&] {
+             return CameraManager::CreateChaseController(std::make_unique<FixedCameraTarget>(Vector3()), 0, 0,
+                                                         1);
+         },
          ""},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 #include "game/GameSession.h"
 
-#include "SaveFilesFixture.h"
 #include "KindStubs.h"
+#include "SaveFilesFixture.h"
 
 #include "core/GameObject.h"
 #include "core/GameObjectRef.h"
@@ -134,9 +134,9 @@ protected:
 
 TEST_F(GameSessionTest, TheCommandsLiveExactlyAsLongAsTheSession)
 {
-    const char* commands[] = {"g_dump",          "g_delete",      "g_storeworld",  "g_restoreworld",
-                              "g_togglepause",   "g_clear_level", "exit_to_menu",  "g_win_mission",
-                              "g_fail_mission"};
+    const char* commands[] = {"g_dump",         "g_delete",      "g_storeworld",
+                              "g_restoreworld", "g_togglepause", "g_clear_level",
+                              "exit_to_menu",   "g_win_mission", "g_fail_mission"};
     Console& console = *Root::GetConsole();
     for (const char* name : commands)
         EXPECT_FALSE(console.Contains(name)) << name;
@@ -176,7 +176,8 @@ TEST_F(GameSessionTest, TheStoreCommandsFailWhenTheGameHasNoSession)
     // A session the game does not hold registers the commands while the game has no level.
     GameSession stray(*m_game);
     ASSERT_EQ(m_game->GetSession(), nullptr);
-    EXPECT_EQ(Run("g_storeworld w"), (std::pair<int, std::vector<std::string>>{0, {" Error: GameManager not exist."}}));
+    EXPECT_EQ(Run("g_storeworld w"),
+              (std::pair<int, std::vector<std::string>>{0, {" Error: GameManager not exist."}}));
     EXPECT_EQ(Run("g_restoreworld w"),
               (std::pair<int, std::vector<std::string>>{0, {" Error: GameManager not exist."}}));
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "w.fst"));
@@ -194,24 +195,29 @@ TEST_F(GameSessionTest, DeleteKillsOneObjectByItsNumberOrEveryLiveOne)
     char hex[32];
     std::snprintf(hex, sizeof(hex), "g_delete 0x%x", first->GetUniqID().Get());
     EXPECT_EQ(Run(hex), (std::pair<int, std::vector<std::string>>{
-                            1, {"  Delete object:UID(" + Uid(first) + "),           GameObject (State: Alive, RefCount: 1)."}}));
+                            1,
+                            {"  Delete object:UID(" + Uid(first) +
+                             "),           GameObject (State: Alive, RefCount: 1)."}}));
     EXPECT_TRUE(first->IsDead());
     EXPECT_FALSE(second->IsDead());
 
     EXPECT_EQ(Run("g_delete 0"), (std::pair<int, std::vector<std::string>>{0, {" Error: wrong UID(0)."}}));
-    EXPECT_EQ(Run("g_delete some"), (std::pair<int, std::vector<std::string>>{0, {" Error: wrong UID(some)."}}));
+    EXPECT_EQ(Run("g_delete some"),
+              (std::pair<int, std::vector<std::string>>{0, {" Error: wrong UID(some)."}}));
     const std::string absent = std::to_string(UniqID::GetCounter() + 5);
     EXPECT_EQ(Run("g_delete " + absent).first, 1) << "an id nobody has still succeeds";
 
     // Every object is listed, dead ones too; only the live one is killed. The newest comes first.
     const auto [result, lines] = Run("g_delete all");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "  Deleting ALL objects!",
-                         "  Delete object:UID(" + Uid(third) + "),           GameObject (State: DELETED, RefCount: 0).",
-                         "  Delete object:UID(" + Uid(second) + "),           GameObject (State: Alive, RefCount: 2).",
-                         "  Delete object:UID(" + Uid(first) + "),           GameObject (State: DELETED, RefCount: 0).",
-                     }));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "  Deleting ALL objects!",
+            "  Delete object:UID(" + Uid(third) + "),           GameObject (State: DELETED, RefCount: 0).",
+            "  Delete object:UID(" + Uid(second) + "),           GameObject (State: Alive, RefCount: 2).",
+            "  Delete object:UID(" + Uid(first) + "),           GameObject (State: DELETED, RefCount: 0).",
+        }));
     EXPECT_TRUE(second->IsDead());
     EXPECT_EQ(second->GetRefCount(), 1);
     second->Release();
@@ -227,11 +233,12 @@ TEST_F(GameSessionTest, DumpListsTheObjectsOfAClassAndItsSubclasses)
                   1, {" DUMP objects derived from GameObject:", " 0 objects dumped."}}));
     GameObject* object = NewObject();
     object->Kill();
-    EXPECT_EQ(Run("g_dump"), (std::pair<int, std::vector<std::string>>{
-                                 1,
-                                 {" DUMP objects derived from GameObject:",
-                                  "  Object:UID(" + Uid(object) + "),           GameObject (State: deleted, RefCount: 0).",
-                                  " 1 objects dumped."}}));
+    EXPECT_EQ(Run("g_dump"),
+              (std::pair<int, std::vector<std::string>>{
+                  1,
+                  {" DUMP objects derived from GameObject:",
+                   "  Object:UID(" + Uid(object) + "),           GameObject (State: deleted, RefCount: 0).",
+                   " 1 objects dumped."}}));
 }
 
 TEST_F(GameSessionTest, TheTrashKeepsWhatIsStillReferencedAndTheClearSaysSo)
@@ -265,12 +272,9 @@ TEST_F(GameSessionTest, PauseTogglesOnlyInTheBattleAndCameraModesAndResumesAtNor
         const char* line;
         int32_t speedAfter;
     } cases[] = {
-        {kModeBattle, 2, "g_togglepause", 0},
-        {kModeBattle, 0, "g_togglepause", 1},
-        {kModeCameraRotate, 3, "g_togglepause 1", 0},
-        {kModeCameraRotate, 0, "g_togglepause 0", 1},
-        {kModeBattle, 2, "g_togglepause 0", 1},
-        {kModeMainMenu, 2, "g_togglepause", 2},
+        {kModeBattle, 2, "g_togglepause", 0},         {kModeBattle, 0, "g_togglepause", 1},
+        {kModeCameraRotate, 3, "g_togglepause 1", 0}, {kModeCameraRotate, 0, "g_togglepause 0", 1},
+        {kModeBattle, 2, "g_togglepause 0", 1},       {kModeMainMenu, 2, "g_togglepause", 2},
     };
     for (const auto& c : cases)
     {
@@ -290,8 +294,8 @@ TEST_F(GameSessionTest, TheLevelAndMissionCommands)
     EXPECT_EQ(Run("exit_to_menu").first, 1);
     EXPECT_EQ(m_game->m_backToBase, 0);
     EXPECT_EQ(m_game->m_leaveLevelRequested, 1);
-    EXPECT_EQ(Run("g_clear_level"),
-              (std::pair<int, std::vector<std::string>>{1, {"@tab@<color:1 1 1>g_clear_level <color:1 1 .1>executed"}}));
+    EXPECT_EQ(Run("g_clear_level"), (std::pair<int, std::vector<std::string>>{
+                                        1, {"@tab@<color:1 1 1>g_clear_level <color:1 1 .1>executed"}}));
     // No team holds a mission tree until the forces exist.
     EXPECT_EQ(Run("g_win_mission 3"),
               (std::pair<int, std::vector<std::string>>{0, {"@tab@Error: mission tree is NULL!"}}));

@@ -6,14 +6,14 @@
 #include "core/Console.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
 #include "game/GameSession.h"
 #include "game/MainINI.h"
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIWindow.h"
-#include "engine/MouseControl.h"
-#include "engine/MouseControlCursor.h"
 #include "interface/GameInterface.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -120,7 +120,8 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     Frames(60);
     EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
     EXPECT_TRUE(CursorShown());
-    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_two_seconds_in")) << "its sky and the cursor";
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_two_seconds_in"))
+        << "its sky and the cursor";
     TakeStates();
 
     TypeCommand("exit_to_menu");

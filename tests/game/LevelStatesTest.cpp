@@ -82,8 +82,8 @@ TEST_F(LevelStatesTest, TheStartUpGoesWhereMainIniSays)
         int32_t startGame, editEnv, editClouds;
         GameStateKind next;
     } cases[] = {
-        {1, 1, 1, kStateMainMenu},         {0, 1, 0, kStateEditEnvironment}, {0, 1, 1, kStateEditEnvironment},
-        {0, 0, 1, kStateEditClouds},       {0, 0, 0, kStateLoadLevel},
+        {1, 1, 1, kStateMainMenu},   {0, 1, 0, kStateEditEnvironment}, {0, 1, 1, kStateEditEnvironment},
+        {0, 0, 1, kStateEditClouds}, {0, 0, 0, kStateLoadLevel},
     };
     for (const auto& c : cases)
     {

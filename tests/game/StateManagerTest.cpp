@@ -12,12 +12,23 @@ TEST(StateManagerTest, TheFactoryKnowsTheBuiltKinds)
     {
         GameStateKind kind;
         bool made;
-    } cases[] = {{kStateNone, false},         {kStateStartup, true},          {kStateQuit, true},
-                 {kStateMainMenu, true},      {kStateDirectLevel, true},      {kStateMission, true},
-                 {kStateInterMission, false}, {kStateEditEnvironment, true},  {kStateEditClouds, true},
-                 {kStateLoadSavedGame, false}, {kStateLoadLevel, true},       {kStateLeaveLevel, true},
-                 {kStateIntroVideos, true},   {kStateMovieWait, false},       {kStateMothershipMovie, false},
-                 {15, false},                 {-1, false}};
+    } cases[] = {{kStateNone, false},
+                 {kStateStartup, true},
+                 {kStateQuit, true},
+                 {kStateMainMenu, true},
+                 {kStateDirectLevel, true},
+                 {kStateMission, true},
+                 {kStateInterMission, false},
+                 {kStateEditEnvironment, true},
+                 {kStateEditClouds, true},
+                 {kStateLoadSavedGame, false},
+                 {kStateLoadLevel, true},
+                 {kStateLeaveLevel, true},
+                 {kStateIntroVideos, true},
+                 {kStateMovieWait, false},
+                 {kStateMothershipMovie, false},
+                 {15, false},
+                 {-1, false}};
     for (const auto& c : cases)
     {
         const std::unique_ptr<GameState> state = StateManager::CreateState(c.kind);

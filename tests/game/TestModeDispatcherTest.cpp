@@ -59,8 +59,8 @@ std::string Measures(float radius)
     const float average = size * size * 293.8f;
     char text[160];
     std::snprintf(text, sizeof(text), "  size %10.7g  avg.mass %10.7g  min mass %10.7g  max mass %10.7g",
-                  static_cast<double>(size), static_cast<double>(average), static_cast<double>(average * 0.7f),
-                  static_cast<double>(average * 1.3f));
+                  static_cast<double>(size), static_cast<double>(average),
+                  static_cast<double>(average * 0.7f), static_cast<double>(average * 1.3f));
     return text;
 }
 
@@ -75,7 +75,8 @@ TEST_F(ShipMeasuresTest, EveryMeshIsListedByItsLowerCaseNameWithItsSizeAndMasses
                                                     "fighter             " + Measures(10.0f) + "\n" +
                                                     "junk                \tmesh not found\n");
     // Single precision shows in the minimum.
-    EXPECT_EQ(Measures(10.0f), "  size         20  avg.mass     117520  min mass   82263.99  max mass     152776");
+    EXPECT_EQ(Measures(10.0f),
+              "  size         20  avg.mass     117520  min mass   82263.99  max mass     152776");
 }
 
 TEST_F(ShipMeasuresTest, NoMeshesNoReport)
@@ -91,7 +92,8 @@ TEST_F(ShipMeasuresTest, TheAITestsMeasureOnlyWhenTheirFileAsks)
     {
         const char* file;
         bool report;
-    } cases[] = {{nullptr, false}, {"[Ship measures]\nmeasure=0\n", false}, {"[Ship measures]\nmeasure=1\n", true}};
+    } cases[] = {
+        {nullptr, false}, {"[Ship measures]\nmeasure=0\n", false}, {"[Ship measures]\nmeasure=1\n", true}};
     for (const auto& c : cases)
     {
         std::filesystem::remove(m_folder.Path() / "shipTTX.txt");
