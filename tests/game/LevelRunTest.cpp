@@ -15,6 +15,7 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
+#include "platform/Messages.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <algorithm>
@@ -194,6 +195,43 @@ TEST_F(LevelRunTest, TheDeveloperStartMeasuresTheShipsAndKeepsTheStartUpSky)
     Frames(60);
     EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "default.env");
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "developer_start_two_seconds_in"));
+    ExpectNoErrorLogged();
+}
+// Left Ctrl + M in the demo mission; whether the level's sky went.
+class ReloadTestKeyTest : public LevelRunTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReloadTestKeyTest, EmptiesTheLevelOnlyForDevelopers)
+{
+    const bool developer = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", developer ? "DebugMode=1\n" : "DebugMode=0\n", ""));
+    Frames(3);
+    TheGame().SetNextLevel(String("level_0_01"), 1);
+    TheGame().GetStateManager().SetState(kStateLoadLevel);
+    Frames(4);
+    ASSERT_EQ(State(), kStateMission);
+    ASSERT_NE(TheGame().GetWorld()->GetSkyBox(), nullptr);
+    Key(SDL_SCANCODE_LCTRL, true);
+    Frames(1);
+    Tap(SDL_SCANCODE_M);
+    Key(SDL_SCANCODE_LCTRL, false);
+    Frames(1);
+    EXPECT_EQ(TheGame().GetWorld()->GetSkyBox() == nullptr, developer);
+    EXPECT_EQ(State(), kStateMission);
+}
+
+INSTANTIATE_TEST_SUITE_P(DebugMode, ReloadTestKeyTest, ::testing::Bool());
+
+TEST_F(LevelRunTest, ClosingTheWindowDuringAMissionReleasesTheLevelOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    Platform::PostMessageA(Platform::WM_CLOSE, 0, 0);
+    TheGame().MainLoop();
+    EXPECT_EQ(State(), kStateNone);
+    EXPECT_EQ(TheGame().GetSession(), nullptr);
     ExpectNoErrorLogged();
 }
 } // namespace
