@@ -292,20 +292,25 @@ TEST_F(ProgramRunTest, AnArchiveThatCannotBeMountedIsLogged)
     const std::string log = m_folder.ReadFile("LOGfile.txt");
     EXPECT_NE(log.find("(ERROR) VFS: cannot attach path DATA/empty.DAT\n"), std::string::npos) << log;
 }
-// A developer's start straight into the demo level, recording the camera, closed after five seconds.
+// A developer's start straight into the demo level, recording the camera, closed once the mission
+// runs (about five seconds in, more on a loaded machine).
 TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
 {
     m_folder.WriteFile("main.ini", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\nCameraRecord=1\n");
-    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::seconds(5), "-loadlevel:level_0_01");
-    ASSERT_TRUE(run.started) << run.log;
-    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
-    EXPECT_EQ(WEXITSTATUS(run.status), 0);
-    const size_t script = run.log.find("[ScriptSystem] level_0_01: OnStartGame");
-    const size_t stopped = run.log.find("(INFO) Root::ReleaseObjects() OK\n");
-    EXPECT_NE(script, std::string::npos) << run.log;
-    EXPECT_NE(stopped, std::string::npos) << run.log;
-    EXPECT_LT(script, stopped);
-    EXPECT_EQ(run.log.find("(ERROR)"), std::string::npos) << run.log;
+    const pid_t child = Start("-loadlevel:level_0_01");
+    ASSERT_GT(child, 0);
+    bool inMission = false;
+    for (int i = 0; i < 6 && !inMission; ++i)
+        inMission = WaitForLog("[ScriptSystem] level_0_01: OnStartGame");
+    kill(child, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    EXPECT_TRUE(inMission) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
     const std::string record = m_folder.ReadFile("CameraRecord.log");
     EXPECT_EQ(record.rfind("CameraRecord started: ", 0), 0u) << record;
     const size_t stop = record.find("\r\n\nCameraRecord stopped: ");
