@@ -26,6 +26,7 @@
 #include "game/MainINI.h"
 #include "game/MovieManager.h"
 #include "game/Root.h"
+#include "game/SaveManager.h"
 #include "game/UserProfileManager.h"
 #include "game/video/BinkVideoCodec.h"
 #include "game/video/VideoTitles.h"
@@ -486,6 +487,13 @@ void Game::ReadCurrentLOC()
 ProjectileManager* Game::GetProjectileManager() const
 {
     return m_session ? &m_session->GetProjectileManager() : nullptr;
+}
+
+void Game::DropChosenSave()
+{
+    m_savedGameChosen = 0;
+    if (SaveManager* saves = Root::GetSaveManager())
+        saves->ReleasePending();
 }
 
 int Game::Shutdown()

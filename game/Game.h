@@ -114,6 +114,9 @@ public:
     MovieManager* GetMovieManager() const { return m_movies.get(); }
     // The camera recorder; null unless main.ini "CameraRecord" asked for it.
     CameraRecord* GetCameraRecord() const { return m_cameraRecord.get(); }
+    // Forgets the save the player chose to load and the header read for it, once the flow cannot
+    // load it; otherwise every later tick would try again.
+    void DropChosenSave();
 
     // Flags the flow reads and sets; see where each is used.
     int32_t m_cheats = 0;

@@ -28,9 +28,14 @@ void StateLeaveLevel::OnProcessState(float)
     else if (game->m_backToBase)
         next = kStateInterMission;
     // Until the base and the saved game's loading exist, their kinds are refused: the menu then
-    // takes the player, who would otherwise stay in this state with no level.
+    // takes the player, who would otherwise stay in this state with no level, and a save that
+    // cannot be loaded is forgotten, or the menu would leave for it again at once.
     if (!game->GetStateManager().SetState(next))
+    {
+        if (next == kStateLoadSavedGame)
+            game->DropChosenSave();
         game->GetStateManager().SetState(kStateMainMenu);
+    }
 }
 
 void StateLeaveLevel::Leave()

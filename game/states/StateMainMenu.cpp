@@ -10,7 +10,6 @@
 #include "game/MainINI.h"
 #include "game/MovieManager.h"
 #include "game/Root.h"
-#include "game/SaveManager.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "script/ScriptDispatcher.h"
@@ -122,11 +121,7 @@ void StateMainMenu::OnProcessState(float)
         return;
     // Without the states that load it, the chosen save is dropped once, not asked for every tick.
     if (!game->GetStateManager().SetState(kStateLeaveLevel))
-    {
-        game->m_savedGameChosen = 0;
-        if (SaveManager* saves = Root::GetSaveManager())
-            saves->ReleasePending();
-    }
+        game->DropChosenSave();
 }
 
 void StateMainMenu::Leave()

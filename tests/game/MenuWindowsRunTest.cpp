@@ -235,21 +235,31 @@ TEST_F(MenuWindowsRunTest, TheLoadWindowListsNewestFirstAndItsKeysStopAtTheEnds)
     EXPECT_EQ(LoadList(window), "Newest / Training grounds, Middle / Base");
     EXPECT_EQ(window.GetSelected(), 1);
 
-    // Enter asks the flow to load the chosen save; without the states that load one the menu stays.
+    // Enter loads the chosen save through the leaving state; without the saved-game state that
+    // reads it, the flow comes back to the main menu.
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
-    EXPECT_EQ(State(), kStateMainMenu);
-    EXPECT_EQ(TheGame().m_savedGameChosen, 0);
-    EXPECT_EQ(Root::GetSaveManager()->GetPendingHeader(), nullptr);
-    EXPECT_NE(Entries().find("no game state of kind 11"), std::string::npos);
+    EXPECT_EQ(State(), kStateLeaveLevel);
+    for (int i = 0; i < 3 && State() != kStateMainMenu; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ASSERT_EQ(State(), kStateMainMenu);
+    EXPECT_NE(Entries().find("no game state of kind 9"), std::string::npos);
 
-    // Back to the menu, which refreshes; the last save gone takes both load items with it.
+    // The load window again; the last save gone takes both load items with it.
+    Part<GUIMenu>(Menu(), "pMenuMM")->GetItem(3)->Click();
+    ASSERT_EQ(Windows().GetTopKind(), GW_WINDOWLOAD);
+    auto& again = *static_cast<WindowLoad*>(Windows().GetTop());
+    EXPECT_EQ(LoadList(again), "Newest / Training grounds, Middle / Base");
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DELETE));
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Delete this saved game?"});
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    ASSERT_EQ(Windows().GetTopKind(), GW_WINDOWLOAD);
+    EXPECT_EQ(LoadList(again), "Middle / Base");
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DELETE));
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Delete this saved game?"});
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
-    EXPECT_EQ(window.GetPanelCount(), 0);
-    EXPECT_EQ(window.GetSelected(), -1);
-    Part<GUIVisual>(window, "pButtonBack")->Click();
+    EXPECT_EQ(again.GetPanelCount(), 0);
+    EXPECT_EQ(again.GetSelected(), -1);
+    Part<GUIVisual>(again, "pButtonBack")->Click();
     ASSERT_EQ(Windows().GetTopKind(), GW_GAMEMAINMENU2);
     EXPECT_EQ(EnabledItems(), "01101 111");
 }
