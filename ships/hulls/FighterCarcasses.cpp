@@ -3,10 +3,13 @@
 #include "ai/CommandKinds.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
+#include "core/Log.h"
 #include "core/Stream.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
+#include "script/ScriptParam.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/NullCarcass.h"
 
 namespace
 {
@@ -19,6 +22,45 @@ const ClassFactoryRegistrar kCorvetteCreator(CLSID_Corvette, &CreateNew<Corvette
 
 // The class of the big ships that carry fighters in their hangars.
 const ClassID CLSID_BigShip(5);
+// The script class of a pilot's handle.
+constexpr int kEjectingPilotClass = 22;
+
+// What the mission script's "Case_Eject" decides for the pilot of a dying small ship: 1 when it
+// left in a rescue pod, else 0. Without a live pilot the script is not asked. Moving the pilot
+// between flights and to the player's team joins with the forces.
+int DecideEject(ShipCarcass& ship)
+{
+    GamePilot* pilot = ship.GetPilot();
+    if (pilot == nullptr)
+        return 0;
+    ScriptParam call("Case_Eject", 1, 1);
+    call.PushHandle(kEjectingPilotClass, pilot->GetUniqID());
+    call.Execute();
+    const double result = call.GetNumber(1);
+    if (result == 1.0)
+    {
+        // The pod is the rescue-pod module, which takes the pilot; until that class exists no pod
+        // can be made and everything stays as it was.
+        ModuleManager* modules = Root::Find<ModuleManager>();
+        if (NullCarcass* pod = modules != nullptr ? modules->CreateNullCarcass("rescuePod") : nullptr)
+            pod->Kill();
+        return 0;
+    }
+    if (result == 2.0)
+    {
+        ship.SetPilot(nullptr);
+        pilot->Kill();
+        return 0;
+    }
+    if (result == 3.0)
+    {
+        ship.SetPilot(nullptr);
+        pilot->SetLocationState(GamePilot::kLocationInBase);
+        return 0;
+    }
+    LogError("Скриптовая функция вернула недопустимый результат\n");
+    return 0;
+}
 } // namespace
 
 Corvette::Corvette(const char* name) : ShipCarcass(name)
@@ -36,6 +78,18 @@ bool Corvette::IsKindOf(const ClassID& id) const
     return id == CLSID_Corvette || ShipCarcass::IsKindOf(id);
 }
 
+void Corvette::OnDestroyed()
+{
+    // A pilot in a pod is also dropped from its flight, which joins with the forces.
+    EjectPilot();
+    ShipCarcass::OnDestroyed();
+}
+
+int Corvette::EjectPilot()
+{
+    return DecideEject(*this);
+}
+
 Interceptor::Interceptor(const char* name) : ShipCarcass(name)
 {
     SetVariableName("Interceptor");
@@ -49,6 +103,19 @@ const ClassID& Interceptor::GetStaticClassID()
 bool Interceptor::IsKindOf(const ClassID& id) const
 {
     return id == CLSID_Interceptor || ShipCarcass::IsKindOf(id);
+}
+
+void Interceptor::OnDestroyed()
+{
+    // A pilot in a pod is also dropped from its flight, which joins with the forces.
+    EjectPilot();
+    ShipCarcass::OnDestroyed();
+}
+
+int Interceptor::EjectPilot()
+{
+    // A pilot going home also gets the task "to base" in its flight, which joins with the forces.
+    return DecideEject(*this);
 }
 
 bool Interceptor::SaveState(StreamOut& out)

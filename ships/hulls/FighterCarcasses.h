@@ -1,6 +1,8 @@
 #pragma once
 // The small hulls pilots fly: the corvette and the interceptor, the only hulls
-// that take ONLY_FIGHTER modules. The interceptor is also the hull that docks
+// that take ONLY_FIGHTER modules. Both decide at their destruction what becomes
+// of their pilot (the mission script's "Case_Eject": 1 a rescue pod, 2 death,
+// 3 the way home). The interceptor is also the hull that docks
 // in a carrier's hangar: it knows its carrier, is inactive
 // and restores its hull while docked, flies without collisions for a while
 // after launch, and shows a floating label while it drifts without a pilot.
@@ -27,6 +29,11 @@ public:
     bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
     bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
     bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
+
+    // The eject decision, then the ship's own destruction.
+    void OnDestroyed() override;
+    // 1 when the pilot left in a rescue pod, else 0.
+    int EjectPilot();
 };
 
 class Interceptor final : public ShipCarcass
@@ -46,6 +53,8 @@ public:
 
     // The ship's update, then the no-collision time and the label.
     void Update(float dt) override;
+    void OnDestroyed() override;
+    int EjectPilot();
 
     // The big ship it is docked in; null in space (and while no class of big ship exists).
     BaseCarcass* GetCarrier();

@@ -1,10 +1,14 @@
-// The interceptor and the corvette: the launch's no-collision time, the label
-// of a pilotless interceptor, docking and launching, and their records.
+// The interceptor and the corvette: the eject decision, the launch's
+// no-collision time, the label of a pilotless interceptor, docking and
+// launching, and their records.
 
 #include "ships/ShipFixture.h"
 
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
+#include "pilots/GamePilot.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
 #include "ships/ModuleManager.h"
 #include "ships/SystemModule.h"
 
@@ -19,6 +23,17 @@ namespace
 class FighterCarcassTest : public ShipFixture
 {
 protected:
+    // The invalid-result errors logged since the last call, which starts the log afresh.
+    size_t CountErrors()
+    {
+        const std::string log = LoggedText();
+        LogOpen("LOGfile.txt");
+        size_t count = 0;
+        for (size_t at = log.find("недопустимый результат"); at != std::string::npos;
+             at = log.find("недопустимый результат", at + 1))
+            ++count;
+        return count;
+    }
     void SetUp() override
     {
         ShipFixture::SetUp();
@@ -29,6 +44,55 @@ protected:
         ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
     }
 };
+
+// "Case_Eject" for both classes: 2 kills the pilot, 3 sends it home, 1 needs a rescue pod that
+// cannot be made, anything else is an error; each leaves the pilot as the table says.
+TEST_F(FighterCarcassTest, TheScriptDecidesWhatBecomesOfTheDyingShipsPilot)
+{
+    const struct
+    {
+        const char* hook;
+        bool bound, dead, error;
+    } cases[] = {
+        {"function Case_Eject(p) return 2 end", false, true, false},
+        {"function Case_Eject(p) return 3 end", false, false, false},
+        {"function Case_Eject(p) return 1 end", true, false, false},
+        {"function Case_Eject(p) return 4 end", true, false, true},
+        {"function Case_Eject(p) return 1.5 end", true, false, true},
+        {"Case_Eject = nil", true, false, true},
+    };
+    for (const char* hull : {"fighter", "corvette"})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << hull << ": " << c.hook);
+            ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), c.hook), Lua4::kStatusOk);
+            auto* ship = MakeHull<ShipCarcass>(hull);
+            auto* pilot = new GamePilot("ace");
+            pilot->AssignUID();
+            ship->SetPilot(pilot);
+            CountErrors();
+            EXPECT_EQ(hull == std::string("fighter") ? static_cast<Interceptor*>(ship)->EjectPilot()
+                                                     : static_cast<Corvette*>(ship)->EjectPilot(),
+                      0);
+            EXPECT_EQ(ship->GetPilot() == pilot, c.bound);
+            EXPECT_EQ(pilot->IsDead(), c.dead);
+            if (!c.bound && !c.dead)
+            {
+                EXPECT_EQ(pilot->GetLocationState(), GamePilot::kLocationInBase);
+            }
+            EXPECT_EQ(CountErrors() > 0, c.error);
+            ship->Kill();
+            if (!pilot->IsDead())
+                pilot->Kill();
+        }
+    }
+    // A ship without a pilot does not ask.
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "function Case_Eject(p) LOG(\"asked\") return 2 end"),
+              Lua4::kStatusOk);
+    MakeHull<Interceptor>("fighter")->EjectPilot();
+    EXPECT_EQ(LoggedText().find("asked"), std::string::npos);
+}
 
 TEST_F(FighterCarcassTest, TheLaunchKeepsCollisionsOffForItsTimeFromTheNextUpdate)
 {

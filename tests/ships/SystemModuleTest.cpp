@@ -8,6 +8,9 @@
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
 #include "engine/MeshObject.h"
+#include "pilots/GamePilot.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
 #include "ships/systems/BoosterModules.h"
 #include "ships/systems/RepairerModules.h"
 #include "ships/systems/SystemModules.h"
@@ -227,6 +230,23 @@ TEST_F(SystemModuleTest, JammersCombineTheirLargestAndTheirSumHalved)
         EXPECT_FLOAT_EQ(ship->GetJammerPower(), c.power) << c.modules.size();
         ship->Kill();
     }
+    // With a pilot the hooks pass the powers and speeds through the mission script.
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "function ModifyJammerPower(p, v) return v * 3 end "
+                                                     "function ModifyRepairmentSpeed(p, v) return v + 1 end"),
+              Lua4::kStatusOk);
+    TestShip* piloted = ShipWith({"JammerModule", "RepairerModule"});
+    auto* repairer =
+        dynamic_cast<RepairerModule*>(piloted->FindArrayForClass(ClassID(25))->GetRecord(1)->GetModule());
+    ASSERT_NE(repairer, nullptr);
+    EXPECT_FLOAT_EQ(piloted->GetJammerPower(), 10.0f);
+    EXPECT_FLOAT_EQ(repairer->GetRepairmentSpeed(), 10.0f);
+    auto* pilot = new GamePilot("ace");
+    pilot->AssignUID();
+    piloted->SetPilot(pilot);
+    EXPECT_FLOAT_EQ(piloted->GetJammerPower(), 30.0f);
+    EXPECT_FLOAT_EQ(repairer->GetRepairmentSpeed(), 11.0f);
+    piloted->Kill();
+    pilot->Kill();
     // Anti-missile power counts only while engaged.
     TestShip* ship = ShipWith({});
     auto* ams = FitAs<FlightAMSModule>(*ship, "FlightAMSModule");
