@@ -32,7 +32,10 @@
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
 #include "platform/Messages.h"
+#include "screens/LoadingWindow.h"
 #include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
@@ -411,6 +414,13 @@ int Game::InitGame()
         return 0;
     m_movies = std::make_unique<MovieManager>();
     LoadModuleDatabases();
+    LoadPilotDatabases();
+    // The specials are read once per run, even after a failure.
+    if (!m_specialsLoaded)
+    {
+        LoadSpecialsDatabases();
+        m_specialsLoaded = 1;
+    }
     return 1;
 }
 
@@ -450,6 +460,14 @@ void Game::ReleaseLevel()
 
 int Game::LoadLevelScripts()
 {
+    // No regular frame runs while the scripts load, so the bar draws a frame at each step.
+    LoadingWindow bar(2);
+    const auto progress = [&bar](float p)
+    {
+        bar.SetProgress(p);
+        bar.Redraw();
+    };
+    progress(0.3f);
     const String level = GetLevelName();
     String folder("DATA\\Scripts\\");
     folder += level;
@@ -463,8 +481,10 @@ int Game::LoadLevelScripts()
     if (TextureManager* textures = Root::Find<TextureManager>();
         ini && ini->m_collectTextureCache == 0 && textures)
         textures->LoadPrecache(level.c_str());
+    progress(0.6f);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher())
         scripts->LoadLevel(folder.c_str());
+    progress(1.0f);
     m_levelChangeRequested = 0;
     return 1;
 }

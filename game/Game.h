@@ -143,6 +143,7 @@ private:
     int32_t m_timeSpeed = 1;
     int32_t m_savedSpeed = 1;
     int32_t m_pauseDepth = 0;
+    int32_t m_specialsLoaded = 0;
     StateManager m_stateManager;
     ParameterList m_commandLine;
     std::unique_ptr<World> m_world;

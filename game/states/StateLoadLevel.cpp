@@ -9,6 +9,7 @@
 #include "game/states/StateMission.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "screens/LoadingScreen.h"
 #include "script/ScriptDispatcher.h"
 
 namespace
@@ -78,7 +79,16 @@ bool StateLoadLevel::SetUpLevel()
     if (gui)
         gui->SetFocus(nullptr);
     if (GameWindow* loading = windows ? windows->OpenWindow(GW_LOADINGSCREEN, false) : nullptr)
+    {
+        // The developer start loads no named level, so there is no mission to show.
+        auto* screen = dynamic_cast<LoadingScreen*>(loading);
+        if (screen && !game->GetLevelName().IsEmpty())
+        {
+            screen->SetMission(game->GetLevelName());
+            screen->Refresh();
+        }
         loading->Show();
+    }
     if (gui && !gui->ShowSplashScreen(game->GetLevelName().c_str()))
         LevelStateSteps::ShowMessage("#SYS_Loading", "#SYS_LoadingLevel", 0, nullptr);
     return true;

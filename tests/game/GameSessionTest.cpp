@@ -12,6 +12,8 @@
 #include "engine/LayerManager.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceMode.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
 #include "tests/core/ConsoleRecorder.h"
 
 #include <gtest/gtest.h>
@@ -303,5 +305,29 @@ TEST_F(GameSessionTest, TheLevelAndMissionCommands)
               (std::pair<int, std::vector<std::string>>{
                   0, {"@tab@Error: mission tree is NULL or current mission is not set!"}}));
     EXPECT_EQ(m_game->m_backToBase, 0);
+}
+// Without the game's databases each level start reports the pilot databases again, while the
+// specials are read, and reported, once per run.
+TEST_F(GameSessionTest, ThePilotDatabasesAreTriedAtEachLevelAndTheSpecialsOncePerRun)
+{
+    m_root.Set(std::make_unique<PilotManager>());
+    m_root.Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
+    StartSession();
+    m_game->ReleaseLevel();
+    StartSession();
+    m_game->ReleaseLevel();
+    m_root.Set(std::unique_ptr<SpecialsManager>());
+    m_root.Set(std::unique_ptr<PilotManager>());
+    const std::string log = LoggedText();
+    const auto count = [&log](const char* line)
+    {
+        int found = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Game::InitGame(): error in GetPilotManager().LoadPilotXML!"), 2) << log;
+    EXPECT_EQ(count("Game::InitGame(): error in GetPilotManager().LoadPerkXML!"), 2);
+    EXPECT_EQ(count("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!"), 1);
 }
 } // namespace

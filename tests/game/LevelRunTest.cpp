@@ -14,7 +14,11 @@
 #include "game/World.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIWindow.h"
+#include "gui/GUIText.h"
 #include "interface/GameInterface.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
+#include "ships/ModuleManager.h"
 #include "platform/Messages.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -108,7 +112,15 @@ protected:
 TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
-    Frames(6);
+    Frames(4);
+    // While the level loads, its loading screen names it.
+    ASSERT_EQ(Root::GetGameInterface()->GetWindows().GetTopKind(), GW_LOADINGSCREEN);
+    GUIWindow* loading = Root::GetGUIApplication()->FindWindow("LoadingScreen");
+    ASSERT_NE(loading, nullptr);
+    const auto* mission = dynamic_cast<const GUIText*>(loading->FindChild("pMissionName", true));
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(std::string(mission->GetCaption().c_str()).find("First flight"), std::string::npos);
+    Frames(2);
     // The menu is entered and left for the loading within the second tick; the loading takes four.
     EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{1, 10, 10, 10, 10, 5}));
     EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5}));
@@ -117,6 +129,9 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     ASSERT_NE(TheGame().GetSession(), nullptr);
     EXPECT_NE(TheGame().GetProjectileManager(), nullptr);
     EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "level_0_01.env");
+    EXPECT_TRUE(Root::GetModuleManager()->IsLoaded());
+    EXPECT_TRUE(Root::GetPilotManager()->IsLoaded());
+    EXPECT_FALSE(Root::GetSpecialsManager()->GetSpecializations().empty());
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_first_frame")) << "its splash";
     Frames(60);
     EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
@@ -136,6 +151,7 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     Frames(30);
     EXPECT_EQ(m_states.back(), kStateMainMenu);
     EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5, 11, 3}));
+    EXPECT_EQ(Root::GetGameInterface()->GetWindows().GetTopKind(), GW_GAMEMAINMENU2);
 
     EXPECT_EQ(Root::GetConsole()->Execute(String("g_storeworld w"), 0, 1), 1);
     EXPECT_EQ(m_folder.ReadFile("w.fst"), std::string("\x0B\0\0\0FullStorage", 15));
