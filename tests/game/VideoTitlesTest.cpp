@@ -361,9 +361,11 @@ TEST_F(VideoTitlesTest, TheIntroPlaysTheDemoClipThenTheMenu)
     ASSERT_NE(TheGame().GetVideoTitles().GetVideoSymbol(), nullptr);
     EXPECT_EQ(TheGame().GetVideoTitles().GetTitles().size(), 2u);
 
+    // The bound only stops a clip that never ends; a loaded machine may stretch the two seconds a lot.
+    constexpr double kGiveUpSeconds = 120.0;
     const auto start = std::chrono::steady_clock::now();
     double seconds = 0.0;
-    while (State() == kStateIntroVideos && seconds < 30.0)
+    while (State() == kStateIntroVideos && seconds < kGiveUpSeconds)
     {
         ASSERT_EQ(TheGame().UpdateGame(), 1);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -371,7 +373,7 @@ TEST_F(VideoTitlesTest, TheIntroPlaysTheDemoClipThenTheMenu)
     // The clip's sound times it: frames slow enough to starve the sound (a sanitizer build drawing
     // in software) make it last longer, never shorter.
     EXPECT_GT(seconds, 1.8);
-    EXPECT_LT(seconds, 30.0);
+    EXPECT_LT(seconds, kGiveUpSeconds);
     EXPECT_EQ(TheGame().GetVideoTitles().GetVideoSymbol(), nullptr);
     for (int i = 0; i < 3 && State() != kStateMainMenu; ++i)
         ASSERT_EQ(TheGame().UpdateGame(), 1);
