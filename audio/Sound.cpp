@@ -8,7 +8,8 @@ Sound::Sound(SoundManager& manager, bool is3D) : m_manager(&manager), m_is3D(is3
 
 Sound::~Sound()
 {
-    m_manager->ForgetInstance(*this);
+    if (m_manager)
+        m_manager->ForgetInstance(*this);
 }
 
 int Sound::Play()
@@ -19,7 +20,7 @@ int Sound::Play()
         m_sample->instances.Append(this);
     }
     m_notStarted = 0;
-    if (m_manager->IsPaused())
+    if (m_manager && m_manager->IsPaused())
     {
         m_resumeAtUnpause = true;
         return 1;

@@ -63,6 +63,8 @@ protected:
 
     friend class SoundManager;
 
+    // Null once the manager's release let go of this held instance: it stays silent until its
+    // owner deletes it.
     SoundManager* m_manager;
     SoundSample* m_sample = nullptr;
     int32_t m_oneShot = 1;

@@ -186,10 +186,27 @@ void SoundManager::Release()
         console->UnregisterCommand(kVolumeMusic);
     }
     m_consoleRegistered = false;
-    // Each instance's destructor unlinks it from its list and frees its sample after the last.
+    // Each instance's destructor unlinks it from its list and frees its sample after the last. The
+    // manager owns the one-shots and the preloaded instances; any other held instance belongs to
+    // its caller, who deletes it later: the manager only lets it go,
+    // silent, so that the caller's delete neither frees it twice nor reaches a gone manager.
     for (IndexedList<Sound>* list : {&m_held2D, &m_oneShot2D, &m_held3D, &m_oneShot3D})
+    {
         while (list->GetCount() > 0)
-            delete list->GetItem(0);
+        {
+            Sound* sound = list->GetItem(0);
+            if (sound->m_oneShot || m_preloaded.Contains(sound))
+            {
+                delete sound;
+                continue;
+            }
+            // Its 3D side lives in the buffer that goes now.
+            if (sound->m_is3D)
+                static_cast<Sound3D*>(sound)->m_buffer3D = nullptr;
+            ForgetInstance(*sound);
+            sound->m_manager = nullptr;
+        }
+    }
     m_musicManager.reset();
     m_listener = nullptr;
     m_primary.reset();

@@ -80,7 +80,9 @@ public:
     // music manager and registers "volume_sound" and "volume_music". On failure sets lastError
     // and stays uninitialised.
     void Init(void* window, int32_t channels, int32_t rate, int32_t bits);
-    // Unregisters the console variables, deletes every instance, the music manager and the device.
+    // Unregisters the console variables, deletes the one-shots and the preloaded instances, lets
+    // the callers' held instances go (their owners still delete them, silent now), deletes the
+    // music manager and the device.
     void Release();
     // Once per tick: the listener follows the scene camera, deferred 3D changes are committed,
     // finished one-shots are freed every 0.5 s. 0 when not initialised, else 1.

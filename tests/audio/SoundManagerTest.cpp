@@ -5,6 +5,7 @@
 #include "audio/MusicManager.h"
 #include "audio/Sound.h"
 #include "audio/SoundControlActive.h"
+#include "audio/SoundObject.h"
 #include "audio/SoundStream.h"
 
 #include <memory>
@@ -74,6 +75,30 @@ TEST_F(SoundManagerTest, TheLastInstanceFreesItsSampleAndTheNextPlayReadsTheFile
     m_folder.WriteFile("DATA/SOUND/hum.wav", "RIFF not a wave file");
     EXPECT_EQ(m_sound->CreateSound("hum.wav", 1.0f, 1), nullptr);
     EXPECT_EQ(m_sound->GetLastError(), kSoundUnreadableFile);
+}
+
+// A held instance belongs to its caller, a scene's sound object for one, which may go after the
+// manager's release: the release frees the instance's sample and buffer and the owner's delete
+// later frees nothing twice; until then the instance takes calls silently.
+TEST_F(SoundManagerTest, HeldInstancesOutliveTheReleaseSilently)
+{
+    auto object = std::make_unique<SoundObject>(m_sound->CreateSound3D("hum.wav", Vector3(0, 0, 30), 1.0f, 9));
+    std::unique_ptr<Sound2D> held(m_sound->CreateSound("hum.wav", 1.0f, 9));
+    ASSERT_NE(object->GetSound(), nullptr);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(object->GetSound()->Play(), 1);
+    ASSERT_EQ(m_sound->PlaySound("blip.wav", 1.0f, 1), 1);
+    m_sound->Release();
+    EXPECT_EQ(m_sound->GetInstanceCount(), 0);
+    EXPECT_EQ(m_sound->GetSampleCount(), 0);
+    Sound3D& orphan = *object->GetSound();
+    EXPECT_FALSE(orphan.IsPlaying());
+    orphan.Play();
+    EXPECT_FALSE(orphan.IsPlaying());
+    EXPECT_EQ(orphan.SetVolume(0.5f), 1);
+    EXPECT_EQ(orphan.SetPosition(Vector3(1, 2, 3)), 1);
+    held.reset();
+    object.reset();
 }
 
 TEST_F(SoundManagerTest, FailuresGiveTheirCodesAndOnlyFileProblemsAreLogged)
