@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "effects/CarcassExplosionParams.h"
+#include "effects/ShaderFX.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MeshObject.h"
@@ -30,8 +31,11 @@ constexpr int kFreePlaceTries = 512;
 // The differences below which mesh and body count as in the same place and turn.
 constexpr float kMoveEpsilon = 0.000001f;
 constexpr float kTurnEpsilon = 0.0000001f;
-// The material-effect flag of a record without a material effect.
-constexpr int kMaterialEffectNone = 0;
+// The material-effect flag: whether the mesh's material effect follows in the record.
+constexpr int32_t kMaterialEffectNone = 0;
+constexpr int32_t kMaterialEffectSaved = 1;
+// The effect key of the material effects (ShaderFX::GetKey).
+constexpr int32_t kShaderFXKey = 0;
 
 // Counts the hulls in the order they join their layer.
 uint64_t g_lastLayerSequence = 0;
@@ -688,11 +692,38 @@ bool BaseCarcass::SaveState(StreamOut& out)
     written = out.WriteFloat(m_dyingTime) && written;
     written = out.WriteInt32(m_dyingFlag) && written;
     written = out.WriteString(m_explosionParamsName) && written;
-    written = out.WriteInt32(kMaterialEffectNone) && written;
+    const ShaderFX* material = GetMaterialEffect();
+    written = out.WriteInt32(material != nullptr ? kMaterialEffectSaved : kMaterialEffectNone) && written;
+    if (material != nullptr)
+        written = material->Save(out) && written;
     written = SaveScriptEffects(out) && written;
     written = m_receiver.Save(out) && written;
     CheckTransform("saved");
     return written;
+}
+
+const ShaderFX* BaseCarcass::GetMaterialEffect() const
+{
+    return m_mesh != nullptr ? dynamic_cast<const ShaderFX*>(m_mesh->FindByKey(kShaderFXKey)) : nullptr;
+}
+
+bool BaseCarcass::LoadMaterialEffect(StreamIn& in)
+{
+    int32_t flag = kMaterialEffectNone;
+    if (!in.ReadInt32(flag))
+        return false;
+    if (flag == kMaterialEffectNone)
+        return true;
+    // Without a mesh to carry it the effect's record cannot be read back.
+    auto effect =
+        flag == kMaterialEffectSaved && m_mesh != nullptr ? std::make_unique<ShaderFX>(*m_mesh) : nullptr;
+    if (effect == nullptr || !effect->Load(in))
+    {
+        LogError("BaseCarcass::LoadState(%s): material effect record cannot be read\n", GetName().c_str());
+        return false;
+    }
+    m_mesh->Add(effect.release());
+    return true;
 }
 
 bool BaseCarcass::LoadState(StreamIn& in)
@@ -720,14 +751,8 @@ bool BaseCarcass::LoadState(StreamIn& in)
         m_dyingFlag = 0;
         Destroy();
     }
-    int32_t materialEffect = 0;
-    if (!in.ReadInt32(materialEffect))
+    if (!LoadMaterialEffect(in))
         return false;
-    if (materialEffect != kMaterialEffectNone)
-    {
-        LogError("BaseCarcass::LoadState(%s): material effect record cannot be read\n", GetName().c_str());
-        return false;
-    }
     if (!LoadScriptEffects(in) || !m_receiver.Load(in))
         return false;
     CreateWorkSound();

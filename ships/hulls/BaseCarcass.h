@@ -30,6 +30,7 @@ class CarcassMeshWatcher;
 class CarcassExplosionParams;
 class CollisionHit;
 class SceneObject;
+class ShaderFX;
 class Command;
 class GamePilot;
 class KinematicCarcass;
@@ -277,6 +278,10 @@ private:
     void CheckTransform(const char* what) const;
     bool SaveScriptEffects(StreamOut& out);
     bool LoadScriptEffects(StreamIn& in);
+    // The material effect the mesh shows (its first ShaderFX), or null; the full record carries it.
+    const ShaderFX* GetMaterialEffect() const;
+    // Reads the material-effect flag and, when set, the effect, which the mesh then shows.
+    bool LoadMaterialEffect(StreamIn& in);
     void DeleteMarkers();
     void DeleteWorkSound();
     // Takes the mesh and hangs a watcher under it, which tells the hull when the mesh is deleted

@@ -1,15 +1,13 @@
-#include "core/ByteBuffer.h"
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
 #include "core/XMLElement.h"
 #include "engine/Engine3D.h"
-#include "engine/TexRect.h"
+#include "game/DemoPictures.h"
 #include "game/GameFixture.h"
 #include "gui/GUIApplication.h"
-#include "gui/GUITexture.h"
 #include "gui/GUITextureRect.h"
-#include "platform/d3dx/D3DX9.h"
 #include "ships/AbstractModule.h"
+#include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
 #include "ships/ShipDescription.h"
 #include "ships/hulls/BaseCarcass.h"
@@ -110,36 +108,33 @@ TEST_F(ModuleDatabasesTest, AMissingDatabaseIsReportedAndTheRestLoad)
     EXPECT_EQ(Entries(), before);
 }
 
-// Every demo module shows its picture at the four sizes: a DDS of that size and its one-cell file.
-TEST_F(ModuleDatabasesTest, TheDemoModulePicturesExistInEverySize)
+// Every demo module and every hull with a picture shows it at the four sizes: a DDS of that size
+// and its one-cell file.
+TEST_F(ModuleDatabasesTest, TheDemoModuleAndHullPicturesExistInEverySize)
 {
     TheGame().LoadModuleDatabases();
     GUIApplication* gui = Root::GetGUIApplication();
     ASSERT_NE(gui, nullptr);
     gui->Init(nullptr);
-    for (const std::string& name : ElementNames(Modules().GetModuleDatabase()))
+    std::vector<std::string> names = ElementNames(Modules().GetModuleDatabase());
+    for (const std::string& name : ElementNames(Modules().GetCarcassDatabase()))
+        names.push_back(name);
+    for (const std::string& name : names)
     {
         AbstractModule* module = Modules().CreateCarcassOrModule(name.c_str());
         ASSERT_NE(module, nullptr) << name;
+        // Space objects and portals have no picture: the screens never show them.
+        if (module->GetFlatImage().IsEmpty() && !module->IsKindOf(BaseModule::GetStaticClassID()))
+        {
+            module->Kill();
+            continue;
+        }
         for (int32_t index = 0; index < 4; ++index)
         {
             SCOPED_TRACE(name + " " + std::to_string(index));
             const std::unique_ptr<GUITextureRect> picture = Modules().GetObjectImage(module, index);
             ASSERT_NE(picture, nullptr);
-            const GUITexture* texture = picture->GetPart(0).GetTexture();
-            ByteBuffer bytes;
-            ASSERT_TRUE(m_vfs.ReadWholeFile(
-                ("DATA\\TEXTURE\\" + std::string(texture->GetTextureFile().c_str())).c_str(), bytes));
-            D3DXIMAGE_INFO info;
-            ASSERT_EQ(
-                D3DXGetImageInfoFromFileInMemory(bytes.GetData(), static_cast<UINT>(bytes.GetSize()), &info),
-                D3D_OK);
-            EXPECT_EQ(info.Width, 32u << index);
-            EXPECT_EQ(info.Height, 32u << index);
-            std::vector<TexRect> cells;
-            ASSERT_TRUE(
-                LoadTUV(cells, ("DATA\\TEXTURE\\" + std::string(texture->GetCoordFile().c_str())).c_str()));
-            EXPECT_EQ(cells.size(), 1u);
+            ExpectDemoPicture(m_vfs, *picture, 32u << index);
         }
         module->Kill();
     }

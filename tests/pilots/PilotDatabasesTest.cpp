@@ -1,8 +1,11 @@
 #include "core/XMLAttribute.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "game/DemoPictures.h"
 #include "game/GameFixture.h"
 #include "game/video/VideoTitles.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITextureManager.h"
 #include "pilots/GamePilot.h"
 #include "pilots/Perk.h"
 #include "pilots/PilotManager.h"
@@ -69,6 +72,46 @@ TEST_F(PilotDatabasesTest, TheDemoPilotsPerksAndCatalogueLoad)
     EXPECT_FALSE(hero->IsFearless());
     EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
 }
+// Every demo pilot shows its portrait at the four sizes and its sign, which the GUI finds in the
+// short texture list it reads at its start.
+TEST_F(PilotDatabasesTest, TheDemoPilotsHavePortraitsAndSigns)
+{
+    LoadPilotDatabases();
+    GUIApplication* gui = Root::GetGUIApplication();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(gui->Init(nullptr), 1);
+    PilotManager& pilots = *Root::GetPilotManager();
+    const XML::XMLElement* root = pilots.GetPilotDatabase()->FirstChildElement();
+    for (const XML::XMLElement* element = root->FirstChildElement(); element != nullptr;
+         element = root->NextChildElement(element))
+    {
+        const std::string name = element->FindAttribute(String("name"), false)->GetValue().c_str();
+        for (int32_t index = 0; index < 4; ++index)
+        {
+            SCOPED_TRACE(name + " " + std::to_string(index));
+            const std::unique_ptr<GUITextureRect> portrait =
+                pilots.GetFaceImageByPilotName(name.c_str(), index);
+            ASSERT_NE(portrait, nullptr);
+            ExpectDemoPicture(m_vfs, *portrait, 32u << index);
+        }
+        GamePilot* pilot = pilots.CreatePilot(name.c_str());
+        ASSERT_NE(pilot, nullptr) << name;
+        String texture;
+        String coords;
+        int32_t cell = -1;
+        ASSERT_TRUE(pilot->GetSignImage(texture, coords, cell)) << name;
+        EXPECT_STREQ(texture.c_str(), "GUI\\pilot_signs.dds");
+        // The screens show the sign as the picture of its name.
+        const std::unique_ptr<GUITextureRect> sign =
+            gui->GetTextureManager()->GetTextureRect(pilot->GetSignTexture().c_str());
+        ASSERT_NE(sign, nullptr) << name;
+        EXPECT_EQ(sign->GetPartCell(0), cell);
+        ExpectDemoPicture(m_vfs, *sign, 64);
+        pilot->Kill();
+    }
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+
 // A clip's titles name their speakers by the pilot database's names; an unknown name gives a plain
 // title.
 TEST_F(PilotDatabasesTest, VideoTitlesMakeTheirPilots)

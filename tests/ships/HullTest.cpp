@@ -357,7 +357,8 @@ TEST_F(HullTest, DamagedRecordsFailWithoutReadingPastThem)
         bool loads;
     };
     const Case cases[] = {
-        {"a material effect", materialFlag, 1, false},
+        {"a material effect flag without its effect", materialFlag, 1, false},
+        {"an unknown material effect flag", materialFlag, 2, false},
         {"a huge effect count", effectCount, 0x7FFFFFFF, false},
         {"a negative effect count", effectCount, -1, false},
         {"an explosion name longer than the record", dyingFlag + 4, 1000, false},

@@ -7,9 +7,12 @@
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundObject.h"
+#include "core/MemoryStream.h"
+#include "core/StreamBytes.h"
 #include "effects/EngineFX.h"
 #include "effects/ShaderFX.h"
 #include "engine/MeshObject.h"
+#include "game/ObjectLinkResolver.h"
 #include "platform/dsound/DirectSound.h"
 #include "tools/soundgen/SoundFiles.h"
 
@@ -69,6 +72,33 @@ TEST_F(ShipEffectsTest, RepairAndCloakShareOneSlotAndAPendingEffectReturnsWhenTh
     other->SetCloakEffect(false);
     EXPECT_EQ(Shown(*other), nullptr);
     EXPECT_EQ(other->GetMesh()->GetEffectCount(), 0);
+}
+
+// The shown shader effect goes into the hull's record with its state; the loaded ship shows it
+// again as its own, so the switch that ends it still takes it off.
+TEST_F(ShipEffectsTest, TheShownShaderEffectIsSavedWithItsStateAndTheLoadedShipOwnsIt)
+{
+    TestShip* ship = MakeShip();
+    ship->SetCloakEffect(true);
+    auto* shown = static_cast<ShaderFX*>(Shown(*ship));
+    ASSERT_NE(shown, nullptr);
+    shown->Update(0.75f);
+    const float life = shown->GetLifeElapsed();
+    const std::vector<unsigned char> record = FullRecord(*ship);
+    ship->Kill();
+
+    ObjectLinkResolver resolver;
+    TestShip* copy = MakeShip();
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy->LoadState(in));
+    EXPECT_EQ(in.BytesLeft(), 0);
+    resolver.ResolveAll();
+    EXPECT_EQ(ShownFile(*copy), "Cloaking.shfx");
+    EXPECT_EQ(static_cast<ShaderFX*>(Shown(*copy))->GetLifeElapsed(), life);
+    EXPECT_EQ(FullRecord(*copy), record);
+    copy->SetCloakEffect(false);
+    EXPECT_EQ(Shown(*copy), nullptr);
+    EXPECT_EQ(copy->GetMesh()->GetEffectCount(), 0);
 }
 
 TEST_F(ShipEffectsTest, TheBoosterDescriptionStaysUntilTheLastBoosterEnds)

@@ -4,6 +4,7 @@
 #include "ships/ShipFixture.h"
 
 #include "ai/CommandKinds.h"
+#include "core/Log.h"
 #include "engine/MeshObject.h"
 #include "ships/SystemModule.h"
 
@@ -153,6 +154,55 @@ TEST_F(ShipFittingTest, RemovalRestoresTheMassAndDropsOnlyThatModulesMessageBits
     EXPECT_FALSE(ship->RemoveModule(cannon));
     EXPECT_THAT(LoggedText(), ::testing::HasSubstr("ModuleArray::RemoveModule - module not found or NULL!"));
     cannon->Kill();
+}
+
+// The places of "HolderProperties": a count above what any hull has is damaged data and makes no
+// ship, a negative count an array that takes nothing, and a missing count fails the reading.
+TEST_F(ShipFittingTest, HolderCountsBeyondAnyHullOrMissingMakeNoShip)
+{
+    const std::string missing = "<systems>3</systems>";
+    const struct
+    {
+        int systems;
+        bool dropSystems;
+        int32_t points;
+        const char* logged;
+    } cases[] = {
+        {256, false, 256, nullptr},
+        {-2, false, 0, nullptr},
+        {257, false, -1,
+         "(ERROR) ShipCarcass('testship')::Init - 257 places of one kind are more than a hull has (at most "
+         "256)\n(ERROR) ModuleManager::CreateObject('testship'): FAILED to InitModule!\n"},
+        {3, true, -1,
+         "(ERROR) ModuleManager::CreateGameObject('testship'): FAILED to load properties from XML"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.systems);
+        ShipValues values;
+        values.holder[3] = c.systems;
+        std::string element = ShipElement("TestShip", "testship", values);
+        if (c.dropSystems)
+            element.erase(element.find(missing), missing.size());
+        WriteCarcasses(element);
+        auto* ship = static_cast<TestShip*>(m_modules->CreateCarcass("testship"));
+        if (c.points < 0)
+        {
+            EXPECT_EQ(ship, nullptr);
+            EXPECT_THAT(LoggedText(), ::testing::HasSubstr(c.logged));
+            LogOpen("LOGfile.txt");
+            continue;
+        }
+        ASSERT_NE(ship, nullptr);
+        IndexedList<RefPoint> systems;
+        ship->GetRefPointsOfType(RefPoint::kSystem, systems);
+        EXPECT_EQ(systems.GetCount(), c.points);
+        BaseModule* scanner = Module("scanner");
+        EXPECT_EQ(ship->AttachModule(scanner, nullptr, true), c.points > 0);
+        if (c.points == 0)
+            scanner->Kill();
+        ship->Kill();
+    }
 }
 
 TEST_F(ShipFittingTest, SetMaxCountLowersOnlyWhenNoModuleWouldBeLost)
