@@ -100,21 +100,40 @@ TEST(ModuleClasses, KnowTheirKinds)
     EXPECT_STREQ(AbstractModule::GetRefPointType(nullptr).c_str(), "UNKNOWN");
 }
 
+// Each kind shows its standard colour: modules and cargo by their base, every hull as a fighter;
+// a class outside the table is white.
 TEST(ModuleClasses, KindColorsComeFromTheStandardColours)
 {
     GUIStandartColors colors;
-    colors.SetColor("ColorCargo", Color(0.25f, 0.5f, 0.75f, 1.0f));
-    const QuestObject quest;
-    const Color& cargo = quest.GetKindColor();
-    EXPECT_EQ(cargo.r, 0.25f);
-    EXPECT_EQ(cargo.g, 0.5f);
-    EXPECT_EQ(cargo.b, 0.75f);
-    EXPECT_EQ(cargo.a, 1.0f);
-    const Color& other = GetObjectKindColor(GameObject::GetStaticClassID().GetID());
-    EXPECT_EQ(other.r, 1.0f);
-    EXPECT_EQ(other.g, 1.0f);
-    EXPECT_EQ(other.b, 1.0f);
-    EXPECT_EQ(other.a, 1.0f);
+    const Color cargo(0.25f, 0.5f, 0.75f, 1.0f);
+    const Color system(0.5f, 0.0f, 0.25f, 1.0f);
+    const Color fighter(0.0f, 0.75f, 0.5f, 0.5f);
+    colors.SetColor("ColorCargo", cargo);
+    colors.SetColor("ColorSystem", system);
+    colors.SetColor("ColorFighter", fighter);
+    const Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const struct
+    {
+        int32_t classId;
+        const Color& color;
+    } cases[] = {
+        {41, cargo},  // QuestObject
+        {26, system}, // RadarModule
+        {37, system}, // LimitedEngineBoosterModule
+        {6, fighter}, // Interceptor
+        {7, fighter}, // Corvette
+        {9, fighter}, // SpaceCarcass
+        {GameObject::GetStaticClassID().GetID(), white},
+    };
+    for (const auto& c : cases)
+    {
+        const Color& color = GetObjectKindColor(c.classId);
+        EXPECT_EQ(color.r, c.color.r) << c.classId;
+        EXPECT_EQ(color.g, c.color.g) << c.classId;
+        EXPECT_EQ(color.b, c.color.b) << c.classId;
+        EXPECT_EQ(color.a, c.color.a) << c.classId;
+    }
+    EXPECT_EQ(&QuestObject().GetKindColor(), &GetObjectKindColor(41));
 }
 
 class ModuleStateTest : public ModuleFixture

@@ -230,9 +230,11 @@ TEST_F(SystemModuleTest, JammersCombineTheirLargestAndTheirSumHalved)
         EXPECT_FLOAT_EQ(ship->GetJammerPower(), c.power) << c.modules.size();
         ship->Kill();
     }
-    // With a pilot the hooks pass the powers and speeds through the mission script.
-    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "function ModifyJammerPower(p, v) return v * 3 end "
-                                                     "function ModifyRepairmentSpeed(p, v) return v + 1 end"),
+    // With a pilot the hooks pass the powers and speeds through the mission script, with the
+    // pilot's handle.
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(),
+                             "function ModifyJammerPower(p, v) return v * 3 + p.id end "
+                             "function ModifyRepairmentSpeed(p, v) return v + 1 end"),
               Lua4::kStatusOk);
     TestShip* piloted = ShipWith({"JammerModule", "RepairerModule"});
     auto* repairer =
@@ -243,7 +245,7 @@ TEST_F(SystemModuleTest, JammersCombineTheirLargestAndTheirSumHalved)
     auto* pilot = new GamePilot("ace");
     pilot->AssignUID();
     piloted->SetPilot(pilot);
-    EXPECT_FLOAT_EQ(piloted->GetJammerPower(), 30.0f);
+    EXPECT_FLOAT_EQ(piloted->GetJammerPower(), 30.0f + static_cast<float>(pilot->GetUniqID().Get()));
     EXPECT_FLOAT_EQ(repairer->GetRepairmentSpeed(), 11.0f);
     piloted->Kill();
     pilot->Kill();
