@@ -374,6 +374,7 @@ void GUIApplication::DeleteOwned()
     m_dragging = 0;
     m_hintWindow = nullptr;
     m_windows.DeleteAll();
+    m_pausingBoxes.clear();
     m_actions.DeleteAll();
     m_textureManager.reset();
     m_layerItem.reset();
@@ -491,7 +492,11 @@ void GUIApplication::HideWindow(GUIWindow* window, int32_t close)
         window->GetOnHide()(window->GetOwner(), nullptr);
     // The hint window is only ever hidden: the application keeps it for the hints.
     if (close != 0 && (window->GetStyle() & kWindowSystem) == 0 && !hintWindow)
+    {
+        // A message box closed with the other windows ends its pause as its buttons would.
+        EndMessageBoxPause(window);
         window->SetClosed();
+    }
 }
 
 void GUIApplication::ShowWindowExclusive(GUIWindow* window, int32_t close)

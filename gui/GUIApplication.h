@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Console;
 class ConsoleArg;
@@ -169,6 +170,8 @@ public:
                            void* owner);
     // Ends the box's pause, gives the focus back and hides the box, which goes at the next frame.
     void CloseMessageBox(GUIWindow* window);
+    // Ends the pause of a shown message box; nothing for another window or a box whose pause ended.
+    void EndMessageBoxPause(const GUIWindow* window);
     // Closes every open message box, in list order.
     void CloseMessageBoxes();
 
@@ -272,6 +275,8 @@ private:
     int32_t m_hintBlocked = 0;
     // Numbers the message-box windows for the whole run.
     int32_t m_messageBoxCount = 0;
+    // The shown boxes whose pause has not ended: a box ends it once, however it is closed.
+    std::vector<const GUIWindow*> m_pausingBoxes;
     std::unique_ptr<GUITextureRect> m_splash;
     float m_splashTotal = 0.0f;
     float m_splashRemaining = 0.0f;

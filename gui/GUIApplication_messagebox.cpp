@@ -175,16 +175,28 @@ int32_t GUIApplication::ShowMessageBox(const char* title, const char* text, int3
     SetFocus(window);
     ShowWindow(window);
     if (Game* game = Root::Find<Game>())
+    {
         game->PushPause(1);
+        m_pausingBoxes.push_back(window);
+    }
     return 1;
+}
+
+void GUIApplication::EndMessageBoxPause(const GUIWindow* window)
+{
+    const auto held = std::find(m_pausingBoxes.begin(), m_pausingBoxes.end(), window);
+    if (held == m_pausingBoxes.end())
+        return;
+    m_pausingBoxes.erase(held);
+    if (Game* game = Root::Find<Game>())
+        game->PopPause();
 }
 
 void GUIApplication::CloseMessageBox(GUIWindow* window)
 {
     if (window == nullptr)
         return;
-    if (Game* game = Root::Find<Game>())
-        game->PopPause();
+    EndMessageBoxPause(window);
     // The saved focus may have gone with its window meanwhile.
     if (GUIVisual* saved = window->GetSavedFocus(); saved != nullptr && StillExists(*this, saved))
         SetFocus(saved);

@@ -196,6 +196,7 @@ TEST_F(LevelRunTest, ALevelWithoutScriptsShowsTheFatalErrorAndGoesBackToTheMenu)
     Frames(30);
     EXPECT_EQ(TakeStates(), std::vector<GameStateKind>(30, kStateMainMenu)) << "the level is not named again";
     EXPECT_TRUE(CursorShown());
+    EXPECT_EQ(TheGame().GetPauseDepth(), 0) << "the menu closed the box, and its pause with it";
     EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 11, 3}));
 }
 

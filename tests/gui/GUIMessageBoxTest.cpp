@@ -117,6 +117,24 @@ TEST_F(GUIMessageBoxTest, TheBoxFitsItsTextBetween200PixelsAndTheScreen)
     EXPECT_EQ(Box(), nullptr);
 }
 
+// A box closed with every other window (as a state's change closes them) ends its pause once; its
+// later close, or a second sweep, ends nothing more.
+TEST_F(GUIMessageBoxTest, ABoxClosedWithTheOtherWindowsEndsItsPauseOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScreen());
+    ASSERT_EQ(m_gui->ShowMessageBox("T", "Fatal", 1, &RecordAnswer, g_boxOwner), 1);
+    GUIWindow* box = Box();
+    m_gui->HideAllWindows(0);
+    EXPECT_EQ(m_game->GetPauseDepth(), 1) << "only hidden, the box still holds the game";
+    m_gui->HideAllWindows(1);
+    EXPECT_EQ(m_game->GetPauseDepth(), 0);
+    m_gui->CloseMessageBox(box);
+    m_gui->CloseMessageBoxes();
+    m_gui->HideAllWindows(1);
+    EXPECT_EQ(m_game->GetPauseDepth(), 0);
+    EXPECT_FALSE(m_game->IsPaused());
+}
+
 TEST_F(GUIMessageBoxTest, EnterAnswersYesAndEscapeNo)
 {
     ASSERT_NO_FATAL_FAILURE(StartScreen());
