@@ -450,12 +450,7 @@ void Game::ReleaseLevel()
             camera->SetRotation(Quaternion::FromZAxisTo(Vector3{0.0f, -1.0f, 0.0f}));
         }
     }
-    if (MeshManager* meshes = Root::Find<MeshManager>())
-        meshes->ReleaseUnused();
-    if (MaterialManager* materials = Root::Find<MaterialManager>())
-        materials->ReleaseUnused();
-    if (TextureManager* textures = Root::Find<TextureManager>())
-        textures->ReleaseUnused();
+    ReleaseUnusedResources();
 }
 
 int Game::LoadLevelScripts()
@@ -507,6 +502,16 @@ void Game::ReadCurrentLOC()
 ProjectileManager* Game::GetProjectileManager() const
 {
     return m_session ? &m_session->GetProjectileManager() : nullptr;
+}
+
+void Game::ReleaseUnusedResources()
+{
+    if (MeshManager* meshes = Root::Find<MeshManager>())
+        meshes->ReleaseUnused();
+    if (MaterialManager* materials = Root::Find<MaterialManager>())
+        materials->ReleaseUnused();
+    if (TextureManager* textures = Root::Find<TextureManager>())
+        textures->ReleaseUnused();
 }
 
 void Game::DropChosenSave()

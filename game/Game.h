@@ -114,6 +114,9 @@ public:
     MovieManager* GetMovieManager() const { return m_movies.get(); }
     // The camera recorder; null unless main.ini "CameraRecord" asked for it.
     CameraRecord* GetCameraRecord() const { return m_cameraRecord.get(); }
+    // Frees the meshes, then the materials, then the textures that nothing uses any more; each
+    // holds the next, so this order frees all in one sweep.
+    static void ReleaseUnusedResources();
     // Forgets the save the player chose to load and the header read for it, once the flow cannot
     // load it; otherwise every later tick would try again.
     void DropChosenSave();

@@ -13,9 +13,6 @@
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
-#include "engine/MaterialManager.h"
-#include "engine/MeshManager.h"
-#include "engine/TextureManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/ObjectLinkResolver.h"
@@ -380,12 +377,7 @@ void GameSession::LevelReloadTest()
     if (ModuleManager* modules = Root::Find<ModuleManager>())
         modules->ClearFloatingModules();
     ClearGameObjects(3);
-    if (MeshManager* meshes = Root::Find<MeshManager>())
-        meshes->ReleaseUnused();
-    if (MaterialManager* materials = Root::Find<MaterialManager>())
-        materials->ReleaseUnused();
-    if (TextureManager* textures = Root::Find<TextureManager>())
-        textures->ReleaseUnused();
+    Game::ReleaseUnusedResources();
     FileStreamIn in("test_save.stream");
 }
 
