@@ -1,7 +1,7 @@
 // Into a level and back in the game started on the demo data: the direct start
 // with "-loadlevel", the main menu's tutorial, a level without scripts and the
 // developer start without the menus, with the state read every tick.
-#include "GameFixture.h"
+#include "MenuRunFixture.h"
 
 #include "core/Console.h"
 #include "engine/Input.h"
@@ -12,14 +12,18 @@
 #include "game/MainINI.h"
 #include "game/UserProfileManager.h"
 #include "game/World.h"
+#include "game/video/VideoSymbol.h"
+#include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
-#include "gui/GUIWindow.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIMenu.h"
 #include "gui/GUIText.h"
+#include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
-#include "ships/ModuleManager.h"
 #include "platform/Messages.h"
+#include "ships/ModuleManager.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <algorithm>
@@ -164,19 +168,95 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     ExpectNoErrorLogged();
 }
 
-TEST_F(LevelRunTest, TheMenusTutorialReachesTheMission)
+// A real click on the main menu's tutorial item: the menu goes while its item's click runs.
+TEST_F(LevelRunTest, TheMenusTutorialItemReachesTheMission)
 {
     ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "", ""));
     Frames(3);
-    EXPECT_EQ(State(), kStateMainMenu);
-    // The main menu's tutorial item.
-    TheGame().SetNextLevel(String("level_0_01"), 1);
-    TheGame().m_levelNamedDirectly = 1;
-    TheGame().GetStateManager().SetState(kStateLoadLevel);
-    Frames(4);
+    ASSERT_EQ(State(), kStateMainMenu);
+    const GameWindow* menu = Root::GetGameInterface()->GetWindows().GetWindow(GW_GAMEMAINMENU2);
+    ASSERT_NE(menu, nullptr);
+    const auto* items = dynamic_cast<const GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true));
+    ASSERT_NE(items, nullptr);
+    GUIVisual& tutorial = *items->GetItem(2);
+    const IntPoint at = tutorial.GetScreenPosition();
+    const MouseState& mouse = Root::GetInput()->GetMouseState();
+    Motion(at.x + tutorial.GetWidth() / 2 - static_cast<int>(mouse.x),
+           at.y + tutorial.GetHeight() / 2 - static_cast<int>(mouse.y));
+    Frames(1);
+    Button(SDL_BUTTON_LEFT, true);
+    Frames(1);
+    Button(SDL_BUTTON_LEFT, false);
+    Frames(5);
     EXPECT_EQ(State(), kStateMission);
+    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5}));
     EXPECT_EQ(TheGame().m_tutorial, 1);
     EXPECT_EQ(TheGame().m_tutorialNumber, 1);
+    EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "level_0_01.env");
+    ExpectNoErrorLogged();
+}
+
+// The in-game menu, which the battle screen will open over the mission: "no" to leaving keeps the
+// mission paused under the menu, "yes" leaves through one tick of leaving for the main menu, with
+// the in-game menu, its modal mode and its pause gone.
+TEST_F(LevelRunTest, TheInGameMenuLeavesTheMissionWhenTheAnswerIsYes)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    GameWindowManager& windows = Root::GetGameInterface()->GetWindows();
+    GameWindow* menu = windows.OpenWindow(GW_INGAMEMENU, false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(TheGame().IsPaused());
+    GUIButton* leave = dynamic_cast<const GUIMenu*>(menu->GetRoot()->FindChild("pMenu", true))->GetItem(4);
+    TakeStates();
+    for (const SDL_Scancode answer : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN})
+    {
+        leave->Click();
+        Frames(1);
+        Tap(answer);
+    }
+    Frames(2);
+    std::vector<GameStateKind> states = TakeStates();
+    const auto leaving = std::find(states.begin(), states.end(), kStateLeaveLevel);
+    ASSERT_NE(leaving, states.end());
+    EXPECT_TRUE(
+        std::all_of(states.begin(), leaving, [](GameStateKind kind) { return kind == kStateMission; }))
+        << "\"no\" kept the mission";
+    EXPECT_EQ(std::vector<GameStateKind>(leaving, states.end()),
+              (std::vector<GameStateKind>{kStateLeaveLevel, kStateMainMenu, kStateMainMenu}));
+    EXPECT_EQ(windows.GetWindow(GW_INGAMEMENU), nullptr);
+    EXPECT_EQ(windows.GetTopKind(), GW_GAMEMAINMENU2);
+    EXPECT_EQ(ModeKinds(), "2 3 6");
+    EXPECT_FALSE(TheGame().IsPaused());
+    ExpectNoErrorLogged();
+}
+
+// A video a mission script plays: the video mode hides the interface and opens the video window
+// over the running mission without pausing it; Escape ends the clip and gives the mission its
+// interface back.
+TEST_F(LevelRunTest, AScriptsVideoPlaysOverTheMissionUntilEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    const std::string missionModes = ModeKinds();
+    Root::GetConsole()->Execute(String("runscript \"PlayVideo('intro1.ini')\""), 0, 1);
+    EXPECT_EQ(ModeKinds(), missionModes + " 26");
+    GameWindowManager& windows = Root::GetGameInterface()->GetWindows();
+    EXPECT_EQ(windows.GetTopKind(), GW_GAMEVIDEOWINDOW);
+    Frames(5);
+    EXPECT_TRUE(TheGame().GetVideoTitles().IsPlaying());
+    EXPECT_FALSE(CursorShown());
+    EXPECT_FALSE(TheGame().IsPaused());
+
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(TheGame().GetVideoTitles().GetVideoSymbol(), nullptr);
+    EXPECT_EQ(ModeKinds(), missionModes);
+    EXPECT_EQ(windows.GetWindow(GW_GAMEVIDEOWINDOW), nullptr);
+    EXPECT_TRUE(CursorShown());
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
+    EXPECT_EQ(State(), kStateMission);
     ExpectNoErrorLogged();
 }
 

@@ -154,26 +154,35 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
     }
 }
 
-// With the null sound driver the game plays its sounds to nowhere; with no driver at all it
-// runs the same, silently.
-TEST_F(ProgramRunTest, RunsWithAndWithoutASoundDevice)
+// The game begins with its two-second intro clip, then opens the main menu, whose script logs the
+// background it builds; with the null sound driver the clip's sound plays to nowhere and sets its
+// clock, with no driver at all the clip plays silently at the same speed.
+TEST_F(ProgramRunTest, TheIntroPlaysForItsLengthThenTheMenuOpensWithAndWithoutASoundDevice)
 {
-    std::string ini = m_folder.ReadFile("main.ini");
-    const size_t debug = ini.find("DebugMode=0");
-    ASSERT_NE(debug, std::string::npos);
-    ini.replace(debug, 11, "DebugMode=1");
-    m_folder.WriteFile("main.ini", ini);
     const char* const previous = getenv("ALSOFT_DRIVERS");
     const std::string kept = previous ? previous : "";
     for (const char* driver : {"null", "no-such-driver"})
     {
         SCOPED_TRACE(driver);
         setenv("ALSOFT_DRIVERS", driver, 1);
-        const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(500));
-        const std::string& log = run.log;
-        ASSERT_TRUE(run.started) << log;
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0);
+        fs::remove(m_folder.Path() / "LOGfile.txt");
+        const pid_t child = Start();
+        ASSERT_GT(child, 0);
+        const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+        const auto start = std::chrono::steady_clock::now();
+        bool inMenu = false;
+        for (int i = 0; i < 3 && started && !inMenu; ++i)
+            inMenu = WaitForLog("[ScriptSystem] menu: background built");
+        const auto intro = std::chrono::steady_clock::now() - start;
+        kill(child, SIGTERM);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        ASSERT_TRUE(started) << log;
+        EXPECT_TRUE(inMenu) << log;
+        EXPECT_GE(intro, std::chrono::milliseconds(1500)) << "the menu waits for the clip's end";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
         EXPECT_NE(log.find("\nLog stopped: "), std::string::npos) << log;
     }
@@ -307,6 +316,11 @@ TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const std::string log = m_folder.ReadFile("LOGfile.txt");
     EXPECT_TRUE(inMission) << log;
+    const size_t loaded = log.find("[ScriptSystem] level_0_01: level script loaded");
+    EXPECT_NE(loaded, std::string::npos) << log;
+    EXPECT_NE(log.find("[ScriptSystem] level_0_01: OnStartGame", loaded), std::string::npos) << log;
+    for (const char* fault : {"[ScriptError]", "World::InitSky:"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n"), std::string::npos) << log;
