@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -65,10 +68,15 @@ bool LoadPoints(MissionResults::PilotPoints& points, StreamIn& in)
     return true;
 }
 
-int32_t PointsOf(const MissionResults::PilotPoints& points, const String& name)
+// The points, cut to an integer; a save may hold any float, so NaN counts 0 and the rest stays
+// within the int range, where the difference of two still fits the wider type.
+int64_t PointsOf(const MissionResults::PilotPoints& points, const String& name)
 {
     const auto found = points.find(name);
-    return found != points.end() ? static_cast<int32_t>(found->second) : 0;
+    if (found == points.end() || std::isnan(found->second))
+        return 0;
+    constexpr float kLimit = 2147483648.0f;
+    return static_cast<int64_t>(std::clamp(found->second, -kLimit, kLimit));
 }
 } // namespace
 
@@ -98,7 +106,9 @@ void MissionResults::RecordEnd(int32_t money, int32_t exitCode, int32_t missionL
 
 int32_t MissionResults::GetPilotPointsGain(const String& fullName) const
 {
-    return PointsOf(end_pilots_points_info, fullName) - PointsOf(start_pilots_points_info, fullName);
+    const int64_t gain =
+        PointsOf(end_pilots_points_info, fullName) - PointsOf(start_pilots_points_info, fullName);
+    return static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX));
 }
 
 bool MissionResults::Save(StreamOut& out) const

@@ -32,15 +32,16 @@ void PlayMenuMusic(MusicManager& music)
 }
 
 // The menu's scripted background: the first script of every load, then, when main.ini shows the
-// movie in the menu, the scripts of the menu's folder and their start.
-void RunMenuScripts()
+// movie in the menu, the scripts of the menu's folder and their start, whose movies are the menu's.
+void SetUpBackground(const Game& game)
 {
     ScriptDispatcher* scripts = Root::GetScriptDispatcher();
-    if (!scripts)
-        return;
-    scripts->LoadScriptFile("DATA\\Scripts\\MapInitialization.script");
+    if (scripts)
+        scripts->LoadScriptFile("DATA\\Scripts\\MapInitialization.script");
+    if (MovieManager* movies = game.GetMovieManager())
+        movies->SetMode(MovieManager::kMenuMovies);
     const MainINI* ini = Root::GetMainINI();
-    if (!ini || !ini->m_showMovieInMenu)
+    if (!scripts || !ini || !ini->m_showMovieInMenu)
         return;
     scripts->LoadLevel("DATA\\Scripts\\Menu\\");
     if (IsScriptFunction("OnStartGame"))
@@ -75,9 +76,7 @@ void StateMainMenu::Enter()
     // The menu's background is a level of its own.
     if (game->InitGame())
     {
-        RunMenuScripts();
-        if (MovieManager* movies = game->GetMovieManager())
-            movies->SetMode(MovieManager::kMenuMovies);
+        SetUpBackground(*game);
         if (gui)
             gui->SetSplashTime(0.0f);
     }

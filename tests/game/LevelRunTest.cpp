@@ -10,6 +10,7 @@
 #include "engine/MouseControlCursor.h"
 #include "game/GameSession.h"
 #include "game/MainINI.h"
+#include "game/MovieManager.h"
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "game/video/VideoSymbol.h"
@@ -23,6 +24,8 @@
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
 #include "platform/Messages.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
 #include "ships/ModuleManager.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -165,6 +168,29 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     DeleteRoot();
     ExpectInOrder(Entries(), {"(INFO) Game::InitApplication() OK\n", "(INFO) STARTED 3D System RELEASE\n",
                               "(INFO) Root::ReleaseObjects() OK\n"});
+    ExpectNoErrorLogged();
+}
+
+// The mode of the movie manager when the menu's scripts start.
+int32_t g_movieModeAtMenuStart = -1;
+
+int RecordMovieMode(lua_State*)
+{
+    if (const MovieManager* movies = Root::GetGame()->GetMovieManager())
+        g_movieModeAtMenuStart = movies->GetMode();
+    return 0;
+}
+
+// The movies the menu's scripts start are the menu's: the movie manager is in the menu's mode
+// before the scripts of the menu's folder run.
+TEST_F(LevelRunTest, TheMenusScriptsStartWithTheMenusMovies)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "ShowMovieInMenu=1\n", ""));
+    m_folder.WriteFile("DATA/Scripts/Menu/menu.script", "function OnStartGame() RecordMovieMode() end\n");
+    lua_register(GetLuaState(), "RecordMovieMode", RecordMovieMode);
+    Frames(3);
+    ASSERT_EQ(State(), kStateMainMenu);
+    EXPECT_EQ(g_movieModeAtMenuStart, MovieManager::kMenuMovies);
     ExpectNoErrorLogged();
 }
 

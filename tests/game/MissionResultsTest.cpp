@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 
 namespace
@@ -85,6 +87,35 @@ TEST(MissionResultsTest, StartAndEndBracketAMission)
     results.RecordEnd(900, 0, 2, false, {});
     EXPECT_EQ(results.m_info.highestMissionLevel, 3);
     EXPECT_EQ(results.m_info.hasNextMission, 0);
+}
+
+// Points come from saves as any float: each side is cut to an integer within the int range (NaN
+// counts 0) and the gain stays within the int range.
+TEST(MissionResultsTest, AnyPointsGiveAGainWithinTheIntRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float start;
+        float end;
+        int32_t gain;
+    } kCases[] = {
+        {0.0f, 5.31678e13f, INT32_MAX},
+        {5.31678e13f, 0.0f, -INT32_MAX - 1},
+        {-inf, inf, INT32_MAX},
+        {nan, 7.5f, 7},
+        {3.0f, nan, -3},
+        {-2.5f, 2.5f, 4},
+        {-3e9f, -3e9f, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        MissionResults results;
+        results.start_pilots_points_info["Hero"] = c.start;
+        results.end_pilots_points_info["Hero"] = c.end;
+        EXPECT_EQ(results.GetPilotPointsGain("Hero"), c.gain) << c.start << " " << c.end;
+    }
 }
 
 class MissionResultsLogTest : public LogCaptureTest
