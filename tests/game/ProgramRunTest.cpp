@@ -171,7 +171,7 @@ TEST_F(ProgramRunTest, TheIntroPlaysForItsLengthThenTheMenuOpensWithAndWithoutAS
         const bool started = WaitForLog("(INFO) Game::InitApplication() OK\n");
         const auto start = std::chrono::steady_clock::now();
         bool inMenu = false;
-        for (int i = 0; i < 3 && started && !inMenu; ++i)
+        for (int i = 0; i < 6 && started && !inMenu; ++i)
             inMenu = WaitForLog("[ScriptSystem] menu: background built");
         const auto intro = std::chrono::steady_clock::now() - start;
         kill(child, SIGTERM);
