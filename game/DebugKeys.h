@@ -27,6 +27,8 @@ enum DebugHoldSwitch : int32_t
     kDebugNoLines = 7,
     // Screen symbols draw nothing.
     kDebugNoSymbols = 8,
+    // The pilot AIs keep their clock and debug line but neither think nor steer.
+    kDebugHaltAI = 9,
 };
 
 // Hold switches by digit: 1 while Ctrl and the digit were held in the current tick.

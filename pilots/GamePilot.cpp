@@ -1,5 +1,6 @@
 #include "pilots/GamePilot.h"
 
+#include "ai/PilotAI.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
@@ -99,30 +100,71 @@ void GamePilot::SetShip(ShipCarcass* ship)
 {
     if (ship == GetShip())
         return;
-    // The pilot AI that flies the ship is made and let go of here once it exists.
+    DropAI();
     m_ship.Assign(ship);
     m_flags |= kRecomputeLocation;
     if (ship != nullptr && ship->IsDead())
         m_ship.Release();
+    if (GetShip() != nullptr)
+    {
+        m_ai = std::make_unique<PilotAI>();
+        m_ai->OnAttach(this);
+    }
 }
 
 void GamePilot::ForgetShip(const ShipCarcass* ship)
 {
-    if (m_ship.Peek() == ship)
-        m_ship.Release();
+    if (m_ship.Peek() != ship)
+        return;
+    // The ship is going: the AI has nothing left to take its mass off.
+    m_ship.Release();
+    DropAI();
 }
 
 void GamePilot::UnbindShip()
 {
+    DropAI();
     ShipCarcass* ship = AsShip(m_ship.Peek());
     m_ship.Release();
     if (ship != nullptr)
         ship->ForgetPilot(this);
 }
 
-int GamePilot::SendCommand(Command* /*command*/)
+void GamePilot::DropAI()
 {
-    return 0;
+    if (m_ai == nullptr)
+        return;
+    m_ai->OnDetach();
+    m_ai.reset();
+}
+
+int GamePilot::SendCommand(Command* command)
+{
+    return m_ai != nullptr ? m_ai->OnCommand(command) : 0;
+}
+
+int32_t GamePilot::GetAIStrategyKind() const
+{
+    // The escort strategy's class id.
+    constexpr int32_t kEscortStrategy = 121;
+    return m_ai != nullptr && m_ai->GetStrategyClassID() == kEscortStrategy ? 12 : 0;
+}
+
+bool GamePilot::IsRocketReady()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && m_ai != nullptr && ship->HasReadyLauncher() && m_ai->IsSelfDirected();
+}
+
+bool GamePilot::IsControlBlocked() const
+{
+    for (const SpecialActionType type : {kActionJinxed, kActionHackShip})
+    {
+        const BaseSpecialImplementation* effect = m_implementations.FindByType(type);
+        if (effect != nullptr && !effect->IsExpired())
+            return true;
+    }
+    return false;
 }
 
 void GamePilot::SetLocationState(int32_t state)
@@ -234,8 +276,9 @@ bool GamePilot::SaveState(StreamOut& out)
     ok = m_ship.Save(out) && ok;
     ok = out.WriteInt32(m_locationState) && ok;
     ok = out.WriteInt32(m_flags) && ok;
-    // No pilot has an AI to write until the pilot AI exists.
-    ok = out.WriteInt32(0) && ok;
+    ok = out.WriteInt32(m_ai != nullptr ? 1 : 0) && ok;
+    if (m_ai != nullptr)
+        ok = m_ai->Save(out) && ok;
     ok = m_perks.SaveState(out) && ok;
     ok = m_actions.SaveState(out) && ok;
     ok = m_implementations.SaveState(out) && ok;
@@ -252,12 +295,17 @@ bool GamePilot::LoadState(StreamIn& in)
     int32_t hasAI = 0;
     if (!in.ReadInt32(hasAI))
         return false;
+    DropAI();
     if (hasAI != 0)
     {
-        // The AI's record cannot be read past without the AI that wrote it.
-        LogError("GamePilot::LoadState('%s'): the record holds a pilot AI, which cannot be read\n",
-                 GetName().c_str());
-        return false;
+        std::unique_ptr<SerializableObject> object =
+            ClassFactory::Instance().CreateInstance(PilotAI::GetStaticClassID());
+        if (object == nullptr)
+            return false;
+        m_ai.reset(static_cast<PilotAI*>(object.release()));
+        // The rest of the record cannot be found past a damaged AI record.
+        if (!m_ai->Load(in))
+            return false;
     }
     ok = m_perks.LoadState(in) && ok;
     ok = m_actions.LoadState(in) && ok;
@@ -319,6 +367,8 @@ void GamePilot::Update(float dt)
 {
     m_implementations.Update(dt);
     m_actions.Update(dt);
+    if (m_ai != nullptr)
+        m_ai->Update(dt);
 }
 
 void GamePilot::MoveToTrash()

@@ -32,6 +32,7 @@
 
 class Command;
 class GameTeam;
+class PilotAI;
 class ShipCarcass;
 class ShipFlight;
 class ShipGroup;
@@ -71,11 +72,15 @@ public:
     // Lets go of the ship when it is this pilot's, without telling it: the ship's own part of
     // letting go of each other.
     void ForgetShip(const ShipCarcass* ship);
-    // The pilot AI's answers; until the pilot AI exists no pilot has one, so every order goes to
-    // the ship's modules, no strategy runs and no rocket is ready.
+    // The pilot AI flies the ship: it is made whenever the pilot is given a ship and deleted when
+    // the pilot loses it or dies. Null without a ship.
+    PilotAI* GetAI() const { return m_ai.get(); }
+    // The AI's answer to the order; 0 without an AI.
     int SendCommand(Command* command);
-    int32_t GetAIStrategyKind() const { return 0; }
-    bool IsRocketReady() const { return false; }
+    // 12 while the AI escorts, else 0.
+    int32_t GetAIStrategyKind() const;
+    // The live ship has a ready launcher and the AI directs itself.
+    bool IsRocketReady();
 
     // Stores the state and stops the recompute.
     void SetLocationState(int32_t state);
@@ -90,8 +95,7 @@ public:
     float GetElectronicsOperation() const;
 
     // The changes the running effects make to ship and weapon values. The effects that change
-    // these values, and the ones that block a pilot's control, come with the concrete actions:
-    // until then the values pass unchanged.
+    // these values come with the concrete actions: until then the values pass unchanged.
     float ModifyGunDamage(float x) const { return x; }
     float ModifyMaxSpeed(float x) const { return x; }
     float ModifyManeuverability(float x) const { return x; }
@@ -99,7 +103,8 @@ public:
     float ModifyAntiJammer(float x) const { return x; }
     float ModifyRocketDamage(float x) const { return x; }
     float ModifyFireRateBonus(float x) const { return x; }
-    bool IsControlBlocked() const { return false; }
+    // A running Jinxed or HackShip effect keeps the pilot's AI from pushing its ship.
+    bool IsControlBlocked() const;
 
     // Adds the answer of the script's "ModifyGainedExperience" (0 without it) to the points.
     void GainExperience(float amount);
@@ -156,8 +161,8 @@ public:
     int32_t GetFlags() const { return m_flags; }
 
     bool SaveState(StreamOut& out) override;
-    // False when a part is damaged (the later parts are still read) and for a record with a pilot
-    // AI, which no pilot has yet.
+    // False when a part is damaged (the later parts are still read); a record with an AI makes
+    // the AI and loads it, and a failed AI record ends the load.
     bool LoadState(StreamIn& in) override;
     bool MinimalSaveState(StreamOut& out) override;
     // Makes the ship of the record by its name and binds the pilot to it; false when it makes no
@@ -165,7 +170,7 @@ public:
     bool MinimalLoadState(StreamIn& in) override;
 
     void UpdatePass2(float dt) override { Update(dt); }
-    // The running effects, then the actions' recharge timers.
+    // The running effects, the actions' recharge timers, then the AI.
     void Update(float dt);
     // Lets go of the ship and the flight, then goes to the trash.
     void MoveToTrash() override;
@@ -173,6 +178,8 @@ public:
 private:
     // Lets go of the ship, dead or alive, and makes it let go of this pilot.
     void UnbindShip();
+    // Detaches and deletes the AI.
+    void DropAI();
 
     // Bit 0 of the flags: the location state must be recomputed.
     static constexpr int32_t kRecomputeLocation = 1;
@@ -209,4 +216,5 @@ private:
     GameObjectRef m_ship;
     PilotSpecialActions m_actions;
     PilotSpecialImplementations m_implementations;
+    std::unique_ptr<PilotAI> m_ai;
 };

@@ -1,0 +1,339 @@
+#include "ai/PilotAI.h"
+
+#include "ai/CommandKinds.h"
+#include "ai/Task.h"
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
+#include "core/Log.h"
+#include "core/Stream.h"
+#include "game/DebugKeys.h"
+#include "game/Game.h"
+#include "pilots/GamePilot.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <cmath>
+
+namespace
+{
+const ClassRegistrar kPilotAIRow(56, "PilotAI", -1);
+const ClassID CLSID_PilotAI(56);
+const ClassFactoryRegistrar kPilotAICreator(CLSID_PilotAI, &CreateNew<PilotAI>);
+
+// The pilot's ship carries this much more mass while its AI flies it.
+constexpr float kAIMass = 0.1f;
+// The debug line's font and colour.
+constexpr const char* kStateFont = "int01b";
+constexpr uint32_t kStateColor = 0xFFFFFF00;
+// A throttle change smaller than this is not passed to the ship.
+constexpr float kThrottleStep = 0.1f;
+} // namespace
+
+PilotAI::PilotAI()
+{
+    // Each strategy takes its slot here once its class is built; Stand is then made current and
+    // started with 1.
+    for (const std::unique_ptr<Strategy>& strategy : m_strategies)
+    {
+        if (strategy != nullptr)
+            strategy->Attach(this);
+    }
+    Set(kAcceptedCommands);
+    m_variables.AddVariable(m_collided, "");
+    m_variables.AddVariable(m_time, "");
+    m_variables.AddVariable(m_steering, "");
+    m_variables.AddVariable(m_throttle, "");
+}
+
+PilotAI::~PilotAI() = default;
+
+const ClassID& PilotAI::GetStaticClassID()
+{
+    return CLSID_PilotAI;
+}
+
+bool PilotAI::IsKindOf(const ClassID& id) const
+{
+    return id == CLSID_PilotAI;
+}
+
+GamePilot* PilotAI::GetPilot()
+{
+    GameObject* object = m_pilot.Get();
+    return object != nullptr && object->IsKindOf(GamePilot::GetStaticClassID())
+               ? static_cast<GamePilot*>(object)
+               : nullptr;
+}
+
+ShipCarcass* PilotAI::GetShip()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetShip() : nullptr;
+}
+
+void PilotAI::OnAttach(GamePilot* pilot)
+{
+    if (pilot == nullptr)
+    {
+        LogError("PilotAI::OnAttach: parentPilot == NULL!!!\n");
+        return;
+    }
+    ShipCarcass* ship = pilot->GetShip();
+    if (ship == nullptr)
+    {
+        LogError("PilotAI::OnAttach: parentPilot->GetPilotShip() == NULL!!!\n");
+        return;
+    }
+    m_pilot.Assign(pilot);
+    ship->SetMass(ship->GetMassValue() + kAIMass);
+}
+
+void PilotAI::OnDetach()
+{
+    GamePilot* pilot = GetPilot();
+    if (pilot == nullptr)
+        return;
+    if (ShipCarcass* ship = pilot->GetShip())
+        ship->SetMass(ship->GetMassValue() - kAIMass);
+}
+
+int32_t PilotAI::GetStrategyClassID() const
+{
+    return m_current != nullptr ? m_current->GetClassID().GetID() : -1;
+}
+
+bool PilotAI::IsSelfDirected()
+{
+    if (m_current == nullptr)
+        return false;
+    return GetStrategyClassID() == kStrategyClassIDs[kActLikeMe] || IsFlightLeader();
+}
+
+void PilotAI::QueueCopy(const Command& command)
+{
+    m_queue.Push(command.Clone());
+}
+
+void PilotAI::ReportAttack(Command* command)
+{
+    QueueCopy(*command);
+    // Here the two pilots' groups go to war and the aggression is reported near the ship; until
+    // groups exist every pilot is in the empty group, so no relation changes.
+}
+
+int PilotAI::OnCommand(Command* command)
+{
+    if (command == nullptr)
+        return 1;
+    const int type = command->GetCommandType();
+    switch (type)
+    {
+    case 0x8:      // CommandAttack: to Destruction once it is built.
+    case 0x100000: // CommandAttackMissle: to LongRangeAttack once it is built.
+    case 0x200000: // CommandSupportAttackMissile: only the copy.
+    {
+        ShipCarcass* ship = GetShip();
+        GameObject* target = static_cast<TargetCommand*>(command)->GetTarget();
+        if (ship != nullptr && target != nullptr && target != ship)
+            QueueCopy(*command);
+        return 1;
+    }
+    case 0x10:
+        m_collided.Set(true);
+        return 1;
+    case 0x200:
+        if (GamePilot* pilot = GetPilot())
+        {
+            m_pilot.Release();
+            // The pilot lets go of its AI as it dies: this object is gone after the kill.
+            pilot->Kill();
+        }
+        return 1;
+    case 0x800:
+    {
+        const auto* shot = static_cast<CommandIShootYou*>(command);
+        m_attackers[static_cast<int32_t>(shot->GetPilotID().Get())] = 1;
+        ReportAttack(command);
+        return 1;
+    }
+    case 0x10000000:
+        // Handled by a flight leader as an attack report and otherwise handed to the leader; no
+        // ship leads a flight before flights exist.
+        if (IsFlightLeader())
+            ReportAttack(command);
+        return 1;
+    case 0x1000:
+    {
+        const auto id = static_cast<int32_t>(static_cast<CommandILeaveYou*>(command)->GetPilotID().Get());
+        if (const auto found = m_attackers.find(id); found != m_attackers.end() && --found->second <= 0)
+            m_attackers.erase(found);
+        return 1;
+    }
+    case 0x8000:
+    {
+        const auto* chase = static_cast<CommandChaseSwitch*>(command);
+        const auto id = static_cast<int32_t>(chase->GetPilotID().Get());
+        if (chase->IsOn())
+            m_chasers[id] = 1;
+        else if (const auto found = m_chasers.find(id); found != m_chasers.end() && --found->second <= 0)
+            m_chasers.erase(found);
+        return 1;
+    }
+    case 0x40000:  // CommandSupportMe
+    case 0x400000: // CommandDefend
+    case 0x800000: // CommandAmbush
+    case 0x80000:  // CommandStopSupport
+        QueueCopy(*command);
+        return 1;
+    case 0x1000000: // CommandStopMissleAttack
+        if (GetShip() != nullptr)
+            QueueCopy(*command);
+        return 1;
+    case 0x40000000: // CommandGroupRelationUpdated: turrets re-check their targets once they exist.
+        QueueCopy(*command);
+        return 1;
+    // Orders whose strategies are built later: CommandManeuver (Move), CommandStop (Stand),
+    // CommandRoundPatrol (Patrol), CommandComeToHangar (ComeToHangar), CommandFlightShipTaskSwitch
+    // (Stand, ActLikeMe, Defend; the carriers' 5 to 7 and any other task change nothing),
+    // CommandDockWingman (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal);
+    // and CommandAttackNotify, which tells the pilot's flight once flights exist.
+    case 0x1:
+    case 0x40:
+    case 0x80:
+    case 0x100:
+    case 0x10000:
+    case 0x20000:
+    case 0x2000000:
+    case 0x4000000:
+    case 0x20000000:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void PilotAI::ShowState(ShipCarcass& ship)
+{
+    if (g_AIShowState == 0 || m_current == nullptr)
+    {
+        ship.RemoveDebugText();
+        return;
+    }
+    const String name = m_current->GetName();
+    String text;
+    if (GamePilot* pilot = GetPilot())
+        text.Format("Pilot: '%s'(%d) exp. %.2f; %s", pilot->GetName().c_str(),
+                    static_cast<int>(pilot->GetUniqID().Get()), static_cast<double>(pilot->GetPoints()),
+                    name.c_str());
+    else
+        text.Format("Pilot: <NONE>; %s", name.c_str());
+    ship.SetDebugText(text.c_str(), kStateFont, kStateColor);
+}
+
+void PilotAI::UpdateThrottle(ShipCarcass& ship, float dt)
+{
+    const float old = m_throttle.Get();
+    const Vector3 forward = ship.GetOrientation().GetAxisZ().GetNormalized();
+    const float along = std::fmax(0.0f, m_steering.Get().Dot(forward));
+    const float full = GetFullSpeedForce() * dt;
+    // Also keeps a NaN out: a NaN sum fails the comparison below and reads 0.
+    float throttle = full > 0.01f ? along / full : 0.0f;
+    throttle = throttle > 0.0f ? std::fmin(throttle, 1.0f) : 0.0f;
+    m_throttle.Set(throttle);
+    if (std::fabs(old - throttle) >= kThrottleStep || (throttle == 0.0f && old != 0.0f))
+        ship.SetEnginePower(throttle);
+}
+
+void PilotAI::Update(float dt)
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr || !ship->IsActive())
+        return;
+    m_time.Set(m_time.Get() + dt);
+    ShowState(*ship);
+    if (g_DebugSwitches[kDebugHaltAI] != 0)
+        return;
+    m_steering.Set(Vector3());
+    if (m_current != nullptr)
+    {
+        m_current->Process(dt);
+        // Stand takes over from a strategy that is over once it is built; until then none runs on.
+        if (m_current->IsOver())
+        {
+            m_current->Stop();
+            m_current = nullptr;
+        }
+    }
+    m_queue.Clear();
+    // The strategy may have lost the ship on the way.
+    if (ShipCarcass* still = GetShip())
+        UpdateThrottle(*still, dt);
+}
+
+bool PilotAI::SaveMap(StreamOut& out, const std::map<int32_t, int32_t>& map)
+{
+    bool ok = out.WriteInt32(static_cast<int32_t>(map.size()));
+    for (const auto& [id, count] : map)
+    {
+        ok = out.WriteInt32(id) && ok;
+        ok = out.WriteInt32(count) && ok;
+    }
+    return ok;
+}
+
+bool PilotAI::LoadMap(StreamIn& in, std::map<int32_t, int32_t>& map)
+{
+    map.clear();
+    int32_t count = 0;
+    if (!in.ReadInt32(count) || count < 0 || count > in.BytesLeft() / 8)
+        return false;
+    bool ok = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        int32_t value = 0;
+        ok = in.ReadInt32(id) && in.ReadInt32(value) && ok;
+        map[id] = value;
+    }
+    return ok;
+}
+
+bool PilotAI::Save(StreamOut& out)
+{
+    if (!WriteSeparator(out) || !m_variables.Save(out))
+        return false;
+    bool ok = m_pilot.Save(out);
+    ok = m_queue.SaveState(out) && ok;
+    ok = SaveMap(out, m_attackers) && ok;
+    ok = SaveMap(out, m_chasers) && ok;
+    ok = out.WriteInt32(GetStrategyClassID()) && ok;
+    for (const std::unique_ptr<Strategy>& strategy : m_strategies)
+    {
+        if (strategy != nullptr)
+            ok = strategy->SaveState(out) && ok;
+    }
+    return ok;
+}
+
+bool PilotAI::Load(StreamIn& in)
+{
+    if (!ReadSeparator(in) || !m_variables.Load(in))
+        return false;
+    bool ok = m_pilot.Load(in);
+    ok = m_queue.LoadState(in) && ok;
+    if (!LoadMap(in, m_attackers) || !LoadMap(in, m_chasers))
+        return false;
+    int32_t current = -1;
+    ok = in.ReadInt32(current) && ok;
+    m_current = nullptr;
+    for (int slot = 0; slot < kStrategyCount; ++slot)
+    {
+        if (kStrategyClassIDs[slot] == current)
+            m_current = m_strategies[slot].get();
+    }
+    for (const std::unique_ptr<Strategy>& strategy : m_strategies)
+    {
+        if (strategy != nullptr)
+            ok = strategy->LoadState(in) && ok;
+    }
+    return ok;
+}

@@ -1,0 +1,432 @@
+// The pilot AI's answers as PilotServices: each finds the pilot's ship afresh and answers neutrally
+// without one.
+
+#include "ai/AIParameters.h"
+#include "ai/PilotAI.h"
+#include "engine/MeshObject.h"
+#include "game/Root.h"
+#include "pilots/GamePilot.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/SpaceCarcass.h"
+#include "ships/physics/CollisionManager.h"
+#include "ships/systems/RepairerModules.h"
+#include "ships/systems/SystemModules.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t kBigShipId = 5;
+constexpr int32_t kInterceptorId = 6;
+constexpr int32_t kCorvetteId = 7;
+constexpr int32_t kStationId = 8;
+
+// Each fitted module of the class, in the ship's module order, through fn.
+template <class Module, class Fn> void ForEachModule(ShipCarcass* ship, Fn fn)
+{
+    if (ship == nullptr)
+        return;
+    IndexedList<BaseModule> modules;
+    ship->CollectModulesOfKind(modules, Module::GetStaticClassID());
+    for (int i = 0; i < modules.GetCount(); ++i)
+        fn(*static_cast<Module*>(modules.GetItem(i)));
+}
+
+// The rotation and scale of the ship's mesh, or of its body for a ship without a mesh.
+void GetFrame(const ShipCarcass& ship, Quaternion& rotation, Vector3& scale)
+{
+    if (const MeshObject* mesh = ship.GetMesh())
+    {
+        rotation = mesh->GetWorldRotation();
+        scale = mesh->GetWorldScale();
+        return;
+    }
+    rotation = ship.GetOrientation();
+    scale = Vector3(1.0f, 1.0f, 1.0f);
+}
+} // namespace
+
+bool PilotAI::IsControlBlocked()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr && pilot->IsControlBlocked();
+}
+
+float PilotAI::GetMaxSpeed()
+{
+    // A big ship whose hangar gate a docking flight holds stands still once hangars exist.
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetMaxSpeed() : 0.0f;
+}
+
+float PilotAI::GetManeuverability()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetManeuverability() : 0.0f;
+}
+
+UniqID PilotAI::GetShipUID()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetUniqID() : UniqID();
+}
+
+UniqID PilotAI::GetPilotUID()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetUniqID() : UniqID();
+}
+
+Quaternion PilotAI::GetOrientation()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetOrientation() : Quaternion::kIdentity;
+}
+
+Vector3 PilotAI::GetParticleVelocity(int particle)
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetParticleVelocity(particle) : Vector3();
+}
+
+Vector3 PilotAI::GetVelocity()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetPhysicsVelocity() : Vector3();
+}
+
+Vector3 PilotAI::GetParticlePosition(int particle)
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetParticlePosition(particle) : Vector3();
+}
+
+Vector3 PilotAI::GetPosition()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetPosition() : Vector3();
+}
+
+Vector3 PilotAI::WorldToLocalPoint(const Vector3& point)
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+        return point;
+    Quaternion rotation;
+    Vector3 scale;
+    GetFrame(*ship, rotation, scale);
+    Vector3 local = point - ship->GetPosition();
+    rotation.Inverse().Rotate(local);
+    return local.DivideComponents(scale);
+}
+
+Vector3 PilotAI::WorldToLocalDirection(const Vector3& direction)
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+        return direction;
+    Quaternion rotation;
+    Vector3 scale;
+    GetFrame(*ship, rotation, scale);
+    Vector3 local = direction;
+    rotation.Inverse().Rotate(local);
+    local = local.DivideComponents(scale);
+    return local.IsZero() ? local : local.GetNormalized();
+}
+
+Vector3 PilotAI::LocalToWorldDirection(const Vector3& direction)
+{
+    Vector3 world = direction;
+    GetOrientation().Rotate(world);
+    return world;
+}
+
+float PilotAI::GetForceForSpeed(float speed)
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetImpulseForSpeed(speed) : 0.0f;
+}
+
+float PilotAI::GetSpeedFactor(float speed)
+{
+    return GetShip() != nullptr ? BaseCarcass::GetUnitImpulseForSpeed(speed) : 0.0f;
+}
+
+float PilotAI::GetMass()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetMass() : 0.0f;
+}
+
+float PilotAI::GetSize()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetSize() : 0.0f;
+}
+
+void PilotAI::ApplyForce(const Vector3& force, int particle)
+{
+    ShipCarcass* ship = GetShip();
+    if (ship != nullptr && !IsControlBlocked())
+        ship->AddImpulse(force, particle);
+}
+
+int PilotAI::AddSteering(const Vector3& force)
+{
+    if (IsControlBlocked())
+        return 1;
+    m_steering.Set(m_steering.Get() + force);
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+        return 0;
+    ship->PushWholeBody(force);
+    return 1;
+}
+
+float PilotAI::GetFullSpeedForce()
+{
+    return GetForceForSpeed(GetMaxSpeed());
+}
+
+float PilotAI::GetSteeringPower()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetSteeringPower() : 0.0f;
+}
+
+// The weapon modules and their controls come with the guns; until then a ship has none to aim.
+void PilotAI::SetWeaponTarget(BaseCarcass* /*target*/, int /*mode*/) {}
+
+void PilotAI::SetGunTarget(BaseCarcass* /*target*/, int /*mode*/) {}
+
+void PilotAI::SetRocketTarget(BaseCarcass* /*target*/, int /*mode*/) {}
+
+void PilotAI::StopWeapons() {}
+
+float PilotAI::GetWeaponAimPoint(Vector3* /*out*/)
+{
+    return 0.0f;
+}
+
+BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
+{
+    ShipCarcass* ship = GetShip();
+    CollisionManager* collision = Root::Find<CollisionManager>();
+    if (ship == nullptr || collision == nullptr)
+        return nullptr;
+    const Vector3 way = point - ship->GetPosition();
+    if (way.Length() < 0.01f)
+        return nullptr;
+    // A flight of one probes with its leader's reach once flights exist.
+    const float radius = g_AIParameters != nullptr ? g_AIParameters->m_assumedFlightSize : 0.0f;
+    IndexedList<BaseCarcass> inside;
+    collision->GetCarcassesInSphere(inside, radius, point);
+    // The own ship is never its own obstacle; the wingmen's ships join it once flights exist.
+    for (int i = 0; i < inside.GetCount(); ++i)
+    {
+        if (inside.GetItem(i) != ship)
+            return inside.GetItem(i);
+    }
+    CollisionHit hit;
+    if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || hit.other == ship)
+        return nullptr;
+    return hit.other;
+}
+
+HashString PilotAI::GetSide()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr && pilot->GetShip() != nullptr ? pilot->GetSide() : HashString();
+}
+
+bool PilotAI::CollectVisibleEnemies(IndexedList<BaseCarcass>& list, float distance)
+{
+    list.Clear();
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && ship->CollectHostileShipsInRadius(list, distance) != 0;
+}
+
+bool PilotAI::IsEnemy(BaseCarcass* /*carcass*/)
+{
+    // Enemies are told by the relations between groups, which come with the sides of the battle.
+    return false;
+}
+
+bool PilotAI::CanSee(BaseCarcass* carcass, float distance)
+{
+    if (carcass != nullptr && carcass->IsKindOf(SpaceCarcass::GetStaticClassID()))
+        return true;
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+        return false;
+    ShipCarcass* other = carcass != nullptr && carcass->IsKindOf(ShipCarcass::GetStaticClassID())
+                             ? static_cast<ShipCarcass*>(carcass)
+                             : nullptr;
+    return ship->IsGroupMemberInRange(other, distance);
+}
+
+float PilotAI::GetChaseDistance()
+{
+    // A flight lying in ambush chases within "distanceAmbush" once flights exist.
+    return g_AIParameters != nullptr ? g_AIParameters->m_chaseDistance : 0.0f;
+}
+
+float PilotAI::GetCloseCombatDistance()
+{
+    return g_AIParameters != nullptr ? g_AIParameters->m_closeCombatDistance : 0.0f;
+}
+
+bool PilotAI::IsChasedBy(const UniqID& pilot)
+{
+    return m_chasers.count(static_cast<int32_t>(pilot.Get())) != 0;
+}
+
+bool PilotAI::DockIntoMothership()
+{
+    // Docking needs the player's mothership and its hangar, which come with the player's team.
+    return false;
+}
+
+ShipFlight* PilotAI::GetFlight()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetFlight() : nullptr;
+}
+
+void PilotAI::GetFormationPosition(Vector3* position, Vector3* velocity)
+{
+    // The flight's formation gives the place once flights exist.
+    if (position != nullptr)
+        *position = GetPosition();
+    if (velocity != nullptr)
+        *velocity = Vector3();
+}
+
+bool PilotAI::IsFlightLeader()
+{
+    // A ship leads only a flight, which comes with the flights.
+    return false;
+}
+
+bool PilotAI::IsPlayerMothership()
+{
+    // The player's mothership comes with the player's team.
+    return false;
+}
+
+bool PilotAI::IsInterceptor()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && ship->IsKindOf(ClassID(kInterceptorId));
+}
+
+bool PilotAI::IsCorvette()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && ship->IsKindOf(ClassID(kCorvetteId));
+}
+
+bool PilotAI::IsBigShip()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && ship->IsKindOf(ClassID(kBigShipId));
+}
+
+bool PilotAI::IsStation()
+{
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr && ship->IsKindOf(ClassID(kStationId));
+}
+
+Vector3 PilotAI::GetTractorBeamPoint(const Vector3& /*target*/)
+{
+    // Only the player's mothership has a tractor beam; it comes with the player's team.
+    return GetPosition();
+}
+
+bool PilotAI::IsFearless()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr && pilot->GetShip() != nullptr && pilot->IsFearless();
+}
+
+void PilotAI::StartAMS()
+{
+    ForEachModule<FlightAMSModule>(GetShip(), [](FlightAMSModule& module) { module.EngageAMS(); });
+}
+
+void PilotAI::StopAMS()
+{
+    ForEachModule<FlightAMSModule>(GetShip(), [](FlightAMSModule& module) { module.DisengageAMS(); });
+}
+
+void PilotAI::StartCloaking()
+{
+    ForEachModule<FlightCloakingModule>(GetShip(),
+                                        [](FlightCloakingModule& module) { module.EngageFlightCloak(); });
+}
+
+void PilotAI::StopCloaking()
+{
+    ForEachModule<FlightCloakingModule>(GetShip(),
+                                        [](FlightCloakingModule& module) { module.DisengageFlightCloak(); });
+}
+
+void PilotAI::StartRepairers()
+{
+    ForEachModule<FlightRepairerModule>(GetShip(),
+                                        [](FlightRepairerModule& module) { module.EngageFlightRepair(); });
+}
+
+void PilotAI::StopRepairers()
+{
+    ForEachModule<FlightRepairerModule>(GetShip(),
+                                        [](FlightRepairerModule& module) { module.DisengageFlightRepair(); });
+}
+
+float PilotAI::GetRepairRate()
+{
+    float rate = 0.0f;
+    ForEachModule<FlightRepairerModule>(GetShip(), [&rate](FlightRepairerModule& module)
+                                        { rate += module.GetRepairmentSpeed(); });
+    return rate;
+}
+
+void PilotAI::RepairCarcass(BaseCarcass* carcass, float amount)
+{
+    if (carcass == nullptr)
+        return;
+    const float limit = carcass->GetMaxHitPoints();
+    carcass->SetHitPoints(
+        std::clamp(carcass->GetHitPoints() + amount, std::min(0.0f, limit), std::max(0.0f, limit)));
+}
+
+void PilotAI::SetBodyFlag()
+{
+    if (ShipCarcass* ship = GetShip())
+        ship->EnableRestDetection();
+}
+
+void PilotAI::ClearBodyFlag()
+{
+    if (ShipCarcass* ship = GetShip())
+        ship->DisableRestDetection();
+}
+
+void PilotAI::EnableCollisions()
+{
+    if (ShipCarcass* ship = GetShip())
+        ship->SetCollidable(true);
+}
+
+void PilotAI::DisableCollisions()
+{
+    if (ShipCarcass* ship = GetShip())
+        ship->SetCollidable(false);
+}
+
+bool PilotAI::SetFlightFlag(int /*value*/)
+{
+    // The cloak flag belongs to the pilot's flight, which comes with the flights.
+    return false;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// All AI behaviour is written as tasks: small state machines that work on the
+// pilot's ship through PilotServices and are stepped once per game tick. A
+// task's owner starts it with arguments of the task's own (Start is each
+// class's), steps it with Process until IsOver, and Stops it; a task may own
+// other tasks as members and run one of them at a time. A strategy is a task
+// that the pilot AI can make current. Task objects live as long as their owner
+// and are attached once; Stop keeps their fields for the next Start, and a load
+// restores fields without starting anything.
+//
+// Records begin with the separator; a running member is written as its class
+// id (-1 for none).
+
+#include "core/SerializableObject.h"
+#include "core/String.h"
+#include "core/UniqID.h"
+
+#include <vector>
+
+class PilotServices;
+
+class Task : public SerializableObject
+{
+public:
+    static const ClassID& GetStaticClassID();
+    // Task's own id only; each class answers for its own id first.
+    bool IsKindOf(const ClassID& id) const override;
+
+    // One step with the tick's game-time step.
+    virtual void Process(float dt) = 0;
+    // The task has reached its end; a strategy that never ends answers false.
+    virtual bool IsOver() = 0;
+    // The services are set (a task with members also asks them).
+    virtual bool IsAttached() const { return m_services != nullptr; }
+    // The name shown in the AI's debug line; a running member's name follows a backslash.
+    virtual String GetName() = 0;
+    // Stores the services; a task with members or devices passes them on.
+    virtual void Attach(PilotServices* services) { m_services = services; }
+    virtual void Stop() = 0;
+
+    PilotServices* GetServices() const { return m_services; }
+
+private:
+    PilotServices* m_services = nullptr;
+};
+
+class Strategy : public Task
+{
+public:
+    static const ClassID& GetStaticClassID();
+    bool IsKindOf(const ClassID& id) const override;
+};
+
+// Stops the running task (when one runs), makes next the running one and starts it: start(next)
+// calls next's Start with its arguments.
+template <class Base, class Next, class StartFn> Next& SwitchTask(Base*& current, Next& next, StartFn&& start)
+{
+    if (current != nullptr)
+        current->Stop();
+    current = &next;
+    start(next);
+    return next;
+}
+
+// The member tasks of a strategy or composite task, with the one that runs. The owner adds each
+// member once, in its constructor, in the order the members are attached and named.
+class Subtasks
+{
+public:
+    void Add(Task& member) { m_members.push_back(&member); }
+    void Attach(PilotServices* services);
+    // Every member is attached.
+    bool AreAttached() const;
+
+    Task* GetCurrent() const { return m_current; }
+    void ClearCurrent() { m_current = nullptr; }
+    template <class Next, class StartFn> Next& Switch(Next& next, StartFn&& start)
+    {
+        return SwitchTask(m_current, next, start);
+    }
+    // Stops the running member, which stays the running one.
+    void StopSubtask();
+
+    // prefix followed by the running member's name; fallback when none runs.
+    String GetName(const char* prefix, const char* fallback) const;
+
+    // The running member's class id, or -1.
+    bool SaveCurrent(StreamOut& out) const;
+    // Reads a class id and makes the member of that class the running one; an id no member has
+    // leaves none running. False when the id cannot be read.
+    bool LoadCurrent(StreamIn& in);
+
+private:
+    std::vector<Task*> m_members;
+    Task* m_current = nullptr;
+};
+
+// The duel hooks of the mission scripts: 1 when the second pilot id is "no object", else 0 when
+// the first is, else the number the script's "Case_Attack" (or "Case_AttackFrontal") answers for
+// the two pilots, truncated: NaN, a missing function or a script error read 0, numbers beyond the
+// int range clamp to it.
+int Case_Attack(const UniqID& first, const UniqID& second);
+int Case_AttackFrontal(const UniqID& first, const UniqID& second);

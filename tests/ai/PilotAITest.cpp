@@ -1,0 +1,568 @@
+#include "ai/AIFixture.h"
+#include "ai/AIParameters.h"
+#include "ai/CommandSamples.h"
+#include "game/DebugKeys.h"
+#include "game/ObjectLinkResolver.h"
+#include "pilots/SpecialTestClasses.h"
+#include "ships/physics/KinematicCarcass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+using IdMap = std::map<int32_t, int32_t>;
+
+// The pilot-killing order, which no command class carries.
+class KillPilotCommand final : public EmptyCommand
+{
+public:
+    const ClassID& GetClassID() const override
+    {
+        static const ClassID id(9952);
+        return id;
+    }
+    std::unique_ptr<Command> Clone() const override { return std::make_unique<KillPilotCommand>(); }
+    int GetCommandType() const override { return 0x200; }
+};
+
+using JinxEffect = TestEffect<9953, kActionJinxed>;
+
+class PilotAITest : public AIFixture
+{
+protected:
+    // The AI's record.
+    static std::vector<unsigned char> Record(PilotAI& ai)
+    {
+        MemoryStream out(0);
+        EXPECT_TRUE(ai.Save(out));
+        return Drain(out);
+    }
+    // The record loaded into a new AI, its references bound, and saved again.
+    static std::vector<unsigned char> Resaved(const std::vector<unsigned char>& record)
+    {
+        ObjectLinkResolver resolver;
+        PilotAI copy;
+        MemoryStream in = StreamOf(record);
+        EXPECT_TRUE(copy.Load(in));
+        resolver.ResolveAll();
+        return Record(copy);
+    }
+};
+
+// Every kind once, as it arrives at a fresh AI: the answer, what is queued for the strategies and
+// what is booked.
+TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
+{
+    struct Expected
+    {
+        int answer;
+        int queued;
+        IdMap attackers;
+        IdMap chasers;
+        bool collided;
+    };
+    const IdMap shooter = {{int32_t(kSamplePilot), 1}};
+    const Expected taken{1, 0, {}, {}, false};
+    const Expected queued{1, 1, {}, {}, false};
+    const Expected refused{0, 0, {}, {}, false};
+    // Every kind not named here is taken without effect.
+    const std::map<int, Expected> expected = {
+        {0x8, queued},
+        {0x10, {1, 0, {}, {}, true}},
+        {0x800, {1, 1, shooter, {}, false}},
+        {0x2000, refused},
+        {0x4000, refused},
+        {0x8000, {1, 0, {}, shooter, false}},
+        {0x40000, queued},
+        {0x80000, queued},
+        {0x100000, queued},
+        {0x200000, queued},
+        {0x400000, queued},
+        {0x800000, queued},
+        {0x1000000, queued},
+        {0x8000000, refused},
+        {0x40000000, queued},
+    };
+    TestShip* other = MakeShip(Vector3(0.0f, 0.0f, 500.0f));
+    for (const CommandSample& sample : kCommandSamples)
+    {
+        SCOPED_TRACE(sample.name);
+        TestShip* ship = PilotedShip("ace");
+        PilotAI& ai = AIOf(*ship);
+        const std::unique_ptr<Command> command = sample.make(other);
+        const auto found = expected.find(sample.typeBit);
+        const Expected& want = found != expected.end() ? found->second : taken;
+        EXPECT_EQ(ai.OnCommand(command.get()), want.answer);
+        EXPECT_EQ(ai.GetCommandQueue()->GetCount(), want.queued);
+        if (want.queued == 1)
+        {
+            EXPECT_NE(ai.GetCommandQueue()->Find(sample.typeBit), nullptr);
+        }
+        EXPECT_EQ(ai.GetAttackers(), want.attackers);
+        EXPECT_EQ(ai.GetChasers(), want.chasers);
+        EXPECT_EQ(ai.IsCollided(), want.collided);
+        // No strategy exists to switch to yet.
+        EXPECT_EQ(ai.GetStrategyClassID(), -1);
+        ship->GetPilot()->Kill();
+        ship->Kill();
+    }
+    PilotAI ai;
+    EXPECT_EQ(ai.OnCommand(nullptr), 1);
+}
+
+// Sequences of commands and what they leave.
+TEST_F(PilotAITest, ReportsBookAndUnbookAndAttacksNeedALiveOtherTarget)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    TestShip* dead = MakeShip(Vector3(0.0f, 0.0f, 300.0f));
+    dead->Kill();
+    CommandAttack ownShip(ship);
+    CommandAttack deadTarget(dead);
+    EXPECT_EQ(ai.OnCommand(&ownShip), 1);
+    EXPECT_EQ(ai.OnCommand(&deadTarget), 1);
+    EXPECT_EQ(ai.GetCommandQueue()->GetCount(), 0);
+
+    CommandIShootYou shot{UniqID(kSamplePilot)};
+    ai.OnCommand(&shot);
+    ai.OnCommand(&shot);
+    EXPECT_TRUE(ai.IsAttacked());
+    const std::unique_ptr<Command> leave = LoadedFromWords<CommandILeaveYou>({0x0ABCDEF0, kSamplePilot});
+    ai.OnCommand(leave.get());
+    EXPECT_FALSE(ai.IsAttacked());
+
+    CommandChaseSwitch on(UniqID(kSamplePilot), 1);
+    CommandChaseSwitch off(UniqID(kSamplePilot), 0);
+    ai.OnCommand(&on);
+    EXPECT_TRUE(ai.IsChasedBy(UniqID(kSamplePilot)));
+    ai.OnCommand(&off);
+    EXPECT_TRUE(ai.GetChasers().empty());
+
+    // A running strategy is neither stopped nor replaced by task 4.
+    ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kStand);
+    CommandFlightShipTaskSwitch task4(4);
+    EXPECT_EQ(ai.OnCommand(&task4), 1);
+    EXPECT_EQ(ai.GetCurrentStrategy(), &probe);
+    EXPECT_EQ(probe.stopped, 0);
+
+    // The ship's receiver offers orders to its pilot's AI first; a ship's own collisions send none.
+    CommandSupportMe support(dead);
+    EXPECT_EQ(ship->GetReceiver().OnCommand(&support), 1);
+    EXPECT_NE(ai.GetCommandQueue()->Find(0x40000), nullptr);
+    EXPECT_EQ(ship->GetReceiver().GetFlags() & 0x10u, 0u);
+    CommandCollide collide(Vector3(1.0f, 2.0f, 3.0f));
+    ship->GetReceiver().OnCommand(&collide);
+    EXPECT_TRUE(ai.IsCollided());
+    ai.ClearCollided();
+    EXPECT_FALSE(ai.IsCollided());
+    // The queued copy counts the dead ship, which the root deletes first at the end.
+    ai.GetCommandQueue()->Clear();
+}
+
+TEST_F(PilotAITest, TheKillOrderKillsThePilotWhoseAIGoesWithIt)
+{
+    TestShip* ship = PilotedShip("ace");
+    GamePilot* pilot = ship->GetPilot();
+    KillPilotCommand kill;
+    EXPECT_EQ(ship->OnCommand(&kill), 1);
+    EXPECT_TRUE(pilot->IsDead());
+    EXPECT_EQ(pilot->GetAI(), nullptr);
+    EXPECT_EQ(ship->GetPilot(), nullptr);
+}
+
+TEST_F(PilotAITest, AnUpdateRunsTheStrategyOnTheClockAndClearsTheQueue)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kStand);
+    bool sawOrder = false;
+    probe.onProcess = [&] { sawOrder = ai.GetCommandQueue()->Find(0x800000) != nullptr; };
+    CommandAmbush ambush;
+    ai.OnCommand(&ambush);
+    ai.Update(0.25f);
+    EXPECT_TRUE(sawOrder);
+    EXPECT_EQ(ai.GetCommandQueue()->GetCount(), 0);
+    EXPECT_FLOAT_EQ(probe.lastDt, 0.25f);
+    ai.Update(0.5f);
+    ai.Update(0.0f);
+    EXPECT_FLOAT_EQ(ai.GetTime(), 0.75f);
+    EXPECT_EQ(probe.processed, 3);
+
+    // The halt switch leaves only the clock running.
+    ai.OnCommand(&ambush);
+    g_DebugSwitches[kDebugHaltAI] = 1;
+    ai.Update(0.25f);
+    g_DebugSwitches[kDebugHaltAI] = 0;
+    EXPECT_FLOAT_EQ(ai.GetTime(), 1.0f);
+    EXPECT_EQ(probe.processed, 3);
+    EXPECT_EQ(ai.GetCommandQueue()->GetCount(), 1);
+
+    // A strategy that is over stops; with no Stand to take over, none runs on.
+    probe.over = true;
+    ai.Update(0.25f);
+    EXPECT_EQ(probe.stopped, 1);
+    EXPECT_EQ(ai.GetStrategyClassID(), -1);
+
+    // An inactive ship, no pilot and a dead pilot stop the clock.
+    ship->SetActive(false, true);
+    ai.Update(1.0f);
+    EXPECT_FLOAT_EQ(ai.GetTime(), 1.25f);
+    PilotAI lone;
+    lone.Update(1.0f);
+    EXPECT_FLOAT_EQ(lone.GetTime(), 0.0f);
+    TestShip* second = PilotedShip("second", Vector3(0.0f, 0.0f, 200.0f));
+    PilotAI watcher;
+    watcher.OnAttach(second->GetPilot());
+    second->GetPilot()->Kill();
+    watcher.Update(1.0f);
+    EXPECT_FLOAT_EQ(watcher.GetTime(), 0.0f);
+    EXPECT_EQ(watcher.GetPilot(), nullptr);
+}
+
+// The steering the tasks add along the nose becomes the throttle; small changes stay with the AI.
+TEST_F(PilotAITest, SteeringAlongTheNoseSetsTheThrottle)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kStand);
+    constexpr float kDt = 1.0f / 30.0f;
+    const float full = ai.GetFullSpeedForce() * kDt;
+    Vector3 steer;
+    probe.onProcess = [&] { ai.AddSteering(steer); };
+    const struct
+    {
+        Vector3 steering;
+        float dt;
+        float throttle;
+    } rules[] = {
+        {{0.0f, 0.0f, 0.5f * full}, kDt, 0.5f}, {{0.0f, 0.0f, 2.0f * full}, kDt, 1.0f},
+        {{0.0f, 0.0f, -full}, kDt, 0.0f},       {{full, 0.0f, 0.0f}, kDt, 0.0f},
+        {{0.0f, 0.0f, 1.0f}, 1e-6f, 0.0f},
+    };
+    for (const auto& rule : rules)
+    {
+        ship->GetBody().Place(Vector3d(0.0, 0.0, 0.0), Quaternion::kIdentity);
+        steer = rule.steering;
+        ai.Update(rule.dt);
+        EXPECT_NEAR(ai.GetThrottle(), rule.throttle, 1e-4f) << rule.steering.x << " " << rule.steering.z;
+    }
+
+    // Each step's throttle and the engine power the ship holds afterwards.
+    const struct
+    {
+        float throttle;
+        float power;
+    } steps[] = {{0.55f, 0.55f}, {0.5f, 0.55f}, {0.05f, 0.05f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {0.45f, 0.45f}};
+    for (const auto& step : steps)
+    {
+        ship->GetBody().Place(Vector3d(0.0, 0.0, 0.0), Quaternion::kIdentity);
+        steer = Vector3(0.0f, 0.0f, step.throttle * full);
+        ai.Update(kDt);
+        EXPECT_NEAR(ship->GetEnginePower(), step.power, 1e-4f) << step.throttle;
+    }
+}
+
+TEST_F(PilotAITest, AttachingAddsAndDetachingTakesTheAIsMass)
+{
+    PilotAI lone;
+    lone.OnAttach(nullptr);
+    GamePilot* walker = NewPilot("walker");
+    lone.OnAttach(walker);
+    EXPECT_EQ(lone.GetPilot(), nullptr);
+    const std::string log = LoggedText();
+    EXPECT_NE(log.find("PilotAI::OnAttach: parentPilot == NULL!!!"), std::string::npos);
+    EXPECT_NE(log.find("PilotAI::OnAttach: parentPilot->GetPilotShip() == NULL!!!"), std::string::npos);
+
+    TestShip* ship = MakeShip();
+    GamePilot* ace = NewPilot("ace");
+    const int32_t references = ace->GetRefCount();
+    ship->SetPilot(ace);
+    ASSERT_NE(ace->GetAI(), nullptr);
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.1f);
+    EXPECT_FLOAT_EQ(ship->GetMass(), 10.1f);
+    // The ship and the AI each count the pilot.
+    EXPECT_EQ(ace->GetRefCount(), references + 2);
+
+    PilotAI second;
+    second.OnAttach(ace);
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.2f);
+    second.OnDetach();
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.1f);
+    EXPECT_EQ(second.GetPilot(), ace);
+
+    // The pilot's own AI goes with the ship and takes its mass along.
+    ship->SetPilot(nullptr);
+    EXPECT_EQ(ace->GetAI(), nullptr);
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.0f);
+    // A dead pilot is only let go of.
+    ship->SetPilot(ace);
+    second.OnAttach(ace);
+    ace->Kill();
+    const float mass = ship->GetMassValue();
+    second.OnDetach();
+    EXPECT_EQ(second.GetPilot(), nullptr);
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), mass);
+}
+
+// The answers without a pilot, with a dead one and with a pilot who lost the ship.
+TEST_F(PilotAITest, ServicesAnswerNeutrallyWithoutAShip)
+{
+    g_AIParameters->m_chaseDistance = 1200.0f;
+    SpaceCarcass* rock = Make(Vector3(0.0f, 0.0f, 30.0f));
+    TestShip* other = MakeShip(Vector3(0.0f, 0.0f, 60.0f));
+    TestShip* ship = MakeShip(Vector3(5.0f, 6.0f, 7.0f));
+    GamePilot* dead = NewPilot("dead");
+    GamePilot* walker = NewPilot("walker");
+    PilotAI none;
+    PilotAI ofDead;
+    PilotAI ofWalker;
+    ship->SetPilot(dead);
+    ofDead.OnAttach(dead);
+    dead->Kill();
+    ship->SetPilot(walker);
+    ofWalker.OnAttach(walker);
+    ship->SetPilot(nullptr);
+
+    const Vector3 p(1.0f, 2.0f, 3.0f);
+    for (PilotAI* ai : {&none, &ofDead, &ofWalker})
+    {
+        SCOPED_TRACE(ai == &none ? "no pilot" : ai == &ofDead ? "dead pilot" : "shipless pilot");
+        EXPECT_EQ(ai->GetMaxSpeed(), 0.0f);
+        EXPECT_EQ(ai->GetManeuverability(), 0.0f);
+        EXPECT_FALSE(ai->GetShipUID().IsValid());
+        EXPECT_EQ(ai->GetPilotUID(), ai == &ofWalker ? walker->GetUniqID() : UniqID());
+        const Quaternion q = ai->GetOrientation();
+        EXPECT_EQ(q.w, 1.0f);
+        EXPECT_TRUE(ai->GetPosition().IsZero());
+        EXPECT_TRUE(ai->GetVelocity().IsZero());
+        EXPECT_TRUE(ai->GetParticlePosition(3).IsZero());
+        EXPECT_TRUE(ai->GetParticleVelocity(3).IsZero());
+        EXPECT_EQ(ai->WorldToLocalPoint(p).z, 3.0f);
+        EXPECT_EQ(ai->WorldToLocalDirection(p).y, 2.0f);
+        EXPECT_EQ(ai->LocalToWorldDirection(p).x, 1.0f);
+        EXPECT_EQ(ai->GetForceForSpeed(10.0f), 0.0f);
+        EXPECT_EQ(ai->GetSpeedFactor(10.0f), 0.0f);
+        EXPECT_EQ(ai->GetMass(), 0.0f);
+        EXPECT_EQ(ai->GetSize(), 0.0f);
+        EXPECT_EQ(ai->GetFullSpeedForce(), 0.0f);
+        EXPECT_EQ(ai->GetSteeringPower(), 0.0f);
+        EXPECT_EQ(ai->AddSteering(p), 0);
+        EXPECT_EQ(ai->GetSteering().z, 3.0f);
+        Vector3 aim = p;
+        EXPECT_EQ(ai->GetWeaponAimPoint(&aim), 0.0f);
+        EXPECT_EQ(aim.x, 1.0f);
+        EXPECT_EQ(ai->FindObstacleOnWay(Vector3(0.0f, 0.0f, 100.0f)), nullptr);
+        EXPECT_TRUE(ai->GetSide().IsEmpty());
+        IndexedList<BaseCarcass> enemies;
+        enemies.Append(other);
+        EXPECT_FALSE(ai->CollectVisibleEnemies(enemies, 1000.0f));
+        EXPECT_EQ(enemies.GetCount(), 0);
+        EXPECT_FALSE(ai->IsEnemy(other));
+        EXPECT_FALSE(ai->CanSee(other, 0.0f));
+        EXPECT_TRUE(ai->CanSee(rock, 0.0f));
+        EXPECT_EQ(ai->GetChaseDistance(), 1200.0f);
+        EXPECT_FALSE(ai->DockIntoMothership());
+        EXPECT_EQ(ai->GetFlight(), nullptr);
+        Vector3 place = p;
+        Vector3 velocity = p;
+        ai->GetFormationPosition(&place, &velocity);
+        EXPECT_TRUE(place.IsZero());
+        EXPECT_TRUE(velocity.IsZero());
+        EXPECT_FALSE(ai->IsFlightLeader() || ai->IsPlayerMothership() || ai->IsInterceptor() ||
+                     ai->IsCorvette() || ai->IsBigShip() || ai->IsStation() || ai->IsFearless());
+        EXPECT_TRUE(ai->GetTractorBeamPoint(p).IsZero());
+        EXPECT_EQ(ai->GetRepairRate(), 0.0f);
+        EXPECT_FALSE(ai->SetFlightFlag(1));
+        EXPECT_FALSE(ai->IsSelfDirected());
+    }
+    EXPECT_EQ(ofDead.GetPilot(), nullptr);
+}
+
+TEST_F(PilotAITest, ServicesReadTheShipAndItsBody)
+{
+    TestShip* ship = PilotedShip("ace", Vector3(0.0f, 0.0f, 0.0f));
+    PilotAI& ai = AIOf(*ship);
+    EXPECT_FLOAT_EQ(ai.GetMass(), 10.1f);
+    EXPECT_NEAR(ai.GetFullSpeedForce(), 10.1 * 120.0 * 0.3558718933676701, 1e-3);
+    EXPECT_NEAR(ai.GetSpeedFactor(10.0f), 3.547608946f, 1e-6f);
+    EXPECT_EQ(ai.GetShipUID(), ship->GetUniqID());
+    EXPECT_EQ(ai.GetSteeringPower(), ship->GetSteeringPower());
+    EXPECT_EQ(ai.GetSize(), ship->GetSize());
+    EXPECT_TRUE(ai.IsCorvette() == false && ai.IsInterceptor() == false);
+    // The ship sees no other ship before it has a group.
+    TestShip* other = MakeShip(Vector3(0.0f, 0.0f, 40.0f));
+    EXPECT_FALSE(ai.CanSee(other, 0.0f));
+
+    // Repairs stay within 0 and "hit_points".
+    other->SetHitPoints(90.0f);
+    ai.RepairCarcass(other, 50.0f);
+    EXPECT_EQ(other->GetHitPoints(), 100.0f);
+    ai.RepairCarcass(other, -500.0f);
+    EXPECT_EQ(other->GetHitPoints(), 0.0f);
+    other->Kill();
+
+    // Steering pushes the whole body, a force one particle; a Jinxed pilot pushes nothing.
+    ai.AddSteering(Vector3(0.0f, 0.0f, 3.0f));
+    ai.ApplyForce(Vector3(0.0f, 1.0f, 0.0f), 1);
+    Tick(1.0f / 30.0f);
+    EXPECT_GT(ai.GetVelocity().z, 0.0f);
+    EXPECT_GT(ai.GetParticleVelocity(1).y, 0.0f);
+
+    TestShip* jinxed = PilotedShip("jinxed", Vector3(500.0f, 0.0f, 0.0f));
+    PilotAI& blocked = AIOf(*jinxed);
+    jinxed->GetPilot()->AddSpecialImplementation(std::make_unique<JinxEffect>(10.0f));
+    EXPECT_EQ(blocked.AddSteering(Vector3(0.0f, 0.0f, 3.0f)), 1);
+    blocked.ApplyForce(Vector3(0.0f, 5.0f, 0.0f), 1);
+    EXPECT_TRUE(blocked.GetSteering().IsZero());
+    Tick(1.0f / 30.0f);
+    EXPECT_TRUE(blocked.GetVelocity().IsZero());
+    EXPECT_TRUE(blocked.GetParticleVelocity(1).IsZero());
+}
+
+TEST_F(PilotAITest, TheObstacleOnTheWayIsInTheProbeOrNearestAlongTheCast)
+{
+    g_AIParameters->m_assumedFlightSize = 5.0f;
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    SpaceCarcass* near = Make(Vector3(0.0f, 0.0f, 50.0f));
+    SpaceCarcass* far = Make(Vector3(0.0f, 0.0f, 100.0f));
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, 0.005f)), nullptr);
+    // The own ship is never in the way.
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, 2.0f)), nullptr);
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 3.0f, 100.0f)), far);
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, 150.0f)), far);
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, 75.0f)), near);
+    EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, -150.0f)), nullptr);
+}
+
+TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndNoStrategy)
+{
+    PilotAI ai;
+    const std::vector<unsigned char> record = Record(ai);
+    ASSERT_EQ(record.size(), 92u);
+    // After the separator and 64 bytes of variables: pilot 0, the queue block (length 4, count 0),
+    // two empty maps and no strategy.
+    const std::vector<unsigned char> tail = WordBytes({0, 4, 0, 0, 0, 0xFFFFFFFF});
+    EXPECT_EQ(std::vector<unsigned char>(record.end() - 24, record.end()), tail);
+    EXPECT_EQ(std::vector<unsigned char>(record.begin(), record.begin() + 4), WordBytes({0x0ABCDEF0}));
+    EXPECT_EQ(Resaved(record), record);
+
+    // Attackers and chasers in ascending id order.
+    for (const uint32_t id : {30u, 10u, 20u})
+    {
+        CommandIShootYou shot{UniqID(id)};
+        ai.OnCommand(&shot);
+    }
+    for (const uint32_t id : {9u, 4u})
+    {
+        CommandChaseSwitch chase(UniqID(id), 1);
+        ai.OnCommand(&chase);
+    }
+    ai.GetCommandQueue()->Clear();
+    const std::vector<unsigned char> booked = Record(ai);
+    ASSERT_EQ(booked.size(), 132u);
+    EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.end()),
+              WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 0xFFFFFFFF}));
+    EXPECT_EQ(Resaved(booked), booked);
+}
+
+TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
+{
+    TestShip* other = MakeShip(Vector3(0.0f, 0.0f, 500.0f));
+    PilotAI ai;
+    for (const CommandSample& sample : kCommandSamples)
+    {
+        if (sample.typeBit == 0x40000 || sample.typeBit == 0x800000 || sample.typeBit == 0x400000 ||
+            sample.typeBit == 0x80000 || sample.typeBit == 0x40000000 || sample.typeBit == 0x800)
+            ai.OnCommand(sample.make(other).get());
+    }
+    ASSERT_EQ(ai.GetCommandQueue()->GetCount(), 6);
+    const std::vector<unsigned char> queued = Record(ai);
+    EXPECT_EQ(Resaved(queued), queued);
+
+    // The variables at the limits of their kinds: collided, time, steering, throttle.
+    std::vector<unsigned char> extreme =
+        WordBytes({0x0ABCDEF0, 1,          1,          0, 1, 0x7F7FFFFF, 0xFF7FFFFF, 1,
+                   0x7F800000, 0x80000000, 0x00000001, 0, 0, 0,          0,          0x7FC00000,
+                   0xFF800000, 0,          4,          0, 0, 0,          0xFFFFFFFF});
+    ASSERT_EQ(extreme.size(), 92u);
+    EXPECT_EQ(Resaved(extreme), extreme);
+}
+
+TEST_F(PilotAITest, DamagedRecordsFailAndThePilotBindsAfterTheLoad)
+{
+    PilotAI fresh;
+    const std::vector<unsigned char> record = Record(fresh);
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } damaged[] = {
+        {"truncated", std::vector<unsigned char>(record.begin(), record.begin() + 90)},
+        {"separator",
+         [&]
+         {
+             auto b = record;
+             b[0] = 0;
+             return b;
+         }()},
+        {"too many attackers",
+         [&]
+         {
+             auto b = record;
+             b[80] = 2;
+             return b;
+         }()},
+        {"negative chasers",
+         [&]
+         {
+             auto b = record;
+             b[84] = b[85] = b[86] = b[87] = 0xFF;
+             return b;
+         }()},
+    };
+    for (const auto& entry : damaged)
+    {
+        PilotAI copy;
+        MemoryStream in = StreamOf(entry.bytes);
+        EXPECT_FALSE(copy.Load(in)) << entry.what;
+        EXPECT_TRUE(copy.GetAttackers().empty()) << entry.what;
+    }
+
+    TestShip* ship = PilotedShip("ace");
+    GamePilot* ace = ship->GetPilot();
+    const std::vector<unsigned char> held = Record(AIOf(*ship));
+    ObjectLinkResolver resolver;
+    PilotAI copy;
+    MemoryStream in = StreamOf(held);
+    ASSERT_TRUE(copy.Load(in));
+    EXPECT_EQ(copy.GetPilot(), nullptr);
+    resolver.ResolveAll();
+    EXPECT_EQ(copy.GetPilot(), ace);
+}
+
+// A pilot's full record carries its AI and makes it again on load.
+TEST_F(PilotAITest, APilotsFullRecordHoldsItsAI)
+{
+    TestShip* ship = PilotedShip("ace");
+    GamePilot* ace = ship->GetPilot();
+    CommandIShootYou shot{UniqID(kSamplePilot)};
+    AIOf(*ship).OnCommand(&shot);
+    MemoryStream out(0);
+    ASSERT_TRUE(ace->SaveState(out));
+    const std::vector<unsigned char> record = Drain(out);
+    GamePilot copy;
+    ObjectLinkResolver resolver;
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy.LoadState(in));
+    resolver.ResolveAll();
+    ASSERT_NE(copy.GetAI(), nullptr);
+    EXPECT_TRUE(copy.GetAI()->IsAttacked());
+    MemoryStream again(0);
+    ASSERT_TRUE(copy.SaveState(again));
+    EXPECT_EQ(Drain(again), record);
+}
+} // namespace

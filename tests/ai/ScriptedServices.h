@@ -1,0 +1,137 @@
+#pragma once
+// PilotServices of a scripted ship: its values are fields the tests set, and
+// its pushes are recorded instead of moving anything. The body is the
+// seven-particle layout (centre, +Z, -Z, -X, +X, +Y, -Y ends) at the set
+// position and orientation.
+
+#include "ai/CommandQueue.h"
+#include "ai/PilotServices.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class ScriptedServices final : public PilotServices
+{
+public:
+    struct Push
+    {
+        Vector3 force;
+        int particle;
+    };
+
+    float mass = 10.0f;
+    float maxSpeed = 60.0f;
+    float size = 10.0f;
+    float steeringPower = 5.0f;
+    float time = 0.0f;
+    float extent = 5.0f;
+    float chaseDistance = 1200.0f;
+    bool playerMothership = false;
+    Vector3 position;
+    Vector3 velocity;
+    Quaternion orientation;
+    std::array<Vector3, 7> particleVelocities{};
+    std::vector<BaseCarcass*> visibleEnemies;
+    std::function<bool(BaseCarcass*)> canSee = [](BaseCarcass*) { return true; };
+
+    Vector3 steering;
+    int steeringCalls = 0;
+    std::vector<Push> pushes;
+    int enemySearches = 0;
+
+    CommandQueue* GetCommandQueue() override { return &m_queue; }
+    float GetMaxSpeed() override { return maxSpeed; }
+    float GetManeuverability() override { return 1.0f; }
+    UniqID GetShipUID() override { return UniqID(); }
+    UniqID GetPilotUID() override { return UniqID(); }
+    Quaternion GetOrientation() override { return orientation; }
+    Vector3 GetParticleVelocity(int particle) override { return particleVelocities[particle]; }
+    Vector3 GetVelocity() override { return velocity; }
+    Vector3 GetParticlePosition(int particle) override
+    {
+        static const Vector3 kOffsets[7] = {{0, 0, 0}, {0, 0, 1}, {0, 0, -1}, {-1, 0, 0},
+                                            {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+        Vector3 offset = kOffsets[particle] * extent;
+        orientation.Rotate(offset);
+        return position + offset;
+    }
+    Vector3 GetPosition() override { return position; }
+    Vector3 WorldToLocalPoint(const Vector3& point) override { return point; }
+    Vector3 WorldToLocalDirection(const Vector3& direction) override { return direction; }
+    Vector3 LocalToWorldDirection(const Vector3& direction) override { return direction; }
+    float GetForceForSpeed(float speed) override { return mass * speed * 0.3558718933676701f; }
+    float GetSpeedFactor(float speed) override { return speed * 0.3547608946160774f; }
+    float GetMass() override { return mass; }
+    float GetSize() override { return size; }
+    void ApplyForce(const Vector3& force, int particle) override { pushes.push_back({force, particle}); }
+    int AddSteering(const Vector3& force) override
+    {
+        steering += force;
+        ++steeringCalls;
+        return 1;
+    }
+    float GetTime() override { return time; }
+    float GetFullSpeedForce() override { return GetForceForSpeed(maxSpeed); }
+    float GetSteeringPower() override { return steeringPower; }
+    void SetWeaponTarget(BaseCarcass*, int) override {}
+    void SetGunTarget(BaseCarcass*, int) override {}
+    void SetRocketTarget(BaseCarcass*, int) override {}
+    void StopWeapons() override {}
+    float GetWeaponAimPoint(Vector3*) override { return 0.0f; }
+    BaseCarcass* FindObstacleOnWay(const Vector3& point) override
+    {
+        obstacleProbes.push_back(point);
+        return obstacle;
+    }
+    bool IsCollided() override { return false; }
+    void ClearCollided() override {}
+    HashString GetSide() override { return HashString(); }
+    bool CollectVisibleEnemies(IndexedList<BaseCarcass>& list, float /*distance*/) override
+    {
+        ++enemySearches;
+        list.Clear();
+        for (BaseCarcass* enemy : visibleEnemies)
+            list.Append(enemy);
+        return true;
+    }
+    bool IsEnemy(BaseCarcass*) override { return false; }
+    bool CanSee(BaseCarcass* carcass, float) override { return canSee(carcass); }
+    float GetChaseDistance() override { return chaseDistance; }
+    float GetCloseCombatDistance() override { return 0.0f; }
+    bool IsChasedBy(const UniqID&) override { return false; }
+    bool DockIntoMothership() override { return false; }
+    ShipFlight* GetFlight() override { return nullptr; }
+    void GetFormationPosition(Vector3* place, Vector3* speed) override
+    {
+        *place = position;
+        *speed = Vector3();
+    }
+    bool IsFlightLeader() override { return false; }
+    bool IsPlayerMothership() override { return playerMothership; }
+    bool IsInterceptor() override { return true; }
+    bool IsCorvette() override { return false; }
+    bool IsBigShip() override { return false; }
+    bool IsStation() override { return false; }
+    Vector3 GetTractorBeamPoint(const Vector3&) override { return position; }
+    bool IsFearless() override { return false; }
+    void StartAMS() override {}
+    void StopAMS() override {}
+    void StartCloaking() override {}
+    void StopCloaking() override {}
+    void StartRepairers() override {}
+    void StopRepairers() override {}
+    float GetRepairRate() override { return 0.0f; }
+    void RepairCarcass(BaseCarcass*, float) override {}
+    void SetBodyFlag() override {}
+    void ClearBodyFlag() override {}
+    void EnableCollisions() override {}
+    void DisableCollisions() override {}
+    bool SetFlightFlag(int) override { return false; }
+
+    BaseCarcass* obstacle = nullptr;
+    std::vector<Vector3> obstacleProbes;
+
+private:
+    CommandQueue m_queue;
+};
