@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/KinematicCarcass.h"
 
 #include <cmath>
 
@@ -84,7 +85,8 @@ void PilotAI::OnAttach(GamePilot* pilot)
         return;
     }
     m_pilot.Assign(pilot);
-    ship->SetMass(ship->GetMassValue() + kAIMass);
+    // The body carries the AI's mass; the ship's own value stays, so saves do not keep it.
+    ship->GetBody().SetMass(ship->GetMassValue() + kAIMass);
 }
 
 void PilotAI::OnDetach()
@@ -93,7 +95,7 @@ void PilotAI::OnDetach()
     if (pilot == nullptr)
         return;
     if (ShipCarcass* ship = pilot->GetShip())
-        ship->SetMass(ship->GetMassValue() - kAIMass);
+        ship->GetBody().SetMass(ship->GetMassValue());
 }
 
 int32_t PilotAI::GetStrategyClassID() const

@@ -69,10 +69,10 @@ public:
     const ClassID& GetClassID() const override { return GetStaticClassID(); }
     bool IsKindOf(const ClassID& id) const override;
 
-    // Holds the pilot and adds 0.1 to its ship's mass; logged and nothing held without a pilot or
-    // without its ship.
+    // Holds the pilot and makes its ship's body 0.1 heavier than the ship's mass (which saves
+    // keep); logged and nothing held without a pilot or without its ship.
     void OnAttach(GamePilot* pilot);
-    // Takes the 0.1 off the ship again; a dead pilot is only let go of. The reference stays.
+    // Takes the 0.1 off the body again; a dead pilot is only let go of. The reference stays.
     void OnDetach();
     // 1 when the command was taken (also when it then had no effect), 0 when the ship's modules
     // should have it; 1 for null. May kill the pilot, which deletes this AI: nothing is touched

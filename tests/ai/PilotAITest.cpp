@@ -2,6 +2,7 @@
 #include "ai/AIParameters.h"
 #include "ai/CommandSamples.h"
 #include "game/DebugKeys.h"
+#include "game/Game.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/SpecialTestClasses.h"
 #include "ships/physics/KinematicCarcass.h"
@@ -14,6 +15,7 @@
 namespace
 {
 using IdMap = std::map<int32_t, int32_t>;
+constexpr float kTick = 1.0f / 30.0f;
 
 // The pilot-killing order, which no command class carries.
 class KillPilotCommand final : public EmptyCommand
@@ -222,6 +224,21 @@ TEST_F(PilotAITest, AnUpdateRunsTheStrategyOnTheClockAndClearsTheQueue)
     EXPECT_EQ(watcher.GetPilot(), nullptr);
 }
 
+TEST_F(PilotAITest, TheStateLineShowsWhileAskedForAndAStrategyRuns)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    g_AIShowState = 1;
+    ai.Update(kTick);
+    EXPECT_EQ(ship->GetDebugText(), nullptr);
+    PilotAITestAccess::Place(ai, PilotAI::kStand);
+    ai.Update(kTick);
+    EXPECT_NE(ship->GetDebugText(), nullptr);
+    g_AIShowState = 0;
+    ai.Update(kTick);
+    EXPECT_EQ(ship->GetDebugText(), nullptr);
+}
+
 // The steering the tasks add along the nose becomes the throttle; small changes stay with the AI.
 TEST_F(PilotAITest, SteeringAlongTheNoseSetsTheThrottle)
 {
@@ -281,30 +298,33 @@ TEST_F(PilotAITest, AttachingAddsAndDetachingTakesTheAIsMass)
     const int32_t references = ace->GetRefCount();
     ship->SetPilot(ace);
     ASSERT_NE(ace->GetAI(), nullptr);
-    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.1f);
+    // The body carries it; the ship's own value, which saves keep, does not.
     EXPECT_FLOAT_EQ(ship->GetMass(), 10.1f);
+    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.0f);
     // The ship and the AI each count the pilot.
     EXPECT_EQ(ace->GetRefCount(), references + 2);
 
     PilotAI second;
     second.OnAttach(ace);
-    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.2f);
+    EXPECT_EQ(ace->GetRefCount(), references + 3);
     second.OnDetach();
-    EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.1f);
+    EXPECT_FLOAT_EQ(ship->GetMass(), 10.0f);
     EXPECT_EQ(second.GetPilot(), ace);
+    EXPECT_EQ(ace->GetRefCount(), references + 3);
 
-    // The pilot's own AI goes with the ship and takes its mass along.
+    // The pilot's own AI goes with the ship.
     ship->SetPilot(nullptr);
     EXPECT_EQ(ace->GetAI(), nullptr);
+    EXPECT_FLOAT_EQ(ship->GetMass(), 10.0f);
     EXPECT_FLOAT_EQ(ship->GetMassValue(), 10.0f);
     // A dead pilot is only let go of.
     ship->SetPilot(ace);
     second.OnAttach(ace);
     ace->Kill();
-    const float mass = ship->GetMassValue();
+    const float mass = ship->GetMass();
     second.OnDetach();
     EXPECT_EQ(second.GetPilot(), nullptr);
-    EXPECT_FLOAT_EQ(ship->GetMassValue(), mass);
+    EXPECT_FLOAT_EQ(ship->GetMass(), mass);
 }
 
 // The answers without a pilot, with a dead one and with a pilot who lost the ship.

@@ -1,4 +1,5 @@
 #include "ai/CommandKinds.h"
+#include "ai/PilotAI.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/GamePilot.h"
 #include "pilots/SpecialTestClasses.h"
@@ -115,15 +116,20 @@ TEST_F(PilotShipTest, ADefendOrderFindsThePilotAndItsShip)
     EXPECT_EQ(CommandDefend(ship->GetUniqID()).GetPilot(), nullptr);
 }
 
-TEST_F(PilotShipTest, APilotWithoutAIPassesOrdersToTheModules)
+// The pilot's AI has the first word: what it takes never reaches the modules.
+TEST_F(PilotShipTest, OrdersThePilotsAIRefusesGoToTheModules)
 {
     TestShip* ship = MakeShip();
     auto* cannon = static_cast<TestBigGun*>(Fit(*ship, "cannon"));
-    cannon->GetReceiver().Set(0x400000);
+    cannon->GetReceiver().Set(0x400000 | 0x2000);
     ship->SetPilot(NewPilot("ace"));
-    CommandDefend command;
-    EXPECT_EQ(ship->OnCommand(&command), 1);
+    CommandDefend taken;
+    EXPECT_EQ(ship->OnCommand(&taken), 1);
+    EXPECT_EQ(cannon->commands, 0);
+    CommandAttackFrontalFail refused{UniqID(5)};
+    EXPECT_EQ(ship->OnCommand(&refused), 1);
     EXPECT_EQ(cannon->commands, 1);
+    ship->GetPilot()->GetAI()->GetCommandQueue()->Clear();
 }
 
 // The minimal record carries the ship by name with its own minimal record; loading makes the ship

@@ -266,7 +266,7 @@ TEST_F(PilotTest, DamagedRecordsAreRefused)
         GamePilot copy;
         EXPECT_FALSE(copy.LoadState(in)) << length;
     }
-    // A record with a pilot AI cannot be read yet: it fails with the pilot's name.
+    // A record that announces a pilot AI but holds none fails in the AI's record.
     std::vector<unsigned char> withAI = full;
     MemoryStream probe = StreamOf(full);
     GamePilot reader;
@@ -276,7 +276,6 @@ TEST_F(PilotTest, DamagedRecordsAreRefused)
     MemoryStream aiIn = StreamOf(withAI);
     GamePilot aiCopy;
     EXPECT_FALSE(aiCopy.LoadState(aiIn));
-    EXPECT_NE(LoggedText().find("GamePilot::LoadState('Hero')"), std::string::npos);
 }
 
 // Counts in saved sets are refused before anything is made when the stream cannot hold them.
