@@ -40,6 +40,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/ShipScene.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,20 +55,6 @@ namespace
 constexpr float kTick = 1.0f / 30.0f;
 constexpr int kWarmUpTicks = 30;
 constexpr int kTimedTicks = 150;
-// The edge of the cube each hull has to itself.
-constexpr float kSpacePerHull = 70.0f;
-
-double ThreadCpuMillis()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-float Uniform(float low, float high)
-{
-    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
-}
 
 struct Result
 {
@@ -128,12 +115,7 @@ Scene ShipScene()
 {
     return {[](int index) -> BaseCarcass*
             {
-                ModuleManager& modules = *Root::Find<ModuleManager>();
-                auto* ship = static_cast<ShipCarcass*>(
-                    modules.CreateCarcassFromDesc(index % 5 == 4 ? "corvette_std" : "fighter_std"));
-                // The hulls live through the run whatever they meet.
-                ship->SetMaxHitPoints(1e9f);
-                ship->SetHitPoints(1e9f);
+                ShipCarcass* ship = MakeBenchShip(index % 5 == 4 ? "corvette_std" : "fighter_std");
                 // Every fifth ship runs a booster in place of its engine.
                 if (index % 5 == 0)
                 {
@@ -173,19 +155,10 @@ Result Run(const Scene& scene, int count, bool broadPhase)
 {
     CollisionManager& collision = *Root::Find<CollisionManager>();
     collision.SetBroadPhase(broadPhase);
-    SeedRand(static_cast<uint32_t>(count));
-    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
     std::vector<BaseCarcass*> hulls;
     for (int i = 0; i < count; ++i)
-    {
-        BaseCarcass* hull = scene.make(i);
-        hull->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
-        // Drifting inwards a little, so the scene does not thin out.
-        const Vector3 drift =
-            Vector3(Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)) - hull->GetPosition() * 0.05f;
-        hull->GetBody().SetVelocity(Vector3d(drift));
-        hulls.push_back(hull);
-    }
+        hulls.push_back(scene.make(i));
+    ScatterHulls(hulls);
     Layer& objects = *Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
     double askCpu = 0.0;
     const auto tick = [&]()
@@ -350,20 +323,8 @@ int main()
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "hull_bench"))
         return 1;
-    LayerManager* layers = Root::Find<LayerManager>();
-    // As the game makes them, but the game objects take the step as it is given.
-    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
-
-    // The demo's hull, module and ship-description databases of the program folder.
-    ModuleManager& modules = *Root::Find<ModuleManager>();
-    if (!modules.LoadCarcassXML("DATA\\GAME\\carcasses.xml") ||
-        !modules.LoadModuleXML("DATA\\GAME\\modules.xml") ||
-        !modules.LoadShipDescriptionsXML("DATA\\GAME\\ShipDescriptions.xml"))
-    {
-        std::fprintf(stderr, "hull_bench: the demo databases under DATA\\GAME cannot be read\n");
+    if (!PrepareShipWorld("hull_bench"))
         return 1;
-    }
     const struct
     {
         const char* name;

@@ -1,0 +1,256 @@
+// Measures the pilot AI's share of a game tick and prints it beside its goals. Not a test; run it
+// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench
+//
+// N = 50, 100, 250 and 500 demo fighters ("fighter_std") flown by pilots of the demo database, in
+// the hull benchmark's scene (constant density, drifting). Every tick a fifth of them receive an
+// order through their receivers, a SmallShipSkipperDevice and a LevelDevice on each ship's pilot AI
+// steer it towards a point moving on a circle, and the game's layer pass (bodies, modules, pilots
+// and their AI) and collision pass run. The AI's share is the CPU time of such a tick less that of
+// the same ships without pilots, orders and devices, measured in the same run. The baseline is the
+// same devices and throttle rule over flat arrays of positions, velocities and orientations, behind
+// scripted services. Goals: the AI's share at 500 within 1.5 ms and at most 6 x the baseline, its
+// cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within 10 ms of one core,
+// and no allocation in the device steps.
+
+#include "ai/CommandKinds.h"
+#include "ai/PilotAI.h"
+#include "ai/SkipperDevices.h"
+#include "game/Game.h"
+#include "game/GameSession.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "script/ScriptDispatcher.h"
+#include "ships/physics/CollisionManager.h"
+#include "tests/ai/ScriptedServices.h"
+#include "tools/bench/BenchSetup.h"
+#include "tools/bench/ShipScene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr float kTick = 1.0f / 30.0f;
+constexpr int kWarmUpTicks = 30;
+constexpr int kTimedTicks = 150;
+constexpr float kCircleRadius = 400.0f;
+
+long g_allocations = 0;
+
+// The point ship i steers to at the clock: on a circle, each ship a little further round.
+Vector3 CirclePoint(size_t i, float clock)
+{
+    const float angle = 0.3f * clock + 0.05f * static_cast<float>(i);
+    return {kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle)};
+}
+
+struct Steering
+{
+    SmallShipSkipperDevice skipper{3.0f, 0.17453292f};
+    LevelDevice level;
+};
+
+struct TickResult
+{
+    double millisPerTick = 0.0;
+    double deviceMillisPerTick = 0.0;
+    long deviceAllocations = 0;
+};
+
+// count fighters ticked; with pilots, each gets its orders and devices.
+TickResult RunScene(int count, bool piloted)
+{
+    static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
+    std::vector<BaseCarcass*> hulls;
+    for (int i = 0; i < count; ++i)
+        hulls.push_back(MakeBenchShip("fighter_std"));
+    ScatterHulls(hulls);
+    std::vector<std::unique_ptr<Steering>> steering;
+    if (piloted)
+    {
+        for (size_t i = 0; i < hulls.size(); ++i)
+        {
+            auto* ship = static_cast<ShipCarcass*>(hulls[i]);
+            ship->SetPilot(Root::GetPilotManager()->CreatePilot(kPilots[i % 4]));
+            steering.push_back(std::make_unique<Steering>());
+            steering.back()->skipper.Attach(ship->GetPilot()->GetAI());
+            steering.back()->level.Attach(ship->GetPilot()->GetAI());
+        }
+    }
+    LayerManager& layers = *Root::Find<LayerManager>();
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    TickResult result;
+    float clock = 0.0f;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const bool timed = tick >= kWarmUpTicks;
+        const double start = ThreadCpuMillis();
+        if (piloted)
+        {
+            for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
+            {
+                CommandSupportMe order(hulls[(i + 1) % hulls.size()]);
+                hulls[i]->GetReceiver().OnCommand(&order);
+            }
+            const double devices = ThreadCpuMillis();
+            const long allocations = g_allocations;
+            for (size_t i = 0; i < steering.size(); ++i)
+            {
+                steering[i]->skipper.Process(CirclePoint(i, clock), kTick);
+                steering[i]->level.Process(kTick);
+            }
+            if (timed)
+            {
+                result.deviceMillisPerTick += ThreadCpuMillis() - devices;
+                result.deviceAllocations += g_allocations - allocations;
+            }
+        }
+        layers.UpdatePass2(kTick);
+        collision.Update();
+        clock += kTick;
+        if (timed)
+            result.millisPerTick += ThreadCpuMillis() - start;
+    }
+    result.millisPerTick /= kTimedTicks;
+    result.deviceMillisPerTick /= kTimedTicks;
+    for (BaseCarcass* hull : hulls)
+    {
+        if (GamePilot* pilot = static_cast<ShipCarcass*>(hull)->GetPilot())
+            pilot->Kill();
+        hull->Kill();
+    }
+    EmptyGameTrash();
+    return result;
+}
+
+// The same devices and throttle rule for count ships whose state lies in flat arrays, read through
+// scripted services; the CPU time per tick.
+double FlatBaseline(int count)
+{
+    std::vector<Vector3> positions(static_cast<size_t>(count));
+    std::vector<Vector3> velocities(static_cast<size_t>(count));
+    std::vector<Quaternion> orientations(static_cast<size_t>(count));
+    std::vector<float> throttles(static_cast<size_t>(count));
+    SeedRand(static_cast<uint32_t>(count));
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        positions[i] = {Uniform(-300, 300), Uniform(-300, 300), Uniform(-300, 300)};
+        velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
+        orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
+    }
+    ScriptedServices services;
+    services.mass = 12.1f;
+    services.maxSpeed = 140.0f;
+    services.pushes.reserve(16);
+    Steering devices;
+    devices.skipper.Attach(&services);
+    devices.level.Attach(&services);
+    double cpu = 0.0;
+    float clock = 0.0f;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            services.position = positions[i];
+            services.velocity = velocities[i];
+            services.orientation = orientations[i];
+            services.steering = Vector3();
+            services.pushes.clear();
+            devices.skipper.Process(CirclePoint(i, clock), kTick);
+            devices.level.Process(kTick);
+            const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
+            const float full = services.GetFullSpeedForce() * kTick;
+            throttles[i] = full > 0.01f ? std::fmin(along / full, 1.0f) : 0.0f;
+        }
+        clock += kTick;
+        if (tick >= kWarmUpTicks)
+            cpu += ThreadCpuMillis() - start;
+    }
+    return cpu / kTimedTicks;
+}
+} // namespace
+
+void* operator new(size_t size)
+{
+    ++g_allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+int main()
+{
+    VFS vfs(".");
+    if (!StartBenchEngine(vfs, "ai_bench") || !PrepareShipWorld("ai_bench"))
+        return 1;
+    PilotManager& pilots = *Root::GetPilotManager();
+    if (!pilots.LoadPilotXML("DATA\\GAME\\pilots.xml") || !pilots.LoadPerkXML("DATA\\GAME\\perks.xml") ||
+        !Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"))
+    {
+        std::fprintf(stderr, "ai_bench: the demo pilot database or hooks script did not load\n");
+        return 1;
+    }
+    // A running game: the ships keep their pilots' hook answers for a while, as in a mission.
+    Root::GetGame()->SetTimeSpeed(1);
+
+    const int counts[] = {50, 100, 250, 500};
+    double perShipAt50 = 0.0;
+    double perShipAt500 = 0.0;
+    std::printf("%6s %12s %12s %12s %14s %12s %14s\n", "ships", "ms/tick", "us/ship", "AI ms", "devices ms",
+                "baseline ms", "device allocs");
+    long allocations = 0;
+    TickResult at500;
+    double shareAt500 = 0.0;
+    double baselineAt500 = 0.0;
+    for (const int count : counts)
+    {
+        const TickResult bare = RunScene(count, false);
+        const TickResult flown = RunScene(count, true);
+        const double baseline = FlatBaseline(count);
+        const double share = flown.millisPerTick - bare.millisPerTick;
+        const double perShip = share * 1000.0 / count;
+        allocations += flown.deviceAllocations;
+        std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld\n", count, flown.millisPerTick,
+                    flown.millisPerTick * 1000.0 / count, share, flown.deviceMillisPerTick, baseline,
+                    flown.deviceAllocations);
+        if (count == 50)
+            perShipAt50 = perShip;
+        if (count == 500)
+        {
+            perShipAt500 = perShip;
+            at500 = flown;
+            shareAt500 = share;
+            baselineAt500 = baseline;
+        }
+    }
+    std::printf("AI's share at 500: %.3f ms per tick (goal <= 1.5 ms): %s\n", shareAt500,
+                shareAt500 <= 1.5 ? "met" : "NOT met");
+    const double ratio = shareAt500 / baselineAt500;
+    std::printf("AI's share / flat baseline at 500: %.2f (goal <= 6): %s\n", ratio,
+                ratio <= 6.0 ? "met" : "NOT met");
+    const double growth = perShipAt500 / perShipAt50;
+    std::printf("AI's cost per ship at 500 / at 50: %.2f (goal <= 1.3): %s\n", growth,
+                growth <= 1.3 ? "met" : "NOT met");
+    std::printf("whole tick at 500: %.3f ms (goal <= 10 ms): %s\n", at500.millisPerTick,
+                at500.millisPerTick <= 10.0 ? "met" : "NOT met");
+    std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
+                allocations == 0 ? "met" : "NOT met");
+    Root::Find<Engine3D>()->Release(true);
+    DeleteRoot();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the hull and AI benchmarks share: the thread's CPU clock, the game
+// layers, the demo's hull, module and ship-description databases, ships that
+// live through a run whatever they meet, and hulls scattered at constant
+// density (the volume grows with their number) drifting inwards a little.
+
+#include "core/Rand.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
+#include "game/Root.h"
+#include "ships/ModuleManager.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/KinematicCarcass.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+// The edge of the cube each hull has to itself.
+constexpr float kSpacePerHull = 70.0f;
+
+inline double ThreadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline float Uniform(float low, float high)
+{
+    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
+}
+
+// The game layers as the game makes them, but the game objects take the step as it is given; then
+// the demo databases of the program folder. False after a message naming the program when they
+// cannot be read.
+inline bool PrepareShipWorld(const char* program)
+{
+    LayerManager* layers = Root::Find<LayerManager>();
+    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+        layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
+    ModuleManager& modules = *Root::Find<ModuleManager>();
+    if (!modules.LoadCarcassXML("DATA\\GAME\\carcasses.xml") ||
+        !modules.LoadModuleXML("DATA\\GAME\\modules.xml") ||
+        !modules.LoadShipDescriptionsXML("DATA\\GAME\\ShipDescriptions.xml"))
+    {
+        std::fprintf(stderr, "%s: the demo databases under DATA\\GAME cannot be read\n", program);
+        return false;
+    }
+    return true;
+}
+
+// A ship of the demo description that lives through the run whatever it meets.
+inline ShipCarcass* MakeBenchShip(const char* description)
+{
+    auto* ship = static_cast<ShipCarcass*>(Root::Find<ModuleManager>()->CreateCarcassFromDesc(description));
+    ship->SetMaxHitPoints(1e9f);
+    ship->SetHitPoints(1e9f);
+    return ship;
+}
+
+// Places the hulls at random in a cube of kSpacePerHull per hull, each drifting at random and a
+// little inwards, so that some pairs meet every tick and the scene does not thin out. The random
+// generator is seeded with the count, so a run of a size is the same every time.
+inline void ScatterHulls(const std::vector<BaseCarcass*>& hulls)
+{
+    SeedRand(static_cast<uint32_t>(hulls.size()));
+    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(hulls.size()));
+    for (BaseCarcass* hull : hulls)
+    {
+        hull->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
+        const Vector3 drift =
+            Vector3(Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)) - hull->GetPosition() * 0.05f;
+        hull->GetBody().SetVelocity(Vector3d(drift));
+    }
+}
