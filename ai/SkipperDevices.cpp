@@ -218,24 +218,24 @@ bool SkipperDevice::IsFacing(const Vector3& way)
     return AngleBetweenVectors(way, Forward(*m_services)) < m_turnAngle;
 }
 
-void SkipperDevice::Process(const Vector3& point, float dt, float speed)
+template <class ThrustFn> void SkipperDevice::Steer(const Vector3& point, float dt, ThrustFn thrust)
 {
     Vector3 way;
     if (!IsAway(point, way))
         return;
     if (IsFacing(way))
-        m_thrust.Process(point, dt, speed);
+        thrust();
     m_heading.Process(way, dt);
+}
+
+void SkipperDevice::Process(const Vector3& point, float dt, float speed)
+{
+    Steer(point, dt, [&] { m_thrust.Process(point, dt, speed); });
 }
 
 void SkipperDevice::Process(const Vector3& point, float dt)
 {
-    Vector3 way;
-    if (!IsAway(point, way))
-        return;
-    if (IsFacing(way))
-        m_thrust.Process(point, dt);
-    m_heading.Process(way, dt);
+    Steer(point, dt, [&] { m_thrust.Process(point, dt); });
 }
 
 bool SkipperDevice::SaveState(StreamOut& out)
@@ -254,36 +254,10 @@ bool SkipperDevice::LoadState(StreamIn& in)
     return m_thrust.LoadState(in) && ok;
 }
 
-void SmallShipSkipperDevice::Turn(const Vector3& way, float dt)
-{
-    m_heading.Process(way, dt);
-    PilotServices& services = *m_services;
-    if (way.Length() > 3.0f * services.GetSize())
-        services.AddSteering(Forward(services) * (services.GetFullSpeedForce() * dt * kTurnThrust));
-}
-
-void SmallShipSkipperDevice::Process(const Vector3& point, float dt, float speed)
+template <class ThrustFn>
+void SmallShipSkipperDevice::SteerSmall(const Vector3& point, float dt, ThrustFn thrust)
 {
     // A bad number would spread through the body into every position it touches.
-    const bool badPoint = !IsFinite(point);
-    if (badPoint)
-        LogError("SmallShipSkipperDevice::Process desiredPos bad\n");
-    if (std::isnan(speed))
-        LogError("SmallShipSkipperDevice::Process desiredSpeed bad\n");
-    Vector3 way;
-    if (badPoint || std::isnan(speed) || !IsAway(point, way))
-        return;
-    if (!IsFacing(way))
-    {
-        Turn(way, dt);
-        return;
-    }
-    m_thrust.Process(point, dt, speed);
-    m_heading.Process(way, dt);
-}
-
-void SmallShipSkipperDevice::Process(const Vector3& point, float dt)
-{
     if (!IsFinite(point))
     {
         LogError("SmallShipSkipperDevice::Process desiredPos bad\n");
@@ -292,13 +266,34 @@ void SmallShipSkipperDevice::Process(const Vector3& point, float dt)
     Vector3 way;
     if (!IsAway(point, way))
         return;
-    if (!IsFacing(way))
+    if (IsFacing(way))
     {
-        Turn(way, dt);
+        thrust();
+        m_heading.Process(way, dt);
         return;
     }
-    m_thrust.Process(point, dt);
+    // Turning, with some thrust ahead towards a point farther than three ship sizes.
     m_heading.Process(way, dt);
+    PilotServices& services = *m_services;
+    if (way.Length() > 3.0f * services.GetSize())
+        services.AddSteering(Forward(services) * (services.GetFullSpeedForce() * dt * kTurnThrust));
+}
+
+void SmallShipSkipperDevice::Process(const Vector3& point, float dt, float speed)
+{
+    if (std::isnan(speed))
+    {
+        LogError("SmallShipSkipperDevice::Process desiredSpeed bad\n");
+        if (!IsFinite(point))
+            LogError("SmallShipSkipperDevice::Process desiredPos bad\n");
+        return;
+    }
+    SteerSmall(point, dt, [&] { m_thrust.Process(point, dt, speed); });
+}
+
+void SmallShipSkipperDevice::Process(const Vector3& point, float dt)
+{
+    SteerSmall(point, dt, [&] { m_thrust.Process(point, dt); });
 }
 
 void FollowDevice::Attach(PilotServices* services)

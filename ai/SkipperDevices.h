@@ -109,6 +109,10 @@ protected:
     float m_turnAngle;
     HeadingDevice m_heading;
     ThrustDevice m_thrust;
+
+private:
+    // Both forms of Process, thrust() being the thrust device's call.
+    template <class ThrustFn> void Steer(const Vector3& point, float dt, ThrustFn thrust);
 };
 
 // The skipper of a small ship, which keeps 30 % thrust ahead while it turns towards a distant
@@ -121,8 +125,8 @@ public:
     void Process(const Vector3& point, float dt) override;
 
 private:
-    // Turning, plus the thrust ahead towards a point farther than three ship sizes.
-    void Turn(const Vector3& way, float dt);
+    // Both forms of Process, thrust() being the thrust device's call.
+    template <class ThrustFn> void SteerSmall(const Vector3& point, float dt, ThrustFn thrust);
 };
 
 // Keeps a ship at a slot that moves with a velocity (a formation or escort place).
