@@ -23,6 +23,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "tests/ai/ScriptedServices.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/CountingNew.h"
 #include "tools/bench/ShipScene.h"
 
 #include <cmath>
@@ -38,8 +39,6 @@ constexpr float kTick = 1.0f / 30.0f;
 constexpr int kWarmUpTicks = 30;
 constexpr int kTimedTicks = 150;
 constexpr float kCircleRadius = 400.0f;
-
-long g_allocations = 0;
 
 // The point ship i steers to at the clock: on a circle, each ship a little further round.
 Vector3 CirclePoint(size_t i, float clock)
@@ -174,24 +173,6 @@ double FlatBaseline(int count)
     return cpu / kTimedTicks;
 }
 } // namespace
-
-void* operator new(size_t size)
-{
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 int main()
 {

@@ -10,6 +10,7 @@
 
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/weapons/PredictedAim.h"
+#include "tools/bench/CountingNew.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,6 @@
 
 namespace
 {
-long g_allocations = 0;
 volatile float g_sink = 0.0f;
 
 double ThreadCpuMillis()
@@ -114,24 +114,6 @@ Measure MeasureTicks(int count, float dt)
     return {ticks[150], allocations, double(fleet.passes) / double(fleet.steps)};
 }
 } // namespace
-
-void* operator new(size_t size)
-{
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 int main()
 {
