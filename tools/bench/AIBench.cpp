@@ -4,13 +4,14 @@
 // N = 50, 100, 250 and 500 demo fighters ("fighter_std") flown by pilots of the demo database, in
 // the hull benchmark's scene (constant density, drifting). Every tick a fifth of them receive an
 // order through their receivers, a SmallShipSkipperDevice and a LevelDevice on each ship's pilot AI
-// steer it towards a point moving on a circle, and the game's layer pass (bodies, modules, pilots
-// and their AI) and collision pass run. The AI's share is the CPU time of such a tick less that of
-// the same ships without pilots, orders and devices, measured in the same run. The baseline is the
-// same devices and throttle rule over flat arrays of positions, velocities and orientations, behind
-// scripted services. Goals: the AI's share at 500 within 1.5 ms and at most 6 x the baseline, its
-// cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within 10 ms of one core,
-// and no allocation in the device steps.
+// steer it towards a point circling its starting place, the pilots (and so their AI) update, and
+// the game's layer pass (bodies, modules) and collision pass run. The AI's share is the CPU time of
+// the orders, the devices and the pilots' updates; the pilots are updated by the benchmark itself
+// rather than by their layer, so that it is timed apart. The baseline is the same devices and
+// throttle rule over flat arrays of positions, velocities and orientations, behind scripted
+// services, measured in the same run. Goals: the AI's share at 500 within 1.5 ms and at most 6 x
+// the baseline, its cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within
+// 10 ms of one core, and no allocation in the device steps.
 
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
@@ -38,13 +39,14 @@ namespace
 constexpr float kTick = 1.0f / 30.0f;
 constexpr int kWarmUpTicks = 30;
 constexpr int kTimedTicks = 150;
-constexpr float kCircleRadius = 400.0f;
+constexpr float kCircleRadius = 100.0f;
 
-// The point ship i steers to at the clock: on a circle, each ship a little further round.
-Vector3 CirclePoint(size_t i, float clock)
+// The point ship i steers to at the clock: on a circle around its starting place, each ship a
+// little further round.
+Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)
 {
     const float angle = 0.3f * clock + 0.05f * static_cast<float>(i);
-    return {kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle)};
+    return centre + Vector3(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
 }
 
 struct Steering
@@ -56,31 +58,36 @@ struct Steering
 struct TickResult
 {
     double millisPerTick = 0.0;
+    // The orders, the devices and the pilots' updates.
+    double aiMillisPerTick = 0.0;
     double deviceMillisPerTick = 0.0;
     long deviceAllocations = 0;
 };
 
-// count fighters ticked; with pilots, each gets its orders and devices.
-TickResult RunScene(int count, bool piloted)
+// count piloted fighters ticked with their orders and devices.
+TickResult RunScene(int count)
 {
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
     std::vector<BaseCarcass*> hulls;
     for (int i = 0; i < count; ++i)
         hulls.push_back(MakeBenchShip("fighter_std"));
     ScatterHulls(hulls);
-    std::vector<std::unique_ptr<Steering>> steering;
-    if (piloted)
-    {
-        for (size_t i = 0; i < hulls.size(); ++i)
-        {
-            auto* ship = static_cast<ShipCarcass*>(hulls[i]);
-            ship->SetPilot(Root::GetPilotManager()->CreatePilot(kPilots[i % 4]));
-            steering.push_back(std::make_unique<Steering>());
-            steering.back()->skipper.Attach(ship->GetPilot()->GetAI());
-            steering.back()->level.Attach(ship->GetPilot()->GetAI());
-        }
-    }
     LayerManager& layers = *Root::Find<LayerManager>();
+    std::vector<std::unique_ptr<Steering>> steering;
+    std::vector<GamePilot*> pilots;
+    std::vector<Vector3> centres;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        auto* ship = static_cast<ShipCarcass*>(hulls[i]);
+        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[i % 4]);
+        ship->SetPilot(pilot);
+        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
+        pilots.push_back(pilot);
+        centres.push_back(ship->GetPosition());
+        steering.push_back(std::make_unique<Steering>());
+        steering.back()->skipper.Attach(pilot->GetAI());
+        steering.back()->level.Attach(pilot->GetAI());
+    }
     CollisionManager& collision = *Root::Find<CollisionManager>();
     TickResult result;
     float clock = 0.0f;
@@ -88,40 +95,41 @@ TickResult RunScene(int count, bool piloted)
     {
         const bool timed = tick >= kWarmUpTicks;
         const double start = ThreadCpuMillis();
-        if (piloted)
+        for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
         {
-            for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
-            {
-                CommandSupportMe order(hulls[(i + 1) % hulls.size()]);
-                hulls[i]->GetReceiver().OnCommand(&order);
-            }
-            const double devices = ThreadCpuMillis();
-            const long allocations = g_allocations;
-            for (size_t i = 0; i < steering.size(); ++i)
-            {
-                steering[i]->skipper.Process(CirclePoint(i, clock), kTick);
-                steering[i]->level.Process(kTick);
-            }
-            if (timed)
-            {
-                result.deviceMillisPerTick += ThreadCpuMillis() - devices;
-                result.deviceAllocations += g_allocations - allocations;
-            }
+            CommandSupportMe order(hulls[(i + 1) % hulls.size()]);
+            hulls[i]->GetReceiver().OnCommand(&order);
         }
+        const double devices = ThreadCpuMillis();
+        const long allocations = g_allocations;
+        for (size_t i = 0; i < steering.size(); ++i)
+        {
+            steering[i]->skipper.Process(CirclePoint(centres[i], i, clock), kTick);
+            steering[i]->level.Process(kTick);
+        }
+        const double devicesDone = ThreadCpuMillis();
+        const long deviceAllocations = g_allocations - allocations;
+        for (GamePilot* pilot : pilots)
+            pilot->Update(kTick);
+        const double aiDone = ThreadCpuMillis();
         layers.UpdatePass2(kTick);
         collision.Update();
         clock += kTick;
         if (timed)
+        {
             result.millisPerTick += ThreadCpuMillis() - start;
+            result.aiMillisPerTick += aiDone - start;
+            result.deviceMillisPerTick += devicesDone - devices;
+            result.deviceAllocations += deviceAllocations;
+        }
     }
     result.millisPerTick /= kTimedTicks;
+    result.aiMillisPerTick /= kTimedTicks;
     result.deviceMillisPerTick /= kTimedTicks;
+    for (GamePilot* pilot : pilots)
+        pilot->Kill();
     for (BaseCarcass* hull : hulls)
-    {
-        if (GamePilot* pilot = static_cast<ShipCarcass*>(hull)->GetPilot())
-            pilot->Kill();
         hull->Kill();
-    }
     EmptyGameTrash();
     return result;
 }
@@ -160,7 +168,7 @@ double FlatBaseline(int count)
             services.orientation = orientations[i];
             services.steering = Vector3();
             services.pushes.clear();
-            devices.skipper.Process(CirclePoint(i, clock), kTick);
+            devices.skipper.Process(CirclePoint(Vector3(), i, clock), kTick);
             devices.level.Process(kTick);
             const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
             const float full = services.GetFullSpeedForce() * kTick;
@@ -200,10 +208,9 @@ int main()
     double baselineAt500 = 0.0;
     for (const int count : counts)
     {
-        const TickResult bare = RunScene(count, false);
-        const TickResult flown = RunScene(count, true);
+        const TickResult flown = RunScene(count);
         const double baseline = FlatBaseline(count);
-        const double share = flown.millisPerTick - bare.millisPerTick;
+        const double share = flown.aiMillisPerTick;
         const double perShip = share * 1000.0 / count;
         allocations += flown.deviceAllocations;
         std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld\n", count, flown.millisPerTick,
