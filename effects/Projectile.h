@@ -93,7 +93,11 @@ public:
     const Vector3& GetDirection() const { return m_direction; }
     float GetTravelled() const { return m_travelled; }
     float GetDamage() const { return m_damage; }
+    int32_t GetDamageKind() const { return m_damageKind; }
     int32_t GetKind() const { return m_kind; }
+    float GetSpeed() const { return m_speed; }
+    float GetRange() const { return m_range; }
+    UniqID GetOwner() const { return m_owner; }
     bool IsAlive() const { return m_alive != 0; }
     bool IsActive() const { return m_active != 0; }
     bool IsMoving() const { return m_moving != 0; }

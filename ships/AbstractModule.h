@@ -57,6 +57,8 @@ public:
     // Gives the object its id and full hit points; false (nothing else done) when the id cannot
     // be given.
     virtual bool Init();
+    // Told after a saved game's objects were all loaded and linked; true.
+    virtual bool OnStateLoaded() { return true; }
     virtual float GetMass() const { return m_mass.Get(); }
     virtual void SetMass(float mass) { m_mass.Set(mass); }
     // Told by a hold that takes the object in or hands it out; nothing here.

@@ -2,12 +2,17 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Stream.h"
+#include "script/ScriptParam.h"
 #include "ships/ModuleArray.h"
+#include "ships/hulls/ShipCarcass.h"
 
 namespace
 {
 const ClassRegistrar kBaseModuleRegistrar(13, "BaseModule", 1);
 const ClassID CLSID_BaseModule(13);
+
+// The script class of a pilot's handle.
+constexpr int kPilotHandleClass = 22;
 
 constexpr WordValue kAttachTypeWords[] = {
     {"", ONLY_FIGHTER},
@@ -77,4 +82,16 @@ void BaseModule::MoveToTrash()
 {
     m_attachInfo = nullptr;
     GameObject::MoveToTrash();
+}
+
+float BaseModule::CallPilotHook(const char* hook, float value)
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr || ship->GetPilot() == nullptr)
+        return value;
+    ScriptParam call(hook, 2, 1);
+    call.PushHandle(kPilotHandleClass, ship->GetPilotUniqID());
+    call.PushNumber(value);
+    call.Execute();
+    return static_cast<float>(call.GetNumber(1));
 }

@@ -74,6 +74,11 @@ public:
     ShipCarcass* GetShip() const;
     int32_t GetAttachType() const { return m_attachType; }
 
+protected:
+    // The value passed through the mission script's pilot hook of that name (the pilot's handle and
+    // the value in, the first result out); the value itself without a ship or a live pilot.
+    float CallPilotHook(const char* hook, float value);
+
 private:
     class Receiver final : public FlagSet
     {

@@ -1,7 +1,6 @@
 #include "ships/SystemModule.h"
 
 #include "core/ClassRegistry.h"
-#include "script/ScriptParam.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace
@@ -9,15 +8,9 @@ namespace
 const ClassRegistrar kSystemModuleRegistrar(25, "SystemModule", 13);
 const ClassID CLSID_SystemModule(25);
 
-// The abstract weapon classes whose arrays a ship builds: the class rows the arrays test their
-// modules against. Their own classes come with the weapons and take these rows over.
-const ClassRegistrar kWeaponModuleRegistrar(14, "WeaponModule", 13);
-const ClassRegistrar kGunModuleRegistrar(15, "GunModule", 14);
-const ClassRegistrar kBigGunRegistrar(16, "BigGun", 15);
+// The launchers' abstract class, whose array a ship builds: the class row the array tests its
+// modules against. Its own class comes with the launchers and takes this row over.
 const ClassRegistrar kRocketModuleRegistrar(21, "RocketModule", 14);
-
-// The script class of a pilot's handle.
-constexpr int kPilotHandleClass = 22;
 } // namespace
 
 const ClassID& SystemModule::GetStaticClassID()
@@ -28,18 +21,6 @@ const ClassID& SystemModule::GetStaticClassID()
 bool SystemModule::IsKindOf(const ClassID& id) const
 {
     return id == CLSID_SystemModule || BaseModule::IsKindOf(id);
-}
-
-float SystemModule::CallPilotHook(const char* hook, float value)
-{
-    ShipCarcass* ship = GetShip();
-    if (ship == nullptr || ship->GetPilot() == nullptr)
-        return value;
-    ScriptParam call(hook, 2, 1);
-    call.PushHandle(kPilotHandleClass, ship->GetPilotUniqID());
-    call.PushNumber(value);
-    call.Execute();
-    return static_cast<float>(call.GetNumber(1));
 }
 
 void SystemModule::LeaveShipAndDie()

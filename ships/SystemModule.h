@@ -72,9 +72,6 @@ public:
     static constexpr uint32_t kPlaceToHangarBit = 0x8000000;
 
 protected:
-    // The value passed through the mission script's pilot hook of that name (the pilot's handle and
-    // the value in, the first result out); the value itself without a ship or a live pilot.
-    float CallPilotHook(const char* hook, float value);
     // A limited-use module's end: off its ship, then dead in the trash unless it already is.
     void LeaveShipAndDie();
 };

@@ -86,7 +86,7 @@ public:
     // Completes the explosion script's name; true.
     bool PostLoad() override;
     // Shows the hull when it is active and shown, else hides it; true.
-    virtual bool OnStateLoaded();
+    bool OnStateLoaded() override;
     // Takes the technology word, then gives the body the mass read; true.
     bool OnLoaded(const XML::XMLElement& element) override;
 

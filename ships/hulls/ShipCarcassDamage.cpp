@@ -15,6 +15,7 @@
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
+#include "ships/weapons/GunModule.h"
 
 #include <numbers>
 
@@ -194,9 +195,9 @@ bool ShipCarcass::HasEmptyGunGroup() const
     return false;
 }
 
-void ShipCarcass::ArmSnipeOut(float /*damageIncrease*/)
+void ShipCarcass::ArmSnipeOut(float damageIncrease)
 {
-    // Guns come with the weapons; until then there is nothing to arm.
+    ForEachModuleOf<GunModule>([damageIncrease](GunModule& gun) { gun.ArmSureShot(damageIncrease); });
 }
 
 bool ShipCarcass::IsShown() const

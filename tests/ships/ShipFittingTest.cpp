@@ -14,6 +14,8 @@
 namespace
 {
 constexpr int32_t kBigGunClass = 16;
+constexpr int32_t kSmallGunClass = 17;
+constexpr int32_t kTurretClass = 20;
 constexpr int32_t kRocketClass = 21;
 constexpr int32_t kSystemClass = 25;
 
@@ -34,11 +36,12 @@ TEST_F(ShipFittingTest, InitBuildsTheArraysOfTheRegisteredBasesAndOneSystemPoint
 {
     TestShip* ship = MakeShip();
     ASSERT_NE(ship, nullptr);
-    // Small guns and turrets have no classes yet, so only three arrays are built, in list order.
+    // One array per registered base, in list order: turrets, big guns, small guns, rockets, systems.
     std::vector<int32_t> classes;
     for (const std::unique_ptr<ModuleArray>& array : ship->GetModuleArrays())
         classes.push_back(array->GetAcceptedClass().GetID());
-    EXPECT_THAT(classes, ::testing::ElementsAre(kBigGunClass, kRocketClass, kSystemClass));
+    EXPECT_THAT(classes, ::testing::ElementsAre(kTurretClass, kBigGunClass, kSmallGunClass, kRocketClass,
+                                                kSystemClass));
     IndexedList<RefPoint> systems;
     ship->GetRefPointsOfType(RefPoint::kSystem, systems);
     EXPECT_THAT(PointNames(systems), ::testing::ElementsAre("SYSTEM1", "SYSTEM2", "SYSTEM3"));

@@ -277,7 +277,7 @@ TEST_F(ShipHullTest, TheFullRecordRoundTripsWithExtremeValuesByteForByte)
     for (int32_t i = 0; i < fitted.GetCount(); ++i)
         EXPECT_NE(fitted.GetItem(i)->GetAttachInfo(), nullptr) << "each bound module knows its record";
     EXPECT_EQ(copy->GetEnergy(), std::numeric_limits<float>::max());
-    ASSERT_EQ(copy->GetModuleArrays().size(), 3u);
+    ASSERT_EQ(copy->GetModuleArrays().size(), 5u);
     const ModuleAttachInfo* scanner = copy->FindArrayForClass(ClassID(kShipSystemClass))->GetRecord(0);
     ASSERT_NE(scanner->GetRefPoint(), nullptr);
     EXPECT_STREQ(scanner->GetRefPoint()->GetName().c_str(), "SYSTEM3");
@@ -325,7 +325,7 @@ TEST_F(ShipHullTest, AnArrayCountThatDiffersFromTheShipsArraysFailsBothLoads)
         size_t at = Drain(carcass).size();
         if (!minimal)
             at += 9 * 4 + 2 * 4 + 2 * 4 + 4; // caches, poisoning, the two empty effect lists, the pilot
-        ASSERT_EQ(record[at], 3u);
+        ASSERT_EQ(record[at], 5u);
         record[at] = 6;
         TestShip* copy = MakeShip();
         MemoryStream in(0);

@@ -8,7 +8,9 @@
 //   "biggun_a"   a big gun barrel with its "GUNPOINT:Muzzle";
 //   "launcher_a" a rocket pod with its "GUNPOINT:Tube";
 //   "turret_a"   a turret base whose "TURRETGUNS:Guns" point carries the rise
-//                angles and the barrels' mesh;
+//                angles and names the barrels' mesh "barrels_a";
+//   "barrels_a"  three barrels side by side along +z, a "GUNPOINT" at each muzzle;
+//   "laser_a"    a laser emitter with its "GUNPOINT:Lens";
 //   "corvette_a" a larger hull along +z with four "SMALLGUN" points, one
 //                "BIGGUN", one "TURRET", two engines and two glow flares.
 
@@ -145,7 +147,35 @@ inline Mesh TurretModuleMesh()
     mesh.materials.push_back(Textured("turret", "demo\\panel.dds"));
     mesh.parts.push_back(SpherePart(0.3f, 6, 12, 0));
     mesh.refPoints.push_back(
-        At("TURRETGUNS:Guns|MinRiseAngle=0 MaxRiseAngle=80 BarrelsMeshName=turret", 0.0f, 0.2f, 0.0f));
+        At("TURRETGUNS:Guns|MinRiseAngle=0 MaxRiseAngle=80 BarrelsMeshName=barrels_a", 0.0f, 0.2f, 0.0f));
+    return mesh;
+}
+
+inline Mesh BarrelsMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("barrels", "demo\\panel.dds"));
+    for (const float x : {-0.15f, 0.0f, 0.15f})
+    {
+        Part barrel = Box(0.04f, 0.04f, 0.35f, 0);
+        Place(barrel, {x, 0.0f, 0.35f}, {1, 1, 1});
+        mesh.parts.push_back(barrel);
+    }
+    mesh.refPoints.push_back(At("GUNPOINT:Left", -0.15f, 0.0f, 0.75f));
+    mesh.refPoints.push_back(At("GUNPOINT:Middle", 0.0f, 0.0f, 0.75f));
+    mesh.refPoints.push_back(At("GUNPOINT:Right", 0.15f, 0.0f, 0.75f));
+    return mesh;
+}
+
+inline Mesh LaserMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Textured("laser", "demo\\panel.dds"));
+    Part emitter = Box(0.15f, 0.15f, 0.6f, 0);
+    Place(emitter, {0.0f, 0.0f, 0.6f}, {1, 1, 1});
+    mesh.parts.push_back(emitter);
+    mesh.parts.push_back(SpherePart(0.2f, 6, 8, 0));
+    mesh.refPoints.push_back(At("GUNPOINT:Lens", 0.0f, 0.0f, 1.25f));
     return mesh;
 }
 } // namespace ImdWriter

@@ -221,6 +221,8 @@ int main(int argc, char** argv)
         {"biggun_a", BigGunMesh},
         {"launcher_a", LauncherMesh},
         {"turret_a", TurretModuleMesh},
+        {"barrels_a", BarrelsMesh},
+        {"laser_a", LaserMesh},
         {"corvette_a", CorvetteMesh},
     };
     for (const auto& mesh : meshes)
