@@ -1,9 +1,10 @@
 #pragma once
 // The world of the fuzz targets that load ship records: a scratch folder with the
 // fighter and module meshes and a small carcass and module database (the tests'
-// own ship class, an interceptor and a corvette; the tests' fitted modules and
-// one system module of each class by its class name), mounted, with a partial
-// root of the layers, the collision manager and the module manager.
+// own ship class, an interceptor and a corvette; the tests' fitted modules,
+// one system module of each class and one weapon of each class by its class
+// name), mounted, with a partial root of the layers, the collision manager and
+// the module manager.
 
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -36,6 +37,9 @@ inline ModuleManager* SetUpShipWorld(const char* target)
     WriteShipWorldMesh(folder, "fighter_a", ImdWriter::FighterMesh());
     WriteShipWorldMesh(folder, "biggun_a", ImdWriter::BigGunMesh());
     WriteShipWorldMesh(folder, "launcher_a", ImdWriter::LauncherMesh());
+    WriteShipWorldMesh(folder, "turret_a", ImdWriter::TurretModuleMesh());
+    WriteShipWorldMesh(folder, "barrels_a", ImdWriter::BarrelsMesh());
+    WriteShipWorldMesh(folder, "laser_a", ImdWriter::LaserMesh());
     std::ofstream(folder / "carcasses.xml")
         << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues())
         << ShipElement("Interceptor", "fighter", ShipValues())
@@ -43,6 +47,14 @@ inline ModuleManager* SetUpShipWorld(const char* target)
     std::string elements = FittedModuleElements();
     for (const auto& [tag, keys] : SystemModuleKeys())
         elements += SystemElement(tag.c_str(), tag.c_str());
+    elements +=
+        WeaponElement("SmallGun", "SmallGun", "", {}, BulletElement()) +
+        WeaponElement("SimpleBigGun", "SimpleBigGun", "biggun_a", {}, BulletElement("30", "100", "", "BIG")) +
+        WeaponElement("LaserGun", "LaserGun", "laser_a", {},
+                      Child("damage", "20") + Child("sfx_index", "0") + Child("damage_type", "LASER")) +
+        WeaponElement("TurretModule", "TurretModule", "turret_a",
+                      {{"azimuth_rotation_speed", "90"}, {"rise_angle_rotation_speed", "60"}},
+                      BulletElement("8", "300", "", ""));
     std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());

@@ -20,37 +20,6 @@
 #include <string>
 #include <vector>
 
-// A weapon element of the class with every key a gun reads; values replace the defaults, and "own"
-// adds the class's own children (a "BulletParams" element, a laser's keys).
-inline std::string WeaponElement(const char* tag, const char* name, const char* mesh,
-                                 const std::map<std::string, std::string>& values, const std::string& own)
-{
-    std::map<std::string, std::string> keys = {
-        {"recharge_time", "1"},  {"viewing_angle", "30"}, {"dispersion", "0"},  {"min_distance", "0"},
-        {"max_distance", "500"}, {"rate_of_fire", "1.5"}, {"burst_count", "3"},
-    };
-    for (const auto& [key, value] : values)
-        keys[key] = value;
-    std::string children;
-    for (const auto& [key, value] : keys)
-        children += Child(key, value);
-    return ModuleElement(tag, name, mesh, "ALL_SHIPS", "2", children + own);
-}
-
-// A "BulletParams" element; an empty word leaves its element out.
-inline std::string BulletElement(const char* damage = "10", const char* speed = "200",
-                                 const char* damageType = "", const char* graphType = "SMALL",
-                                 const char* sfx = "0")
-{
-    std::string xml = "<BulletParams>" + Child("damage", damage) + Child("bullet_length", "1") +
-                      Child("speed", speed) + Child("sfx_index", sfx);
-    if (*damageType != '\0')
-        xml += Child("damage_type", damageType);
-    if (*graphType != '\0')
-        xml += Child("graph_type", graphType);
-    return xml + "</BulletParams>";
-}
-
 class WeaponFixture : public ShipFixture
 {
 protected:

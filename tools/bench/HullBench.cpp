@@ -22,9 +22,19 @@
 // of the same questions to the same ships without pilots (the baseline, measured in the same run).
 // Goal: at most 1 ms per tick with the stored skill calculator; the script calculator's figure is
 // printed beside it.
+//
+// Last the armed ships: 500 piloted ships of the same descriptions in two sides facing each other,
+// every weapon of each ship given one ship of the other side as its target by the benchmark (there
+// is no pilot AI yet; turrets take it as their preferred target and choose among what they can
+// reach), their shots flying as projectiles of a manager the benchmark makes and hitting the hulls.
+// A tick is the game objects' update (hulls, pilots, modules, weapons), the collision pass and the
+// projectiles' flight and hits. Goals: the whole tick within 10 ms of one core, and the weapons' own
+// share (their updates: gun cycles, solver calls, acceptance and line-of-fire tests, turret aiming)
+// within 4 ms. The shots made per tick and in flight are printed beside them.
 
 #include "ai/AIParameters.h"
 #include "core/Rand.h"
+#include "effects/ProjectileManager.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -39,6 +49,7 @@
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
+#include "ships/weapons/WeaponModule.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/ShipScene.h"
 
@@ -48,6 +59,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -316,6 +328,101 @@ void MeasurePilotShare()
                 storedMillis <= 1.0 ? "met" : "NOT met");
     std::printf("pilots' share, script calculator: %.3f ms per tick (reported)\n", scriptMillis);
 }
+// The armed ships, ticked; the whole tick and the weapons' share against their goals.
+void MeasureArmedShips()
+{
+    constexpr int kShips = 500;
+    ProjectileManager shots;
+    if (shots.Init("projectiles.dds", "projectiles.tuv", "projectiles.sfx") == 0)
+    {
+        std::printf("armed ships: the demo projectile configuration did not load\n");
+        return;
+    }
+    SeedRand(11);
+    const Scene scene = ShipScene();
+    static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
+    // Side 0 on the left facing right (+x), side 1 on the right facing left, 300 apart.
+    const float half = 0.5f * 40.0f * std::cbrt(static_cast<float>(kShips / 2));
+    std::vector<ShipCarcass*> sides[2];
+    for (int i = 0; i < kShips; ++i)
+    {
+        auto* ship = static_cast<ShipCarcass*>(scene.make(i));
+        const int side = i % 2;
+        const float facing = side == 0 ? 1.5707964f : -1.5707964f;
+        ship->SetPosition({(side == 0 ? -150.0f : 150.0f) + Uniform(-half, half), Uniform(-half, half),
+                           Uniform(-half, half)},
+                          true);
+        ship->SetOrientation(Quaternion::FromAxisAngle({0, 1, 0}, facing), true);
+        ship->GetBody().SetVelocity(Vector3d(Vector3(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5))));
+        ship->SetPilot(Root::GetPilotManager()->CreatePilot(kPilots[i % 4]));
+        sides[side].push_back(ship);
+    }
+    // The game objects' update, the weapons' kept apart to be timed alone.
+    std::vector<LayerItem*> others;
+    std::vector<WeaponModule*> weapons;
+    for (const LayerLink* link = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT)->GetFirstLink();
+         link != nullptr; link = link->next)
+    {
+        if (auto* weapon = dynamic_cast<WeaponModule*>(GameObject::FromLayerItem(link->item)))
+            weapons.push_back(weapon);
+        else
+            others.push_back(link->item);
+    }
+    // Each ship's weapons share one target of the other side.
+    std::unordered_map<const ShipCarcass*, ShipCarcass*> targets;
+    for (int side = 0; side < 2; ++side)
+    {
+        const std::vector<ShipCarcass*>& enemies = sides[1 - side];
+        for (const ShipCarcass* ship : sides[side])
+            targets[ship] = enemies[static_cast<size_t>(Rand()) % enemies.size()];
+    }
+    for (WeaponModule* weapon : weapons)
+        weapon->SetTarget(targets[weapon->GetShip()], WeaponModule::kAttack, 0);
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    double tickCpu = 0.0;
+    double weaponCpu = 0.0;
+    int64_t inFlight = 0;
+    int64_t made = 0;
+    for (int i = 0; i < kWarmUpTicks + kTimedTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        for (LayerItem* item : others)
+            item->UpdatePass2(kTick);
+        const int32_t before = shots.GetCount();
+        const double weaponStart = ThreadCpuMillis();
+        for (WeaponModule* weapon : weapons)
+            weapon->Update(kTick);
+        const double weaponEnd = ThreadCpuMillis();
+        const int32_t after = shots.GetCount();
+        collision.Update();
+        shots.Update(kTick);
+        if (i < kWarmUpTicks)
+            continue;
+        tickCpu += ThreadCpuMillis() - start;
+        weaponCpu += weaponEnd - weaponStart;
+        made += after - before;
+        inFlight += shots.GetCount();
+    }
+    const double tickMillis = tickCpu / kTimedTicks;
+    const double weaponMillis = weaponCpu / kTimedTicks;
+    std::printf("%d armed ships, %zu weapons: %.1f shots made and %.1f in flight per tick\n", kShips,
+                weapons.size(), double(made) / kTimedTicks, double(inFlight) / kTimedTicks);
+    std::printf("armed ships' whole tick: %.3f ms (goal <= 10 ms): %s\n", tickMillis,
+                tickMillis <= 10.0 ? "met" : "NOT met");
+    std::printf("weapons' share: %.3f ms per tick (goal <= 4 ms): %s\n", weaponMillis,
+                weaponMillis <= 4.0 ? "met" : "NOT met");
+    for (WeaponModule* weapon : weapons)
+        weapon->ClearTarget();
+    for (const std::vector<ShipCarcass*>& side : sides)
+    {
+        for (ShipCarcass* ship : side)
+        {
+            ship->GetPilot()->Kill();
+            ship->Kill();
+        }
+    }
+    EmptyGameTrash();
+}
 } // namespace
 
 int main()
@@ -333,6 +440,7 @@ int main()
     for (const auto& entry : scenes)
         Measure(entry.name, entry.scene);
     MeasurePilotShare();
+    MeasureArmedShips();
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;

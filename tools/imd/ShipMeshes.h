@@ -11,7 +11,7 @@
 //                angles and names the barrels' mesh "barrels_a";
 //   "barrels_a"  three barrels side by side along +z, a "GUNPOINT" at each muzzle;
 //   "laser_a"    a laser emitter with its "GUNPOINT:Lens";
-//   "corvette_a" a larger hull along +z with four "SMALLGUN" points, one
+//   "corvette_a" a larger hull along +z with four "SMALLGUN" points, two
 //                "BIGGUN", one "TURRET", two engines and two glow flares.
 
 #include "tools/imd/ImdWriter.h"
@@ -108,6 +108,7 @@ inline Mesh CorvetteMesh()
     mesh.refPoints.push_back(At("SMALLGUN:RearLeft", -2.0f, -0.3f, -2.0f));
     mesh.refPoints.push_back(At("SMALLGUN:RearRight", 2.0f, -0.3f, -2.0f));
     mesh.refPoints.push_back(At("BIGGUN:Nose", 0.0f, -0.6f, 4.9f));
+    mesh.refPoints.push_back(At("BIGGUN:Keel", 0.0f, -1.05f, 3.0f));
     mesh.refPoints.push_back(At("TURRET:Top", 0.0f, 1.0f, 1.0f));
     mesh.hasBounds = true;
     mesh.bounds = {{0.0f, 0.0f, 0.0f}, 5.6f};
