@@ -7,6 +7,8 @@
 #include "core/Rand.h"
 #include "core/Stream.h"
 #include "effects/ProjectileManager.h"
+#include "game/Game.h"
+#include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -113,7 +115,9 @@ Vector3 GunModule::Scatter(const Vector3& direction, float skillAngle, float dis
 
 ProjectileManager* GunModule::GetShotManager()
 {
-    // The level's session sets its manager up when the level starts; until then there is none.
+    // Outside a level only a test or a benchmark sets a manager up.
+    if (const Game* game = Root::Find<Game>(); game != nullptr && game->GetProjectileManager() != nullptr)
+        return game->GetProjectileManager();
     return ProjectileManager::GetCurrent();
 }
 

@@ -90,7 +90,8 @@ public:
     static float GunneryScatterFactor(float skill);
     // 2d + u + v, u and v with components uniform within 2|d|tan(angle / 2) of 0 (six draws).
     static Vector3 Scatter(const Vector3& direction, float skillAngle, float dispersionAngle);
-    // The manager a shot is handed to: the one the level's session set up; null outside a level.
+    // The manager a shot is handed to: the level's session's, else the one set up last; null when
+    // there is neither.
     static ProjectileManager* GetShotManager();
 
 protected:

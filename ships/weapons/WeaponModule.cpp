@@ -94,6 +94,12 @@ void WeaponModule::OnDetach()
     m_gunPointResolved = false;
 }
 
+void WeaponModule::MoveToTrash()
+{
+    ClearTarget();
+    BaseModule::MoveToTrash();
+}
+
 BaseCarcass* WeaponModule::GetTarget()
 {
     return static_cast<BaseCarcass*>(m_target.Get());

@@ -96,6 +96,8 @@ public:
     bool OnStateLoaded() override;
     void OnAttach() override;
     void OnDetach() override;
+    // A dead weapon lets go of its target, so neither keeps the other in the trash.
+    void MoveToTrash() override;
 
     // The point shots leave from.
     virtual ModulePoint& GetModulePoint() { return m_gunPoint; }

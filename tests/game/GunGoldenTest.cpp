@@ -95,7 +95,7 @@ TEST_F(GunGoldenTest, AFightersBurstOfTracersTowardsADriftingAsteroid)
     BaseCarcass* rock = Root::GetModuleManager()->CreateCarcass("asteroid_a");
     ASSERT_NE(rock, nullptr);
     m_hulls.push_back(rock);
-    rock->SetPosition({40.0f, 2.0f, 60.0f}, true);
+    rock->SetPosition({24.0f, 2.0f, 55.0f}, true);
     rock->AddImpulse(Vector3(0.0f, 0.0f, -rock->GetImpulseForSpeed(6.0f)), 0);
     for (GunModule* gun : WeaponsOf<GunModule>(*fighter))
         gun->SetTarget(rock, WeaponModule::kAttack, 0);
@@ -107,14 +107,17 @@ TEST_F(GunGoldenTest, AFightersBurstOfTracersTowardsADriftingAsteroid)
 
 TEST_F(GunGoldenTest, ACorvettesTurretTurnedAndItsLaserBeamOnAHull)
 {
-    // Seen from above and a little behind, nose away from the camera.
-    const Quaternion view = Quaternion::FromAxisAngle({1, 0, 0}, 0.5f);
-    ShipCarcass* corvette = PilotedShip("corvette_std", {-3.0f, -4.0f, 26.0f}, view);
+    // Seen from above, nose to the right, the raider ahead of it.
+    const Quaternion view =
+        Quaternion::FromAxisAngle({0, 0, 1}, 1.2f) * Quaternion::FromAxisAngle({0, 1, 0}, 1.5707964f);
+    ShipCarcass* corvette = PilotedShip("corvette_std", {-9.0f, -1.0f, 30.0f}, view);
     ASSERT_NE(corvette, nullptr);
-    BaseCarcass* raider = Root::GetModuleManager()->CreateCarcassFromDesc("raider_std");
+    // The plain hull: the demo raider's cloak would hide it.
+    BaseCarcass* raider = Root::GetModuleManager()->CreateCarcass("raider_a");
     ASSERT_NE(raider, nullptr);
     m_hulls.push_back(raider);
-    raider->SetPosition(corvette->GetPosition() + Vector3(0.0f, -7.0f, 40.0f), true);
+    raider->SetPosition(corvette->GetPosition() + view.GetAxisZ() * 22.0f, true);
+    raider->SetOrientation(view, true);
 
     const std::vector<TurretModule*> turrets = WeaponsOf<TurretModule>(*corvette);
     ASSERT_EQ(turrets.size(), 1u);

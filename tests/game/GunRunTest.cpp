@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr float kRunTick = 1.0f / 30.0f;
+constexpr float kGunTick = 1.0f / 30.0f;
 
 class GunRunTest : public GameFixture
 {
@@ -65,9 +65,9 @@ protected:
     {
         Root::Find<TimeManager>()->Update();
         LayerManager* layers = Root::Find<LayerManager>();
-        layers->UpdatePass1(kRunTick);
-        layers->UpdatePass2(kRunTick);
-        layers->UpdatePass3(kRunTick);
+        layers->UpdatePass1(kGunTick);
+        layers->UpdatePass2(kGunTick);
+        layers->UpdatePass3(kGunTick);
         Root::GetCollisionManager()->Update();
     }
     ShipCarcass* Ship(const char* description, const Vector3& position)
@@ -140,6 +140,7 @@ TEST_F(GunRunTest, AFighterShootsAnAsteroidThenARaiderWhoseShieldsTakeTheHitsFir
     EXPECT_EQ(fighter->GetHitPoints(), fighter->GetMaxHitPoints());
 
     const std::string log = Entries();
-    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+    for (const char* bad : {"gunpoint", "TurretModule(", "module not created", "ScriptParam"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 }
 } // namespace

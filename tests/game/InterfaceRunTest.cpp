@@ -6,6 +6,7 @@
 #include "MenuRunFixture.h"
 
 #include "core/Console.h"
+#include "core/LocalizationManager.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/KeyMapTable.h"
