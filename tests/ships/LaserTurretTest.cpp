@@ -95,6 +95,30 @@ protected:
     }
 };
 
+TEST_F(LaserTurretTest, EachWeaponClassHangsOnItsKindOfPoint)
+{
+    const struct
+    {
+        const char* module;
+        const char* type;
+        int32_t hasMesh;
+    } cases[] = {
+        {"gun", "SMALLGUN", 0}, {"cannon_a", "BIGGUN", 1}, {"laser", "BIGGUN", 1}, {"turret_t", "TURRET", 1}};
+    LoadWeapons(
+        WeaponElement("SmallGun", "gun", "", {}, BulletElement()) +
+        WeaponElement("SimpleBigGun", "cannon_a", "biggun_a", {}, BulletElement()) +
+        WeaponElement("LaserGun", "laser", "laser_a", {}, Child("damage", "1") + Child("sfx_index", "0")) +
+        WeaponElement("TurretModule", "turret_t", "turret_t", {}, BulletElement()));
+    for (const auto& c : cases)
+    {
+        auto* weapon = dynamic_cast<WeaponModule*>(Module(c.module));
+        ASSERT_NE(weapon, nullptr) << c.module;
+        EXPECT_STREQ(AbstractModule::GetRefPointType(weapon).c_str(), c.type) << c.module;
+        EXPECT_EQ(weapon->HasAttachMesh(), c.hasMesh) << c.module;
+        weapon->Kill();
+    }
+}
+
 TEST_F(LaserTurretTest, ALaserAimsWithoutLeadAndFiresAtSpeedZero)
 {
     auto* fresh = new LaserGun();

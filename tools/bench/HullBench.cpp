@@ -338,6 +338,14 @@ void MeasureArmedShips()
         std::printf("armed ships: the demo projectile configuration did not load\n");
         return;
     }
+    // The pilots' skills from the stored calculator, as the demo's settings have it.
+    auto pilots = std::make_unique<PilotManager>();
+    if (!pilots->LoadPilotXML("DATA\\GAME\\pilots.xml") || !pilots->LoadPerkXML("DATA\\GAME\\perks.xml"))
+    {
+        std::printf("armed ships: the demo pilot database did not load\n");
+        return;
+    }
+    g_Root->Set(std::move(pilots));
     SeedRand(11);
     const Scene scene = ShipScene();
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
