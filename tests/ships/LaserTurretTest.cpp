@@ -108,7 +108,9 @@ TEST_F(LaserTurretTest, EachWeaponClassHangsOnItsKindOfPoint)
         WeaponElement("SmallGun", "gun", "", {}, BulletElement()) +
         WeaponElement("SimpleBigGun", "cannon_a", "biggun_a", {}, BulletElement()) +
         WeaponElement("LaserGun", "laser", "laser_a", {}, Child("damage", "1") + Child("sfx_index", "0")) +
-        WeaponElement("TurretModule", "turret_t", "turret_t", {}, BulletElement()));
+        WeaponElement("TurretModule", "turret_t", "turret_t",
+                      {{"azimuth_rotation_speed", "10"}, {"rise_angle_rotation_speed", "10"}},
+                      BulletElement()));
     for (const auto& c : cases)
     {
         auto* weapon = dynamic_cast<WeaponModule*>(Module(c.module));
