@@ -134,7 +134,9 @@ TEST_F(GunRunTest, AFighterShootsAnAsteroidThenARaiderWhoseShieldsTakeTheHitsFir
         lowestEnergy = std::min(lowestEnergy, raider->GetEnergy());
         // While the shields hold, the hull takes nothing.
         if (raider->GetEnergy() > 6.0f)
+        {
             ASSERT_EQ(raider->GetHitPoints(), fullHull) << tick;
+        }
     }
     EXPECT_LT(lowestEnergy, fullEnergy - 5.0f);
     EXPECT_EQ(fighter->GetHitPoints(), fighter->GetMaxHitPoints());
