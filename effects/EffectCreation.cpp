@@ -1,8 +1,10 @@
 #include "effects/EffectCreation.h"
 
 #include "core/Quaternion.h"
+#include "effects/CompositeExplosion.h"
 #include "effects/DustFX.h"
 #include "effects/EffectRandom.h"
+#include "effects/ExplosionFX.h"
 #include "effects/FlashFX.h"
 #include "effects/ParticleSystem2.h"
 #include "effects/RayFX.h"
@@ -64,6 +66,21 @@ ParticleSystem2* CreateParticleSystem(const char* name, const Vector3& position,
     if (parent != nullptr)
         parent->AttachChild(system, inheritance);
     return system;
+}
+
+int32_t CreateExplosionEffect(const char* name, const Vector3& position, SceneObject* parent)
+{
+    if (parent == nullptr)
+        return 0;
+    if (NamesCompositeExplosion(name))
+        return CreateExplosion(name, position, parent, 1, 0.0f, 1);
+    ExplosionFXProperties description;
+    description.Init(name);
+    auto* burst = new ExplosionFX();
+    burst->Init(description);
+    burst->SetPosition(position);
+    parent->AttachChild(burst, 1);
+    return 1;
 }
 
 DustFX* CreateDustFX(const char* name, int32_t n, int32_t count, const Vector3& size, int32_t concentrate)

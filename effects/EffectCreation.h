@@ -25,6 +25,11 @@ int32_t CreateFlashFX(const char* name, float visibleRadius, const Vector3& posi
 // description cannot be loaded.
 ParticleSystem2* CreateParticleSystem(const char* name, const Vector3& position, const Vector3& direction,
                                       SceneObject* parent, int32_t inheritance);
+// An explosion by name at the position in the parent's frame (parent required): an explosion
+// description (CreateExplosion with 1, 0, 1) for a name ending in "EXP", else one burst of flashes of
+// that flash description (a missing file gives the default one) that goes with the parent. 1 when
+// something was made.
+int32_t CreateExplosionEffect(const char* name, const Vector3& position, SceneObject* parent);
 // A cloud of count sprites in a box of the size about the world node's origin, with the texture
 // name + ".dds" cut into n × n cells of 256 / n pixels, each sprite a random cell, size and angle.
 DustFX* CreateDustFX(const char* name, int32_t n, int32_t count, const Vector3& size, int32_t concentrate);

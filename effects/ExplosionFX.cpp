@@ -205,7 +205,7 @@ void ExplosionFX::WriteCellCorners(ExplosionFlash& flash, QuadVertex* quad)
     quad[3].v = c.v4;
 }
 
-int32_t ExplosionFX::FillVertices(const Matrix4& matrix)
+template <typename CornerRule> int32_t ExplosionFX::FillFlashQuads(CornerRule cornersOf)
 {
     for (size_t i = 0; i < m_flashes.size(); ++i)
     {
@@ -214,8 +214,7 @@ int32_t ExplosionFX::FillVertices(const Matrix4& matrix)
         if (flash.size > 0.0f)
         {
             Vector3 corners[4];
-            ComputeRotatedRectCorners(TransformPointByMatrix(flash.offset, matrix), flash.size, flash.size,
-                                      flash.angle, corners);
+            cornersOf(flash, corners);
             for (int k = 0; k < 4; ++k)
             {
                 quad[k].position = corners[k];
@@ -228,6 +227,16 @@ int32_t ExplosionFX::FillVertices(const Matrix4& matrix)
                 quad[k].position = Vector3::kZero;
     }
     return UploadVertices();
+}
+
+int32_t ExplosionFX::FillVertices(const Matrix4& matrix)
+{
+    return FillFlashQuads(
+        [&matrix](const ExplosionFlash& flash, Vector3 corners[4])
+        {
+            ComputeRotatedRectCorners(TransformPointByMatrix(flash.offset, matrix), flash.size, flash.size,
+                                      flash.angle, corners);
+        });
 }
 
 int32_t ExplosionFX::Draw()
@@ -248,27 +257,16 @@ int32_t ExplosionFX::Draw()
 
 int32_t PlanarExplosionFX::FillVertices(const Matrix4& matrix)
 {
-    for (size_t i = 0; i < m_flashes.size(); ++i)
-    {
-        ExplosionFlash& flash = m_flashes[i];
-        QuadVertex* quad = &m_vertices[4 * i];
-        if (flash.size > 0.0f)
+    // A square in the effect's own x-z plane about its origin.
+    return FillFlashQuads(
+        [&matrix](const ExplosionFlash& flash, Vector3 corners[4])
         {
             const float s = flash.size;
-            const Vector3 corners[4] = {Vector3(-s, 0.0f, s), Vector3(s, 0.0f, s), Vector3(-s, 0.0f, -s),
-                                        Vector3(s, 0.0f, -s)};
+            const Vector3 square[4] = {Vector3(-s, 0.0f, s), Vector3(s, 0.0f, s), Vector3(-s, 0.0f, -s),
+                                       Vector3(s, 0.0f, -s)};
             for (int k = 0; k < 4; ++k)
-            {
-                quad[k].position = TransformPointByMatrix(corners[k], matrix);
-                quad[k].color = flash.color;
-            }
-            WriteCellCorners(flash, quad);
-        }
-        else
-            for (int k = 0; k < 4; ++k)
-                quad[k].position = Vector3::kZero;
-    }
-    return UploadVertices();
+                corners[k] = TransformPointByMatrix(square[k], matrix);
+        });
 }
 
 int32_t PlanarExplosionFX::Draw()

@@ -131,6 +131,9 @@ public:
 protected:
     // The four texture corners of the flash's cell into its quad, when they changed.
     void WriteCellCorners(ExplosionFlash& flash, QuadVertex* quad);
+    // Writes the quad of every flash: the corners given by cornersOf(flash, corners), the colour and
+    // the cell; a flash without size is folded to a point. Returns UploadVertices().
+    template <typename CornerRule> int32_t FillFlashQuads(CornerRule cornersOf);
 
     std::vector<TexRect> m_cells;
     std::vector<ExplosionFlash> m_flashes;

@@ -114,10 +114,8 @@ bool ParticleSystem2::Init(const ParticleSystem2Properties& description, int32_t
     AllocParticles(n, false);
 
     m_pool.assign(static_cast<size_t>(n), SpriteParticle{});
-    for (size_t i = 0; i + 1 < m_pool.size(); ++i)
-        m_pool[i].next = &m_pool[i + 1];
-    m_free = m_pool.empty() ? nullptr : &m_pool[0];
-    m_live = nullptr;
+    m_oldest = 0;
+    m_liveCount = 0;
 
     m_emitterTimeLeft = p.emiterLiveTime + RandSigned() * p.emiterLiveTimeSpread;
     m_emitterDelayLeft = p.emitterDelayTime + RandSigned() * p.emitterDelayTimeSpread;
@@ -173,21 +171,26 @@ void ParticleSystem2::UpdatePass2(float dt)
     if (m_emitterTimeLeft > 0.0f)
         m_emitterTimeLeft = std::max(m_emitterTimeLeft - dt, 0.0f);
 
-    int32_t counted = 0;
-    SpriteParticle** link = &m_live;
-    while (SpriteParticle* particle = *link)
+    // Aged from the oldest on, the survivors close up behind the first of them, keeping their order;
+    // the usual deaths, at the old end, move nothing.
+    int32_t read = m_oldest;
+    int32_t write = m_oldest;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_liveCount; ++i, read = Wrap(read + 1))
     {
-        AdvanceParticle(*particle, dt);
-        if (particle->life == 0.0f)
+        SpriteParticle& particle = m_pool[static_cast<size_t>(read)];
+        AdvanceParticle(particle, dt);
+        if (particle.life != 0.0f)
         {
-            *link = particle->next;
-            particle->next = m_free;
-            m_free = particle;
-            continue;
+            if (write != read)
+                m_pool[static_cast<size_t>(write)] = particle;
+            write = Wrap(write + 1);
+            ++kept;
         }
-        ++counted;
-        link = &particle->next;
+        else if (kept == 0)
+            write = m_oldest = Wrap(read + 1);
     }
+    m_liveCount = kept;
 
     m_accumulator += dt * m_properties.emitFrequency;
     float k = std::nearbyint(m_accumulator - 0.5f);
@@ -195,22 +198,20 @@ void ParticleSystem2::UpdatePass2(float dt)
     if (m_properties.particleLiveTime <= 0.0f)
         k = 0.0f;
     const float step = k != 0.0f ? dt / k : 0.0f;
-    for (int32_t j = 0; j < k && m_free != nullptr && m_emitterTimeLeft != 0.0f; ++j)
+    const int32_t size = static_cast<int32_t>(m_pool.size());
+    for (int32_t j = 0; j < k && m_liveCount < size && m_emitterTimeLeft != 0.0f; ++j)
     {
-        SpriteParticle* particle = m_free;
-        m_free = particle->next;
-        particle->next = m_live;
-        m_live = particle;
-        InitParticle(*particle);
-        PlaceParticle(*particle);
+        SpriteParticle& particle = m_pool[static_cast<size_t>(Wrap(m_oldest + m_liveCount))];
+        ++m_liveCount;
+        InitParticle(particle);
+        PlaceParticle(particle);
         if (j > 0)
-            AdvanceParticle(*particle, static_cast<float>(j) * step);
-        ++counted;
+            AdvanceParticle(particle, static_cast<float>(j) * step);
     }
 
-    if (m_live == nullptr && m_emitterTimeLeft == 0.0f)
+    if (m_liveCount == 0 && m_emitterTimeLeft == 0.0f)
         SetDeleteFlag(1);
-    m_count = counted;
+    m_count = m_liveCount;
     m_verticesValid = 0;
 }
 
@@ -236,6 +237,8 @@ void ParticleSystem2::InitParticle(SpriteParticle& particle)
         particle.spin = -particle.spin;
     particle.size = particle.startSize;
     particle.angle = RandUnit() * kTwoPi;
+    particle.cosAngle = std::cos(particle.angle);
+    particle.sinAngle = std::sin(particle.angle);
     particle.color = particle.startColor.ToARGB();
     particle.speed = particle.startSpeed;
     particle.frame = Rand() % static_cast<int32_t>(m_frameCells.size());
@@ -279,7 +282,12 @@ void ParticleSystem2::AdvanceParticle(SpriteParticle& particle, float dt)
     particle.speed =
         ThreePoint(age, particle.speedMiddle, particle.startSpeed, particle.middleSpeed, particle.endSpeed);
     particle.position += particle.direction * (dt * particle.speed);
-    particle.angle += dt * particle.spin;
+    if (particle.spin != 0.0f)
+    {
+        particle.angle += dt * particle.spin;
+        particle.cosAngle = std::cos(particle.angle);
+        particle.sinAngle = std::sin(particle.angle);
+    }
     particle.size =
         ThreePoint(age, particle.sizeMiddle, particle.startSize, particle.middleSize, particle.endSize);
     particle.color = ThreePointColor(age, particle.colorMiddle, particle.startColor, particle.middleColor,
@@ -296,40 +304,37 @@ int32_t ParticleSystem2::FillVertices(const Matrix4& matrix)
     const float stretch = m_properties.stretchFactor;
     const SegmentProjection projection;
     QuadVertex* vertex = m_vertices.data();
-    const QuadVertex* end = vertex + m_vertices.size();
-    for (const SpriteParticle* particle = m_live; particle != nullptr && end - vertex >= 4;
-         particle = particle->next, vertex += 4)
+    const int32_t quads = std::min(m_liveCount, static_cast<int32_t>(m_vertices.size() / 4));
+    const int32_t size = static_cast<int32_t>(m_pool.size());
+    // Newest first, going back round the ring.
+    int32_t index = quads > 0 ? Wrap(m_oldest + m_liveCount - 1) : 0;
+    for (int32_t i = 0; i<quads; ++i, vertex += 4, index = index> 0 ? index - 1 : size - 1)
     {
+        const SpriteParticle& particle = m_pool[static_cast<size_t>(index)];
         Vector3 corners[4];
-        const Vector3 head = toCamera.TransformPoint(particle->position);
+        const Vector3 head = toCamera.TransformPoint(particle.position);
         if (stretch == 0.0f)
-            ComputeRotatedRectCorners(head, particle->size, particle->size, particle->angle, corners);
+            ComputeRotatedRectCorners(head, particle.size, particle.size, particle.cosAngle,
+                                      particle.sinAngle, corners);
         else
         {
-            const float length = stretch < 0.0f ? -stretch : stretch * particle->speed;
-            const Vector3 tail = toCamera.TransformPoint(particle->position + particle->direction * length);
-            projection.Corners(head, tail, particle->size, false, corners);
+            const float length = stretch < 0.0f ? -stretch : stretch * particle.speed;
+            const Vector3 tail = toCamera.TransformPoint(particle.position + particle.direction * length);
+            projection.Corners(head, tail, particle.size, false, corners);
         }
-        const TexRect& cell = m_frameCells[static_cast<size_t>(particle->frame)];
-        vertex[0] = QuadVertex{corners[0], particle->color, cell.u1, cell.v1};
-        vertex[1] = QuadVertex{corners[1], particle->color, cell.u2, cell.v2};
-        vertex[2] = QuadVertex{corners[2], particle->color, cell.u3, cell.v3};
-        vertex[3] = QuadVertex{corners[3], particle->color, cell.u4, cell.v4};
+        const TexRect& cell = m_frameCells[static_cast<size_t>(particle.frame)];
+        vertex[0] = QuadVertex{corners[0], particle.color, cell.u1, cell.v1};
+        vertex[1] = QuadVertex{corners[1], particle.color, cell.u2, cell.v2};
+        vertex[2] = QuadVertex{corners[2], particle.color, cell.u3, cell.v3};
+        vertex[3] = QuadVertex{corners[3], particle.color, cell.u4, cell.v4};
     }
     return UploadVertices();
 }
 
 void ParticleSystem2::ClearParticles()
 {
-    if (m_live != nullptr)
-    {
-        SpriteParticle* last = m_live;
-        while (last->next != nullptr)
-            last = last->next;
-        last->next = m_free;
-        m_free = m_live;
-        m_live = nullptr;
-    }
+    m_oldest = 0;
+    m_liveCount = 0;
     m_accumulator = 0.0f;
     m_count = 0;
     m_verticesValid = 0;

@@ -80,6 +80,9 @@ struct SpriteParticle
 {
     Vector3 position;
     float angle = 0.0f;
+    // The angle's cosine and sine, kept with it so that drawing a sprite takes no trigonometry.
+    float cosAngle = 1.0f;
+    float sinAngle = 0.0f;
     float size = 0.0f;
     uint32_t color = 0;
     int32_t frame = 0;
@@ -102,7 +105,6 @@ struct SpriteParticle
     float endSize = 0.0f;
     float sizeMiddle = 0.5f;
     float spin = 0.0f;
-    SpriteParticle* next = nullptr;
 };
 
 class ParticleSystem2 : public ParticleFX
@@ -119,7 +121,7 @@ public:
     void UpdatePass2(float dt) override;
     // The quads of the live particles: square sprites, or strips along their motion.
     int32_t FillVertices(const Matrix4& matrix) override;
-    // Moves every live particle back to the free list and empties the emission accumulator.
+    // Frees every live particle and empties the emission accumulator.
     void ClearParticles();
 
     // Gives a particle its life, curves, colour, spin and frame cell.
@@ -132,17 +134,32 @@ public:
     // The description copy; owners may change its values after Init.
     ParticleSystem2Properties& GetProperties() { return m_properties; }
     const std::vector<TexRect>& GetFrameCells() const { return m_frameCells; }
-    // The live particles, newest first.
-    const SpriteParticle* GetLiveParticles() const { return m_live; }
+    int32_t GetLiveCount() const { return m_liveCount; }
+    // Live particle i, counted from the newest (0) to the oldest (GetLiveCount() - 1): the order the
+    // quads are drawn in.
+    const SpriteParticle& GetLiveParticle(int32_t i) const
+    {
+        return m_pool[static_cast<size_t>(Wrap(m_oldest + m_liveCount - 1 - i))];
+    }
     float GetEmitterTimeLeft() const { return m_emitterTimeLeft; }
     float GetEmitterDelayLeft() const { return m_emitterDelayLeft; }
     float GetAccumulator() const { return m_accumulator; }
 
 private:
+    // A pool index taken round the ring (index at most twice the pool size).
+    int32_t Wrap(int32_t index) const
+    {
+        const int32_t size = static_cast<int32_t>(m_pool.size());
+        return index >= size ? index - size : index;
+    }
+
     std::vector<TexRect> m_frameCells;
+    // The pool, a ring held in one array: the live particles are the m_liveCount records from
+    // m_oldest on in the order of their birth, the others are free. A particle is born into the
+    // record after the newest; the particles that die in a tick are closed up behind the survivors.
     std::vector<SpriteParticle> m_pool;
-    SpriteParticle* m_free = nullptr;
-    SpriteParticle* m_live = nullptr;
+    int32_t m_oldest = 0;
+    int32_t m_liveCount = 0;
     ParticleSystem2Properties m_properties;
     float m_emitterTimeLeft = 0.0f;
     float m_emitterDelayLeft = 0.0f;

@@ -49,10 +49,9 @@ public:
     float sizeGrowSpeed = 0.0f;
 };
 
-// One point of the trail.
+// One point of the trail, as the trail hands it out.
 struct TailSegment
 {
-    TailSegment* next = nullptr;
     uint32_t color = 0;
     Vector3 position;
     float width = 0.0f;
@@ -87,18 +86,40 @@ public:
     void SetSelfDelete(bool on) { m_selfDelete = on ? 1 : 0; }
     float GetNewSegmentLife() const { return m_newSegmentLife; }
     const TailParams& GetParams() const { return m_params; }
-    // The live segments, newest first.
-    const TailSegment* GetLiveSegments() const { return m_live; }
-    int32_t GetLiveCount() const;
+    int32_t GetLiveCount() const { return m_liveCount; }
+    // Live segment i, counted from the newest (0) to the oldest (GetLiveCount() - 1).
+    TailSegment GetLiveSegment(int32_t i) const;
     int32_t GetBlendMode() const { return m_blendMode; }
 
 private:
+    // The segment records, one array per field, so that a tick's ageing and a frame's projection
+    // run over contiguous values.
+    struct Records
+    {
+        std::vector<float> x, y, z, width, life;
+        std::vector<uint32_t> color;
+
+        int32_t Size() const { return static_cast<int32_t>(life.size()); }
+        void Assign(int32_t n);
+    };
+
+    // The record i places older than the one at index, going round the ring.
+    int32_t Back(int32_t index, int32_t i) const
+    {
+        index -= i;
+        return index < 0 ? index + m_records.Size() : index;
+    }
+    // Calls run(begin, end) for each of the one or two index ranges that hold the live records.
+    template <typename Run> void ForEachLiveRange(Run run) const;
+
     int32_t m_running = 0;
     int32_t m_selfDelete = 1;
     int32_t m_blendMode = 3;
-    std::vector<TailSegment> m_records;
-    TailSegment* m_free = nullptr;
-    TailSegment* m_live = nullptr;
+    // A ring: the live segments are the m_liveCount records from the newest back, the rest are free,
+    // so the newest is always dropped into the record after it, which is the oldest when all live.
+    Records m_records;
+    int32_t m_newest = 0;
+    int32_t m_liveCount = 0;
     TailParams m_params;
     float m_newSegmentLife = 0.0f;
     Vector3 m_lastDrop;

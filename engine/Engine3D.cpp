@@ -652,23 +652,10 @@ void Engine3D::BuildSegmentQuad(QuadVertex out[4], const Vector3& from, const Ve
 void ComputeRotatedRectCorners(const Vector3& centre, float width, float height, float angle,
                                Vector3 corners[4])
 {
-    const float hw = width / 2.0f;
-    const float hh = height / 2.0f;
-    const float offsets[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
-    const float ca = std::cos(angle);
-    const float sa = std::sin(angle);
-    for (int i = 0; i < 4; ++i)
-    {
-        float x = offsets[i][0];
-        float y = offsets[i][1];
-        if (angle != 0.0f)
-        {
-            const float rx = x * ca - y * sa;
-            y = x * sa + y * ca;
-            x = rx;
-        }
-        corners[i] = {centre.x + x, centre.y + y, centre.z};
-    }
+    // Upright quads, the most common, skip the trigonometry.
+    const bool turned = angle != 0.0f;
+    ComputeRotatedRectCorners(centre, width, height, turned ? std::cos(angle) : 1.0f,
+                              turned ? std::sin(angle) : 0.0f, corners);
 }
 
 SegmentProjection::SegmentProjection()
@@ -680,61 +667,23 @@ SegmentProjection::SegmentProjection()
     }
 }
 
-void SegmentProjection::Corners(const Vector3& from, const Vector3& fromScreen, const Vector3& to,
-                                const Vector3& toScreen, float width, bool noCaps, Vector3 corners[4]) const
+void SegmentProjection::NearCorners(const Vector3& from, const Vector3& to, float width, bool noCaps,
+                                    Vector3 corners[4]) const
 {
+    // A point behind the near plane is pulled to 0.001 from the other end (both behind: both put at
+    // -near) and projected.
     Vector3 p0 = from;
     Vector3 p1 = to;
-    Vector3 s0 = fromScreen;
-    Vector3 s1 = toScreen;
-    // A point behind the near plane is pulled to 0.001 from the other end (both behind: both put at
-    // -near) and projected again.
     if (p0.z < m_nearPlane && p1.z < m_nearPlane)
     {
         p0.z = -m_nearPlane;
         p1.z = -m_nearPlane;
-        s0 = Project(p0);
-        s1 = Project(p1);
     }
     else if (p0.z < m_nearPlane)
-    {
         p0 = p1 + (p0 - p1).GetNormalized() * kSegmentNearStep;
-        s0 = Project(p0);
-    }
-    else if (p1.z < m_nearPlane)
-    {
+    else
         p1 = p0 + (p1 - p0).GetNormalized() * kSegmentNearStep;
-        s1 = Project(p1);
-    }
-    Vector3 d = s1 - s0;
-    const float hw = width / 2.0f;
-    Vector3 along;
-    Vector3 side;
-    if (d.IsZero())
-    {
-        along = {hw, 0.0f, 0.0f};
-        side = {0.0f, hw, 0.0f};
-    }
-    else
-    {
-        d = d.GetNormalized();
-        along = Vector3{d.x, d.y, 0.0f} * hw;
-        side = Vector3{-d.y, d.x, 0.0f} * hw;
-    }
-    if (noCaps)
-    {
-        corners[0] = p0 + side;
-        corners[1] = p1 + side;
-        corners[2] = p0 - side;
-        corners[3] = p1 - side;
-    }
-    else
-    {
-        corners[0] = p0 - along + side;
-        corners[1] = p1 + along + side;
-        corners[2] = p0 - along - side;
-        corners[3] = p1 + along - side;
-    }
+    Band(p0, Project(p0), p1, Project(p1), width, noCaps, corners);
 }
 
 void ComputeSegmentQuadCorners(const Vector3& from, const Vector3& to, float width, Vector3 corners[4])

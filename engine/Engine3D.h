@@ -255,6 +255,21 @@ private:
 // BuildQuad's corners: top-left, top-right, bottom-left, bottom-right of the rotated rectangle.
 void ComputeRotatedRectCorners(const Vector3& centre, float width, float height, float angle,
                                Vector3 corners[4]);
+// The same corners for an angle given by its cosine and sine.
+inline void ComputeRotatedRectCorners(const Vector3& centre, float width, float height, float cosAngle,
+                                      float sinAngle, Vector3 corners[4])
+{
+    const float hw = width / 2.0f;
+    const float hh = height / 2.0f;
+    const float offsets[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = offsets[i][0];
+        const float y = offsets[i][1];
+        corners[i] = {centre.x + (x * cosAngle - y * sinAngle), centre.y + (x * sinAngle + y * cosAngle),
+                      centre.z};
+    }
+}
 // The band corners of BuildSegmentQuad under one projection and near plane, for effects that build
 // many bands: each view-space point is projected once by the caller and its projection given with it.
 class SegmentProjection
@@ -268,6 +283,7 @@ public:
     {
     }
 
+    const Matrix4& GetMatrix() const { return m_projection; }
     // Where a view-space point lands on the screen plane: x and y of the clip position over its w.
     Vector3 Project(const Vector3& p) const
     {
@@ -277,14 +293,54 @@ public:
     }
     // The band between two view-space points facing the screen, given their projections: start + side,
     // end + side, start - side, end - side; with caps the band reaches half the width past either end.
+    // Inline, since trails and stretched particles build one for every point they draw.
     void Corners(const Vector3& from, const Vector3& fromScreen, const Vector3& to, const Vector3& toScreen,
-                 float width, bool noCaps, Vector3 corners[4]) const;
+                 float width, bool noCaps, Vector3 corners[4]) const
+    {
+        if (from.z < m_nearPlane || to.z < m_nearPlane)
+            NearCorners(from, to, width, noCaps, corners);
+        else
+            Band(from, fromScreen, to, toScreen, width, noCaps, corners);
+    }
     void Corners(const Vector3& from, const Vector3& to, float width, bool noCaps, Vector3 corners[4]) const
     {
         Corners(from, Project(from), to, Project(to), width, noCaps, corners);
     }
 
 private:
+    // Corners when a point lies behind the near plane: it is pulled in front of it first.
+    void NearCorners(const Vector3& from, const Vector3& to, float width, bool noCaps,
+                     Vector3 corners[4]) const;
+    // The band between two points in front of the near plane, given their projections.
+    static void Band(const Vector3& p0, const Vector3& s0, const Vector3& p1, const Vector3& s1, float width,
+                     bool noCaps, Vector3 corners[4])
+    {
+        const Vector3 d = s1 - s0;
+        const float hw = width / 2.0f;
+        Vector3 along{hw, 0.0f, 0.0f};
+        Vector3 side{0.0f, hw, 0.0f};
+        if (!d.IsZero())
+        {
+            const Vector3 unit = d.GetNormalized();
+            along = Vector3{unit.x, unit.y, 0.0f} * hw;
+            side = Vector3{-unit.y, unit.x, 0.0f} * hw;
+        }
+        if (noCaps)
+        {
+            corners[0] = p0 + side;
+            corners[1] = p1 + side;
+            corners[2] = p0 - side;
+            corners[3] = p1 - side;
+        }
+        else
+        {
+            corners[0] = p0 - along + side;
+            corners[1] = p1 + along + side;
+            corners[2] = p0 - along - side;
+            corners[3] = p1 + along - side;
+        }
+    }
+
     Matrix4 m_projection;
     float m_nearPlane = 0.0f;
 };

@@ -26,12 +26,6 @@ template <typename Vertex> void BatchRecord<Vertex>::Reserve()
         m_engine->OnBatchStarted(*this);
 }
 
-template <typename Vertex> Vertex* BatchRecord<Vertex>::NextQuad()
-{
-    Reserve();
-    return &m_block[static_cast<size_t>(4 * (m_first + m_count++))];
-}
-
 template <typename Vertex> void BatchRecord<Vertex>::Append(const Vertex* vertices, int32_t quadCount)
 {
     while (quadCount > 0)

@@ -65,7 +65,12 @@ public:
 
     // The four vertices of the next free quad, for the caller to fill. A full batch draws what it
     // holds first and starts again at quad 0.
-    Vertex* NextQuad();
+    Vertex* NextQuad()
+    {
+        if (m_count == 0 || m_first + m_count >= kQuadCapacity)
+            Reserve();
+        return &m_block[static_cast<size_t>(4 * (m_first + m_count++))];
+    }
     // Copies whole quads (four vertices each) into the batch, as NextQuad would one by one.
     void Append(const Vertex* vertices, int32_t quadCount);
     void Flush() override;

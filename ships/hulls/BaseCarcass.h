@@ -117,6 +117,9 @@ public:
                              GamePilot* pilot);
     virtual void AddPendingDamage(float amount) { m_pendingDamage.Set(m_pendingDamage.Get() + amount); }
     virtual void HeavyDamageFX(int32_t kind, const Vector3* direction, const CollisionHit* hit);
+    // While the hull burns through its explosion script's fire phase, the script's flame where the
+    // hit landed, on the part it hit.
+    void FireHitExplosion(const CollisionHit& hit);
     virtual float TakeSplashDamage(float amount, const Vector3& direction);
     virtual int Destroy();
     virtual void OnDestroyed() {}

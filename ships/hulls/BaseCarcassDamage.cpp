@@ -74,6 +74,8 @@ float BaseCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
     if (fraction < 0.5f && hit != nullptr && hit->otherPart != nullptr && m_dyingFlag == 0 &&
         SmokeStep(fraction) != SmokeStep((current - amount) / maximum))
         HeavyDamageFX(kind, direction, hit);
+    if (m_dyingFlag != 0 && hit != nullptr)
+        FireHitExplosion(*hit);
     const float left = current - amount;
     SetHitPoints(left);
     // The remark itself is spoken through the pilot manager, which comes with the pilots.
@@ -112,6 +114,14 @@ void BaseCarcass::CreateExplosion(const char* name, const Vector3& position, Sce
                                   int32_t b, int32_t c)
 {
     ::CreateExplosion(name, position, parent, a, static_cast<float>(b), c);
+}
+
+void BaseCarcass::FireHitExplosion(const CollisionHit& hit)
+{
+    Vector3 local;
+    if (m_explosionParams != nullptr && m_explosionParams->HasFirePhase() &&
+        !m_explosionParams->fire_flame_efl_name.IsEmpty() && hit.GetLocalHitPoint(local))
+        CreateExplosionEffect(m_explosionParams->fire_flame_efl_name.c_str(), local, hit.otherPart);
 }
 
 int BaseCarcass::Destroy()

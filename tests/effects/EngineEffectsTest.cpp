@@ -70,7 +70,7 @@ TEST_F(EngineEffectsTest, TrailLivesGrowAfterStartAndRunDownAfterStop)
     trail.UpdatePass3(kEngineTick);
     EXPECT_FLOAT_EQ(trail.GetNewSegmentLife(), 0.2f + kEngineTick);
     // The new segment got the new life, then aged with the others by the same tick.
-    EXPECT_FLOAT_EQ(trail.GetLiveSegments()->life, 0.2f);
+    EXPECT_FLOAT_EQ(trail.GetLiveSegment(0).life, 0.2f);
     for (int tick = 0; tick < 60; ++tick)
         trail.UpdatePass3(kEngineTick);
     EXPECT_FLOAT_EQ(trail.GetNewSegmentLife(), 1.0f) << "at most the segment life";
@@ -79,12 +79,12 @@ TEST_F(EngineEffectsTest, TrailLivesGrowAfterStartAndRunDownAfterStop)
     trail.Stop(false);
     trail.SetPosition(Vector3(0.0f, 0.0f, 2.0f));
     trail.UpdatePass3(kEngineTick);
-    EXPECT_FLOAT_EQ(trail.GetLiveSegments()->position.z, 2.0f);
+    EXPECT_FLOAT_EQ(trail.GetLiveSegment(0).position.z, 2.0f);
     trail.Stop(true);
     EXPECT_FLOAT_EQ(trail.GetNewSegmentLife(), 0.0f);
     trail.SetPosition(Vector3(0.0f, 0.0f, 3.0f));
     trail.UpdatePass3(kEngineTick);
-    EXPECT_FLOAT_EQ(trail.GetLiveSegments()->position.z, 2.0f);
+    EXPECT_FLOAT_EQ(trail.GetLiveSegment(0).position.z, 2.0f);
 
     // Every segment fades out; the last dead one goes once the one before it is dead too.
     for (int tick = 0; tick < 60; ++tick)
@@ -105,8 +105,8 @@ TEST_F(EngineEffectsTest, TrailRecyclesItsOldestSegmentAndTakesRelativeValues)
         trail.UpdatePass3(kEngineTick);
     }
     ASSERT_EQ(trail.GetLiveCount(), 3);
-    EXPECT_FLOAT_EQ(trail.GetLiveSegments()->position.z, 5.0f);
-    EXPECT_FLOAT_EQ(trail.GetLiveSegments()->next->next->position.z, 3.0f);
+    EXPECT_FLOAT_EQ(trail.GetLiveSegment(0).position.z, 5.0f);
+    EXPECT_FLOAT_EQ(trail.GetLiveSegment(2).position.z, 3.0f);
 
     // Negative width and life are factors of the values before.
     TailParams relative = params;
@@ -183,7 +183,7 @@ TEST_F(EngineEffectsTest, PowerIsClampedAndIdleEnginesHideWithTheirExhaust)
     EXPECT_TRUE(glow.IsIdle());
     EXPECT_EQ(glow.LayerItem::GetVisible(), 0);
     EXPECT_EQ(exhaust->LayerItem::GetVisible(), 0);
-    EXPECT_EQ(exhaust->GetLiveParticles(), nullptr);
+    EXPECT_EQ(exhaust->GetLiveCount(), 0);
 
     // Shown again but hidden by its mesh: still invisible.
     glow.SetPower(1.0f, false);

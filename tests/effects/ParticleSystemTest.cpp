@@ -38,11 +38,12 @@ protected:
         system->Init(description, 0);
         return system;
     }
+    // The live particles, newest first.
     static std::vector<const SpriteParticle*> Live(const ParticleSystem2& system)
     {
         std::vector<const SpriteParticle*> live;
-        for (const SpriteParticle* p = system.GetLiveParticles(); p != nullptr; p = p->next)
-            live.push_back(p);
+        for (int32_t i = 0; i < system.GetLiveCount(); ++i)
+            live.push_back(&system.GetLiveParticle(i));
         return live;
     }
 };
@@ -180,6 +181,36 @@ TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldAndBoundParticlesMoveWithT
     bound->UpdatePass2(kSystemTick);
     EXPECT_FLOAT_EQ(Live(*bound).back()->position.x, 0.0f) << "in the emitter's own space";
     EXPECT_FLOAT_EQ(bound->GetRadius(), 1.0f + 3.0f * 2.0f);
+}
+
+TEST_F(ParticleSystemTest, ParticlesDyingOutOfOrderLeaveTheRestNewestFirst)
+{
+    // One still particle a tick from an emitter stepping along x, living 3 to 27 ticks: particles die
+    // out of their birth order while the pool of 16 records is reused over and over.
+    auto system = MakeSystem("emitFrequency = 30\nstartSpeed = 0\nparticleLiveTime = 0.5\n"
+                             "particleLiveTimeSpread = 0.4\n");
+    int32_t mostLive = 0;
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        system->SetPosition(Vector3(static_cast<float>(tick), 0.0f, 20.0f));
+        system->UpdatePass2(kSystemTick);
+        const std::vector<const SpriteParticle*> live = Live(*system);
+        ASSERT_EQ(system->GetCount(), static_cast<int32_t>(live.size()));
+        mostLive = std::max(mostLive, system->GetCount());
+        for (size_t i = 0; i < live.size(); ++i)
+        {
+            EXPECT_GT(live[i]->life, 0.0f) << "tick " << tick;
+            if (i > 0)
+                EXPECT_LT(live[i]->position.x, live[i - 1]->position.x)
+                    << "tick " << tick << " particle " << i;
+        }
+        // The quads follow the same order.
+        system->FillVertices(Matrix4::kIdentity);
+        const std::vector<QuadVertex>& v = system->GetVertices();
+        for (size_t i = 0; i < live.size(); ++i)
+            EXPECT_NEAR((v[4 * i].position.x + v[4 * i + 3].position.x) / 2.0f, live[i]->position.x, 1e-3f);
+    }
+    EXPECT_GT(mostLive, 8);
 }
 
 TEST_F(ParticleSystemTest, SpawnAreaSpreadsBirthsAlongTheEmittersAxes)
@@ -325,7 +356,7 @@ TEST_F(ParticleSystemTest, ClearingReturnsEveryParticleToThePool)
     system->UpdatePass2(kSystemTick);
     ASSERT_EQ(system->GetCount(), 10);
     system->ClearParticles();
-    EXPECT_EQ(system->GetLiveParticles(), nullptr);
+    EXPECT_EQ(system->GetLiveCount(), 0);
     EXPECT_FLOAT_EQ(system->GetAccumulator(), 0.0f);
     // The whole pool can be emitted again.
     for (int tick = 0; tick < 35; ++tick)

@@ -130,6 +130,35 @@ TEST_F(HullExplosionTest, BurningHullSavedInItsFirePhaseBurnsOnWhenLoaded)
     EXPECT_EQ(WorldExplosions(), 2);
 }
 
+TEST_F(HullExplosionTest, HitsOnABurningHullFlareWhereTheyLand)
+{
+    SpaceCarcass* hull = MakeScripted("burn");
+    CollisionHit hit;
+    hit.other = hull;
+    hit.otherPart = hull->GetMesh();
+    hit.contact = Vector3(1.0f, 0.0f, 0.0f);
+    // The flashes on the mesh, and those of them at the hit point.
+    const auto flashes = [hull](bool atHit)
+    {
+        int32_t count = 0;
+        const IndexedList<SceneObject>& children = hull->GetMesh()->GetChildren();
+        for (int i = 0; i < children.GetCount(); ++i)
+            if (dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr)
+                count += !atHit || children.GetItem(i)->GetLocalTransform().position.x == 1.0f ? 1 : 0;
+        return count;
+    };
+    hull->TakeDamage(1.0f, 1, nullptr, &hit, nullptr);
+    EXPECT_EQ(flashes(false), 0) << "no flame before the hull burns";
+
+    ASSERT_EQ(hull->Destroy(), 1);
+    const int32_t burning = flashes(false);
+    hull->TakeDamage(5.0f, 1, nullptr, &hit, nullptr);
+    EXPECT_EQ(flashes(false), burning + 1);
+    EXPECT_EQ(flashes(true), 1) << "the flame stands at the hit point on the part that was hit";
+    hull->TakeSplashDamage(5.0f, Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(flashes(false), burning + 1) << "a hit without a part shows nothing";
+}
+
 TEST_F(HullExplosionTest, ScriptEffectsOfEveryKindHangOnTheHull)
 {
     SpaceCarcass* hull = Make({0, 0, 0});

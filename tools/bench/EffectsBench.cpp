@@ -1,26 +1,40 @@
 // Measures the particle layer's effects under a camera that moves every frame, offscreen at
 // 800 x 600: 20,000 live particles in 40 systems (half of them stretched), 200 engines with glow,
-// cross and a 50-particle exhaust, 400 trails of 100 segments; each family alone, then all at once.
-// Not a test.
+// cross and a 50-particle exhaust, 400 trails of 100 segments; each family alone, then all at once;
+// then 100 live composite explosions of three 20-flash parts with 20 dust clouds of 500 sprites; last
+// 2,000 shots of the four kinds in flight among 200 asteroids. Not a test.
 //   SDL_VIDEODRIVER=offscreen effects_bench [program folder, default .]
-// The program folder holds DATA with the demo effect textures (the build folder).
+// The program folder holds DATA with the demo effect textures, the shots' atlas and configuration and
+// the demo hull database (the build folder).
 // Prints, per run, the main thread's CPU time per frame with the draws going to the recording
 // device, then on Mesa split into the GL device's and driver's share (the draw calls) and the
 // engine's own; the engine's time on the recording device above the empty scene's (measured first
-// as the baseline) is the effects' updates, vertex rebuilds and buffer fills, whose goal is at most
-// 2 ms per frame for everything together.
+// as the baseline) is the effects' updates, vertex rebuilds and buffer fills. Goals: at most 2 ms per
+// frame for the particle systems, engines and trails together, and 2 ms for the explosions and dust
+// clouds together. The shots are measured apart: their update (moves, ray queries against the
+// asteroids and hits) in CPU time per tick, goal 2 ms, and their drawing through the quad batch in
+// engine CPU per frame, goal 1 ms.
 
 #include "core/Rand.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "effects/CompositeExplosion.h"
+#include "effects/DustFX.h"
+#include "effects/EffectCreation.h"
 #include "effects/EngineFX.h"
 #include "effects/ParticleSystem2.h"
+#include "effects/ProjectileManager.h"
 #include "effects/TailFX.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
+#include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/RootScene.h"
 #include "game/Root.h"
+#include "ships/ModuleManager.h"
+#include "ships/ModulePoint.h"
+#include "ships/hulls/SpaceCarcass.h"
+#include "ships/physics/CollisionManager.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/EngineCpu.h"
 
@@ -35,6 +49,9 @@ constexpr int kMesaFrames = 30;
 constexpr int kWarmUpTicks = 90;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr double kGoalMilliseconds = 2.0;
+constexpr double kExplosionsGoalMilliseconds = 2.0;
+constexpr double kShotsUpdateGoalMilliseconds = 2.0;
+constexpr double kShotsDrawGoalMilliseconds = 1.0;
 
 // The game clock, run by hand one tick per frame: the particle layer steps by game time.
 double g_clock = 0.0;
@@ -180,6 +197,149 @@ void Delete(Family& family)
         delete object;
     family.objects.clear();
 }
+
+// 100 composite explosions of three parts of 20 flashes each, restarting their flashes through the
+// run, and 20 dust clouds of 500 sprites, ahead of the camera.
+Family MakeExplosionsAndDust(RootScene& scene)
+{
+    ExplosionFXProperties flashes;
+    flashes.textureName = "explosion.dds";
+    flashes.isAdditive = true;
+    flashes.flashCount = 20;
+    flashes.explosionGlobalLiveTime = 1000.0f;
+    flashes.baseFlashSize = 2.0f;
+    flashes.frameCountInOneFlame = 16;
+    flashes.textureWidthInFrames = 4;
+    flashes.textureHeightInFrames = 4;
+    ExplosionDescription explosion;
+    explosion.count = 3;
+    for (int32_t part = 0; part < explosion.count; ++part)
+        explosion.parts[static_cast<size_t>(part)] = flashes;
+    ExplosionDescription::Cache().Add("bench.exp", explosion);
+    // Ahead of the camera all through the run.
+    for (int i = 0; i < 100; ++i)
+        CreateExplosion(
+            "bench.exp",
+            {static_cast<float>(i % 10 - 5) * 5.0f, 0.0f, 90.0f + static_cast<float>(i / 10) * 5.0f}, nullptr,
+            1, 0.0f, 0);
+    for (int i = 0; i < 20; ++i)
+        if (DustFX* dust = CreateDustFX("dust", 4, 500, {30.0f, 10.0f, 30.0f}, 0))
+            dust->SetPosition(
+                {static_cast<float>(i % 4 - 2) * 20.0f, 0.0f, 90.0f + static_cast<float>(i / 4) * 20.0f});
+
+    Family family{"100 composite explosions of 3 x 20 flashes and 20 dust clouds of 500 sprites", {}, false};
+    const IndexedList<SceneObject>& children = scene.GetWorld().GetChildren();
+    for (int i = 0; i < children.GetCount(); ++i)
+        if (dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr ||
+            dynamic_cast<DustFX*>(children.GetItem(i)) != nullptr)
+            family.objects.push_back(children.GetItem(i));
+    return family;
+}
+
+float Uniform(float low, float high)
+{
+    return low + (high - low) * static_cast<float>(Rand()) / static_cast<float>(kRandMax);
+}
+
+// 2,000 shots of the four kinds kept in flight among 200 still asteroids (which no shot destroys),
+// fired from random points in random directions. The bench runs the shots' update and drawing
+// itself, apart from the layers, to time them alone: the update per tick in the thread's CPU time,
+// the drawing per frame in engine CPU time on the recording device, then on Mesa.
+void MeasureShots(RootScene& scene)
+{
+    constexpr int32_t kShots = 2000;
+    constexpr int kAsteroids = 200;
+    LayerManager& layers = *Root::Find<LayerManager>();
+    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+        layers.CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
+    if (!Root::Find<ModuleManager>()->LoadCarcassXML("DATA\\GAME\\carcasses.xml"))
+    {
+        std::fprintf(stderr, "effects_bench: the demo hull database under DATA\\GAME cannot be read\n");
+        return;
+    }
+    for (int i = 0; i < kAsteroids; ++i)
+    {
+        auto* asteroid = new SpaceCarcass("asteroid");
+        asteroid->SetMeshName("asteroid_a");
+        asteroid->SetMaxHitPoints(1e9f);
+        asteroid->SetMass(2000.0f);
+        asteroid->Init();
+        asteroid->SetPosition({Uniform(-100.0f, 100.0f), Uniform(-50.0f, 50.0f), Uniform(0.0f, 200.0f)},
+                              true);
+    }
+    auto* shots = new ProjectileManager();
+    if (shots->Init("projectiles.dds", "projectiles.tuv", "projectiles.sfx") == 0)
+    {
+        std::fprintf(stderr, "effects_bench: the shots' configuration cannot be read\n");
+        delete shots;
+        return;
+    }
+    shots->LeaveAllLayers();
+
+    ModulePoint gun;
+    int32_t fired = 0;
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    double updateSeconds = 0.0;
+    // One tick: the shots that left are replaced, then the shots (timed when asked), the layers and
+    // the collision pass are updated.
+    const auto tick = [&](bool timed)
+    {
+        for (int32_t missing = kShots - shots->GetCount(); missing > 0; --missing, ++fired)
+        {
+            gun.Set(nullptr, {Uniform(-100.0f, 100.0f), Uniform(-50.0f, 50.0f), Uniform(0.0f, 200.0f)},
+                    Quaternion());
+            const int32_t kind = 1 + fired % 4;
+            shots->CreateProjectile(gun, RandomVector3().GetNormalized(), 1, 1.0f, kind, fired % 2,
+                                    kind == 4 ? 0.0f : 150.0f, 150.0f, UniqID());
+        }
+        scene.RecordPreviousTransforms();
+        g_clock += kTick + 1e-5;
+        Root::Find<TimeManager>()->Update();
+        const double start = Platform::ThreadCpuSeconds();
+        shots->Update(kTick);
+        if (timed)
+            updateSeconds += Platform::ThreadCpuSeconds() - start;
+        layers.UpdatePass1(kTick);
+        layers.UpdatePass2(kTick);
+        layers.UpdatePass3(kTick);
+        collision.Update();
+    };
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        tick(false);
+    const int32_t firedBefore = fired;
+    for (int i = 0; i < kFrames; ++i)
+        tick(true);
+    std::printf("%d shots of four kinds among %d asteroids: %.1f shots ended per tick\n", kShots, kAsteroids,
+                static_cast<double>(fired - firedBefore) / kFrames);
+    PrintGoal("shots' update (moves, ray queries and hits), CPU per tick", updateSeconds * 1000.0 / kFrames,
+              kShotsUpdateGoalMilliseconds);
+
+    Camera* camera = scene.GetCamera();
+    const auto draw = [&](int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            camera->SetPosition(
+                {static_cast<float>(frame % 60) * 0.05f, 20.0f, -60.0f + static_cast<float>(frame)});
+            shots->Draw(1.0f);
+        }
+    };
+    EngineCpuMeter recorded(EngineCpuMeter::Device::kRecording);
+    recorded.Start();
+    draw(kFrames);
+    recorded.Stop();
+    EngineCpuMeter mesa;
+    mesa.Start();
+    draw(kMesaFrames);
+    mesa.Stop();
+    std::printf("the shots' drawing:\n  ");
+    recorded.PrintSplit(kFrames);
+    std::printf("  ");
+    mesa.PrintSplit(kMesaFrames);
+    PrintGoal("shots' drawing, engine CPU per frame", recorded.EngineSeconds() * 1000.0 / kFrames,
+              kShotsDrawGoalMilliseconds);
+    delete shots;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +376,14 @@ int main(int argc, char** argv)
     Delete(systems);
     Delete(engines);
     Delete(trails);
+
+    Family explosions = MakeExplosionsAndDust(*scene);
+    const double explosionsAndDust = Run(*scene, {}, explosions.what) - baseline;
+    PrintGoal("explosions' and dust clouds' engine CPU per frame", explosionsAndDust,
+              kExplosionsGoalMilliseconds);
+    Delete(explosions);
+
+    MeasureShots(*scene);
 
     delete scene;
     engine.Release(true);
