@@ -221,17 +221,8 @@ void ParticleSystem2::InitParticle(SpriteParticle& particle)
     particle.age = 0.0f;
     particle.life = std::fabs(p.particleLiveTime + RandSigned() * p.particleLiveTimeSpread);
     particle.startColor = Lerp(p.startColorMin, p.startColorMax, RandUnit());
-    particle.middleColor = p.middleColor;
-    particle.endColor = p.endColor;
-    particle.colorMiddle = p.colorMiddlePointPos * 0.01f;
     particle.startSpeed = p.startSpeed + RandSigned() * p.startSpeedSpread;
-    particle.middleSpeed = particle.startSpeed * p.middleSpeedFactor;
-    particle.endSpeed = particle.startSpeed * p.endSpeedFactor;
-    particle.speedMiddle = p.speedMiddlePointPos * 0.01f;
     particle.startSize = p.startSize + RandSigned() * p.startSizeSpread;
-    particle.middleSize = particle.startSize * p.middleSizeFactor;
-    particle.endSize = particle.startSize * p.endSizeFactor;
-    particle.sizeMiddle = p.sizeMiddlePointPos * 0.01f;
     particle.spin = p.rotateSpeed + RandSigned() * p.rotateSpeedSpread;
     if (Rand() & 1)
         particle.spin = -particle.spin;
@@ -270,17 +261,19 @@ void ParticleSystem2::PlaceParticle(SpriteParticle& particle)
     }
 }
 
-void ParticleSystem2::AdvanceParticle(SpriteParticle& particle, float dt)
+void ParticleSystem2::AdvanceParticle(SpriteParticle& particle, float dt) const
 {
     if (particle.age >= 1.0f)
     {
         particle.life = 0.0f;
         return;
     }
+    const ParticleSystem2Properties& p = m_properties;
     particle.age = std::min(particle.age + dt / particle.life, 1.0f);
     const float age = particle.age;
-    particle.speed =
-        ThreePoint(age, particle.speedMiddle, particle.startSpeed, particle.middleSpeed, particle.endSpeed);
+    const float start = particle.startSpeed;
+    particle.speed = ThreePoint(age, p.speedMiddlePointPos * 0.01f, start, start * p.middleSpeedFactor,
+                                start * p.endSpeedFactor);
     particle.position += particle.direction * (dt * particle.speed);
     if (particle.spin != 0.0f)
     {
@@ -288,10 +281,11 @@ void ParticleSystem2::AdvanceParticle(SpriteParticle& particle, float dt)
         particle.cosAngle = std::cos(particle.angle);
         particle.sinAngle = std::sin(particle.angle);
     }
-    particle.size =
-        ThreePoint(age, particle.sizeMiddle, particle.startSize, particle.middleSize, particle.endSize);
-    particle.color = ThreePointColor(age, particle.colorMiddle, particle.startColor, particle.middleColor,
-                                     particle.endColor);
+    const float size = particle.startSize;
+    particle.size = ThreePoint(age, p.sizeMiddlePointPos * 0.01f, size, size * p.middleSizeFactor,
+                               size * p.endSizeFactor);
+    particle.color =
+        ThreePointColor(age, p.colorMiddlePointPos * 0.01f, particle.startColor, p.middleColor, p.endColor);
 }
 
 int32_t ParticleSystem2::FillVertices(const Matrix4& matrix)

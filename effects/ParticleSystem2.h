@@ -75,36 +75,30 @@ public:
     int32_t frameCountToSelect = 1;
 };
 
-// One particle of the pool.
+// One particle of the pool: what drawing reads comes first, together. The curves' middle and end
+// values are the start values times the description's factors and its middle points and colours,
+// the same for every particle of a system, so the particle does not repeat them.
 struct SpriteParticle
 {
     Vector3 position;
-    float angle = 0.0f;
-    // The angle's cosine and sine, kept with it so that drawing a sprite takes no trigonometry.
-    float cosAngle = 1.0f;
-    float sinAngle = 0.0f;
     float size = 0.0f;
     uint32_t color = 0;
     int32_t frame = 0;
+    // The sprite angle's cosine and sine, kept so that drawing a sprite takes no trigonometry.
+    float cosAngle = 1.0f;
+    float sinAngle = 0.0f;
     float speed = 0.0f;
+    Vector3 direction;
     // Age as a fraction of the life, 0 to 1.
     float age = 0.0f;
     // Seconds; 0 marks a dead particle.
     float life = 0.0f;
-    Vector3 direction;
-    Color startColor;
-    Color middleColor;
-    Color endColor;
-    float colorMiddle = 0.5f;
-    float startSpeed = 0.0f;
-    float middleSpeed = 0.0f;
-    float endSpeed = 0.0f;
-    float speedMiddle = 0.5f;
-    float startSize = 0.0f;
-    float middleSize = 0.0f;
-    float endSize = 0.0f;
-    float sizeMiddle = 0.5f;
+    // Radians, and radians per second.
+    float angle = 0.0f;
     float spin = 0.0f;
+    Color startColor;
+    float startSpeed = 0.0f;
+    float startSize = 0.0f;
 };
 
 class ParticleSystem2 : public ParticleFX
@@ -128,8 +122,9 @@ public:
     virtual void InitParticle(SpriteParticle& particle);
     // Gives a particle its direction in the cone and its birth position.
     virtual void PlaceParticle(SpriteParticle& particle);
-    // Ages and moves a particle by dt; one already at the end of its life dies (life 0).
-    static void AdvanceParticle(SpriteParticle& particle, float dt);
+    // Ages and moves a particle by dt along the description's curves; one already at the end of its
+    // life dies (life 0).
+    void AdvanceParticle(SpriteParticle& particle, float dt) const;
 
     // The description copy; owners may change its values after Init.
     ParticleSystem2Properties& GetProperties() { return m_properties; }

@@ -294,25 +294,28 @@ TEST_F(ParticleSystemTest, CurvesRunThroughTheirMiddlePoint)
                           {0.0f, 0.5f, 4.0f}};
     for (const Case& c : cases)
     {
+        ParticleSystem2Properties description;
+        description.middleSizeFactor = 3.0f;
+        description.endSizeFactor = 5.0f;
+        description.sizeMiddlePointPos = c.middlePoint * 100.0f;
+        description.speedMiddlePointPos = c.middlePoint * 100.0f;
+        description.colorMiddlePointPos = c.middlePoint * 100.0f;
+        description.middleColor = Color(1, 1, 1, 1);
+        description.endColor = Color(0, 0, 0, 0);
+        ParticleSystem2 system;
+        system.Init(description, 1);
         SpriteParticle p;
         p.life = 1.0f;
         p.startSize = 1.0f;
-        p.middleSize = 3.0f;
-        p.endSize = 5.0f;
-        p.sizeMiddle = c.middlePoint;
-        p.speedMiddle = c.middlePoint;
-        p.colorMiddle = c.middlePoint;
         p.startColor = Color(0, 0, 0, 1);
-        p.middleColor = Color(1, 1, 1, 1);
-        p.endColor = Color(0, 0, 0, 0);
-        ParticleSystem2::AdvanceParticle(p, c.age);
+        system.AdvanceParticle(p, c.age);
         EXPECT_FLOAT_EQ(p.size, c.size) << c.middlePoint << " at " << c.age;
         EXPECT_FALSE(std::isnan(p.speed));
     }
     SpriteParticle old;
     old.life = 1.0f;
     old.age = 1.0f;
-    ParticleSystem2::AdvanceParticle(old, kSystemTick);
+    ParticleSystem2().AdvanceParticle(old, kSystemTick);
     EXPECT_FLOAT_EQ(old.life, 0.0f) << "a particle at the end of its life dies at its next step";
 }
 
