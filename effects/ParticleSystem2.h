@@ -4,7 +4,7 @@
 // that follows a three-point curve over its life, and fading its colour and
 // size through three points as well. Everything it does comes from a ".pst"
 // description under "data/pfx/particlesystem/". The particles are pooled: all
-// records are made by Init and recycled through a free list.
+// records are made by Init and reused, round a ring, without allocating.
 
 #include "core/Color.h"
 #include "core/String.h"
