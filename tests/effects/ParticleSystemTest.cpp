@@ -185,8 +185,9 @@ TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldAndBoundParticlesMoveWithT
 
 TEST_F(ParticleSystemTest, ParticlesDyingOutOfOrderLeaveTheRestNewestFirst)
 {
-    // One still particle a tick from an emitter stepping along x, living 3 to 27 ticks: particles die
-    // out of their birth order while the pool of 16 records is reused over and over.
+    // Still particles, about one a tick (two when the accumulator carries), from an emitter stepping
+    // along x, living 3 to 27 ticks: particles die out of their birth order while the pool of 16
+    // records is reused over and over.
     auto system = MakeSystem("emitFrequency = 30\nstartSpeed = 0\nparticleLiveTime = 0.5\n"
                              "particleLiveTimeSpread = 0.4\n");
     int32_t mostLive = 0;
@@ -201,8 +202,10 @@ TEST_F(ParticleSystemTest, ParticlesDyingOutOfOrderLeaveTheRestNewestFirst)
         {
             EXPECT_GT(live[i]->life, 0.0f) << "tick " << tick;
             if (i > 0)
-                EXPECT_LT(live[i]->position.x, live[i - 1]->position.x)
+            {
+                EXPECT_LE(live[i]->position.x, live[i - 1]->position.x)
                     << "tick " << tick << " particle " << i;
+            }
         }
         // The quads follow the same order.
         system->FillVertices(Matrix4::kIdentity);
