@@ -46,6 +46,18 @@ void HideGUI()
     }
 }
 
+void LeaveBattleScreen(int32_t mode)
+{
+    HideCursor();
+    if (GameWindowManager* windows = Windows())
+        windows->CloseWindow(GW_GAMEWINDOW2, 1);
+    HideGUI();
+    if (InterfaceModeStack* modes = Modes())
+        modes->PopIfTop(mode);
+    if (Game* game = Root::GetGame())
+        game->ReleaseLevel();
+}
+
 InterfaceModeStack* Modes()
 {
     GameInterface* face = Root::GetGameInterface();

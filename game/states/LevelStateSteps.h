@@ -18,6 +18,9 @@ void ShowCursor();
 void HideCursor();
 // Hides (closing where it may) every GUI window and takes the focus away.
 void HideGUI();
+// The end of a level state that showed the battle screen: hides the cursor, closes the battle
+// window and every GUI window, pops the state's own mode when on top and releases the level.
+void LeaveBattleScreen(int32_t mode);
 // The interface's modes and windows; null without the game interface.
 InterfaceModeStack* Modes();
 GameWindowManager* Windows();

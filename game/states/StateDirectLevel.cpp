@@ -63,12 +63,5 @@ void StateDirectLevel::OnProcessState(float tickStep)
 
 void StateDirectLevel::Leave()
 {
-    LevelStateSteps::HideCursor();
-    if (GameWindowManager* windows = LevelStateSteps::Windows())
-        windows->CloseWindow(GW_GAMEWINDOW2, 1);
-    LevelStateSteps::HideGUI();
-    if (InterfaceModeStack* modes = LevelStateSteps::Modes())
-        modes->PopIfTop(kModeDirectLevel);
-    if (Game* game = Root::GetGame())
-        game->ReleaseLevel();
+    LevelStateSteps::LeaveBattleScreen(kModeDirectLevel);
 }

@@ -70,12 +70,5 @@ void StateMission::Leave()
     SetWorldChannels(false);
     if (MusicManager* music = LevelStateSteps::Music())
         music->StopMusic(-1.0f);
-    LevelStateSteps::HideCursor();
-    if (GameWindowManager* windows = LevelStateSteps::Windows())
-        windows->CloseWindow(GW_GAMEWINDOW2, 1);
-    LevelStateSteps::HideGUI();
-    if (InterfaceModeStack* modes = LevelStateSteps::Modes())
-        modes->PopIfTop(kModeBattle);
-    if (Game* game = Root::GetGame())
-        game->ReleaseLevel();
+    LevelStateSteps::LeaveBattleScreen(kModeBattle);
 }
