@@ -11,6 +11,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/RepairerModules.h"
 #include "ships/systems/SystemModules.h"
+#include "ships/weapons/GunModule.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ constexpr int32_t kBigShipId = 5;
 constexpr int32_t kInterceptorId = 6;
 constexpr int32_t kCorvetteId = 7;
 constexpr int32_t kStationId = 8;
+// The launchers' abstract class; no launcher class exists yet.
+constexpr int32_t kRocketModuleId = 21;
 
 // Each fitted module of the class, in the ship's module order, through fn.
 template <class Module, class Fn> void ForEachModule(ShipCarcass* ship, Fn fn)
@@ -30,6 +33,23 @@ template <class Module, class Fn> void ForEachModule(ShipCarcass* ship, Fn fn)
     ship->CollectModulesOfKind(modules, Module::GetStaticClassID());
     for (int i = 0; i < modules.GetCount(); ++i)
         fn(*static_cast<Module*>(modules.GetItem(i)));
+}
+
+// Each fitted weapon of the kind, in the ship's module order, through its control.
+template <class Fn> void ForEachWeapon(ShipCarcass* ship, const ClassID& kind, Fn fn)
+{
+    if (ship == nullptr)
+        return;
+    IndexedList<BaseModule> modules;
+    ship->CollectModulesOfKind(modules, kind);
+    for (int i = 0; i < modules.GetCount(); ++i)
+        fn(static_cast<WeaponControl&>(*static_cast<WeaponModule*>(modules.GetItem(i))));
+}
+
+// Gives each weapon of the kind the target and mode (the third argument is always 0).
+void AimWeapons(ShipCarcass* ship, const ClassID& kind, BaseCarcass* target, int mode)
+{
+    ForEachWeapon(ship, kind, [&](WeaponControl& weapon) { weapon.SetTarget(target, mode, 0); });
 }
 
 // The rotation and scale of the ship's mesh, or of its body for a ship without a mesh.
@@ -194,18 +214,38 @@ float PilotAI::GetSteeringPower()
     return ship != nullptr ? ship->GetSteeringPower() : 0.0f;
 }
 
-// The weapon modules and their controls come with the guns; until then a ship has none to aim.
-void PilotAI::SetWeaponTarget(BaseCarcass* /*target*/, int /*mode*/) {}
-
-void PilotAI::SetGunTarget(BaseCarcass* /*target*/, int /*mode*/) {}
-
-void PilotAI::SetRocketTarget(BaseCarcass* /*target*/, int /*mode*/) {}
-
-void PilotAI::StopWeapons() {}
-
-float PilotAI::GetWeaponAimPoint(Vector3* /*out*/)
+// Weapons of every kind derive from WeaponModule, the launchers' class among them.
+void PilotAI::SetWeaponTarget(BaseCarcass* target, int mode)
 {
-    return 0.0f;
+    AimWeapons(GetShip(), WeaponModule::GetStaticClassID(), target, mode);
+}
+
+void PilotAI::SetGunTarget(BaseCarcass* target, int mode)
+{
+    AimWeapons(GetShip(), GunModule::GetStaticClassID(), target, mode);
+}
+
+void PilotAI::SetRocketTarget(BaseCarcass* target, int mode)
+{
+    AimWeapons(GetShip(), ClassID(kRocketModuleId), target, mode);
+}
+
+void PilotAI::StopWeapons()
+{
+    ForEachWeapon(GetShip(), WeaponModule::GetStaticClassID(),
+                  [](WeaponControl& weapon) { weapon.ClearTarget(); });
+}
+
+float PilotAI::GetWeaponAimPoint(Vector3* out)
+{
+    // Each weapon with a point overwrites it, so the last one's stays.
+    float best = 0.0f;
+    Vector3 point = out != nullptr ? *out : Vector3();
+    ForEachWeapon(GetShip(), WeaponModule::GetStaticClassID(),
+                  [&](WeaponControl& weapon) { best = std::max(best, weapon.GetAimPoint(point)); });
+    if (out != nullptr)
+        *out = point;
+    return best;
 }
 
 BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
