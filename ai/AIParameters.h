@@ -153,3 +153,9 @@ public:
 
 // The one AIParameters while it exists; null before the root creates it and after it is deleted.
 extern AIParameters* g_AIParameters;
+
+// A field of g_AIParameters; 0 (false, empty) while there is none.
+template <class T> T GetAIParameter(T AIParameters::*field)
+{
+    return g_AIParameters != nullptr ? g_AIParameters->*field : T();
+}

@@ -1,6 +1,7 @@
 #include "ai/PilotAI.h"
 
 #include "ai/CommandKinds.h"
+#include "ai/StandMovePatrol.h"
 #include "ai/Task.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
@@ -31,13 +32,16 @@ constexpr float kThrottleStep = 0.1f;
 
 PilotAI::PilotAI()
 {
-    // Each strategy takes its slot here once its class is built; Stand is then made current and
-    // started with 1.
+    // Each strategy takes its slot here once its class is built.
+    m_strategies[kStand] = std::make_unique<Stand>();
+    m_strategies[kMove] = std::make_unique<Move>();
+    m_strategies[kPatrol] = std::make_unique<Patrol>();
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)
     {
         if (strategy != nullptr)
             strategy->Attach(this);
     }
+    StandAgain(1);
     Set(kAcceptedCommands);
     m_variables.AddVariable(m_collided, "");
     m_variables.AddVariable(m_time, "");
@@ -84,7 +88,12 @@ void PilotAI::OnAttach(GamePilot* pilot)
         LogError("PilotAI::OnAttach: parentPilot->GetPilotShip() == NULL!!!\n");
         return;
     }
+    const bool first = m_pilot.Peek() == nullptr;
     m_pilot.Assign(pilot);
+    // Standing began at creation, before there was a body to keep still: it begins again on the
+    // first ship.
+    if (first && m_current == GetStrategy(kStand))
+        StandAgain(1);
     // The body carries the AI's mass; the ship's own value stays, so saves do not keep it.
     ship->GetBody().SetMass(ship->GetMassValue() + kAIMass);
 }
@@ -122,6 +131,17 @@ void PilotAI::ReportAttack(Command* command)
     // groups exist every pilot is in the empty group, so no relation changes.
 }
 
+template <class Kind, class StartFn> void PilotAI::SwitchStrategy(StrategySlot slot, StartFn start)
+{
+    if (Kind* next = RTTI_cast<Kind>(m_strategies[slot].get()))
+        SwitchTask(m_current, *next, start);
+}
+
+void PilotAI::StandAgain(int32_t engage)
+{
+    SwitchStrategy<Stand>(kStand, [engage](Stand& stand) { stand.Start(engage); });
+}
+
 int PilotAI::OnCommand(Command* command)
 {
     if (command == nullptr)
@@ -129,6 +149,31 @@ int PilotAI::OnCommand(Command* command)
     const int type = command->GetCommandType();
     switch (type)
     {
+    case 0x1:
+    {
+        const auto* maneuver = static_cast<CommandManeuver*>(command);
+        SwitchStrategy<Move>(kMove, [maneuver](Move& move)
+                             { move.Start(maneuver->GetPosition(), maneuver->GetEngage()); });
+        return 1;
+    }
+    case 0x40:
+        StandAgain(static_cast<CommandStop*>(command)->GetEngage());
+        return 1;
+    case 0x80:
+    {
+        const auto* patrol = static_cast<CommandRoundPatrol*>(command);
+        const DynamicArray<Vector3>& points = patrol->GetPoints();
+        const std::vector<Vector3> route(points.GetData(), points.GetData() + points.GetSize());
+        SwitchStrategy<Patrol>(kPatrol, [&](Patrol& strategy)
+                               { strategy.Start(route, patrol->GetLoop(), patrol->GetEngage()); });
+        return 1;
+    }
+    case 0x10000:
+        // Task 1 stands; ActLikeMe (2), Defend (3) and the carriers' Cloaking (5), MissileDefence (6)
+        // and Repair (7) come with their strategies; any other task changes nothing.
+        if (static_cast<CommandFlightShipTaskSwitch*>(command)->GetTask() == 1)
+            StandAgain(1);
+        return 1;
     case 0x8:      // CommandAttack: to Destruction once it is built.
     case 0x100000: // CommandAttackMissle: to LongRangeAttack once it is built.
     case 0x200000: // CommandSupportAttackMissile: only the copy.
@@ -193,16 +238,10 @@ int PilotAI::OnCommand(Command* command)
     case 0x40000000: // CommandGroupRelationUpdated: turrets re-check their targets once they exist.
         QueueCopy(*command);
         return 1;
-    // Orders whose strategies are built later: CommandManeuver (Move), CommandStop (Stand),
-    // CommandRoundPatrol (Patrol), CommandComeToHangar (ComeToHangar), CommandFlightShipTaskSwitch
-    // (Stand, ActLikeMe, Defend; the carriers' 5 to 7 and any other task change nothing),
-    // CommandDockWingman (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal);
-    // and CommandAttackNotify, which tells the pilot's flight once flights exist.
-    case 0x1:
-    case 0x40:
-    case 0x80:
+    // Orders whose strategies are built later: CommandComeToHangar (ComeToHangar), CommandDockWingman
+    // (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal); and
+    // CommandAttackNotify, which tells the pilot's flight once flights exist.
     case 0x100:
-    case 0x10000:
     case 0x20000:
     case 0x2000000:
     case 0x4000000:
@@ -258,12 +297,8 @@ void PilotAI::Update(float dt)
     if (m_current != nullptr)
     {
         m_current->Process(dt);
-        // Stand takes over from a strategy that is over once it is built; until then none runs on.
         if (m_current->IsOver())
-        {
-            m_current->Stop();
-            m_current = nullptr;
-        }
+            StandAgain(1);
     }
     m_queue.Clear();
     // The strategy may have lost the ship on the way.
@@ -326,10 +361,11 @@ bool PilotAI::Load(StreamIn& in)
         return false;
     int32_t current = -1;
     ok = in.ReadInt32(current) && ok;
-    m_current = nullptr;
+    // An id of no strategy there is would leave the ship without one for good: it stands.
+    m_current = GetStrategy(kStand);
     for (int slot = 0; slot < kStrategyCount; ++slot)
     {
-        if (kStrategyClassIDs[slot] == current)
+        if (kStrategyClassIDs[slot] == current && m_strategies[slot] != nullptr)
             m_current = m_strategies[slot].get();
     }
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)

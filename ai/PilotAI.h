@@ -6,13 +6,14 @@
 // into the ship's engine power. It owns one object of each of the fourteen
 // strategies for its whole life and hands them itself as their PilotServices;
 // a strategy's slot stays empty until its class is built, and a command whose
-// strategy is absent is taken without effect.
+// strategy is absent is taken without effect. The AI stands from its creation
+// and stands again whenever its strategy is over.
 //
 // Record: the separator; the four variables (collided, time, steering,
 // throttle); the pilot's UniqID; the command queue's block; the attackers and
 // the chasers (count, then id and count each, ascending ids); the current
-// strategy's class id (-1 for none); each present strategy's record in slot
-// order.
+// strategy's class id (-1 for none; on load an id of no present strategy
+// stands); each present strategy's record in slot order.
 
 #include "ai/CommandQueue.h"
 #include "ai/FlagSet.h"
@@ -70,7 +71,8 @@ public:
     bool IsKindOf(const ClassID& id) const override;
 
     // Holds the pilot and makes its ship's body 0.1 heavier than the ship's mass (which saves
-    // keep); logged and nothing held without a pilot or without its ship.
+    // keep); logged and nothing held without a pilot or without its ship. On the first ship a
+    // standing AI starts standing again, now that the ship's body can keep still.
     void OnAttach(GamePilot* pilot);
     // Takes the 0.1 off the body again; a dead pilot is only let go of. The reference stays.
     void OnDetach();
@@ -182,6 +184,11 @@ private:
     // The debug line over the ship while "ai_showstate" is on and a strategy is current.
     void ShowState(ShipCarcass& ship);
     void UpdateThrottle(ShipCarcass& ship, float dt);
+    // Stops the current strategy, makes the slot's current and starts it through start (a Kind&);
+    // nothing when the slot holds no Kind.
+    template <class Kind, class StartFn> void SwitchStrategy(StrategySlot slot, StartFn start);
+    // Back to Stand, started with engage.
+    void StandAgain(int32_t engage);
     static bool SaveMap(StreamOut& out, const std::map<int32_t, int32_t>& map);
     static bool LoadMap(StreamIn& in, std::map<int32_t, int32_t>& map);
 

@@ -11,6 +11,8 @@
 // Records begin with the separator; a running member is written as its class
 // id (-1 for none).
 
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
 #include "core/SerializableObject.h"
 #include "core/String.h"
 #include "core/UniqID.h"
@@ -49,6 +51,33 @@ class Strategy : public Task
 public:
     static const ClassID& GetStaticClassID();
     bool IsKindOf(const ClassID& id) const override;
+};
+
+// Gives a task or strategy class its registered class id: IsKindOf answers for its own id, then
+// as its base does.
+template <int32_t Id, class Base = Task> class TaskKind : public Base
+{
+public:
+    static constexpr ClassID kClassID{Id};
+    static const ClassID& GetStaticClassID() { return kClassID; }
+    const ClassID& GetClassID() const override { return kClassID; }
+    bool IsKindOf(const ClassID& id) const override { return id == kClassID || Base::IsKindOf(id); }
+};
+
+// The registration of a task class that loads can create: its name under Task in the registry and
+// its create function.
+template <class Kind> class TaskRegistration
+{
+public:
+    explicit TaskRegistration(const char* name)
+        // Task's id as a number: registrations run before Task's own ClassID is made.
+        : m_registrar(Kind::kClassID.GetID(), name, 108), m_creator(Kind::kClassID, &CreateNew<Kind>)
+    {
+    }
+
+private:
+    ClassRegistrar m_registrar;
+    ClassFactoryRegistrar m_creator;
 };
 
 // Stops the running task (when one runs), makes next the running one and starts it: start(next)

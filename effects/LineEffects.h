@@ -76,6 +76,7 @@ public:
     // The texture area of the arrowheads.
     void SetCapTexRect(float umin, float vmin, float umax, float vmax);
     void SetBlendMode(int32_t mode) { m_blendMode = mode; }
+    int32_t GetBlendMode() const { return m_blendMode; }
     // Takes over a reference the caller holds (null: untextured); the old texture is released.
     void SetTexture(TextureResource* texture);
 

@@ -3,7 +3,6 @@
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
-#include "ai/SkipperDevices.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "script/ScriptDispatcher.h"
@@ -59,15 +58,17 @@ protected:
         m_collision->Update();
     }
 
-    // Ticks with the skipper steering to the point until the ship is within 10 units of it; false
-    // when it is not there after a minute of game time.
-    bool FlyTo(SmallShipSkipperDevice& skipper, ShipCarcass& ship, const Vector3& point)
+    // Orders the ship to the point and ticks until its AI stands again; false when it still moves
+    // after a minute of game time.
+    bool FlyTo(ShipCarcass& ship, const Vector3& point)
     {
+        CommandManeuver order(point, 0);
+        ship.GetReceiver().OnCommand(&order);
+        PilotAI& ai = *ship.GetPilot()->GetAI();
         for (int tick = 0; tick < 1800; ++tick)
         {
-            skipper.Process(point, kDemoDt);
             GameTick();
-            if ((ship.GetPosition() - point).Length() < 10.0f)
+            if (ai.GetStrategyClassID() == 110)
                 return true;
         }
         return false;
@@ -83,7 +84,7 @@ TEST_F(AIDemoRunTest, TheDemoFightersAreFlownByTheirPilotsAI)
     PilotAI* ai = heroPilot->GetAI();
     ASSERT_NE(ai, nullptr);
     EXPECT_NEAR(hero->GetMass(), hero->GetMassValue() + 0.1f, 1e-5f);
-    EXPECT_EQ(ai->GetStrategyClassID(), -1);
+    EXPECT_EQ(ai->GetStrategyClassID(), 110);
 
     // A burst of the raider's guns reports the shooter through Hero's ship.
     CommandIShootYou burst(raider->GetPilotUniqID());
@@ -98,13 +99,13 @@ TEST_F(AIDemoRunTest, TheDemoFightersAreFlownByTheirPilotsAI)
     hero->GetReceiver().OnCommand(&collide);
     EXPECT_TRUE(ai->IsCollided());
 
-    // A skipper on Hero's services flies the real body 500 ahead, then 500 to its left.
-    SmallShipSkipperDevice skipper(3.0f, 0.17453292f);
-    skipper.Attach(ai);
+    // Hero's AI flies the real body 500 ahead, then 500 to its left, and stands there.
     const Vector3 ahead = hero->GetPosition() + hero->GetOrientation().GetAxisZ() * 500.0f;
-    ASSERT_TRUE(FlyTo(skipper, *hero, ahead)) << hero->GetPosition().z;
+    ASSERT_TRUE(FlyTo(*hero, ahead)) << hero->GetPosition().z;
+    EXPECT_LE((hero->GetPosition() - ahead).Length(), 20.0f);
     const Vector3 left = ahead - hero->GetOrientation().GetAxisX() * 500.0f;
-    ASSERT_TRUE(FlyTo(skipper, *hero, left)) << hero->GetPosition().x << " " << hero->GetPosition().z;
+    ASSERT_TRUE(FlyTo(*hero, left)) << hero->GetPosition().x << " " << hero->GetPosition().z;
+    EXPECT_LE((hero->GetPosition() - left).Length(), 20.0f);
 
     raider->GetPilot()->Kill();
     raider->Kill();

@@ -1,6 +1,7 @@
 #include "ai/AIFixture.h"
 #include "ai/AIParameters.h"
 #include "ai/CommandSamples.h"
+#include "ai/StandMovePatrol.h"
 #include "game/DebugKeys.h"
 #include "game/Game.h"
 #include "game/ObjectLinkResolver.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -54,8 +56,8 @@ protected:
     }
 };
 
-// Every kind once, as it arrives at a fresh AI: the answer, what is queued for the strategies and
-// what is booked.
+// Every kind once, as it arrives at a fresh AI: the answer, what is queued for the strategies, what
+// is booked and the strategy it leaves current.
 TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
 {
     struct Expected
@@ -65,19 +67,22 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         IdMap attackers;
         IdMap chasers;
         bool collided;
+        int32_t strategy;
     };
     const IdMap shooter = {{int32_t(kSamplePilot), 1}};
-    const Expected taken{1, 0, {}, {}, false};
-    const Expected queued{1, 1, {}, {}, false};
-    const Expected refused{0, 0, {}, {}, false};
+    const Expected taken{1, 0, {}, {}, false, 110};
+    const Expected queued{1, 1, {}, {}, false, 110};
+    const Expected refused{0, 0, {}, {}, false, 110};
     // Every kind not named here is taken without effect.
     const std::map<int, Expected> expected = {
+        {0x1, {1, 0, {}, {}, false, 112}},
         {0x8, queued},
-        {0x10, {1, 0, {}, {}, true}},
-        {0x800, {1, 1, shooter, {}, false}},
+        {0x10, {1, 0, {}, {}, true, 110}},
+        {0x80, {1, 0, {}, {}, false, 139}},
+        {0x800, {1, 1, shooter, {}, false, 110}},
         {0x2000, refused},
         {0x4000, refused},
-        {0x8000, {1, 0, {}, shooter, false}},
+        {0x8000, {1, 0, {}, shooter, false, 110}},
         {0x40000, queued},
         {0x80000, queued},
         {0x100000, queued},
@@ -106,13 +111,65 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         EXPECT_EQ(ai.GetAttackers(), want.attackers);
         EXPECT_EQ(ai.GetChasers(), want.chasers);
         EXPECT_EQ(ai.IsCollided(), want.collided);
-        // No strategy exists to switch to yet.
-        EXPECT_EQ(ai.GetStrategyClassID(), -1);
+        EXPECT_EQ(ai.GetStrategyClassID(), want.strategy);
         ship->GetPilot()->Kill();
         ship->Kill();
     }
     PilotAI ai;
     EXPECT_EQ(ai.OnCommand(nullptr), 1);
+}
+
+// A fresh AI stands; orders switch, stopping what ran, and a strategy that is over stands again.
+TEST_F(PilotAITest, OrdersSwitchTheStrategyAndWhatIsOverStands)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    ASSERT_EQ(ai.GetStrategyClassID(), 110);
+    auto* stand = static_cast<Stand*>(ai.GetStrategy(PilotAI::kStand));
+    EXPECT_EQ(stand->GetEngage(), 1);
+    EXPECT_STREQ(stand->GetName().c_str(), "Stand\\KeepLevel");
+    EXPECT_EQ(ai.GetTime(), 0.0f);
+    EXPECT_EQ(ai.GetCommandQueue()->GetCount(), 0);
+    // Standing began again on the ship, whose body now comes to rest.
+    EXPECT_TRUE(ship->GetBody().IsRestDetectionEnabled());
+
+    DynamicArray<Vector3> route;
+    route.SetSize(2);
+    route[0] = Vector3(0.0f, 0.0f, 400.0f);
+    route[1] = Vector3(0.0f, 0.0f, 800.0f);
+    // What each order leaves current (0: what ran goes on) and Stand's engage flag.
+    const struct
+    {
+        const char* what;
+        std::unique_ptr<Command> command;
+        int32_t strategy;
+        int32_t engage;
+    } orders[] = {
+        {"maneuver", std::make_unique<CommandManeuver>(Vector3(0.0f, 0.0f, 300.0f), 1), 112, 1},
+        {"stop 0", std::make_unique<CommandStop>(0), 110, 0},
+        {"patrol", std::make_unique<CommandRoundPatrol>(route, 1, 1), 139, 0},
+        {"stop 1", std::make_unique<CommandStop>(1), 110, 1},
+        {"task 4", std::make_unique<CommandFlightShipTaskSwitch>(4), 0, 1},
+        {"stop 0 again", std::make_unique<CommandStop>(0), 110, 0},
+        {"task 1", std::make_unique<CommandFlightShipTaskSwitch>(1), 110, 1},
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE(order.what);
+        ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kRepair);
+        EXPECT_EQ(ai.OnCommand(order.command.get()), 1);
+        EXPECT_EQ(probe.stopped, order.strategy != 0 ? 1 : 0);
+        EXPECT_EQ(ai.GetStrategyClassID(), order.strategy != 0 ? order.strategy : ProbeStrategy::kId);
+        EXPECT_EQ(stand->GetEngage(), order.engage);
+    }
+
+    // A move to where the ship already is ends in the first update, and the AI stands.
+    CommandManeuver here(ship->GetPosition(), 0);
+    ai.OnCommand(&here);
+    ASSERT_EQ(ai.GetStrategyClassID(), 112);
+    ai.Update(kTick);
+    EXPECT_EQ(ai.GetStrategyClassID(), 110);
+    EXPECT_EQ(stand->GetEngage(), 1);
 }
 
 // Sequences of commands and what they leave.
@@ -179,7 +236,7 @@ TEST_F(PilotAITest, AnUpdateRunsTheStrategyOnTheClockAndClearsTheQueue)
 {
     TestShip* ship = PilotedShip("ace");
     PilotAI& ai = AIOf(*ship);
-    ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kStand);
+    ProbeStrategy& probe = PilotAITestAccess::Place(ai, PilotAI::kRepair);
     bool sawOrder = false;
     probe.onProcess = [&] { sawOrder = ai.GetCommandQueue()->Find(0x800000) != nullptr; };
     CommandAmbush ambush;
@@ -202,11 +259,11 @@ TEST_F(PilotAITest, AnUpdateRunsTheStrategyOnTheClockAndClearsTheQueue)
     EXPECT_EQ(probe.processed, 3);
     EXPECT_EQ(ai.GetCommandQueue()->GetCount(), 1);
 
-    // A strategy that is over stops; with no Stand to take over, none runs on.
+    // A strategy that is over stops, and the AI stands.
     probe.over = true;
     ai.Update(0.25f);
     EXPECT_EQ(probe.stopped, 1);
-    EXPECT_EQ(ai.GetStrategyClassID(), -1);
+    EXPECT_EQ(ai.GetStrategyClassID(), 110);
 
     // An inactive ship, no pilot and a dead pilot stop the clock.
     ship->SetActive(false, true);
@@ -228,10 +285,9 @@ TEST_F(PilotAITest, TheStateLineShowsWhileAskedForAndAStrategyRuns)
 {
     TestShip* ship = PilotedShip("ace");
     PilotAI& ai = AIOf(*ship);
-    g_AIShowState = 1;
     ai.Update(kTick);
     EXPECT_EQ(ship->GetDebugText(), nullptr);
-    PilotAITestAccess::Place(ai, PilotAI::kStand);
+    g_AIShowState = 1;
     ai.Update(kTick);
     EXPECT_NE(ship->GetDebugText(), nullptr);
     g_AIShowState = 0;
@@ -458,15 +514,16 @@ TEST_F(PilotAITest, TheObstacleOnTheWayIsInTheProbeOrNearestAlongTheCast)
     EXPECT_EQ(ai.FindObstacleOnWay(Vector3(0.0f, 0.0f, -150.0f)), nullptr);
 }
 
-TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndNoStrategy)
+TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
 {
     PilotAI ai;
     const std::vector<unsigned char> record = Record(ai);
-    ASSERT_EQ(record.size(), 92u);
+    // 92 bytes of the AI's own and the records of Stand (180), Move (204) and Patrol (280).
+    ASSERT_EQ(record.size(), 756u);
     // After the separator and 64 bytes of variables: pilot 0, the queue block (length 4, count 0),
-    // two empty maps and no strategy.
-    const std::vector<unsigned char> tail = WordBytes({0, 4, 0, 0, 0, 0xFFFFFFFF});
-    EXPECT_EQ(std::vector<unsigned char>(record.end() - 24, record.end()), tail);
+    // two empty maps and Stand current.
+    EXPECT_EQ(std::vector<unsigned char>(record.begin() + 68, record.begin() + 92),
+              WordBytes({0, 4, 0, 0, 0, 110}));
     EXPECT_EQ(std::vector<unsigned char>(record.begin(), record.begin() + 4), WordBytes({0x0ABCDEF0}));
     EXPECT_EQ(Resaved(record), record);
 
@@ -483,10 +540,27 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndNoStrategy)
     }
     ai.GetCommandQueue()->Clear();
     const std::vector<unsigned char> booked = Record(ai);
-    ASSERT_EQ(booked.size(), 132u);
-    EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.end()),
-              WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 0xFFFFFFFF}));
+    ASSERT_EQ(booked.size(), 796u);
+    EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.begin() + 132),
+              WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 110}));
     EXPECT_EQ(Resaved(booked), booked);
+
+    // The current strategy by its id; an id of no strategy there is, or none, loads standing.
+    const struct
+    {
+        uint32_t saved;
+        int32_t loaded;
+    } ids[] = {{112, 112}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
+    for (const auto& id : ids)
+    {
+        std::vector<unsigned char> bytes = record;
+        const std::vector<unsigned char> word = WordBytes({id.saved});
+        std::copy(word.begin(), word.end(), bytes.begin() + 88);
+        PilotAI copy;
+        MemoryStream in = StreamOf(bytes);
+        EXPECT_TRUE(copy.Load(in)) << id.saved;
+        EXPECT_EQ(copy.GetStrategyClassID(), id.loaded) << id.saved;
+    }
 }
 
 TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
@@ -503,12 +577,14 @@ TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
     const std::vector<unsigned char> queued = Record(ai);
     EXPECT_EQ(Resaved(queued), queued);
 
-    // The variables at the limits of their kinds: collided, time, steering, throttle.
+    // The variables at the limits of their kinds: collided, time, steering, throttle; then the
+    // strategies of a fresh AI.
     std::vector<unsigned char> extreme =
         WordBytes({0x0ABCDEF0, 1,          1,          0, 1, 0x7F7FFFFF, 0xFF7FFFFF, 1,
                    0x7F800000, 0x80000000, 0x00000001, 0, 0, 0,          0,          0x7FC00000,
-                   0xFF800000, 0,          4,          0, 0, 0,          0xFFFFFFFF});
-    ASSERT_EQ(extreme.size(), 92u);
+                   0xFF800000, 0,          4,          0, 0, 0,          112});
+    const std::vector<unsigned char> fresh = Record(ai);
+    extreme.insert(extreme.end(), fresh.end() - 664, fresh.end());
     EXPECT_EQ(Resaved(extreme), extreme);
 }
 
@@ -533,7 +609,7 @@ TEST_F(PilotAITest, DamagedRecordsFailAndThePilotBindsAfterTheLoad)
          [&]
          {
              auto b = record;
-             b[80] = 2;
+             b[81] = 2;
              return b;
          }()},
         {"negative chasers",

@@ -28,6 +28,11 @@ public:
     float extent = 5.0f;
     float chaseDistance = 1200.0f;
     bool playerMothership = false;
+    bool interceptor = true;
+    bool bigShip = false;
+    bool fearless = false;
+    bool collided = false;
+    bool bodyFlag = false;
     Vector3 position;
     Vector3 velocity;
     Quaternion orientation;
@@ -82,10 +87,10 @@ public:
     BaseCarcass* FindObstacleOnWay(const Vector3& point) override
     {
         obstacleProbes.push_back(point);
-        return obstacle;
+        return obstacleAt ? obstacleAt(point) : obstacle;
     }
-    bool IsCollided() override { return false; }
-    void ClearCollided() override {}
+    bool IsCollided() override { return collided; }
+    void ClearCollided() override { collided = false; }
     HashString GetSide() override { return HashString(); }
     bool CollectVisibleEnemies(IndexedList<BaseCarcass>& list, float /*distance*/) override
     {
@@ -109,12 +114,12 @@ public:
     }
     bool IsFlightLeader() override { return false; }
     bool IsPlayerMothership() override { return playerMothership; }
-    bool IsInterceptor() override { return true; }
+    bool IsInterceptor() override { return interceptor; }
     bool IsCorvette() override { return false; }
-    bool IsBigShip() override { return false; }
+    bool IsBigShip() override { return bigShip; }
     bool IsStation() override { return false; }
     Vector3 GetTractorBeamPoint(const Vector3&) override { return position; }
-    bool IsFearless() override { return false; }
+    bool IsFearless() override { return fearless; }
     void StartAMS() override {}
     void StopAMS() override {}
     void StartCloaking() override {}
@@ -123,13 +128,15 @@ public:
     void StopRepairers() override {}
     float GetRepairRate() override { return 0.0f; }
     void RepairCarcass(BaseCarcass*, float) override {}
-    void SetBodyFlag() override {}
-    void ClearBodyFlag() override {}
+    void SetBodyFlag() override { bodyFlag = true; }
+    void ClearBodyFlag() override { bodyFlag = false; }
     void EnableCollisions() override {}
     void DisableCollisions() override {}
     bool SetFlightFlag(int) override { return false; }
 
+    // The obstacle on every way, or the one obstacleAt names for the point when it is set.
     BaseCarcass* obstacle = nullptr;
+    std::function<BaseCarcass*(const Vector3&)> obstacleAt;
     std::vector<Vector3> obstacleProbes;
 
 private:

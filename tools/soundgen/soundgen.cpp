@@ -38,6 +38,8 @@ constexpr Effect kEffects[] = {
     {"DATA/SOUND/s_hit_smallgun1.wav", 0.12, 180.0},
     {"DATA/SOUND/s_rocket_launch.wav", 0.50, 140.0},
     {"DATA/SOUND/s_explosion1.wav", 0.60, 70.0},
+    // The mothership's tractor beam: whole periods, so it loops.
+    {"DATA/SOUND/Tractor beam.wav", 0.50, 150.0},
     {"DATA/LocData/English/Voice/s_ship_docked.wav", 0.40, 300.0},
     {"DATA/LocData/English/Voice/s_ship_launched.wav", 0.40, 340.0},
     // The portal's hum: whole periods, so it loops.
