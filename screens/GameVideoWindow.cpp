@@ -1,6 +1,7 @@
 #include "screens/GameVideoWindow.h"
 
 #include "audio/SoundManager.h"
+#include "audio/SoundStream.h"
 #include "core/Log.h"
 #include "engine/Engine3D.h"
 #include "game/Game.h"
@@ -9,6 +10,10 @@
 #include "gui/GUIText.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUIWindow.h"
+#include "pilots/PilotManager.h"
+#include "script/ScriptParam.h"
+
+#include <cstring>
 
 namespace
 {
@@ -20,6 +25,8 @@ constexpr int32_t kLowerBandTop = 510;
 // The text's left edge beside the pilot's face, and without it.
 constexpr int32_t kTextLeftWithFace = 80;
 constexpr int32_t kTextLeft = 10;
+// The face beside a title: 64 pixels.
+constexpr int32_t kFaceSizeIndex = 1;
 
 void HideComponent(GUIVisual* component)
 {
@@ -129,16 +136,35 @@ void GameVideoWindow::HideRoot()
         gui->SetFocus(m_root);
 }
 
-void GameVideoWindow::ShowTitle(const UniqID& pilot, const String& text, float duration,
+void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float duration,
                                 const String& endFunction)
 {
-    // The battle screen's radio message, the pilot's face and voice and the end function join
-    // with the battle screen and the pilots.
-    static_cast<void>(pilot);
-    static_cast<void>(endFunction);
     if (m_textPanel == nullptr)
         return;
-    ShowText(text, duration);
+    // The battle screen's radio message gives way to the title once that screen is built.
+    GamePilot* pilot = PilotManager::FindPilotByUID(pilotId);
+    m_countdown = duration;
+    m_textPanel->SetVisible(1);
+    if (m_pilot != nullptr)
+        m_pilot->SetVisible(pilot != nullptr ? 1 : 0);
+    if (pilot == nullptr)
+    {
+        ShowText(text, duration);
+        return;
+    }
+    PilotManager* pilots = Root::GetPilotManager();
+    if (m_pilotImage != nullptr && pilots != nullptr)
+        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, kFaceSizeIndex));
+    ShowLine(text);
+
+    RunEndFunction();
+    // The script may have closed the window.
+    if (m_textPanel == nullptr)
+        return;
+    m_endFunction = endFunction;
+    if (PlayTitleVoice(text.c_str()))
+        m_countdown = m_voice->GetLength();
+    // The line in the player's message history joins with the player's team.
 }
 
 void GameVideoWindow::ShowText(const String& text, float duration)
@@ -154,10 +180,10 @@ void GameVideoWindow::ShowText(const String& text, float duration)
 
 void GameVideoWindow::ShowLine(const String& text)
 {
+    m_textPanel->SetVisible(1);
     if (m_text != nullptr)
         m_text->SetLeft(m_pilotImage != nullptr && m_pilotImage->IsShown() ? kTextLeftWithFace : kTextLeft);
     SetText(m_text, text);
-    m_textPanel->SetVisible(1);
 }
 
 void GameVideoWindow::ShowClipText(const String& text, float duration, bool upper)
@@ -178,7 +204,8 @@ bool GameVideoWindow::PlayTitleVoice(const char* name)
 {
     CloseVoice();
     SoundManager* sound = Root::Find<SoundManager>();
-    if (sound == nullptr || name == nullptr)
+    // The key names a file in the level's folder, never one elsewhere.
+    if (sound == nullptr || name == nullptr || std::strpbrk(name, "/\\") != nullptr)
         return false;
     m_voice = sound->OpenMusicStream(GetLevelSoundPath(name).c_str());
     if (m_voice == nullptr)
@@ -224,5 +251,16 @@ int32_t GameVideoWindow::Tick(float dt)
     HideComponent(m_textPanel);
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
+    RunEndFunction();
     return count;
+}
+
+void GameVideoWindow::RunEndFunction()
+{
+    if (m_endFunction.IsEmpty())
+        return;
+    const String function = m_endFunction;
+    m_endFunction = String();
+    ScriptParam call(function.c_str(), 0, 1);
+    call.Execute();
 }

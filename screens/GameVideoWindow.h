@@ -18,20 +18,22 @@ public:
     GameVideoWindow() : GameWindow(GW_GAMEVIDEOWINDOW) {}
     ~GameVideoWindow() override;
 
-    // A pilot's title: his face and voice join with the pilots; until then, as for a pilot that is
-    // not known, the title is a plain text line and its end function is not kept.
+    // A pilot's title: his face beside the text and his voice, which holds the line for its
+    // length. A pending end function runs now and this one waits in its place. For a pilot that
+    // is not alive the title is a plain text line and its end function is not kept.
     void ShowTitle(const UniqID& pilot, const String& text, float duration, const String& endFunction);
     // A text line in the title panel, without face; the bands go.
     void ShowText(const String& text, float duration);
     // A subtitle in the upper or the lower band; the title panel goes.
     void ShowClipText(const String& text, float duration, bool upper);
     // Plays the voice named after the text key from the current level's folder; false when it
-    // cannot be opened.
+    // cannot be opened, or when the key holds a folder separator and so names no voice file.
     bool PlayTitleVoice(const char* name);
     // Moves the lower band.
     void SetLowerTextPosition(int32_t left, int32_t top);
 
-    // The base tick, then the countdown: when it runs out (and the voice has ended) the lines go.
+    // The base tick, then the countdown: when it runs out (and the voice has ended) the lines go
+    // and the pending end function runs.
     int32_t Tick(float dt) override;
     int32_t Refresh() override { return 0; }
     void Done() override;
@@ -45,13 +47,17 @@ public:
     bool Load() override;
 
     float GetCountdown() const { return m_countdown; }
+    const String& GetEndFunction() const { return m_endFunction; }
 
 private:
     void CloseVoice();
+    // Empties the pending end function, then calls it; a function that sets a new one keeps it.
+    void RunEndFunction();
     // The title panel shows the text, beside the pilot's face when that is shown.
     void ShowLine(const String& text);
 
     float m_countdown = 0.0f;
+    String m_endFunction;
     GUIVisual* m_textPanel = nullptr;
     GUIText* m_text = nullptr;
     GUIVisual* m_upperBand = nullptr;

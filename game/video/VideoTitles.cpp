@@ -25,7 +25,10 @@ GameVideoWindow* TheVideoWindow()
 
 VideoTitles::VideoTitles() = default;
 
-VideoTitles::~VideoTitles() = default;
+VideoTitles::~VideoTitles()
+{
+    ReleaseTitles();
+}
 
 bool VideoTitles::PlayDescription(const char* name)
 {
@@ -65,7 +68,7 @@ bool VideoTitles::StartVideo(const char* clipPath, const char* titlesPath)
     if (!video->Open(clipPath))
         return false;
     m_video = std::move(video);
-    m_titles.clear();
+    ReleaseTitles();
     if (titlesPath)
         LoadTitles(titlesPath);
     // The video mode opens the game video window.
@@ -162,4 +165,16 @@ void VideoTitles::Stop()
     m_playing = 0;
     m_video.reset();
     m_background.reset();
+    ReleaseTitles();
+}
+
+void VideoTitles::ReleaseTitles()
+{
+    // The pilots the titles made live only for them.
+    for (const TitleItem& title : m_titles)
+    {
+        if (GamePilot* pilot = title.hasPilot != 0 ? PilotManager::FindPilotByUID(title.pilot) : nullptr)
+            pilot->Kill();
+    }
+    m_titles.clear();
 }

@@ -36,14 +36,17 @@ public:
     // The description's steps: the clip and the titles (either path may be null) and the
     // symbols, placed; false without a clip.
     bool StartVideo(const char* clipPath, const char* titlesPath);
-    // Reads the titles file; false for a null path. A file that cannot be read gives no titles.
+    // Reads the titles file, adding its titles; false for a null path. A file that cannot be read
+    // gives no titles. A title naming a pilot of the database makes that pilot, which lives
+    // until the titles go.
     bool LoadTitles(const char* path);
     // One game tick: while the clip plays, the time runs and the next title starts when due (at
     // most one per tick).
     void Update(float step);
     // Whether the clip still plays; false without one.
     bool IsPlaying() const;
-    // Ends the video: the symbols are deleted, which closes the clip.
+    // Ends the video: the symbols are deleted, which closes the clip, and the titles go with the
+    // pilots they made.
     void Stop();
 
     // The most titles a file may count.
@@ -57,6 +60,9 @@ public:
     PlaneSymbol* GetBackground() const { return m_background.get(); }
 
 private:
+    // Forgets the titles and kills the pilots they made.
+    void ReleaseTitles();
+
     int32_t m_playing = 0;
     float m_elapsed = 0.0f;
     int32_t m_nextTitle = 0;

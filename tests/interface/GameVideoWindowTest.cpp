@@ -1,16 +1,25 @@
 // The video window over the demo screen description: its lines on one countdown,
-// which bands and panels each line hides, a voice holding its line, no pause while
-// it is open, the video mode that opens and closes it, and the interface's messages
-// that reach it.
+// which bands and panels each line hides, a pilot's title with his face, voice and
+// end function, a voice holding its line, no pause while it is open, the video mode
+// that opens and closes it, and the interface's messages that reach it.
 #include "screens/GameVideoWindow.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "gui/GUIText.h"
+#include "gui/GUITexture.h"
 #include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "pilots/SpecialsManager.h"
 #include "platform/dsound/DirectSound.h"
+#include "script/ScriptBase.h"
+#include "script/ScriptDispatcher.h"
 #include "tests/interface/InterfaceFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -33,6 +42,16 @@ protected:
     {
         const auto* component = static_cast<GUIVisual*>(Video()->GetRoot()->FindChild(name, true));
         return component != nullptr && component->IsShown();
+    }
+    // The demo's own pilot, alive, with the scripts his titles' end functions live in.
+    UniqID Hero()
+    {
+        g_Root->Set(std::make_unique<ScriptDispatcher>());
+        g_Root->Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
+        PilotManager* pilots = g_Root->Set(std::make_unique<PilotManager>());
+        EXPECT_TRUE(pilots->LoadPilotXML("DATA\\GAME\\pilots.xml"));
+        GamePilot* hero = pilots->CreatePilot("Hero");
+        return hero != nullptr ? hero->GetUniqID() : UniqID();
     }
     // Which of the title panel and the two bands are shown, as "text up down".
     std::string Lines()
@@ -124,10 +143,149 @@ TEST_F(GameVideoWindowTest, TheInterfacesMessagesGoToTheOpenVideoWindow)
     EXPECT_EQ(Lines(), "100");
 }
 
+// The end functions record their calls in the script global "Ends".
+std::string EndsCalled()
+{
+    lua_State* L = ScriptBase::GetState();
+    lua_getglobal(L, "Ends");
+    const char* ends = lua_tostring(L, -1);
+    std::string result = ends != nullptr ? ends : "";
+    lua_pop(L, 1);
+    return result;
+}
+
+TEST_F(GameVideoWindowTest, APilotsTitleShowsHisFaceBesideTheText)
+{
+    const UniqID hero = Hero();
+    ASSERT_TRUE(hero.IsValid());
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    GameVideoWindow& video = *Video();
+    const auto* text = static_cast<GUIText*>(video.GetRoot()->FindChild("lbTextOut", true));
+    const auto* face = static_cast<GUIVisual*>(video.GetRoot()->FindChild("pPilotImage", true));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(face, nullptr);
+
+    video.ShowClipText("down", 1.0f, false);
+    video.ShowTitle(hero, "#VID_Demo1", 2.0f, "");
+    EXPECT_EQ(Lines(), "101") << "a title leaves the bands as they are";
+    EXPECT_TRUE(Shown("pPilot"));
+    EXPECT_EQ(text->GetLeft(), 80);
+    ASSERT_NE(face->GetTexture(), nullptr);
+    EXPECT_STREQ(face->GetTexture()->GetPart(0).GetTexture()->GetTextureFile().c_str(),
+                 "INTERFACE\\PILOT\\64\\face_hero.dds");
+    EXPECT_FLOAT_EQ(video.GetCountdown(), 2.0f) << "without a voice the title keeps its duration";
+
+    // A text line and a title of a pilot who is not alive have no face.
+    for (const UniqID& pilot : {UniqID(), UniqID::Next()})
+    {
+        video.ShowTitle(hero, "#VID_Demo1", 2.0f, "");
+        video.ShowTitle(pilot, "#VID_Demo2", 3.0f, "");
+        EXPECT_FALSE(Shown("pPilot"));
+        EXPECT_EQ(text->GetLeft(), 10);
+        EXPECT_EQ(Lines(), "100");
+        EXPECT_FLOAT_EQ(video.GetCountdown(), 3.0f);
+    }
+    video.ShowTitle(hero, "#VID_Demo1", 2.0f, "");
+    video.ShowText("#VID_Demo2", 1.0f);
+    EXPECT_FALSE(Shown("pPilot"));
+    EXPECT_EQ(text->GetLeft(), 10);
+}
+
+// A title's end function runs once: when its line has ended, or early when the next pilot's title
+// comes. Text lines and titles without a pilot leave it pending; closing the window drops it.
+TEST_F(GameVideoWindowTest, ATitlesEndFunctionRunsOnceWhenItsLineEnds)
+{
+    const UniqID hero = Hero();
+    ASSERT_TRUE(ScriptBase::ExecuteChunk("Ends = ''\n"
+                                         "function EndA() Ends = Ends .. 'A' end\n"
+                                         "function EndB() Ends = Ends .. 'B' end\n"
+                                         "function EndC() Ends = Ends .. 'C' end\n"
+                                         "return 1"));
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    GameVideoWindow& video = *Video();
+    struct Step
+    {
+        const char* name;
+        void (*action)(GameVideoWindow&, const UniqID&);
+        const char* ends;
+        const char* pending;
+    };
+    const Step steps[] = {
+        {"a title keeps its function",
+         [](GameVideoWindow& v, const UniqID& h) { v.ShowTitle(h, "t", 1.0f, "EndA"); }, "", "EndA"},
+        {"a text line leaves it pending", [](GameVideoWindow& v, const UniqID&) { v.ShowText("x", 1.0f); },
+         "", "EndA"},
+        {"a title without a pilot too",
+         [](GameVideoWindow& v, const UniqID&) { v.ShowTitle(UniqID(), "x", 1.0f, "EndB"); }, "", "EndA"},
+        {"not before the end", [](GameVideoWindow& v, const UniqID&) { v.Tick(0.5f); }, "", "EndA"},
+        {"at the end", [](GameVideoWindow& v, const UniqID&) { v.Tick(0.6f); }, "A", ""},
+        {"once", [](GameVideoWindow& v, const UniqID&) { v.Tick(5.0f); }, "A", ""},
+        {"the next pilot's title runs the pending one early",
+         [](GameVideoWindow& v, const UniqID& h)
+         {
+             v.ShowTitle(h, "t", 0.0f, "EndB");
+             v.ShowTitle(h, "t", 0.0f, "EndC");
+         },
+         "AB", "EndC"},
+        {"a line without end keeps it", [](GameVideoWindow& v, const UniqID&) { v.Tick(100.0f); }, "AB",
+         "EndC"},
+        {"a function that is not there is only logged",
+         [](GameVideoWindow& v, const UniqID& h)
+         {
+             v.ShowTitle(h, "t", 1.0f, "NoSuchEnd");
+             v.Tick(2.0f);
+         },
+         "ABC", ""},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.action(video, hero);
+        EXPECT_EQ(EndsCalled(), step.ends);
+        EXPECT_STREQ(video.GetEndFunction().c_str(), step.pending);
+    }
+    video.ShowTitle(hero, "t", 1.0f, "EndA");
+    EXPECT_TRUE(Modes().PopIfTop(kModeVideo));
+    EXPECT_EQ(EndsCalled(), "ABC") << "closing the window drops the pending function";
+}
+
+// An end function that shows the next title with its own end function keeps that one pending
+// instead of calling itself again.
+GameVideoWindow* g_chainedWindow = nullptr;
+UniqID g_chainedPilot;
+
+TEST_F(GameVideoWindowTest, AnEndFunctionMayShowTheNextTitle)
+{
+    g_chainedPilot = Hero();
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    g_chainedWindow = Video();
+    lua_register(ScriptBase::GetState(), "ShowNextTitle",
+                 [](lua_State*) -> int
+                 {
+                     g_chainedWindow->ShowTitle(g_chainedPilot, "next", 1.0f, "EndNext");
+                     return 0;
+                 });
+    ASSERT_TRUE(ScriptBase::ExecuteChunk("Ends = ''\n"
+                                         "function EndFirst() Ends = Ends .. 'F' ShowNextTitle() end\n"
+                                         "function EndNext() Ends = Ends .. 'N' end\n"
+                                         "return 1"));
+    g_chainedWindow->ShowTitle(g_chainedPilot, "first", 1.0f, "EndFirst");
+    g_chainedWindow->Tick(1.5f);
+    EXPECT_EQ(EndsCalled(), "F");
+    EXPECT_STREQ(g_chainedWindow->GetEndFunction().c_str(), "EndNext");
+    EXPECT_EQ(Lines(), "100") << "the next title is on screen";
+    g_chainedWindow->Tick(1.5f);
+    EXPECT_EQ(EndsCalled(), "FN");
+    EXPECT_EQ(g_chainedWindow->GetEndFunction(), String());
+    g_chainedWindow = nullptr;
+}
+
 // A voice holds its line past the countdown until it has ended; a voice that cannot be opened
-// leaves the countdown alone.
+// leaves the countdown alone. A pilot's title speaks the voice of its text key and lasts as long.
 TEST_F(GameVideoWindowTest, AVoiceHoldsItsLineUntilItHasEnded)
 {
+    const UniqID hero = Hero();
+    ASSERT_TRUE(ScriptBase::ExecuteChunk("Ends = ''\nfunction EndA() Ends = Ends .. 'A' end\nreturn 1"));
     Platform::UseSoundLoopback(true);
     SoundManager* sound = g_Root->Set(std::make_unique<SoundManager>());
     sound->Init(nullptr, 2, 44100, 16);
@@ -142,20 +300,42 @@ TEST_F(GameVideoWindowTest, AVoiceHoldsItsLineUntilItHasEnded)
     video.Tick(1.5f);
     EXPECT_EQ(Lines(), "000") << "without a voice the line ends with its countdown";
 
+    // The seconds a line stays on screen while the sound is mixed.
+    const auto shownFor = [&]
+    {
+        std::vector<int16_t> mix(4410 * 2);
+        float shown = 0.0f;
+        while (Lines() == "100" && shown < 20.0f)
+        {
+            sound->GetDevice()->RenderLoopback(mix.data(), 4410);
+            sound->GetMusicManager()->Update(0.0f);
+            video.Tick(0.1f);
+            shown += 0.1f;
+        }
+        return shown;
+    };
     // The demo's menu music, 8 s long, stands in for a voice.
     ASSERT_TRUE(video.PlayTitleVoice("Menu"));
     video.ShowText("t", 1.0f);
-    std::vector<int16_t> mix(4410 * 2);
-    float shown = 0.0f;
-    while (Lines() == "100" && shown < 20.0f)
-    {
-        sound->GetDevice()->RenderLoopback(mix.data(), 4410);
-        sound->GetMusicManager()->Update(0.0f);
-        video.Tick(0.1f);
-        shown += 0.1f;
-    }
+    float shown = shownFor();
     EXPECT_GT(shown, 7.5f) << "the line stays while the voice speaks";
     EXPECT_LT(shown, 10.0f);
     EXPECT_EQ(Lines(), "000");
+
+    video.ShowTitle(hero, "Menu", 2.0f, "EndA");
+    EXPECT_NEAR(video.GetCountdown(), 8.0f, 0.1f) << "the voice's length";
+    shown = shownFor();
+    EXPECT_GT(shown, 7.5f);
+    EXPECT_LT(shown, 10.0f);
+    EXPECT_EQ(EndsCalled(), "A") << "the end function runs when the voice has ended";
+
+    // A key names a voice of the level's folder only, never one in a folder below.
+    std::filesystem::create_directories(m_folder.Path() / "DATA" / "MUSIC" / "Voices");
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    std::filesystem::copy_file(build / "DATA" / "MUSIC" / "Menu.ogg",
+                               m_folder.Path() / "DATA" / "MUSIC" / "Voices" / "Menu.ogg");
+    EXPECT_FALSE(video.PlayTitleVoice("Voices\\Menu"));
+    EXPECT_FALSE(video.PlayTitleVoice("Voices/Menu"));
 }
 } // namespace

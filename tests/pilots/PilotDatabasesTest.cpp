@@ -113,7 +113,7 @@ TEST_F(PilotDatabasesTest, TheDemoPilotsHavePortraitsAndSigns)
 }
 
 // A clip's titles name their speakers by the pilot database's names; an unknown name gives a plain
-// title.
+// title. The pilots live as long as the titles.
 TEST_F(PilotDatabasesTest, VideoTitlesMakeTheirPilots)
 {
     m_folder.WriteFile("DATA/VideoDescription/Titles/pilots.ini",
@@ -129,5 +129,9 @@ TEST_F(PilotDatabasesTest, VideoTitlesMakeTheirPilots)
     EXPECT_EQ(titles.GetTitles()[1].hasPilot, 0);
     EXPECT_EQ(titles.GetTitles()[2].hasPilot, 0);
     EXPECT_NE(Entries().find("(ERROR) PilotManager::CreatePilot('nobody'): FAILED"), std::string::npos);
+    const UniqID heroId = hero->GetUniqID();
+    titles.Stop();
+    EXPECT_TRUE(titles.GetTitles().empty());
+    EXPECT_EQ(PilotManager::FindPilotByUID(heroId), nullptr);
 }
 } // namespace
