@@ -1,33 +1,21 @@
 // The demo's explosions, shots, scripts and dust in a run of the game on the built DATA tree, with the
 // world's scene: shots of every family fired at "asteroid_a" until it bursts, "asteroid_b" destroyed
 // through its explosion script, and the nebula loaded; everything ticked out.
-#include "GameFixture.h"
+#include "ShipWorldFixture.h"
 
-#include "core/Rand.h"
 #include "effects/DustFX.h"
 #include "effects/EffectCreation.h"
 #include "effects/FlashFX.h"
 #include "effects/LineEffects.h"
 #include "effects/ParticleFX.h"
-#include "effects/ProjectileManager.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
-#include "engine/LayerManager.h"
-#include "engine/MouseControl.h"
-#include "game/GameSession.h"
-#include "game/World.h"
-#include "ships/ModuleManager.h"
 #include "ships/ModulePoint.h"
-#include "ships/hulls/BaseCarcass.h"
-#include "ships/physics/CollisionManager.h"
 
-#include <memory>
 #include <string>
 
 namespace
 {
-constexpr float kRunTick = 1.0f / 30.0f;
-
 // The effects the layers still hold: particle effects (the nebula aside, which stays), flashes and
 // line effects.
 int32_t LiveEffects()
@@ -44,46 +32,15 @@ int32_t LiveEffects()
     return count;
 }
 
-class CombatRunTest : public GameFixture
+class CombatRunTest : public ShipWorldFixture
 {
 protected:
     void SetUp() override
     {
-        PrepareFolder("");
-        StartRun();
-        // The game-time layers step by the clock, which each tick moves by one tick.
-        g_Root->Set(std::make_unique<TimeManager>([this] { return m_now += m_step; }))->Init(30.0f);
-        Engine3D& engine = *Root::Find<Engine3D>();
-        engine.SetInstance(this);
-        engine.SetDisplayParams(160, 120, 32);
-        ASSERT_EQ(engine.Init(), 0);
-        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
-            cursor->Hide();
-        SeedRand(5);
-        m_world = std::make_unique<World>();
-        m_world->InitScene();
-        TheGame().LoadModuleDatabases();
-        ASSERT_TRUE(Root::GetModuleManager()->IsLoaded());
+        StartWorld(160, 120, 5, true);
+        ASSERT_FALSE(HasFatalFailure());
+        LoadDatabases(false);
     }
-    void TearDown() override
-    {
-        m_projectiles.reset();
-        EmptyGameTrash();
-        m_world.reset();
-        GameFixture::TearDown();
-    }
-    static void Tick()
-    {
-        Root::Find<TimeManager>()->Update();
-        LayerManager* layers = Root::Find<LayerManager>();
-        layers->UpdatePass1(kRunTick);
-        layers->UpdatePass2(kRunTick);
-        layers->UpdatePass3(kRunTick);
-        Root::GetCollisionManager()->Update();
-    }
-
-    std::unique_ptr<World> m_world;
-    std::unique_ptr<ProjectileManager> m_projectiles;
 };
 
 TEST_F(CombatRunTest, ShotsExplosionsScriptsAndDustRunOutClean)

@@ -4,18 +4,11 @@
 // raider's hull.
 #include "SceneGoldenFixture.h"
 
-#include "effects/ProjectileManager.h"
-#include "game/Game.h"
 #include "pilots/GamePilot.h"
-#include "pilots/PilotManager.h"
-#include "script/ScriptDispatcher.h"
-#include "ships/ModuleManager.h"
 #include "ships/hulls/ShipCarcass.h"
-#include "ships/physics/CollisionManager.h"
 #include "ships/weapons/LaserGun.h"
 #include "ships/weapons/TurretModule.h"
 
-#include <memory>
 #include <vector>
 
 namespace
@@ -29,20 +22,7 @@ protected:
     {
         SceneGoldenFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        TheGame().LoadModuleDatabases();
-        LoadPilotDatabases();
-        ASSERT_TRUE(Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"));
-        m_projectiles = std::make_unique<ProjectileManager>();
-        ASSERT_EQ(m_projectiles->Init("projectiles.dds", "projectiles.tuv", "projectiles.sfx"), 1);
-    }
-    void TearDown() override
-    {
-        for (WeaponModule* weapon : m_weapons)
-            weapon->ClearTarget();
-        for (BaseCarcass* hull : m_hulls)
-            hull->Kill();
-        m_projectiles.reset();
-        SceneGoldenFixture::TearDown();
+        LoadDatabases(true);
     }
 
     // A ship of the description with a pilot of the demo, placed and turned.
@@ -80,10 +60,6 @@ protected:
             weapon->Update(kStep);
         m_projectiles->Update(kStep);
     }
-
-    std::unique_ptr<ProjectileManager> m_projectiles;
-    std::vector<BaseCarcass*> m_hulls;
-    std::vector<WeaponModule*> m_weapons;
 };
 
 TEST_F(GunGoldenTest, AFightersBurstOfTracersTowardsADriftingAsteroid)

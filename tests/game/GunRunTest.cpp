@@ -2,73 +2,25 @@
 // script: a piloted "fighter_std" given an asteroid and then a "raider_std" as
 // target fires; its shots fly as projectiles, hit, and take the raider's energy
 // before its hit points; no shot hits the ship that fired it.
-#include "GameFixture.h"
+#include "ShipWorldFixture.h"
 
-#include "core/Rand.h"
-#include "effects/Projectile.h"
-#include "effects/ProjectileManager.h"
-#include "engine/LayerManager.h"
-#include "engine/MouseControl.h"
-#include "game/GameSession.h"
-#include "game/World.h"
 #include "pilots/GamePilot.h"
-#include "pilots/PilotManager.h"
-#include "script/ScriptDispatcher.h"
-#include "ships/ModuleManager.h"
 #include "ships/hulls/ShipCarcass.h"
-#include "ships/physics/CollisionManager.h"
 #include "ships/weapons/GunModule.h"
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <string>
 
 namespace
 {
-constexpr float kGunTick = 1.0f / 30.0f;
-
-class GunRunTest : public GameFixture
+class GunRunTest : public ShipWorldFixture
 {
 protected:
     void SetUp() override
     {
-        PrepareFolder("");
-        StartRun();
-        g_Root->Set(std::make_unique<TimeManager>([this] { return m_now += m_step; }))->Init(30.0f);
-        Engine3D& engine = *Root::Find<Engine3D>();
-        engine.SetInstance(this);
-        engine.SetDisplayParams(160, 120, 32);
-        ASSERT_EQ(engine.Init(), 0);
-        if (MouseCursor* cursor = Root::Find<MouseControl>()->GetCursor())
-            cursor->Hide();
-        SeedRand(9);
-        m_world = std::make_unique<World>();
-        m_world->InitScene();
-        TheGame().LoadModuleDatabases();
-        LoadPilotDatabases();
-        ASSERT_TRUE(Root::GetModuleManager()->IsLoaded());
-        ASSERT_TRUE(Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"));
-        m_projectiles = std::make_unique<ProjectileManager>();
-        ASSERT_EQ(m_projectiles->Init("projectiles.dds", "projectiles.tuv", "projectiles.sfx"), 1);
-    }
-    void TearDown() override
-    {
-        for (GunModule* gun : m_guns)
-            gun->ClearTarget();
-        for (BaseCarcass* hull : m_hulls)
-            hull->Kill();
-        m_projectiles.reset();
-        EmptyGameTrash();
-        m_world.reset();
-        GameFixture::TearDown();
-    }
-    static void Tick()
-    {
-        Root::Find<TimeManager>()->Update();
-        LayerManager* layers = Root::Find<LayerManager>();
-        layers->UpdatePass1(kGunTick);
-        layers->UpdatePass2(kGunTick);
-        layers->UpdatePass3(kGunTick);
-        Root::GetCollisionManager()->Update();
+        StartWorld(160, 120, 9, true);
+        ASSERT_FALSE(HasFatalFailure());
+        LoadDatabases(true);
     }
     ShipCarcass* Ship(const char* description, const Vector3& position)
     {
@@ -83,14 +35,9 @@ protected:
     }
     void Target(BaseCarcass* target)
     {
-        for (GunModule* gun : m_guns)
+        for (WeaponModule* gun : m_weapons)
             gun->SetTarget(target, WeaponModule::kAttack, 0);
     }
-
-    std::unique_ptr<World> m_world;
-    std::unique_ptr<ProjectileManager> m_projectiles;
-    std::vector<BaseCarcass*> m_hulls;
-    std::vector<GunModule*> m_guns;
 };
 
 TEST_F(GunRunTest, AFighterShootsAnAsteroidThenARaiderWhoseShieldsTakeTheHitsFirst)
@@ -104,7 +51,7 @@ TEST_F(GunRunTest, AFighterShootsAnAsteroidThenARaiderWhoseShieldsTakeTheHitsFir
     fighter->CollectModulesOfKind(guns, GunModule::GetStaticClassID());
     ASSERT_EQ(guns.GetCount(), 2);
     for (int32_t i = 0; i < guns.GetCount(); ++i)
-        m_guns.push_back(static_cast<GunModule*>(guns.GetItem(i)));
+        m_weapons.push_back(static_cast<GunModule*>(guns.GetItem(i)));
 
     BaseCarcass* rock = Root::GetModuleManager()->CreateCarcass("asteroid_a");
     ASSERT_NE(rock, nullptr);

@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SceneGoldenFixture::SetUp());
-        TheGame().LoadModuleDatabases();
-        ASSERT_TRUE(Root::GetModuleManager()->IsLoaded());
+        LoadDatabases(false);
     }
     void TearDown() override
     {

@@ -18,18 +18,6 @@ namespace
 {
 class ShipGoldenTest : public SceneGoldenFixture
 {
-protected:
-    void TearDown() override
-    {
-        if (m_ship != nullptr)
-            m_ship->Kill();
-        for (BaseCarcass* other : m_others)
-            other->Kill();
-        SceneGoldenFixture::TearDown();
-    }
-
-    ShipCarcass* m_ship = nullptr;
-    std::vector<BaseCarcass*> m_others;
 };
 
 TEST_F(ShipGoldenTest, AFighterWithABigGunAndALauncherAndAfterTheLauncherIsRemoved)
@@ -42,19 +30,20 @@ TEST_F(ShipGoldenTest, AFighterWithABigGunAndALauncherAndAfterTheLauncherIsRemov
     XML::XMLDocument fitted("modules.xml");
     const std::string moduleText = "<Modules>" + FittedModuleElements() + "</Modules>";
     ASSERT_NE(fitted.Parse(moduleText.c_str(), moduleText.c_str() + moduleText.size()), nullptr);
-    m_ship = static_cast<ShipCarcass*>(modules.CreateObject(&ships, "fighter"));
-    ASSERT_NE(m_ship, nullptr);
+    auto* ship = static_cast<ShipCarcass*>(modules.CreateObject(&ships, "fighter"));
+    ASSERT_NE(ship, nullptr);
+    m_hulls.push_back(ship);
     auto* cannon = static_cast<BaseModule*>(modules.CreateObject(&fitted, "cannon"));
     auto* pod = static_cast<BaseModule*>(modules.CreateObject(&fitted, "pod"));
-    ASSERT_TRUE(m_ship->AttachModule(cannon, "Nose", true));
-    ASSERT_TRUE(m_ship->AttachModule(pod, nullptr, true));
-    m_ship->SetPosition({0.0f, 0.0f, 11.0f}, true);
+    ASSERT_TRUE(ship->AttachModule(cannon, "Nose", true));
+    ASSERT_TRUE(ship->AttachModule(pod, nullptr, true));
+    ship->SetPosition({0.0f, 0.0f, 11.0f}, true);
     // Rolled so that its underside with the pod faces the camera, then turned nose to the right.
     const Quaternion roll = Quaternion::FromAxisAngle({0, 0, 1}, 1.2f);
-    m_ship->SetOrientation(roll * Quaternion::FromAxisAngle({0, 1, 0}, 1.5707964f), true);
+    ship->SetOrientation(roll * Quaternion::FromAxisAngle({0, 1, 0}, 1.5707964f), true);
     EXPECT_TRUE(FrameMatches("ship_big_gun_and_launcher"));
 
-    ASSERT_TRUE(m_ship->RemoveModule(pod));
+    ASSERT_TRUE(ship->RemoveModule(pod));
     pod->Kill();
     EXPECT_TRUE(FrameMatches("ship_launcher_removed"));
 }
@@ -77,13 +66,13 @@ TEST_F(ShipGoldenTest, TheDemoShipDescriptionsAndADriftingInterceptorWithItsLabe
     {
         BaseCarcass* hull = modules.CreateCarcassFromDesc(ship.description);
         ASSERT_NE(hull, nullptr) << ship.description;
-        m_others.push_back(hull);
+        m_hulls.push_back(hull);
         hull->SetPosition(ship.position, true);
         hull->SetOrientation(view, true);
     }
     auto* drifting = dynamic_cast<Interceptor*>(modules.CreateCarcass("raider_a"));
     ASSERT_NE(drifting, nullptr);
-    m_others.push_back(drifting);
+    m_hulls.push_back(drifting);
     drifting->SetPosition({7.0f, 3.5f, 22.0f}, true);
     drifting->SetOrientation(view, true);
     drifting->Update(0.0f);
