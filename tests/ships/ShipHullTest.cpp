@@ -18,14 +18,6 @@
 namespace
 {
 constexpr int32_t kShipSystemClass = 25;
-
-// The ship's full record, and the minimal one.
-std::vector<unsigned char> ShipRecord(ShipCarcass& ship, bool minimal)
-{
-    MemoryStream stream(0);
-    EXPECT_TRUE(minimal ? ship.MinimalSaveState(stream) : ship.SaveState(stream));
-    return Drain(stream);
-}
 } // namespace
 
 class ShipHullTest : public ShipFixture
@@ -258,7 +250,7 @@ TEST_F(ShipHullTest, TheFullRecordRoundTripsWithExtremeValuesByteForByte)
     ship->SetEnergy(std::numeric_limits<float>::max());
     ship->AddFireRateBonus(-std::numeric_limits<float>::denorm_min());
     ship->SetSignature(std::numeric_limits<float>::lowest());
-    const std::vector<unsigned char> record = ShipRecord(*ship, false);
+    const std::vector<unsigned char> record = FullRecord(*ship);
     // The modules leave the ship alive, so the copy's records bind to them.
     IndexedList<BaseModule> fitted;
     ship->CollectModulesOfKind(fitted, ClassID(13));
@@ -284,7 +276,7 @@ TEST_F(ShipHullTest, TheFullRecordRoundTripsWithExtremeValuesByteForByte)
     const ModuleAttachInfo* gun = copy->FindArrayForClass(ClassID(16))->GetRecord(0);
     ASSERT_NE(gun->GetModuleMesh(), nullptr) << "the gun's mesh hangs on its point again";
     EXPECT_STREQ(gun->GetModuleMesh()->GetAttachmentName().c_str(), "BIGGUN:NOSE");
-    EXPECT_EQ(ShipRecord(*copy, false), record);
+    EXPECT_EQ(FullRecord(*copy), record);
 }
 
 TEST_F(ShipHullTest, TheMinimalRecordRebuildsTheModulesByNameWithoutTheAttachTypeCheck)
@@ -294,7 +286,7 @@ TEST_F(ShipHullTest, TheMinimalRecordRebuildsTheModulesByNameWithoutTheAttachTyp
     ASSERT_TRUE(ship->AttachModule(cannon, "nose", false));
     Fit(*ship, "scanner", "system2");
     ship->SetEnergy(3.0f);
-    const std::vector<unsigned char> record = ShipRecord(*ship, true);
+    const std::vector<unsigned char> record = MinimalRecord(*ship);
     EXPECT_EQ(ship->GetEnergy(), 50.0f) << "the minimal save fills the energy";
 
     TestShip* copy = MakeShip();
@@ -308,7 +300,7 @@ TEST_F(ShipHullTest, TheMinimalRecordRebuildsTheModulesByNameWithoutTheAttachTyp
     EXPECT_STREQ(modules.GetItem(1)->GetAttachInfo()->GetRefPoint()->GetName().c_str(), "SYSTEM2");
     // The saved mass already holds the modules' masses: fitting them again adds nothing.
     EXPECT_FLOAT_EQ(copy->GetMass(), ship->GetMass());
-    EXPECT_EQ(ShipRecord(*copy, true), record);
+    EXPECT_EQ(MinimalRecord(*copy), record);
 }
 
 TEST_F(ShipHullTest, AnArrayCountThatDiffersFromTheShipsArraysFailsBothLoads)
@@ -317,7 +309,7 @@ TEST_F(ShipHullTest, AnArrayCountThatDiffersFromTheShipsArraysFailsBothLoads)
     for (const bool minimal : {false, true})
     {
         SCOPED_TRACE(minimal ? "minimal" : "full");
-        std::vector<unsigned char> record = ShipRecord(*ship, minimal);
+        std::vector<unsigned char> record = minimal ? MinimalRecord(*ship) : FullRecord(*ship);
         // The count follows the carcass part, whose length the carcass's own record gives.
         MemoryStream carcass(0);
         ASSERT_TRUE(minimal ? ship->BaseCarcass::MinimalSaveState(carcass)
