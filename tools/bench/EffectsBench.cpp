@@ -88,29 +88,37 @@ void Step(RootScene& scene, const std::vector<Family*>& families, int frame)
     Root::Find<Engine3D>()->RenderFrame(1.0f);
 }
 
-// The engine's CPU per frame over kFrames frames with the draws going to the recording device, after a
-// warm-up that fills the particle pools; then kMesaFrames frames on Mesa, with the GL driver's share
-// timed apart.
-double Run(RootScene& scene, const std::vector<Family*>& families, const char* what)
+// Times the frames drawn by frame(i), i counting from 0 in each part: kFrames frames with the draws
+// going to the recording device, then kMesaFrames frames on Mesa with the GL driver's share timed
+// apart. Prints both under the title and answers the engine's CPU per frame on the recording device
+// in milliseconds.
+template <class Frame> double TimeFrames(const char* what, Frame frame)
 {
-    int frame = 0;
-    for (; frame < kWarmUpTicks; ++frame)
-        Step(scene, families, frame);
     EngineCpuMeter recorded(EngineCpuMeter::Device::kRecording);
     recorded.Start();
-    for (int end = frame + kFrames; frame < end; ++frame)
-        Step(scene, families, frame);
+    for (int i = 0; i < kFrames; ++i)
+        frame(i);
     recorded.Stop();
     EngineCpuMeter mesa;
     mesa.Start();
-    for (int end = frame + kMesaFrames; frame < end; ++frame)
-        Step(scene, families, frame);
+    for (int i = 0; i < kMesaFrames; ++i)
+        frame(i);
     mesa.Stop();
     std::printf("%s:\n  ", what);
     recorded.PrintSplit(kFrames);
     std::printf("  ");
     mesa.PrintSplit(kMesaFrames);
     return recorded.EngineSeconds() * 1000.0 / kFrames;
+}
+
+// The engine's CPU per frame of the layers' ticks and frames, after a warm-up that fills the
+// particle pools.
+double Run(RootScene& scene, const std::vector<Family*>& families, const char* what)
+{
+    int frame = 0;
+    for (; frame < kWarmUpTicks; ++frame)
+        Step(scene, families, frame);
+    return TimeFrames(what, [&](int) { Step(scene, families, frame++); });
 }
 
 Family MakeSystems(RootScene& scene)
@@ -196,6 +204,14 @@ void Delete(Family& family)
     for (SceneObject* object : family.objects)
         delete object;
     family.objects.clear();
+}
+
+// The engine's CPU per frame of the family alone above the baseline; the family goes after.
+double RunAlone(RootScene& scene, Family family, double baseline)
+{
+    const double alone = Run(scene, {&family}, family.what) - baseline;
+    Delete(family);
+    return alone;
 }
 
 // 100 composite explosions of three parts of 20 flashes each, restarting their flashes through the
@@ -315,29 +331,15 @@ void MeasureShots(RootScene& scene)
               kShotsUpdateGoalMilliseconds);
 
     Camera* camera = scene.GetCamera();
-    const auto draw = [&](int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            camera->SetPosition(
-                {static_cast<float>(frame % 60) * 0.05f, 20.0f, -60.0f + static_cast<float>(frame)});
-            shots->Draw(1.0f);
-        }
-    };
-    EngineCpuMeter recorded(EngineCpuMeter::Device::kRecording);
-    recorded.Start();
-    draw(kFrames);
-    recorded.Stop();
-    EngineCpuMeter mesa;
-    mesa.Start();
-    draw(kMesaFrames);
-    mesa.Stop();
-    std::printf("the shots' drawing:\n  ");
-    recorded.PrintSplit(kFrames);
-    std::printf("  ");
-    mesa.PrintSplit(kMesaFrames);
-    PrintGoal("shots' drawing, engine CPU per frame", recorded.EngineSeconds() * 1000.0 / kFrames,
-              kShotsDrawGoalMilliseconds);
+    const double drawMilliseconds =
+        TimeFrames("the shots' drawing",
+                   [&](int frame)
+                   {
+                       camera->SetPosition({static_cast<float>(frame % 60) * 0.05f, 20.0f,
+                                            -60.0f + static_cast<float>(frame)});
+                       shots->Draw(1.0f);
+                   });
+    PrintGoal("shots' drawing, engine CPU per frame", drawMilliseconds, kShotsDrawGoalMilliseconds);
     delete shots;
 }
 } // namespace
@@ -354,19 +356,13 @@ int main(int argc, char** argv)
     scene->GetCamera()->Pitch(0.3f);
     const double baseline = Run(*scene, {}, "empty scene (baseline)");
 
-    Family systems = MakeSystems(*scene);
-    const double systemsAlone = Run(*scene, {&systems}, systems.what) - baseline;
-    Delete(systems);
-    Family engines = MakeEngines(*scene);
-    const double enginesAlone = Run(*scene, {&engines}, engines.what) - baseline;
-    Delete(engines);
-    Family trails = MakeTrails(*scene);
-    const double trailsAlone = Run(*scene, {&trails}, trails.what) - baseline;
-    Delete(trails);
+    const double systemsAlone = RunAlone(*scene, MakeSystems(*scene), baseline);
+    const double enginesAlone = RunAlone(*scene, MakeEngines(*scene), baseline);
+    const double trailsAlone = RunAlone(*scene, MakeTrails(*scene), baseline);
 
-    systems = MakeSystems(*scene);
-    engines = MakeEngines(*scene);
-    trails = MakeTrails(*scene);
+    Family systems = MakeSystems(*scene);
+    Family engines = MakeEngines(*scene);
+    Family trails = MakeTrails(*scene);
     const double all = Run(*scene, {&systems, &engines, &trails}, "all together") - baseline;
     std::printf("engine CPU per frame above the empty scene: systems %.2f ms, engines %.2f ms (%.0f%%), "
                 "trails %.2f ms (%.0f%%)\n",
