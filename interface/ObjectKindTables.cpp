@@ -24,6 +24,8 @@ constexpr Color kNoKindColor(1.0f, 1.0f, 1.0f, 1.0f);
 
 const Color& GetObjectKindColor(int32_t classId)
 {
+    // A row's colour is looked up the first time the row answers and kept for the run, so every
+    // screen shows a kind in one colour: a later change to the standard colours is not seen.
     static std::optional<Color> colors[std::size(kKindColors)];
     const ClassRegistry& registry = ClassRegistry::Instance();
     for (size_t row = 0; row < std::size(kKindColors); ++row)

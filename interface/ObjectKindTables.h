@@ -8,6 +8,7 @@
 #include <cstdint>
 
 // The standard GUI colour of the class's kind ("ColorSystem" … "ColorCargo"), opaque white for a
-// class outside the table. Each colour is fetched from the standard colours the first time its
-// row answers and kept for the rest of the run.
+// class outside the table, by reference to a value that lives for the run. Each colour is fetched
+// from the standard colours the first time its row answers and kept for the rest of the run: a
+// later change to the standard colours is not seen.
 const Color& GetObjectKindColor(int32_t classId);
