@@ -25,22 +25,13 @@ int32_t ComponentDepth(const GUIComponent& component)
     return depth;
 }
 
-// The number of components of the subtree.
-int32_t SubtreeSize(const GUIComponent& component)
-{
-    int32_t size = 1;
-    for (auto it = component.GetChildren().Begin(); it != component.GetChildren().End(); ++it)
-        size += SubtreeSize(**it);
-    return size;
-}
-
 // The number of components of the whole tree the component is in.
 int32_t TreeSize(const GUIComponent& component)
 {
     const GUIComponent* root = &component;
     while (root->GetParent() != nullptr)
         root = root->GetParent();
-    return SubtreeSize(*root);
+    return root->GetSubtreeCount();
 }
 
 const char* IniFileName(const INIFile* ini)
@@ -195,11 +186,19 @@ int32_t GUIComponent::DeleteChildren()
     return 0;
 }
 
+void GUIComponent::LeaveParent()
+{
+    if (m_parent == nullptr)
+        return;
+    m_parent->m_children.Remove(this);
+    for (GUIComponent* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+        ancestor->m_subtreeCount -= m_subtreeCount;
+    m_parent = nullptr;
+}
+
 void GUIComponent::Detach()
 {
-    if (m_parent != nullptr)
-        m_parent->m_children.Remove(this);
-    m_parent = nullptr;
+    LeaveParent();
     SetOwner(nullptr);
     SetOwnerData(nullptr);
 }
@@ -208,12 +207,13 @@ void GUIComponent::SetParent(GUIComponent* parent)
 {
     if (parent == m_parent)
         return;
-    if (m_parent != nullptr)
-        m_parent->m_children.Remove(this);
+    LeaveParent();
     m_parent = parent;
     if (parent != nullptr)
     {
         parent->m_children.AppendUnique(this);
+        for (GUIComponent* ancestor = parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+            ancestor->m_subtreeCount += m_subtreeCount;
         SetOwner(parent->m_owner);
         SetOwnerData(parent->m_ownerData);
     }

@@ -110,6 +110,9 @@ public:
     const IndexedList<GUIComponent>& GetChildren() const { return m_children; }
     int32_t GetChildCount() const { return m_children.GetCount(); }
     GUIComponent* GetChild(int32_t i) const { return m_children.GetItem(i); }
+    // The components of the subtree, this one included; kept as children come and go, so the
+    // tree's size is known without walking it.
+    int32_t GetSubtreeCount() const { return m_subtreeCount; }
     void* GetOwner() const { return m_owner; }
     void* GetOwnerData() const { return m_ownerData; }
     GUIMessageCallback GetMessageCallback() const { return m_messageCallback; }
@@ -122,7 +125,9 @@ protected:
     void NotifyMessage(const GUIMessage* message);
 
 private:
-    // Removes the component from its parent's children and clears parent, owner and owner data.
+    // Removes the component from its parent's children and its subtree from its ancestors' counts.
+    void LeaveParent();
+    // Leaves the parent and clears owner and owner data.
     void Detach();
     // Moves the component to the end or start of its parent's children by neighbour swaps.
     int32_t MoveAmongSiblings(bool toFront);
@@ -133,6 +138,7 @@ private:
     GUIMessageCallback m_messageCallback = nullptr;
     GUIComponent* m_parent = nullptr;
     IndexedList<GUIComponent> m_children;
+    int32_t m_subtreeCount = 1;
     void* m_owner = nullptr;
     void* m_ownerData = nullptr;
 };

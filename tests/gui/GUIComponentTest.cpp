@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,49 @@ TEST_F(GUIComponentTest, OwnersFollowTheTreeAndDetachedComponentsLoseThem)
     EXPECT_EQ(m_root.GetChildCount(), 0);
     EXPECT_TRUE(GUIComponent::DeleteComponent(child));
     EXPECT_FALSE(GUIComponent::DeleteComponent(nullptr));
+}
+
+// Every component's kept count of its subtree is what counting the subtree gives.
+int32_t ExpectSubtreeCountsRight(const GUIComponent& component)
+{
+    int32_t counted = 1;
+    for (int32_t i = 0; i < component.GetChildCount(); ++i)
+        counted += ExpectSubtreeCountsRight(*component.GetChild(i));
+    EXPECT_EQ(component.GetSubtreeCount(), counted) << component.GetName().c_str();
+    return counted;
+}
+
+// The counts follow subtrees that are added, moved, taken out and deleted, at every level above them.
+TEST_F(GUIComponentTest, SubtreeCountsFollowEveryChange)
+{
+    GUIComponent* a = m_root.CreateComponent(String("a"), kClassGUIComponent);
+    GUIComponent* b = a->CreateComponent(String("b"), kClassGUIComponent);
+    GUIComponent* c = b->CreateComponent(String("c"), kClassGUIComponent);
+    c->CreateComponent(String("d"), kClassGUIComponent);
+    GUIComponent* e = m_root.CreateComponent(String("e"), kClassGUIComponent);
+    std::unique_ptr<GUIComponent> loose = std::make_unique<GUIComponent>(String("loose"));
+    loose->CreateComponent(String("f"), kClassGUIComponent)->CreateComponent(String("g"), kClassGUIComponent);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        int32_t total;
+    } steps[] = {
+        {"built", [] {}, 6},
+        {"a subtree moved deeper", [&] { b->SetParent(e); }, 6},
+        {"a loose tree joins", [&] { loose.release()->SetParent(c); }, 9},
+        {"moved to its own parent again", [&] { c->SetParent(b); }, 9},
+        {"taken out", [&] { c->SetParent(nullptr); }, 4},
+        {"put back under a leaf", [&] { c->SetParent(a); }, 9},
+        {"deleted", [&] { GUIComponent::DeleteComponent(c); }, 4},
+        {"children deleted", [&] { e->DeleteChildren(); }, 3},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(ExpectSubtreeCountsRight(m_root), step.total);
+    }
 }
 
 std::vector<std::string>& Visits()
