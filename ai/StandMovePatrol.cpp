@@ -194,10 +194,15 @@ void Patrol::Start(const std::vector<Vector3>& points, int32_t loop, int32_t eng
     FlyToWaypoint();
 }
 
+bool Patrol::HasWaypoint() const
+{
+    return m_index >= 0 && static_cast<size_t>(m_index) < m_waypoints.size();
+}
+
 void Patrol::FlyToWaypoint()
 {
     // A loaded route may hold no point to go on to: it is then done.
-    if (m_index < 0 || static_cast<size_t>(m_index) >= m_waypoints.size())
+    if (!HasWaypoint())
     {
         m_finished = 1;
         return;
@@ -208,7 +213,7 @@ void Patrol::FlyToWaypoint()
 
 bool Patrol::IsWaypointReached()
 {
-    if (m_index < 0 || static_cast<size_t>(m_index) >= m_waypoints.size())
+    if (!HasWaypoint())
         return false;
     PilotServices& services = *GetServices();
     const bool big = services.IsBigShip();

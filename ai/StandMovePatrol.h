@@ -104,7 +104,9 @@ private:
     // Within the accuracy of the point at the index: the patrol's own for a loop and for the last
     // point, ComeTo's for the points on the way.
     bool IsWaypointReached();
-    // ComeTo afresh towards the point at the index.
+    // The index names a point of the route.
+    bool HasWaypoint() const;
+    // ComeTo afresh towards the point at the index; with no such point the patrol is done.
     void FlyToWaypoint();
 
     std::vector<Vector3> m_waypoints;
