@@ -414,6 +414,7 @@ bool CollisionManager::SweepTest(BaseCarcass& carcass, const Vector3& movement, 
 bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vector3& movement,
                                 CollisionHit& hit, UniqID excluded)
 {
+    ++m_queries;
     hit = CollisionHit();
     Vector3 low;
     Vector3 high;
@@ -434,6 +435,7 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
 void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius,
                                             const Vector3& centre)
 {
+    ++m_queries;
     list.Clear();
     Vector3 low;
     Vector3 high;

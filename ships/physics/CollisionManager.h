@@ -93,9 +93,11 @@ public:
     // Whether the carcass at the position overlaps no other; it stays where it was. False without a mesh.
     bool IsPlaceFree(BaseCarcass& carcass, const Vector3& position);
 
-    // Running totals since the manager was made: pair sweeps tested and pushes made.
+    // Running totals since the manager was made: pair sweeps tested, pushes made, and the ray and
+    // sphere queries asked (TraceRay, GetCarcassesInSphere).
     int64_t GetSweepCount() const { return m_sweeps; }
     int64_t GetPushCount() const { return m_pushes; }
+    int64_t GetQueryCount() const { return m_queries; }
 
     // The grid: a hull's place after its mesh moved, came or went, and its leaving for good.
     void PlaceCarcass(BaseCarcass& carcass);
@@ -115,6 +117,7 @@ private:
 
     int64_t m_sweeps = 0;
     int64_t m_pushes = 0;
+    int64_t m_queries = 0;
     bool m_broadPhase = true;
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
     std::unordered_map<uint64_t, std::vector<BaseCarcass*>> m_cells;

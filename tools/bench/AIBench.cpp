@@ -12,10 +12,23 @@
 // services, measured in the same run. Goals: the AI's share at 500 within 1.5 ms and at most 6 x
 // the baseline, its cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within
 // 10 ms of one core, and no allocation in the device steps.
+//
+// Then three scenes with the AI's own strategies, at the same sizes, each against a flat baseline
+// that runs the same strategies on scripted services over flat arrays, its obstacle test a plain
+// loop over arrays of spheres: "stand" (every ship standing), "patrol" (every ship on a looping
+// route of two points 600 apart through a field of 100 asteroids: ComeTo's look-ahead every tick
+// and AvoidCollision's detours) and "evade" (every interceptor told "I shoot you" every 5 s). Per
+// scene and size it prints the whole tick, the cost per ship, the AI's share (the pilots' updates
+// and the orders), the AI's obstacle queries per tick (rays and spheres asked of the collision
+// manager) and the baseline. Goals: in "patrol" the AI's share at 500 within 3 ms and at most 6 x
+// its baseline, in "stand" within 1 ms; in every scene the cost per ship at 500 at most 1.3 x that
+// at 50 and the whole tick at 500 within 10 ms.
 
+#include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
 #include "ai/SkipperDevices.h"
+#include "ai/StandMovePatrol.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
 #include "pilots/GamePilot.h"
@@ -27,6 +40,7 @@
 #include "tools/bench/CountingNew.h"
 #include "tools/bench/ShipScene.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +194,314 @@ double FlatBaseline(int count)
     }
     return cpu / kTimedTicks;
 }
+
+enum class StrategyScene
+{
+    kStand,
+    kPatrol,
+    kEvade
+};
+constexpr std::array<StrategyScene, 3> kStrategyScenes = {StrategyScene::kStand, StrategyScene::kPatrol,
+                                                          StrategyScene::kEvade};
+constexpr int kFieldAsteroids = 100;
+constexpr float kRouteHalf = 300.0f;
+// Every ship is shot at once in this many ticks (5 s), the ships in turn.
+constexpr int kShotPeriodTicks = 150;
+
+const char* SceneName(StrategyScene scene)
+{
+    switch (scene)
+    {
+    case StrategyScene::kStand:
+        return "stand";
+    case StrategyScene::kPatrol:
+        return "patrol";
+    case StrategyScene::kEvade:
+        return "evade";
+    }
+    return "";
+}
+
+// Whether ship i is shot at in this tick.
+bool IsShotAt(size_t i, int tick)
+{
+    return (static_cast<size_t>(tick) + i * 7) % kShotPeriodTicks == 0;
+}
+
+struct SceneResult
+{
+    double millisPerTick = 0.0;
+    double aiMillisPerTick = 0.0;
+    double queriesPerTick = 0.0;
+};
+
+// A looping route through the ship's start: two points along a random direction.
+std::vector<Vector3> RouteThrough(const Vector3& start)
+{
+    Vector3 way(Uniform(-1, 1), Uniform(-0.3f, 0.3f), Uniform(-1, 1));
+    way = way.LengthSq() > 0.01f ? way.GetNormalized() : Vector3::kAxisZ;
+    return {start + way * kRouteHalf, start - way * kRouteHalf};
+}
+
+// The asteroid field of the patrol scene, scattered through the ships' cube.
+std::vector<BaseCarcass*> AsteroidField(int ships)
+{
+    std::vector<BaseCarcass*> field;
+    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(ships));
+    for (int i = 0; i < kFieldAsteroids; ++i)
+    {
+        BaseCarcass* rock = Root::Find<ModuleManager>()->CreateCarcass("asteroid_a");
+        rock->SetMaxHitPoints(1e9f);
+        rock->SetHitPoints(1e9f);
+        rock->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
+        field.push_back(rock);
+    }
+    return field;
+}
+
+// count piloted fighters with their strategies in the scene, ticked as the game ticks them.
+SceneResult RunStrategyScene(StrategyScene scene, int count)
+{
+    static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
+    std::vector<BaseCarcass*> hulls;
+    for (int i = 0; i < count; ++i)
+        hulls.push_back(MakeBenchShip("fighter_std"));
+    ScatterHulls(hulls);
+    std::vector<BaseCarcass*> field;
+    if (scene == StrategyScene::kPatrol)
+        field = AsteroidField(count);
+    LayerManager& layers = *Root::Find<LayerManager>();
+    std::vector<GamePilot*> pilots;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        auto* ship = static_cast<ShipCarcass*>(hulls[i]);
+        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[i % 4]);
+        ship->SetPilot(pilot);
+        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
+        pilots.push_back(pilot);
+        if (scene == StrategyScene::kPatrol)
+        {
+            const std::vector<Vector3> route = RouteThrough(ship->GetPosition());
+            DynamicArray<Vector3> points;
+            points.SetSize(2);
+            points[0] = route[0];
+            points[1] = route[1];
+            CommandRoundPatrol order(points, 1, 0);
+            ship->GetReceiver().OnCommand(&order);
+        }
+    }
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    SceneResult result;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        if (scene == StrategyScene::kEvade)
+        {
+            for (size_t i = 0; i < hulls.size(); ++i)
+            {
+                if (!IsShotAt(i, tick))
+                    continue;
+                CommandIShootYou shot(pilots[(i + 1) % pilots.size()]->GetUniqID());
+                hulls[i]->GetReceiver().OnCommand(&shot);
+            }
+        }
+        const int64_t queries = collision.GetQueryCount();
+        for (GamePilot* pilot : pilots)
+            pilot->Update(kTick);
+        const double aiDone = ThreadCpuMillis();
+        const int64_t asked = collision.GetQueryCount() - queries;
+        layers.UpdatePass2(kTick);
+        collision.Update();
+        if (tick >= kWarmUpTicks)
+        {
+            result.millisPerTick += ThreadCpuMillis() - start;
+            result.aiMillisPerTick += aiDone - start;
+            result.queriesPerTick += static_cast<double>(asked);
+        }
+    }
+    result.millisPerTick /= kTimedTicks;
+    result.aiMillisPerTick /= kTimedTicks;
+    result.queriesPerTick /= kTimedTicks;
+    for (GamePilot* pilot : pilots)
+        pilot->Kill();
+    for (BaseCarcass* hull : hulls)
+        hull->Kill();
+    for (BaseCarcass* rock : field)
+        rock->Kill();
+    EmptyGameTrash();
+    return result;
+}
+
+// The scene's strategies run on scripted services for count ships whose state lies in flat arrays;
+// the first obstacle on a way is found by a plain loop over the asteroids' spheres. The ships move
+// by their steering and face their way. The CPU time per tick and the obstacle tests per tick.
+SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
+{
+    const auto size = static_cast<size_t>(count);
+    std::vector<Vector3> positions(size);
+    std::vector<Vector3> velocities(size);
+    std::vector<Quaternion> orientations(size);
+    std::vector<float> throttles(size);
+    SeedRand(static_cast<uint32_t>(count));
+    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
+    for (size_t i = 0; i < size; ++i)
+    {
+        positions[i] = {Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)};
+        velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
+        orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
+    }
+    // The asteroids stand still: their spheres in flat arrays, the hulls only to be named.
+    std::vector<BaseCarcass*> field;
+    if (scene == StrategyScene::kPatrol)
+        field = AsteroidField(count);
+    std::vector<Vector3> centres;
+    std::vector<float> radii;
+    for (BaseCarcass* rock : field)
+    {
+        centres.push_back(rock->GetPosition());
+        radii.push_back(0.5f * rock->GetSize());
+    }
+    ScriptedServices services;
+    services.mass = 12.1f;
+    services.maxSpeed = 60.0f;
+    services.size = 20.0f;
+    services.pushes.reserve(16);
+    services.obstacleProbes.reserve(64);
+    const float reach = GetAIParameter(&AIParameters::m_assumedFlightSize);
+    long tests = 0;
+    services.obstacleAt = [&](const Vector3& point) -> BaseCarcass*
+    {
+        ++tests;
+        const Vector3 from = services.position;
+        const Vector3 way = point - from;
+        const float length = way.Length();
+        if (length < 0.01f)
+            return nullptr;
+        const Vector3 along = way * (1.0f / length);
+        BaseCarcass* first = nullptr;
+        float nearest = length;
+        for (size_t k = 0; k < centres.size(); ++k)
+        {
+            const Vector3 to = centres[k] - from;
+            const float t = std::fmin(std::fmax(to.Dot(along), 0.0f), length);
+            if ((to - along * t).Length() <= radii[k] + reach && t <= nearest)
+            {
+                nearest = t;
+                first = field[k];
+            }
+        }
+        return first;
+    };
+    std::vector<std::unique_ptr<Strategy>> strategies;
+    for (size_t i = 0; i < size; ++i)
+    {
+        services.position = positions[i];
+        services.orientation = orientations[i];
+        if (scene == StrategyScene::kPatrol)
+        {
+            auto patrol = std::make_unique<Patrol>();
+            patrol->Attach(&services);
+            patrol->Start(RouteThrough(positions[i]), 1, 0);
+            strategies.push_back(std::move(patrol));
+        }
+        else
+        {
+            auto stand = std::make_unique<Stand>();
+            stand->Attach(&services);
+            stand->Start(1);
+            strategies.push_back(std::move(stand));
+        }
+    }
+    SceneResult result;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        const long before = tests;
+        for (size_t i = 0; i < size; ++i)
+        {
+            services.position = positions[i];
+            services.velocity = velocities[i];
+            services.orientation = orientations[i];
+            services.steering = Vector3();
+            services.pushes.clear();
+            services.obstacleProbes.clear();
+            if (scene == StrategyScene::kEvade && IsShotAt(i, tick))
+                services.GetCommandQueue()->Push(std::make_unique<CommandIShootYou>(UniqID(1)));
+            strategies[i]->Process(kTick);
+            velocities[i] += services.steering * (1.0f / services.mass);
+            positions[i] += velocities[i] * kTick;
+            if (velocities[i].LengthSq() > 1.0f)
+                orientations[i] = Quaternion::FromZAxisTo(velocities[i].GetNormalized());
+            const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
+            const float full = services.GetFullSpeedForce() * kTick;
+            throttles[i] = full > 0.01f ? std::fmin(along / full, 1.0f) : 0.0f;
+        }
+        services.time += kTick;
+        if (tick >= kWarmUpTicks)
+        {
+            result.millisPerTick += ThreadCpuMillis() - start;
+            result.queriesPerTick += static_cast<double>(tests - before);
+        }
+    }
+    result.millisPerTick /= kTimedTicks;
+    result.queriesPerTick /= kTimedTicks;
+    strategies.clear();
+    for (BaseCarcass* rock : field)
+        rock->Kill();
+    EmptyGameTrash();
+    return result;
+}
+
+// Runs every strategy scene at every size and prints the figures and the goals.
+void ReportStrategyScenes(const int (&counts)[4])
+{
+    for (const StrategyScene scene : kStrategyScenes)
+    {
+        std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
+                    "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
+        double perShipAt50 = 0.0;
+        SceneResult at500;
+        SceneResult baselineAt500;
+        double perShipAt500 = 0.0;
+        for (const int count : counts)
+        {
+            const SceneResult flown = RunStrategyScene(scene, count);
+            const SceneResult flat = FlatStrategyBaseline(scene, count);
+            const double perShip = flown.aiMillisPerTick * 1000.0 / count;
+            std::printf("%6d %12.3f %12.2f %12.3f %14.1f %12.3f %14.1f\n", count, flown.millisPerTick,
+                        flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick, flown.queriesPerTick,
+                        flat.millisPerTick, flat.queriesPerTick);
+            if (count == 50)
+                perShipAt50 = perShip;
+            if (count == 500)
+            {
+                at500 = flown;
+                baselineAt500 = flat;
+                perShipAt500 = perShip;
+            }
+        }
+        const double ratio = at500.aiMillisPerTick / baselineAt500.millisPerTick;
+        if (scene == StrategyScene::kPatrol)
+        {
+            std::printf("AI's share at 500: %.3f ms per tick (goal <= 3 ms): %s\n", at500.aiMillisPerTick,
+                        at500.aiMillisPerTick <= 3.0 ? "met" : "NOT met");
+            std::printf("AI's share / flat baseline at 500: %.2f (goal <= 6): %s\n", ratio,
+                        ratio <= 6.0 ? "met" : "NOT met");
+        }
+        else
+        {
+            if (scene == StrategyScene::kStand)
+                std::printf("AI's share at 500: %.3f ms per tick (goal <= 1 ms): %s\n", at500.aiMillisPerTick,
+                            at500.aiMillisPerTick <= 1.0 ? "met" : "NOT met");
+            std::printf("AI's share / flat baseline at 500: %.2f\n", ratio);
+        }
+        const double growth = perShipAt500 / perShipAt50;
+        std::printf("AI's cost per ship at 500 / at 50: %.2f (goal <= 1.3): %s\n", growth,
+                    growth <= 1.3 ? "met" : "NOT met");
+        std::printf("whole tick at 500: %.3f ms (goal <= 10 ms): %s\n", at500.millisPerTick,
+                    at500.millisPerTick <= 10.0 ? "met" : "NOT met");
+    }
+}
 } // namespace
 
 int main()
@@ -238,6 +560,7 @@ int main()
                 at500.millisPerTick <= 10.0 ? "met" : "NOT met");
     std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
                 allocations == 0 ? "met" : "NOT met");
+    ReportStrategyScenes(counts);
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;
