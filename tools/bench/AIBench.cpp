@@ -78,8 +78,9 @@ struct TickResult
     long deviceAllocations = 0;
 };
 
-// count piloted fighters ticked with their orders and devices.
-TickResult RunScene(int count)
+// count demo fighters scattered through the scene, each with a pilot of the demo database whose
+// update the benchmark makes itself, out of the game objects' layer, so that it is timed apart.
+std::vector<BaseCarcass*> PilotedFighters(int count, std::vector<GamePilot*>& pilots)
 {
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
     std::vector<BaseCarcass*> hulls;
@@ -87,20 +88,40 @@ TickResult RunScene(int count)
         hulls.push_back(MakeBenchShip("fighter_std"));
     ScatterHulls(hulls);
     LayerManager& layers = *Root::Find<LayerManager>();
-    std::vector<std::unique_ptr<Steering>> steering;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[i % 4]);
+        static_cast<ShipCarcass*>(hulls[i])->SetPilot(pilot);
+        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
+        pilots.push_back(pilot);
+    }
+    return hulls;
+}
+
+// The pilots and hulls of a scene killed and taken away.
+void EndScene(const std::vector<GamePilot*>& pilots, const std::vector<BaseCarcass*>& hulls)
+{
+    for (GamePilot* pilot : pilots)
+        pilot->Kill();
+    for (BaseCarcass* hull : hulls)
+        hull->Kill();
+    EmptyGameTrash();
+}
+
+// count piloted fighters ticked with their orders and devices.
+TickResult RunScene(int count)
+{
     std::vector<GamePilot*> pilots;
+    const std::vector<BaseCarcass*> hulls = PilotedFighters(count, pilots);
+    LayerManager& layers = *Root::Find<LayerManager>();
+    std::vector<std::unique_ptr<Steering>> steering;
     std::vector<Vector3> centres;
     for (size_t i = 0; i < hulls.size(); ++i)
     {
-        auto* ship = static_cast<ShipCarcass*>(hulls[i]);
-        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[i % 4]);
-        ship->SetPilot(pilot);
-        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
-        pilots.push_back(pilot);
-        centres.push_back(ship->GetPosition());
+        centres.push_back(hulls[i]->GetPosition());
         steering.push_back(std::make_unique<Steering>());
-        steering.back()->skipper.Attach(pilot->GetAI());
-        steering.back()->level.Attach(pilot->GetAI());
+        steering.back()->skipper.Attach(pilots[i]->GetAI());
+        steering.back()->level.Attach(pilots[i]->GetAI());
     }
     CollisionManager& collision = *Root::Find<CollisionManager>();
     TickResult result;
@@ -140,11 +161,7 @@ TickResult RunScene(int count)
     result.millisPerTick /= kTimedTicks;
     result.aiMillisPerTick /= kTimedTicks;
     result.deviceMillisPerTick /= kTimedTicks;
-    for (GamePilot* pilot : pilots)
-        pilot->Kill();
-    for (BaseCarcass* hull : hulls)
-        hull->Kill();
-    EmptyGameTrash();
+    EndScene(pilots, hulls);
     return result;
 }
 
@@ -262,34 +279,25 @@ std::vector<BaseCarcass*> AsteroidField(int ships)
 // count piloted fighters with their strategies in the scene, ticked as the game ticks them.
 SceneResult RunStrategyScene(StrategyScene scene, int count)
 {
-    static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
-    std::vector<BaseCarcass*> hulls;
-    for (int i = 0; i < count; ++i)
-        hulls.push_back(MakeBenchShip("fighter_std"));
-    ScatterHulls(hulls);
-    std::vector<BaseCarcass*> field;
-    if (scene == StrategyScene::kPatrol)
-        field = AsteroidField(count);
-    LayerManager& layers = *Root::Find<LayerManager>();
     std::vector<GamePilot*> pilots;
-    for (size_t i = 0; i < hulls.size(); ++i)
+    std::vector<BaseCarcass*> hulls = PilotedFighters(count, pilots);
+    if (scene == StrategyScene::kPatrol)
     {
-        auto* ship = static_cast<ShipCarcass*>(hulls[i]);
-        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[i % 4]);
-        ship->SetPilot(pilot);
-        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
-        pilots.push_back(pilot);
-        if (scene == StrategyScene::kPatrol)
+        for (BaseCarcass* hull : hulls)
         {
-            const std::vector<Vector3> route = RouteThrough(ship->GetPosition());
+            const std::vector<Vector3> route = RouteThrough(hull->GetPosition());
             DynamicArray<Vector3> points;
             points.SetSize(2);
             points[0] = route[0];
             points[1] = route[1];
             CommandRoundPatrol order(points, 1, 0);
-            ship->GetReceiver().OnCommand(&order);
+            hull->GetReceiver().OnCommand(&order);
         }
+        // The asteroids go with the ships at the end.
+        const std::vector<BaseCarcass*> field = AsteroidField(count);
+        hulls.insert(hulls.end(), field.begin(), field.end());
     }
+    LayerManager& layers = *Root::Find<LayerManager>();
     CollisionManager& collision = *Root::Find<CollisionManager>();
     SceneResult result;
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
@@ -297,12 +305,12 @@ SceneResult RunStrategyScene(StrategyScene scene, int count)
         const double start = ThreadCpuMillis();
         if (scene == StrategyScene::kEvade)
         {
-            for (size_t i = 0; i < hulls.size(); ++i)
+            for (size_t i = 0; i < pilots.size(); ++i)
             {
                 if (!IsShotAt(i, tick))
                     continue;
                 CommandIShootYou shot(pilots[(i + 1) % pilots.size()]->GetUniqID());
-                hulls[i]->GetReceiver().OnCommand(&shot);
+                pilots[i]->GetShip()->GetReceiver().OnCommand(&shot);
             }
         }
         const int64_t queries = collision.GetQueryCount();
@@ -322,13 +330,7 @@ SceneResult RunStrategyScene(StrategyScene scene, int count)
     result.millisPerTick /= kTimedTicks;
     result.aiMillisPerTick /= kTimedTicks;
     result.queriesPerTick /= kTimedTicks;
-    for (GamePilot* pilot : pilots)
-        pilot->Kill();
-    for (BaseCarcass* hull : hulls)
-        hull->Kill();
-    for (BaseCarcass* rock : field)
-        rock->Kill();
-    EmptyGameTrash();
+    EndScene(pilots, hulls);
     return result;
 }
 
@@ -446,9 +448,7 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
     result.millisPerTick /= kTimedTicks;
     result.queriesPerTick /= kTimedTicks;
     strategies.clear();
-    for (BaseCarcass* rock : field)
-        rock->Kill();
-    EmptyGameTrash();
+    EndScene({}, field);
     return result;
 }
 
