@@ -241,7 +241,7 @@ void Patrol::Process(float dt)
     if (Task* current = m_subtasks.GetCurrent())
     {
         current->Process(dt);
-        if (current == &m_comeTo && m_comeTo.IsOver() && m_loop == 0 && last)
+        if (current == &m_comeTo && m_loop == 0 && last && m_comeTo.IsOver())
             m_finished = 1;
         // After the response to a threat the route goes on towards the same point.
         else if (current == &m_missileResponse && m_missileResponse.IsOver() && m_finished == 0)
