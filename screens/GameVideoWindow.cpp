@@ -176,6 +176,7 @@ void GameVideoWindow::ShowText(const String& text, float duration)
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
     ShowLine(text);
+    // The line in the player's message history joins with the player's team.
 }
 
 void GameVideoWindow::ShowLine(const String& text)
