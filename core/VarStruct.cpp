@@ -77,6 +77,17 @@ void VarStruct::AddVariable(StoredVariable& variable, const char* name)
     m_variables[count] = &variable;
 }
 
+void VarStruct::RemoveVariable(const StoredVariable& variable)
+{
+    int kept = 0;
+    for (int i = 0; i < m_variables.GetSize(); ++i)
+    {
+        if (m_variables[i] != &variable)
+            m_variables[kept++] = m_variables[i];
+    }
+    m_variables.SetSize(kept);
+}
+
 bool VarStruct::LoadFromXML(const XML::XMLElement* element)
 {
     if (element == nullptr)

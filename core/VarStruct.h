@@ -44,6 +44,8 @@ public:
     // variable's XML name, null keeps the name it has. The order of the calls is the order of
     // the records in a save.
     void AddVariable(StoredVariable& variable, const char* name);
+    // Takes the variable out of the record (a part the object deletes before itself).
+    void RemoveVariable(const StoredVariable& variable);
     // Reads every variable from its child of element, in order: false for a null element or at
     // the first variable that fails (the later ones keep their values); else OnLoaded's result.
     bool LoadFromXML(const XML::XMLElement* element);

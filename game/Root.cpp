@@ -20,6 +20,7 @@
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureStageFactory.h"
+#include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
@@ -127,6 +128,8 @@ void Root::InitObjects()
     LogInfo("Root::InitObjects()\n");
     InitPerformanceFrequency();
     g_VFS = VFS::GetInstance();
+    if (g_WellKnownNames != nullptr)
+        g_WellKnownNames->Init();
 
     // The managers in creation order, each followed by what has to happen right after it; each
     // may reach the ones before it. The console comes first so that everything after it can
@@ -240,6 +243,8 @@ void Root::ReleaseObjects()
     LogInfo("Root::ReleaseObjects()\n");
     DeleteManagers();
     g_VFS = nullptr;
+    if (g_WellKnownNames != nullptr)
+        g_WellKnownNames->Release();
     HashStringCache::Release();
     LogInfo("Root::ReleaseObjects() OK\n");
 }

@@ -5,6 +5,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITexture.h"
@@ -72,6 +73,7 @@ GamePilot::GamePilot(const char* name)
 
 GamePilot::~GamePilot()
 {
+    LeaveFlight();
     UnbindShip();
 }
 
@@ -110,6 +112,41 @@ void GamePilot::SetShip(ShipCarcass* ship)
         m_ai = std::make_unique<PilotAI>();
         m_ai->OnAttach(this);
     }
+    if (ShipFlight* flight = GetFlight())
+        flight->InvalidateShipCount();
+}
+
+ShipFlight* GamePilot::GetFlight()
+{
+    GameObject* flight = m_flight.Get();
+    return flight != nullptr && flight->IsKindOf(ShipFlight::GetStaticClassID())
+               ? static_cast<ShipFlight*>(flight)
+               : nullptr;
+}
+
+void GamePilot::SetFlight(ShipFlight* flight)
+{
+    m_flight.Assign(flight);
+}
+
+void GamePilot::ForgetFlight(const ShipFlight* flight)
+{
+    if (m_flight.Peek() == flight)
+        m_flight.Release();
+}
+
+ShipGroup* GamePilot::GetGroup()
+{
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr ? flight->GetGroup() : nullptr;
+}
+
+void GamePilot::LeaveFlight()
+{
+    GameObject* held = m_flight.Peek();
+    if (held != nullptr && held->IsKindOf(ShipFlight::GetStaticClassID()))
+        static_cast<ShipFlight*>(held)->RemoveMember(this);
+    m_flight.Release();
 }
 
 void GamePilot::ForgetShip(const ShipCarcass* ship)
@@ -373,7 +410,7 @@ void GamePilot::Update(float dt)
 
 void GamePilot::MoveToTrash()
 {
+    LeaveFlight();
     UnbindShip();
-    m_flight.Release();
     GameObject::MoveToTrash();
 }

@@ -59,11 +59,17 @@ public:
     // Also copies the name into the variable the perk hooks are named after.
     void SetName(const char* name) override;
 
-    // Ship, flight and side. No flights, groups or teams exist yet: a pilot has none, is on no
-    // side and stands in relation 0 to the player's group.
+    // Ship, flight and side. No groups or teams exist yet: a pilot's flight has no group, so the
+    // pilot is on no side and stands in relation 0 to the player's group.
     ShipCarcass* GetShip();
-    ShipFlight* GetFlight() { return nullptr; }
-    ShipGroup* GetGroup() { return nullptr; }
+    // The live flight, or null.
+    ShipFlight* GetFlight();
+    // Holds the flight by a counted reference (null: none), letting go of the old one.
+    void SetFlight(ShipFlight* flight);
+    // Lets go of the flight when it is that one, without telling it: the flight's own part of
+    // letting go of its member.
+    void ForgetFlight(const ShipFlight* flight);
+    ShipGroup* GetGroup();
     GameTeam* GetTeam() { return nullptr; }
     HashString GetSide() { return HashString(); }
     int32_t GetRelationToPlayerGroup() { return 0; }
@@ -172,7 +178,7 @@ public:
     void UpdatePass2(float dt) override { Update(dt); }
     // The running effects, the actions' recharge timers, then the AI.
     void Update(float dt);
-    // Lets go of the ship and the flight, then goes to the trash.
+    // Leaves the flight, lets go of the ship, then goes to the trash.
     void MoveToTrash() override;
 
 private:
@@ -180,6 +186,9 @@ private:
     void UnbindShip();
     // Detaches and deletes the AI.
     void DropAI();
+    // Leaves the flight it is a member of: a pilot and its flight never hold one another
+    // one-sidedly, whichever of them goes first.
+    void LeaveFlight();
 
     // Bit 0 of the flags: the location state must be recomputed.
     static constexpr int32_t kRecomputeLocation = 1;

@@ -1,5 +1,6 @@
 #include "script/ScriptConstants.h"
 
+#include "forces/WellKnownNames.h"
 #include "script/ScriptBase.h"
 
 #include <cstdint>
@@ -69,14 +70,15 @@ constexpr NumberConstant kNumberConstants[] = {
 struct TextConstant
 {
     const char* name;
-    const char* text;
+    const HashString& (*text)();
 };
 
-// The well-known names of the player's team, group and mothership.
+// The well-known names of the player's team, group and mothership, read when the constants are
+// registered: before the names are made they are empty texts.
 constexpr TextConstant kTextConstants[] = {
-    {"PLAYER_TEAM", "Player"},
-    {"PLAYER_GROUP", "PlayerGroup"},
-    {"PLAYER_MOTHERSHIP", "Mothership"},
+    {"PLAYER_TEAM", &GetPlayerTeamName},
+    {"PLAYER_GROUP", &GetPlayerGroupName},
+    {"PLAYER_MOTHERSHIP", &GetMothershipFlightName},
 };
 } // namespace
 
@@ -88,7 +90,7 @@ void RegisterScriptConstants(lua_State* L)
         ScriptBase::RegisterScriptConstant(L, constant.name, constant.value);
     for (const TextConstant& constant : kTextConstants)
     {
-        lua_pushstring(L, constant.text);
+        lua_pushstring(L, constant.text().GetString().c_str());
         lua_setglobal(L, constant.name);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
@@ -26,8 +27,9 @@ const ClassID CLSID_BigShip(5);
 constexpr int kEjectingPilotClass = 22;
 
 // What the mission script's "Case_Eject" decides for the pilot of a dying small ship: 1 when it
-// left in a rescue pod, else 0. Without a live pilot the script is not asked. Moving the pilot
-// between flights and to the player's team joins with the forces.
+// left in a rescue pod, else 0. Without a live pilot the script is not asked. Handing the pilot
+// to the player's team (and its task "to base" in the flight the team gives it) joins with the
+// teams.
 int DecideEject(ShipCarcass& ship)
 {
     GamePilot* pilot = ship.GetPilot();
@@ -54,6 +56,9 @@ int DecideEject(ShipCarcass& ship)
     }
     if (result == 3.0)
     {
+        // The pilot goes home: out of its flight, and to the player's team once teams exist.
+        if (ShipFlight* flight = ship.GetFlight())
+            flight->RemovePilot(pilot);
         ship.SetPilot(nullptr);
         pilot->SetLocationState(GamePilot::kLocationInBase);
         return 0;

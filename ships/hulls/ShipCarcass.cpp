@@ -2,6 +2,8 @@
 
 #include "ships/hulls/ShipCarcass.h"
 
+#include "forces/ShipFlight.h"
+
 #include "ai/AIParameters.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
@@ -194,9 +196,10 @@ void ShipCarcass::SetActive(bool on, bool force)
 
 void ShipCarcass::UpdateTrailColor()
 {
-    // The flight's relation colour joins with the forces; without a flight the trails are white.
-    if (GetMesh() != nullptr)
-        GetMesh()->SetTrailColor(0xFFFFFFFFu);
+    if (GetMesh() == nullptr)
+        return;
+    ShipFlight* flight = GetFlight();
+    GetMesh()->SetTrailColor(flight != nullptr ? flight->GetRelationColor().ToARGB() : 0xFFFFFFFFu);
 }
 
 float ShipCarcass::CallHook(HookIndex hook, float v)
@@ -223,6 +226,12 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
 GamePilot* ShipCarcass::GetPilot() const
 {
     return PilotManager::AsGamePilot(m_pilot.Get());
+}
+
+ShipFlight* ShipCarcass::GetFlight() const
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetFlight() : nullptr;
 }
 
 UniqID ShipCarcass::GetPilotUniqID() const
@@ -410,7 +419,8 @@ int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list)
 int ShipCarcass::CollectGroupShipsInRadius(IndexedList<BaseCarcass>& /*list*/, float /*radius*/)
 {
     // A ship reaches its group through its pilot's flight; without one there is nothing to collect.
-    return GetFlight() != nullptr ? 1 : 0;
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr && flight->GetGroup() != nullptr ? 1 : 0;
 }
 
 int ShipCarcass::CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
@@ -420,8 +430,10 @@ int ShipCarcass::CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, flo
 
 bool ShipCarcass::IsGroupMemberInRange(ShipCarcass* other, float /*radius*/)
 {
-    // False when either ship is missing or inactive, or this ship has no flight.
-    return other != nullptr && IsActive() && other->IsActive() && GetFlight() != nullptr;
+    // False when either ship is missing or inactive, or this ship's flight has no group.
+    ShipFlight* flight = GetFlight();
+    return other != nullptr && IsActive() && other->IsActive() && flight != nullptr &&
+           flight->GetGroup() != nullptr;
 }
 
 void ShipCarcass::Update(float dt)
@@ -441,8 +453,9 @@ void ShipCarcass::Update(float dt)
         GetSignatureVariable().ClearHasDefault();
     }
     EngineSoundStep(dt);
-    // A plain cloaking module keeps the effect shown; the flight's cloak joins with the forces.
-    bool plainCloak = false;
+    // The flight's cloak, or a plain cloaking module of the ship's own, keeps the effect shown.
+    const ShipFlight* flight = GetFlight();
+    bool plainCloak = flight != nullptr && flight->GetCloakFlag() != 0;
     ForEachModuleOf<CloakingModule>(
         [&plainCloak](CloakingModule& cloak)
         { plainCloak = plainCloak || !cloak.IsKindOf(FlightCloakingModule::GetStaticClassID()); });
@@ -495,8 +508,12 @@ bool ShipCarcass::AttachModule(BaseModule* module, const char* refPointName, boo
     ModuleArray* array = FindArrayFor(module);
     if (array == nullptr || !array->Attach(module, refPointName))
         return false;
-    // The flight's "modules changed" event and the slot mapping join with the forces and the
-    // interface slots.
+    if (ShipFlight* flight = GetFlight())
+    {
+        ForceMessage changed(ForceMessage::MSG_SHIP_MODULES_CHANGED, static_cast<GameObject*>(this));
+        flight->ProcessMessage(&changed);
+    }
+    // The slot mapping joins with the interface slots.
     return true;
 }
 

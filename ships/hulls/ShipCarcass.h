@@ -94,8 +94,8 @@ public:
 
     // Pilot and side. The live pilot, or null (a dead one is let go of on the way).
     GamePilot* GetPilot() const;
-    // The forces are not built yet: no ship has a flight.
-    ShipFlight* GetFlight() { return nullptr; }
+    // The live pilot's flight, or null.
+    ShipFlight* GetFlight() const;
     // The pilot's id, 0 without a live pilot.
     UniqID GetPilotUniqID() const;
     // Unbinds the current pilot, then binds the new one (null: none), taking it off its other ship
@@ -238,6 +238,8 @@ private:
     // Lets go of the pilot, dead or alive, and makes it let go of this ship: a ship and its pilot
     // never hold one another one-sidedly, whichever of them goes first.
     void UnbindPilot();
+    // Posts "ship gone" to the pilot's flight, when there is one.
+    void TellFlightShipGone();
     // The cached answer of the hook, or the value itself without a pilot.
     float CallHook(HookIndex hook, float v);
     // The product of (1 + r x 0.01) over the maneuverability modules.

@@ -13,6 +13,8 @@
 #include "ships/BaseModule.h"
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
+
+#include "forces/ShipFlight.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
@@ -200,13 +202,24 @@ void ShipCarcass::ArmSnipeOut(float damageIncrease)
     ForEachModuleOf<GunModule>([damageIncrease](GunModule& gun) { gun.ArmSureShot(damageIncrease); });
 }
 
+void ShipCarcass::TellFlightShipGone()
+{
+    if (ShipFlight* flight = GetFlight())
+    {
+        ForceMessage gone(ForceMessage::MSG_SHIP_GONE);
+        flight->ProcessMessage(&gone);
+    }
+}
+
 bool ShipCarcass::IsShown() const
 {
     if (IsDead() || !IsActive())
         return false;
     if (IsAlwaysVisible())
         return true;
-    // A player's side and a flight's visibility come with the pilots and the forces.
+    // A ship of the player's side is always shown once sides exist.
+    if (ShipFlight* flight = GetFlight())
+        return flight->IsVisibleToPlayer();
     return BaseCarcass::IsShown();
 }
 
@@ -214,7 +227,8 @@ int ShipCarcass::Destroy()
 {
     if (IsDying())
         return 0;
-    // The flight's "ship gone" event and the player's loss warnings come with the forces.
+    // The player's loss warnings come with the player's team.
+    TellFlightShipGone();
     SetSelectionRing(false, true);
     return BaseCarcass::Destroy();
 }
@@ -275,7 +289,7 @@ void ShipCarcass::MoveToTrash()
     DeleteEngineSound();
     SetSelectionRing(false, true);
     ClearModuleArrays();
-    // The flight's "ship gone" event comes with the forces.
+    TellFlightShipGone();
     UnbindPilot();
     BaseCarcass::MoveToTrash();
 }

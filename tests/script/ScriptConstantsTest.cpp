@@ -1,6 +1,7 @@
 #include "script/ScriptConstants.h"
 
 #include "ScriptFixture.h"
+#include "forces/WellKnownNames.h"
 #include "script/ScriptBase.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@ using ScriptConstantsTest = ScriptFixture;
 
 TEST_F(ScriptConstantsTest, ScriptsReadTheConstants)
 {
+    g_WellKnownNames->Init();
     RegisterScriptConstants(L());
+    g_WellKnownNames->Release();
     struct Case
     {
         const char* name;
@@ -34,6 +37,13 @@ TEST_F(ScriptConstantsTest, ScriptsReadTheConstants)
     EXPECT_EQ(Run("return MISSION_EXITCODE10 == nil and MISSION_EXITCODE90 == nil and 1 or 0"), 1);
     EXPECT_EQ(Run("return PLAYER_TEAM == 'Player' and PLAYER_GROUP == 'PlayerGroup' and "
                   "PLAYER_MOTHERSHIP == 'Mothership' and 1 or 0"),
+              1);
+}
+
+TEST_F(ScriptConstantsTest, TheNamesAreEmptyTextsBeforeTheyAreMade)
+{
+    RegisterScriptConstants(L());
+    EXPECT_EQ(Run("return PLAYER_TEAM == '' and PLAYER_GROUP == '' and PLAYER_MOTHERSHIP == '' and 1 or 0"),
               1);
 }
 

@@ -24,7 +24,8 @@ TEST_F(ScriptDispatcherTest, TheRootHoldsTheDispatcherAndTheRegistrationsSeeIt)
         EXPECT_TRUE(IsScriptFunction(name)) << name;
     EXPECT_EQ(Run("return NOINIT"), "-1");
     EXPECT_EQ(Run("return MISSION_EXITCODE91"), "91");
-    EXPECT_EQ(Run("return PLAYER_TEAM"), "Player");
+    // The well-known names come from the root's start-up, which this partial root skips.
+    EXPECT_EQ(Run("return PLAYER_TEAM"), "");
     EXPECT_FALSE(IsScriptFunction("PLAYER_TEAM"));
     EXPECT_FALSE(IsScriptFunction("NoSuchFunction"));
     EXPECT_EQ(NewLog(), "");
