@@ -133,14 +133,19 @@ int FlightAIControl::Attack(BaseCarcass* target)
     return OrderLeader<CommandAttack>(target);
 }
 
-int FlightAIControl::AttackList(IndexedList<BaseCarcass>& targets)
+int FlightAIControl::OrderEach(IndexedList<BaseCarcass>& targets, int (FlightAIControl::*order)(BaseCarcass*))
 {
     ShipFlight* flight = GetFlight();
     if (flight == nullptr || flight->GetMemberCount() == 0)
         return 0;
     for (int32_t i = 0; i < targets.GetCount(); ++i)
-        Attack(targets.GetItem(i));
+        (this->*order)(targets.GetItem(i));
     return 1;
+}
+
+int FlightAIControl::AttackList(IndexedList<BaseCarcass>& targets)
+{
+    return OrderEach(targets, &FlightAIControl::Attack);
 }
 
 int FlightAIControl::AttackMissile(BaseCarcass* target)
@@ -150,12 +155,7 @@ int FlightAIControl::AttackMissile(BaseCarcass* target)
 
 int FlightAIControl::AttackMissileList(IndexedList<BaseCarcass>& targets)
 {
-    ShipFlight* flight = GetFlight();
-    if (flight == nullptr || flight->GetMemberCount() == 0)
-        return 0;
-    for (int32_t i = 0; i < targets.GetCount(); ++i)
-        AttackMissile(targets.GetItem(i));
-    return 1;
+    return OrderEach(targets, &FlightAIControl::AttackMissile);
 }
 
 int FlightAIControl::Escort(BaseCarcass* target)

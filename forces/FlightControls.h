@@ -86,6 +86,8 @@ private:
     int SendToLeader(Command& command);
     // An order that goes to the leader only: the target's command, 0 without a leader.
     template <class Order> int OrderLeader(BaseCarcass* target);
+    // The order for each target in list order; 0 for a flight without members.
+    int OrderEach(IndexedList<BaseCarcass>& targets, int (FlightAIControl::*order)(BaseCarcass*));
     // The six places of the flight around the leader facing its forward axis, flattened; a
     // forward axis shorter than minLength is taken as +X.
     void GetWorldPlaces(ShipCarcass* leader, float minLength, Vector3Array& places);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -703,76 +704,71 @@ void ShipFlight::Update(float)
 
 // Orders and selection, through the controls.
 
-int ShipFlight::MoveTo(const Vector3& position, int32_t engage)
+template <class... Parameters, class... Arguments>
+int ShipFlight::AskAIControl(int (FlightAIControl::*order)(Parameters...), Arguments&&... arguments)
 {
     FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->MoveTo(position, engage) : 0;
+    return ai != nullptr ? (ai->*order)(std::forward<Arguments>(arguments)...) : 0;
+}
+
+int ShipFlight::MoveTo(const Vector3& position, int32_t engage)
+{
+    return AskAIControl(&FlightAIControl::MoveTo, position, engage);
 }
 
 int ShipFlight::MoveToObject(BaseCarcass* target)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->MoveToObject(target) : 0;
+    return AskAIControl(&FlightAIControl::MoveToObject, target);
 }
 
 int ShipFlight::Attack(BaseCarcass* target)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->Attack(target) : 0;
+    return AskAIControl(&FlightAIControl::Attack, target);
 }
 
 int ShipFlight::AttackList(IndexedList<BaseCarcass>& targets)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->AttackList(targets) : 0;
+    return AskAIControl(&FlightAIControl::AttackList, targets);
 }
 
 int ShipFlight::AttackMissile(BaseCarcass* target)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->AttackMissile(target) : 0;
+    return AskAIControl(&FlightAIControl::AttackMissile, target);
 }
 
 int ShipFlight::AttackMissileList(IndexedList<BaseCarcass>& targets)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->AttackMissileList(targets) : 0;
+    return AskAIControl(&FlightAIControl::AttackMissileList, targets);
 }
 
 int ShipFlight::Escort(BaseCarcass* target)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->Escort(target) : 0;
+    return AskAIControl(&FlightAIControl::Escort, target);
 }
 
 int ShipFlight::ComeToHangar(BaseCarcass* carrier)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->ComeToHangar(carrier) : 0;
+    return AskAIControl(&FlightAIControl::ComeToHangar, carrier);
 }
 
 int ShipFlight::ComeToPortal(BaseCarcass* portal)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->ComeToPortal(portal) : 0;
+    return AskAIControl(&FlightAIControl::ComeToPortal, portal);
 }
 
 int ShipFlight::Stop(int32_t engage)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->Stop(engage) : 0;
+    return AskAIControl(&FlightAIControl::Stop, engage);
 }
 
 int ShipFlight::RoundPatrol(const DynamicArray<Vector3>& points, int32_t loop, int32_t engage)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->RoundPatrol(points, loop, engage) : 0;
+    return AskAIControl(&FlightAIControl::RoundPatrol, points, loop, engage);
 }
 
 int ShipFlight::SendCommandToAll(Command* command, bool skipLeader)
 {
-    FlightAIControl* ai = GetAIControl();
-    return ai != nullptr ? ai->SendCommandToAll(command, skipLeader) : 0;
+    return AskAIControl(&FlightAIControl::SendCommandToAll, command, skipLeader);
 }
 
 void ShipFlight::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity)

@@ -195,6 +195,9 @@ private:
     ControlPair* GetParent();
     // The holder's index, -1 when absent.
     int32_t IndexOfPilot(const GamePilot* pilot);
+    // The AI control's answer to the order; 0 without the control.
+    template <class... Parameters, class... Arguments>
+    int AskAIControl(int (FlightAIControl::*order)(Parameters...), Arguments&&... arguments);
     // The highest of fn over the member ships; 0 without ships.
     template <class Fn> float MaxOverShips(Fn fn);
 

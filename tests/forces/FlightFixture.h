@@ -116,6 +116,20 @@ protected:
         flight->SetName(name);
         return flight;
     }
+    // A flight "Alpha" of a leader and a wingman, both of size 10 at the origin.
+    struct TwoShips
+    {
+        ShipFlight* flight;
+        RecordingShip* lead;
+        RecordingShip* wing;
+    };
+    TwoShips LeadAndWing()
+    {
+        TwoShips two{NewFlight(), Ship("lead"), Ship("wing")};
+        two.flight->AddShip(two.lead);
+        two.flight->AddShip(two.wing);
+        return two;
+    }
     static void Forget(std::initializer_list<RecordingShip*> ships)
     {
         for (RecordingShip* ship : ships)

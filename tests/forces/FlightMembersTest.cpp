@@ -124,11 +124,7 @@ TEST_F(FlightMembersTest, AfterTheLeaderGoesTheNextUpdateElectsByTaskOrder)
 
 TEST_F(FlightMembersTest, MembersWithoutTasksElectNobody)
 {
-    ShipFlight* flight = NewFlight();
-    RecordingShip* lead = Ship("lead");
-    RecordingShip* idle = Ship("idle");
-    flight->AddShip(lead);
-    flight->AddShip(idle);
+    const auto [flight, lead, idle] = LeadAndWing();
     flight->AddMember(ShiplessPilot("walker"));
     flight->FindHolderByShip(idle)->SetTask(PilotHolder::kTaskNone);
     flight->RemoveShip(lead);
@@ -139,11 +135,7 @@ TEST_F(FlightMembersTest, MembersWithoutTasksElectNobody)
 
 TEST_F(FlightMembersTest, ALeaderWithoutItsShipStaysLeader)
 {
-    ShipFlight* flight = NewFlight();
-    RecordingShip* lead = Ship("lead");
-    RecordingShip* wing = Ship("wing");
-    flight->AddShip(lead);
-    flight->AddShip(wing);
+    const auto [flight, lead, wing] = LeadAndWing();
     GamePilot* leader = lead->GetPilot();
     lead->SetPilot(nullptr);
     flight->Update(0.0f);
@@ -156,11 +148,7 @@ TEST_F(FlightMembersTest, ALeaderWithoutItsShipStaysLeader)
 
 TEST_F(FlightMembersTest, TasksOfTheLeaderAreStoredOthersAreToldToTheShip)
 {
-    ShipFlight* flight = NewFlight();
-    RecordingShip* lead = Ship("lead");
-    RecordingShip* wing = Ship("wing");
-    flight->AddShip(lead);
-    flight->AddShip(wing);
+    const auto [flight, lead, wing] = LeadAndWing();
     Forget({lead, wing});
     PilotHolder* leader = flight->FindHolderByShip(lead);
     PilotHolder* wingman = flight->FindHolderByShip(wing);
@@ -192,11 +180,7 @@ TEST_F(FlightMembersTest, TasksOfTheLeaderAreStoredOthersAreToldToTheShip)
 
 TEST_F(FlightMembersTest, ADockingMessageSendsTheMemberHomeAndACancelGivesTheTaskBack)
 {
-    ShipFlight* flight = NewFlight();
-    RecordingShip* lead = Ship("lead");
-    RecordingShip* wing = Ship("wing");
-    flight->AddShip(lead);
-    flight->AddShip(wing);
+    const auto [flight, lead, wing] = LeadAndWing();
     PilotHolder* wingman = flight->FindHolderByShip(wing);
     wingman->SetTask(PilotHolder::kTaskDefence);
     flight->Select();
@@ -285,11 +269,7 @@ TEST_F(FlightMembersTest, AChangeIsReportedOnTwoUpdatesAndNeverWhileClearing)
 
 TEST_F(FlightMembersTest, DeadPilotsLeaveAndKillAllTakesShipsAndPilots)
 {
-    ShipFlight* flight = NewFlight();
-    RecordingShip* lead = Ship("lead");
-    RecordingShip* wing = Ship("wing");
-    flight->AddShip(lead);
-    flight->AddShip(wing);
+    const auto [flight, lead, wing] = LeadAndWing();
     GamePilot* walker = ShiplessPilot("walker");
     flight->AddMember(walker);
     walker->Kill();
