@@ -7,6 +7,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
 #include "game/DebugKeys.h"
 #include "game/Game.h"
 #include "pilots/GamePilot.h"
@@ -203,10 +204,14 @@ int PilotAI::OnCommand(Command* command)
         return 1;
     }
     case 0x10000000:
-        // Handled by a flight leader as an attack report and otherwise handed to the leader; no
-        // ship leads a flight before flights exist.
+        // Handled by a flight leader as an attack report and otherwise handed to the leader.
         if (IsFlightLeader())
             ReportAttack(command);
+        else if (ShipFlight* flight = GetFlight())
+        {
+            if (ShipCarcass* leader = flight->GetLeaderShip())
+                leader->OnCommand(command);
+        }
         return 1;
     case 0x1000:
     {
@@ -238,11 +243,17 @@ int PilotAI::OnCommand(Command* command)
     case 0x40000000: // CommandGroupRelationUpdated: turrets re-check their targets once they exist.
         QueueCopy(*command);
         return 1;
-    // Orders whose strategies are built later: CommandComeToHangar (ComeToHangar), CommandDockWingman
-    // (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal); and
-    // CommandAttackNotify, which tells the pilot's flight once flights exist.
-    case 0x100:
     case 0x20000:
+        // The whole flight, the leader too, is asked to defend against the attacker.
+        if (ShipFlight* flight = GetFlight())
+        {
+            CommandDefend defend(static_cast<CommandAttackNotify*>(command)->GetPilotID());
+            flight->SendCommandToAll(&defend, false);
+        }
+        return 1;
+    // Orders whose strategies are built later: CommandComeToHangar (ComeToHangar), CommandDockWingman
+    // (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal).
+    case 0x100:
     case 0x2000000:
     case 0x4000000:
     case 0x20000000:

@@ -4,6 +4,7 @@
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
 #include "engine/MeshObject.h"
+#include "forces/ShipFlight.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -257,18 +258,30 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
     const Vector3 way = point - ship->GetPosition();
     if (way.Length() < 0.01f)
         return nullptr;
-    // A flight of one probes with its leader's reach once flights exist.
-    const float radius = g_AIParameters != nullptr ? g_AIParameters->m_assumedFlightSize : 0.0f;
+    // A flight of one probes with its leader's reach, any other ship with a flight's.
+    ShipFlight* flight = ship->GetFlight();
+    const float radius = flight != nullptr && flight->GetShipCount() == 1 ? flight->GetCollisionRadius()
+                         : g_AIParameters != nullptr ? g_AIParameters->m_assumedFlightSize
+                                                     : 0.0f;
     IndexedList<BaseCarcass> inside;
     collision->GetCarcassesInSphere(inside, radius, point);
-    // The own ship is never its own obstacle; the wingmen's ships join it once flights exist.
+    // The own ship and the ships of the own flight are never obstacles.
+    auto isOwn = [ship, flight](BaseCarcass* carcass)
+    {
+        if (carcass == ship)
+            return true;
+        auto* other = carcass != nullptr && carcass->IsKindOf(ShipCarcass::GetStaticClassID())
+                          ? static_cast<ShipCarcass*>(carcass)
+                          : nullptr;
+        return flight != nullptr && flight->FindHolderByShip(other) != nullptr;
+    };
     for (int i = 0; i < inside.GetCount(); ++i)
     {
-        if (inside.GetItem(i) != ship)
+        if (!isOwn(inside.GetItem(i)))
             return inside.GetItem(i);
     }
     CollisionHit hit;
-    if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || hit.other == ship)
+    if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || isOwn(hit.other))
         return nullptr;
     return hit.other;
 }
@@ -307,8 +320,11 @@ bool PilotAI::CanSee(BaseCarcass* carcass, float distance)
 
 float PilotAI::GetChaseDistance()
 {
-    // A flight lying in ambush chases within "distanceAmbush" once flights exist.
-    return g_AIParameters != nullptr ? g_AIParameters->m_chaseDistance : 0.0f;
+    if (g_AIParameters == nullptr)
+        return 0.0f;
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr && flight->IsAmbush() ? g_AIParameters->m_distanceAmbush
+                                                   : g_AIParameters->m_chaseDistance;
 }
 
 float PilotAI::GetCloseCombatDistance()
@@ -335,17 +351,20 @@ ShipFlight* PilotAI::GetFlight()
 
 void PilotAI::GetFormationPosition(Vector3* position, Vector3* velocity)
 {
-    // The flight's formation gives the place once flights exist.
+    Vector3 place = GetPosition();
+    Vector3 leaderVelocity;
+    if (ShipFlight* flight = GetFlight())
+        flight->WhereIsMyPosition(GetShip(), &place, &leaderVelocity);
     if (position != nullptr)
-        *position = GetPosition();
+        *position = place;
     if (velocity != nullptr)
-        *velocity = Vector3();
+        *velocity = leaderVelocity;
 }
 
 bool PilotAI::IsFlightLeader()
 {
-    // A ship leads only a flight, which comes with the flights.
-    return false;
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr && flight->GetLeaderShip() == GetShip();
 }
 
 bool PilotAI::IsPlayerMothership()
@@ -465,8 +484,8 @@ void PilotAI::DisableCollisions()
         ship->SetCollidable(false);
 }
 
-bool PilotAI::SetFlightFlag(int /*value*/)
+bool PilotAI::SetFlightFlag(int value)
 {
-    // The cloak flag belongs to the pilot's flight, which comes with the flights.
-    return false;
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr && flight->SetCloakFlag(value) != 0;
 }

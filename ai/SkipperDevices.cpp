@@ -4,7 +4,8 @@
 #include "ai/PilotServices.h"
 #include "core/Log.h"
 #include "core/Stream.h"
-#include "ships/hulls/BaseCarcass.h"
+#include "forces/ShipFlight.h"
+#include "ships/hulls/ShipCarcass.h"
 
 #include <cmath>
 
@@ -178,9 +179,15 @@ void ThrustDevice::Process(const Vector3& point, float dt)
     if (!(distance > m_arrival))
         return;
     Vector3 wanted = way.GetNormalized() * services.GetSpeedFactor(distance - m_arrival);
-    // A flight flies at its slowest ship's speed, its leader at 0.7 of it, once flights exist; a
-    // ship on its own keeps to its own maximum.
-    const float limit = services.GetMaxSpeed();
+    // A flight flies at its slowest ship's speed, a leader of others at 0.7 of it; a ship on its
+    // own keeps to its own maximum.
+    float limit = services.GetMaxSpeed();
+    if (ShipFlight* flight = services.GetFlight())
+    {
+        limit = flight->GetMinMaxSpeed();
+        if (flight->GetShipCount() > 1 && services.IsFlightLeader())
+            limit *= 0.7f;
+    }
     if (wanted.Length() > limit)
         wanted = wanted.GetNormalized() * limit;
     Vector3 force = (wanted - services.GetVelocity()) * services.GetMass();
@@ -316,7 +323,10 @@ void FollowDevice::Process(const Vector3& point, const Vector3& velocity, float 
     const bool near = way.Length() < m_near;
     if (speed <= 0.4f * maxSpeed && near && !services.IsFlightLeader())
     {
-        // Parked at a slow slot, a wingman takes its leader's orientation once flights exist.
+        // Parked at a slow slot, a wingman takes its leader's orientation.
+        ShipFlight* flight = services.GetFlight();
+        if (ShipCarcass* leader = flight != nullptr ? flight->GetLeaderShip() : nullptr)
+            m_attitude.Process(leader->GetOrientation(), dt);
         return;
     }
     if (speed <= 0.3f * maxSpeed)
