@@ -4,6 +4,7 @@
 #include "game/Root.h"
 #include "game/SaveManager.h"
 #include "game/states/GameState.h"
+#include "gui/GUIButton.h"
 #include "gui/GUIMenu.h"
 
 int32_t InGameMenu::WasShown = 0;
