@@ -1,8 +1,11 @@
 #include "ai/PilotAI.h"
 
+#include "ai/AttackStrategies.h"
 #include "ai/CommandKinds.h"
+#include "ai/EscortStrategy.h"
 #include "ai/StandMovePatrol.h"
 #include "ai/Task.h"
+#include "ai/WingmanStrategies.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
@@ -35,8 +38,13 @@ PilotAI::PilotAI()
 {
     // Each strategy takes its slot here once its class is built.
     m_strategies[kStand] = std::make_unique<Stand>();
+    m_strategies[kDestruction] = std::make_unique<Destruction>();
     m_strategies[kMove] = std::make_unique<Move>();
+    m_strategies[kActLikeMe] = std::make_unique<ActLikeMe>();
+    m_strategies[kDefend] = std::make_unique<Defend>();
+    m_strategies[kEscort] = std::make_unique<Escort>();
     m_strategies[kPatrol] = std::make_unique<Patrol>();
+    m_strategies[kLongRangeAttack] = std::make_unique<LongRangeAttack>();
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)
     {
         if (strategy != nullptr)
@@ -170,21 +178,47 @@ int PilotAI::OnCommand(Command* command)
         return 1;
     }
     case 0x10000:
-        // Task 1 stands; ActLikeMe (2), Defend (3) and the carriers' Cloaking (5), MissileDefence (6)
-        // and Repair (7) come with their strategies; any other task changes nothing.
-        if (static_cast<CommandFlightShipTaskSwitch*>(command)->GetTask() == 1)
+        // Task 1 stands, 2 acts like the leader, 3 defends the flight; the carriers' Cloaking (5),
+        // MissileDefence (6) and Repair (7) come with their strategies; any other task changes
+        // nothing.
+        switch (static_cast<CommandFlightShipTaskSwitch*>(command)->GetTask())
+        {
+        case 1:
             StandAgain(1);
+            break;
+        case 2:
+            SwitchStrategy<ActLikeMe>(kActLikeMe, [](ActLikeMe& strategy) { strategy.Start(); });
+            break;
+        case 3:
+            SwitchStrategy<Defend>(kDefend, [](Defend& strategy) { strategy.Start(); });
+            break;
+        default:
+            break;
+        }
         return 1;
-    case 0x8:      // CommandAttack: to Destruction once it is built.
-    case 0x100000: // CommandAttackMissle: to LongRangeAttack once it is built.
+    case 0x8:      // CommandAttack
+    case 0x100000: // CommandAttackMissle
     case 0x200000: // CommandSupportAttackMissile: only the copy.
     {
         ShipCarcass* ship = GetShip();
         GameObject* target = static_cast<TargetCommand*>(command)->GetTarget();
-        if (ship != nullptr && target != nullptr && target != ship)
-            QueueCopy(*command);
+        if (ship == nullptr || target == nullptr || target == ship)
+            return 1;
+        QueueCopy(*command);
+        BaseCarcass* carcass =
+            target->IsKindOf(BaseCarcass::GetStaticClassID()) ? static_cast<BaseCarcass*>(target) : nullptr;
+        if (type == 0x8)
+            SwitchStrategy<Destruction>(kDestruction,
+                                        [carcass](Destruction& strategy) { strategy.Start(carcass); });
+        else if (type == 0x100000)
+            SwitchStrategy<LongRangeAttack>(kLongRangeAttack, [carcass](LongRangeAttack& strategy)
+                                            { strategy.Start(carcass); });
         return 1;
     }
+    case 0x4000000: // CommandEscort
+        if (GameObject* object = static_cast<CommandEscort*>(command)->GetTarget())
+            SwitchStrategy<Escort>(kEscort, [object](Escort& strategy) { strategy.Start(object); });
+        return 1;
     case 0x10:
         m_collided.Set(true);
         return 1;
@@ -252,10 +286,9 @@ int PilotAI::OnCommand(Command* command)
         }
         return 1;
     // Orders whose strategies are built later: CommandComeToHangar (ComeToHangar), CommandDockWingman
-    // (DockWingman), CommandEscort (Escort), CommandComeToPortal (ComeToPortal).
+    // (DockWingman), CommandComeToPortal (ComeToPortal).
     case 0x100:
     case 0x2000000:
-    case 0x4000000:
     case 0x20000000:
         return 1;
     default:

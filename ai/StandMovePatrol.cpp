@@ -6,6 +6,7 @@
 #include "ai/PilotServices.h"
 #include "ai/TaskConventions.h"
 #include "core/Stream.h"
+#include "ships/hulls/ShipCarcass.h"
 
 namespace
 {
@@ -25,12 +26,23 @@ const CommandIBombardYou* FindBombardment(PilotServices& services)
     Command* command = services.GetCommandQueue()->Find(kBombardReport);
     return RTTI_cast<CommandIBombardYou>(command);
 }
+// While engage is set and no fight runs: at most once per search period, a fight with an enemy in
+// sight.
+void HuntEnemy(PilotServices& services, int32_t engage, float& lastSearch, Subtasks& subtasks,
+               DestroyTarget& destroyTarget)
+{
+    if (engage == 0 || subtasks.GetCurrent() == &destroyTarget)
+        return;
+    if (ShipCarcass* enemy = SearchEnemy(services, lastSearch))
+        subtasks.Switch(destroyTarget, [enemy](DestroyTarget& task) { task.Start(enemy); });
+}
 } // namespace
 
 Stand::Stand()
 {
     m_subtasks.Add(m_keepLevel);
     m_subtasks.Add(m_underAttack);
+    m_subtasks.Add(m_destroyTarget);
     m_subtasks.Add(m_missileResponse);
 }
 
@@ -70,6 +82,7 @@ void Stand::Process(float dt)
         const Vector3 point = threat->GetPosition();
         m_subtasks.Switch(m_missileResponse, [&](MissileResponse& task) { task.Start(point); });
     }
+    HuntEnemy(services, m_engage, m_lastSearch, m_subtasks, m_destroyTarget);
     if (Task* current = m_subtasks.GetCurrent())
     {
         current->Process(dt);
@@ -83,6 +96,7 @@ bool Stand::SaveState(StreamOut& out)
 {
     bool ok = WriteSeparator(out);
     ok = out.WriteInt32(m_engage) && ok;
+    ok = m_destroyTarget.SaveState(out) && ok;
     ok = m_underAttack.SaveState(out) && ok;
     ok = m_keepLevel.SaveState(out) && ok;
     ok = m_missileResponse.SaveState(out) && ok;
@@ -94,6 +108,7 @@ bool Stand::LoadState(StreamIn& in)
 {
     bool ok = ReadSeparator(in);
     ok = in.ReadInt32(m_engage) && ok;
+    ok = m_destroyTarget.LoadState(in) && ok;
     ok = m_underAttack.LoadState(in) && ok;
     ok = m_keepLevel.LoadState(in) && ok;
     ok = m_missileResponse.LoadState(in) && ok;
@@ -104,6 +119,7 @@ bool Stand::LoadState(StreamIn& in)
 Move::Move()
 {
     m_subtasks.Add(m_comeTo);
+    m_subtasks.Add(m_destroyTarget);
 }
 
 void Move::Attach(PilotServices* services)
@@ -132,6 +148,7 @@ void Move::Process(float dt)
 {
     if (!IsAttached())
         return;
+    HuntEnemy(*GetServices(), m_engage, m_lastSearch, m_subtasks, m_destroyTarget);
     if (Task* current = m_subtasks.GetCurrent())
     {
         current->Process(dt);
@@ -150,6 +167,7 @@ bool Move::SaveState(StreamOut& out)
     ok = out.WriteInt32(m_engage) && ok;
     ok = out.WriteFloat(m_lastSearch) && ok;
     ok = m_comeTo.SaveState(out) && ok;
+    ok = m_destroyTarget.SaveState(out) && ok;
     return SaveUnsetHelperLines(out) && ok;
 }
 
@@ -161,12 +179,14 @@ bool Move::LoadState(StreamIn& in)
     ok = in.ReadInt32(m_engage) && ok;
     ok = in.ReadFloat(m_lastSearch) && ok;
     ok = m_comeTo.LoadState(in) && ok;
+    ok = m_destroyTarget.LoadState(in) && ok;
     return SkipHelperLines(in) && ok;
 }
 
 Patrol::Patrol()
 {
     m_subtasks.Add(m_comeTo);
+    m_subtasks.Add(m_destroyTarget);
     m_subtasks.Add(m_missileResponse);
 }
 
@@ -237,14 +257,15 @@ void Patrol::Process(float dt)
         const Vector3 point = threat->GetPosition();
         m_subtasks.Switch(m_missileResponse, [&](MissileResponse& task) { task.Start(point); });
     }
+    HuntEnemy(services, m_engage, m_lastSearch, m_subtasks, m_destroyTarget);
     const bool last = static_cast<size_t>(m_index) + 1 == m_waypoints.size();
     if (Task* current = m_subtasks.GetCurrent())
     {
         current->Process(dt);
         if (current == &m_comeTo && m_loop == 0 && last && m_comeTo.IsOver())
             m_finished = 1;
-        // After the response to a threat the route goes on towards the same point.
-        else if (current == &m_missileResponse && m_missileResponse.IsOver() && m_finished == 0)
+        // After a fight, or the response to a threat, the route goes on towards the same point.
+        else if (current != &m_comeTo && current->IsOver() && m_finished == 0)
             FlyToWaypoint();
     }
     if (m_finished == 0 && IsWaypointReached())
@@ -276,6 +297,7 @@ bool Patrol::SaveState(StreamOut& out)
     ok = out.WriteFloat(m_lastSearch) && ok;
     ok = out.WriteInt32(m_finished) && ok;
     ok = m_comeTo.SaveState(out) && ok;
+    ok = m_destroyTarget.SaveState(out) && ok;
     return m_missileResponse.SaveState(out) && ok;
 }
 
@@ -295,6 +317,7 @@ bool Patrol::LoadState(StreamIn& in)
     ok = in.ReadFloat(m_lastSearch) && ok;
     ok = in.ReadInt32(m_finished) && ok;
     ok = m_comeTo.LoadState(in) && ok;
+    ok = m_destroyTarget.LoadState(in) && ok;
     ok = m_missileResponse.LoadState(in) && ok;
     // A point the route does not have would be read outside it: the route starts over.
     if (count > 0 && (m_index < 0 || m_index >= count))

@@ -3,18 +3,21 @@
 // is where every pilot AI begins and returns to: the ship keeps level, weaves
 // when shot at (an interceptor of a pilot with fear), and flies towards a
 // missile threat. Move flies to a point and is over on arrival. Patrol flies a
-// route of points once or in a loop and also answers missile threats.
+// route of points once or in a loop and also answers missile threats. With
+// their engage flag set, all three fight the enemies they see (DestroyTarget)
+// and then go on as before.
 //
 // Records (after the separator):
-// Stand: engage, UnderAttack, KeepLevel, MissileResponse, the last search time,
-// the running task's class id.
+// Stand: engage, DestroyTarget, UnderAttack, KeepLevel, MissileResponse, the
+// last search time, the running task's class id.
 // Move: the running task's class id, the destination, engage, the last search
-// time, ComeTo, then the two helper lines.
+// time, ComeTo, DestroyTarget, then the two helper lines.
 // Patrol: the running task's class id, the point count and the points, the
-// index, loop, engage, the last search time, the finished flag, ComeTo and
-// MissileResponse.
+// index, loop, engage, the last search time, the finished flag, ComeTo,
+// DestroyTarget and MissileResponse.
 
 #include "ai/ComeTo.h"
+#include "ai/DestroyTasks.h"
 #include "ai/EvasionTasks.h"
 #include "ai/KeepLevel.h"
 #include "ai/Task.h"
@@ -42,6 +45,7 @@ public:
     int32_t GetEngage() const { return m_engage; }
 
 private:
+    DestroyTarget m_destroyTarget;
     UnderAttack m_underAttack;
     KeepLevel m_keepLevel;
     MissileResponse m_missileResponse;
@@ -75,6 +79,7 @@ private:
     int32_t m_engage = 0;
     float m_lastSearch = 0.0f;
     ComeTo m_comeTo;
+    DestroyTarget m_destroyTarget;
     Subtasks m_subtasks;
 };
 
@@ -116,6 +121,7 @@ private:
     float m_lastSearch = 0.0f;
     int32_t m_finished = 0;
     ComeTo m_comeTo;
+    DestroyTarget m_destroyTarget;
     MissileResponse m_missileResponse;
     Subtasks m_subtasks;
 };

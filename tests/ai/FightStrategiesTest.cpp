@@ -4,6 +4,7 @@
 #include "ai/AttackStrategies.h"
 #include "ai/EscortStrategy.h"
 #include "ai/FightFixture.h"
+#include "ai/StandMovePatrol.h"
 #include "ai/WingmanStrategies.h"
 #include "game/Game.h"
 #include "game/UserProfile.h"
@@ -370,4 +371,54 @@ TEST_F(FightStrategiesTest, RecordsComeBackByteForByte)
     destruction.Stop();
     attack.Stop();
 }
+// With engage set, Stand, Move and Patrol fight an enemy they see, and go on as before once it is
+// gone; without it they never look.
+TEST_F(FightStrategiesTest, EngagedStrategiesHuntTheEnemiesTheySeeAndGoOn)
+{
+    g_AIParameters->m_enemySearchFrequency = 1.0f;
+    for (const int32_t engage : {0, 1})
+    {
+        Stand stand;
+        Move move;
+        Patrol patrol;
+        const std::vector<Vector3> route = {Vector3(0.0f, 0.0f, 5000.0f), Vector3(5000.0f, 0.0f, 0.0f)};
+        const struct
+        {
+            Task& strategy;
+            std::function<void()> start;
+            int32_t idle;
+        } cases[] = {
+            {stand, [&] { stand.Start(engage); }, 122},
+            {move, [&] { move.Start(Vector3(0.0f, 0.0f, 5000.0f), engage); }, 131},
+            {patrol, [&] { patrol.Start(route, 1, engage); }, 131},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.strategy.GetClassID().GetID());
+            DuelShip* enemy = Opponent(Vector3(0.0f, 0.0f, 900.0f));
+            own.visibleEnemies = {enemy};
+            own.enemySearches = 0;
+            own.time = 0.0f;
+            c.strategy.Attach(&own);
+            c.start();
+            own.time = 2.0f;
+            c.strategy.Process(0.1f);
+            const auto current = [&c]
+            {
+                if (auto* s = dynamic_cast<Stand*>(&c.strategy))
+                    return IdOf(s->GetCurrentTask());
+                if (auto* m = dynamic_cast<Move*>(&c.strategy))
+                    return IdOf(m->GetCurrentTask());
+                return IdOf(static_cast<Patrol&>(c.strategy).GetCurrentTask());
+            };
+            EXPECT_EQ(own.enemySearches, engage);
+            EXPECT_EQ(current(), engage != 0 ? kDestroyTargetId : c.idle);
+            enemy->Kill();
+            c.strategy.Process(0.1f);
+            EXPECT_EQ(current(), c.idle);
+            c.strategy.Stop();
+        }
+    }
+}
+
 } // namespace

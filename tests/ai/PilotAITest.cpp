@@ -76,7 +76,7 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
     // Every kind not named here is taken without effect.
     const std::map<int, Expected> expected = {
         {0x1, {1, 0, {}, {}, false, 112}},
-        {0x8, queued},
+        {0x8, {1, 1, {}, {}, false, 111}},
         {0x10, {1, 0, {}, {}, true, 110}},
         {0x80, {1, 0, {}, {}, false, 139}},
         {0x800, {1, 1, shooter, {}, false, 110}},
@@ -85,11 +85,12 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         {0x8000, {1, 0, {}, shooter, false, 110}},
         {0x40000, queued},
         {0x80000, queued},
-        {0x100000, queued},
+        {0x100000, {1, 1, {}, {}, false, 138}},
         {0x200000, queued},
         {0x400000, queued},
         {0x800000, queued},
         {0x1000000, queued},
+        {0x4000000, {1, 0, {}, {}, false, 121}},
         {0x8000000, refused},
         {0x40000000, queued},
     };
@@ -518,8 +519,9 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
 {
     PilotAI ai;
     const std::vector<unsigned char> record = Record(ai);
-    // 92 bytes of the AI's own and the records of Stand (180), Move (204) and Patrol (280).
-    ASSERT_EQ(record.size(), 756u);
+    // 92 bytes of the AI's own and the records of Stand (768), Destruction (656), Move (792),
+    // ActLikeMe and Defend (632 each), Escort (736), Patrol (868) and LongRangeAttack (192).
+    ASSERT_EQ(record.size(), 5368u);
     // After the separator and 64 bytes of variables: pilot 0, the queue block (length 4, count 0),
     // two empty maps and Stand current.
     EXPECT_EQ(std::vector<unsigned char>(record.begin() + 68, record.begin() + 92),
@@ -540,7 +542,7 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     }
     ai.GetCommandQueue()->Clear();
     const std::vector<unsigned char> booked = Record(ai);
-    ASSERT_EQ(booked.size(), 796u);
+    ASSERT_EQ(booked.size(), 5408u);
     EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.begin() + 132),
               WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 110}));
     EXPECT_EQ(Resaved(booked), booked);
@@ -550,7 +552,8 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     {
         uint32_t saved;
         int32_t loaded;
-    } ids[] = {{112, 112}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
+    } ids[] = {{111, 111}, {112, 112}, {113, 113}, {118, 118},  {121, 121},
+               {138, 138}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
     for (const auto& id : ids)
     {
         std::vector<unsigned char> bytes = record;
@@ -584,7 +587,7 @@ TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
                    0x7F800000, 0x80000000, 0x00000001, 0, 0, 0,          0,          0x7FC00000,
                    0xFF800000, 0,          4,          0, 0, 0,          112});
     const std::vector<unsigned char> fresh = Record(ai);
-    extreme.insert(extreme.end(), fresh.end() - 664, fresh.end());
+    extreme.insert(extreme.end(), fresh.end() - 5276, fresh.end());
     EXPECT_EQ(Resaved(extreme), extreme);
 }
 
@@ -609,7 +612,7 @@ TEST_F(PilotAITest, DamagedRecordsFailAndThePilotBindsAfterTheLoad)
          [&]
          {
              auto b = record;
-             b[81] = 2;
+             b[82] = 2;
              return b;
          }()},
         {"negative chasers",

@@ -7,6 +7,7 @@
 #include "ai/CommandQueue.h"
 #include "ai/PilotServices.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -39,17 +40,34 @@ public:
     std::array<Vector3, 7> particleVelocities{};
     std::vector<BaseCarcass*> visibleEnemies;
     std::function<bool(BaseCarcass*)> canSee = [](BaseCarcass*) { return true; };
+    std::function<bool(BaseCarcass*)> isEnemy = [](BaseCarcass*) { return false; };
+    UniqID pilotUID;
+    float closeCombatDistance = 0.0f;
+    // The pilots that chase this one.
+    std::vector<uint32_t> chasers;
 
     Vector3 steering;
     int steeringCalls = 0;
     std::vector<Push> pushes;
     int enemySearches = 0;
+    int enemyQuestions = 0;
+    struct WeaponOrder
+    {
+        BaseCarcass* target;
+        int mode;
+    };
+    // SetWeaponTarget and SetGunTarget, SetRocketTarget, StopWeapons.
+    std::vector<WeaponOrder> weaponOrders;
+    std::vector<WeaponOrder> rocketOrders;
+    int weaponStops = 0;
+    int cloakingStarts = 0;
+    int cloakingStops = 0;
 
     CommandQueue* GetCommandQueue() override { return &m_queue; }
     float GetMaxSpeed() override { return maxSpeed; }
     float GetManeuverability() override { return 1.0f; }
     UniqID GetShipUID() override { return UniqID(); }
-    UniqID GetPilotUID() override { return UniqID(); }
+    UniqID GetPilotUID() override { return pilotUID; }
     Quaternion GetOrientation() override { return orientation; }
     Vector3 GetParticleVelocity(int particle) override { return particleVelocities[particle]; }
     Vector3 GetVelocity() override { return velocity; }
@@ -79,10 +97,10 @@ public:
     float GetTime() override { return time; }
     float GetFullSpeedForce() override { return GetForceForSpeed(maxSpeed); }
     float GetSteeringPower() override { return steeringPower; }
-    void SetWeaponTarget(BaseCarcass*, int) override {}
-    void SetGunTarget(BaseCarcass*, int) override {}
-    void SetRocketTarget(BaseCarcass*, int) override {}
-    void StopWeapons() override {}
+    void SetWeaponTarget(BaseCarcass* target, int mode) override { weaponOrders.push_back({target, mode}); }
+    void SetGunTarget(BaseCarcass* target, int mode) override { weaponOrders.push_back({target, mode}); }
+    void SetRocketTarget(BaseCarcass* target, int mode) override { rocketOrders.push_back({target, mode}); }
+    void StopWeapons() override { ++weaponStops; }
     float GetWeaponAimPoint(Vector3*) override { return 0.0f; }
     BaseCarcass* FindObstacleOnWay(const Vector3& point) override
     {
@@ -100,11 +118,18 @@ public:
             list.Append(enemy);
         return true;
     }
-    bool IsEnemy(BaseCarcass*) override { return false; }
+    bool IsEnemy(BaseCarcass* carcass) override
+    {
+        ++enemyQuestions;
+        return isEnemy(carcass);
+    }
     bool CanSee(BaseCarcass* carcass, float) override { return canSee(carcass); }
     float GetChaseDistance() override { return chaseDistance; }
-    float GetCloseCombatDistance() override { return 0.0f; }
-    bool IsChasedBy(const UniqID&) override { return false; }
+    float GetCloseCombatDistance() override { return closeCombatDistance; }
+    bool IsChasedBy(const UniqID& pilot) override
+    {
+        return std::find(chasers.begin(), chasers.end(), pilot.Get()) != chasers.end();
+    }
     bool DockIntoMothership() override { return false; }
     ShipFlight* GetFlight() override { return nullptr; }
     void GetFormationPosition(Vector3* place, Vector3* speed) override
@@ -122,8 +147,8 @@ public:
     bool IsFearless() override { return fearless; }
     void StartAMS() override {}
     void StopAMS() override {}
-    void StartCloaking() override {}
-    void StopCloaking() override {}
+    void StartCloaking() override { ++cloakingStarts; }
+    void StopCloaking() override { ++cloakingStops; }
     void StartRepairers() override {}
     void StopRepairers() override {}
     float GetRepairRate() override { return 0.0f; }

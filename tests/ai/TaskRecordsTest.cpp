@@ -1,8 +1,11 @@
-// The saved records of the movement, evasion and idle tasks and of Stand, Move and Patrol: their
-// sizes, extreme values coming back byte for byte, the running task by its id, damaged records.
+// The saved records of the tasks and strategies: their sizes, extreme values coming back byte for byte, the
+// running task by its id, damaged records.
 #include "ai/AIFixture.h"
+#include "ai/AttackStrategies.h"
 #include "ai/CommandSamples.h"
+#include "ai/EscortStrategy.h"
 #include "ai/StandMovePatrol.h"
+#include "ai/WingmanStrategies.h"
 #include "core/StreamBytes.h"
 #include "game/ObjectLinkResolver.h"
 
@@ -44,6 +47,28 @@ template <class Kind> std::unique_ptr<Task> Fresh()
     return std::make_unique<Kind>();
 }
 
+using KeptWords = std::vector<std::pair<size_t, int64_t>>;
+
+// The words of a DestroyTarget record at base that must name something: the targets' ids (none)
+// and the running tasks' ids (none), and the big-ship run's mode (the approach).
+KeptWords DestroyTargetWords(size_t base, KeptWords kept = {})
+{
+    for (const auto& [offset, value] : KeptWords{{4, 0},
+                                                 {8, -1},
+                                                 {20, 0},
+                                                 {48, 0},
+                                                 {80, 0},
+                                                 {132, 0},
+                                                 {136, -1},
+                                                 {144, 0},
+                                                 {352, 0},
+                                                 {504, 0},
+                                                 {512, 0},
+                                                 {516, -1}})
+        kept.emplace_back(base + offset, value);
+    return kept;
+}
+
 using TaskRecordsTest = AIFixture;
 
 // Every word after the separator (and the separators of nested records) takes an extreme value (the largest
@@ -60,7 +85,9 @@ TEST_F(TaskRecordsTest, RecordsHoldTheirSizesAndExtremeValuesComeBackByteForByte
         std::function<std::unique_ptr<Task>()> make;
         size_t size;
         // Offsets of words kept, and their values (a missing value keeps the fresh record's).
-        std::vector<std::pair<size_t, int64_t>> kept;
+        KeptWords kept;
+        // The record ends with the two helper lines, written as lines never set.
+        bool helperLines = false;
     } records[] = {
         {"AvoidCollision", Fresh<AvoidCollision>, 60, {}},
         {"ComeTo", Fresh<ComeTo>, 116, {}},
@@ -70,9 +97,26 @@ TEST_F(TaskRecordsTest, RecordsHoldTheirSizesAndExtremeValuesComeBackByteForByte
         {"MissileResponse", Fresh<MissileResponse>, 132, {}},
         {"KeepLevel", Fresh<KeepLevel>, 8, {}},
         {"FollowLeader", Fresh<FollowLeader>, 12, {}},
-        {"Stand", Fresh<Stand>, 180, {{176, 137}}},
-        {"Move", Fresh<Move>, 204, {{4, 131}}},
-        {"Patrol", Fresh<Patrol>, 280, {{4, 137}, {8, 0}}},
+        {"Chase", Fresh<Chase>, 28, {{4, 0}}},
+        {"Attack", Fresh<Attack>, 32, {{4, 0}}},
+        {"FalseAttack", Fresh<FalseAttack>, 32, {{4, 0}}},
+        {"Bombardment", Fresh<Bombardment>, 8, {{4, 0}}},
+        {"DestroyAnythingWithBigShip", Fresh<DestroyAnythingWithBigShip>, 80, {{4, 0}, {8, -1}}},
+        {"DestroyFighterWithFighter",
+         Fresh<DestroyFighterWithFighter>,
+         128,
+         {{8, 0}, {36, 0}, {68, 0}, {120, 0}, {124, -1}}},
+        {"DestroyBigShipWithFighter", Fresh<DestroyBigShipWithFighter>, 368, {{4, 0}, {212, 0}, {364, 0}}},
+        {"DestroyTarget", Fresh<DestroyTarget>, 588, DestroyTargetWords(0)},
+        {"Destruction", Fresh<Destruction>, 656, DestroyTargetWords(4, {{592, 0}}), true},
+        {"LongRangeAttack", Fresh<LongRangeAttack>, 192, {{4, -1}, {128, 0}}, true},
+        // The escort place's id stays 0: a loaded one raises the id counter of the whole program.
+        {"Escort", Fresh<Escort>, 736, DestroyTargetWords(12, {{4, -1}, {668, 0}, {672, 0}}), true},
+        {"ActLikeMe", Fresh<ActLikeMe>, 632, DestroyTargetWords(32, {{4, -1}})},
+        {"Defend", Fresh<Defend>, 632, DestroyTargetWords(40, {{628, -1}})},
+        {"Stand", Fresh<Stand>, 768, DestroyTargetWords(8, {{764, 137}})},
+        {"Move", Fresh<Move>, 792, DestroyTargetWords(144, {{4, 131}}), true},
+        {"Patrol", Fresh<Patrol>, 868, DestroyTargetWords(148, {{4, 137}, {8, 0}})},
     };
     for (const auto& entry : records)
     {
@@ -85,7 +129,7 @@ TEST_F(TaskRecordsTest, RecordsHoldTheirSizesAndExtremeValuesComeBackByteForByte
         EXPECT_TRUE(loaded);
 
         std::vector<unsigned char> extreme = record;
-        const size_t end = entry.size - (std::string(entry.name) == "Move" ? 60 : 0);
+        const size_t end = entry.size - (entry.helperLines ? 60 : 0);
         for (size_t offset = 4, i = 0; offset < end; offset += 4)
         {
             // The nested records' separators stay.
@@ -110,20 +154,24 @@ TEST_F(TaskRecordsTest, TheRunningTaskComesBackByItsIdAndRoutesNeedTheirBytes)
         std::vector<std::pair<uint32_t, const char*>> names;
     } strategies[] = {
         {Fresh<Stand>,
-         176,
+         764,
          {{122, "Stand\\KeepLevel"},
           {123, "Stand\\UnderAttack\\IS_OVER"},
           {137, "Stand\\MissileResponse\\ComeTo"},
-          {127, "Stand\\no_sub_task_defined"},
+          {127, "Stand\\DestroyTarget\\no subtask selected\\IS_OVER"},
+          {132, "Stand\\no_sub_task_defined"},
           {0xFFFFFFFF, "Stand\\no_sub_task_defined"}}},
         {Fresh<Move>,
          4,
-         {{131, "Move\\ComeTo"}, {127, "Move\\no_sub_task_defined"}, {122, "Move\\no_sub_task_defined"}}},
+         {{131, "Move\\ComeTo"},
+          {127, "Move\\DestroyTarget\\no subtask selected"},
+          {122, "Move\\no_sub_task_defined"}}},
         {Fresh<Patrol>,
          4,
          {{131, "Patrol\\ComeTo"},
           {137, "Patrol\\MissileResponse\\ComeTo"},
-          {127, "Patrol"},
+          {127, "Patrol\\DestroyTarget\\no subtask selected"},
+          {122, "Patrol"},
           {0xFFFFFFFF, "Patrol"}}},
     };
     for (const auto& strategy : strategies)
@@ -146,7 +194,7 @@ TEST_F(TaskRecordsTest, TheRunningTaskComesBackByItsIdAndRoutesNeedTheirBytes)
     const std::vector<unsigned char> points = WordBytes({2, 0, 0, 0x43C80000, 0, 0, 0x44480000});
     route.erase(route.begin() + 8, route.begin() + 12);
     route.insert(route.begin() + 8, points.begin(), points.end());
-    ASSERT_EQ(route.size(), 304u);
+    ASSERT_EQ(route.size(), 892u);
     bool loaded = false;
     EXPECT_EQ(Resaved(Fresh<Patrol>, route, loaded), route);
     EXPECT_TRUE(loaded);

@@ -1,5 +1,6 @@
 // The pilot AI's weapon services drive the ship's own guns through their controls.
 
+#include "ai/PilotAI.h"
 #include "ships/WeaponFixture.h"
 
 #include <gtest/gtest.h>
