@@ -1,66 +1,21 @@
 // The demo's fighters and pilots with their AI in the hull scene, ticked as the
 // game ticks them: the layer passes, then the collision pass.
+#include "ai/AIDemoFixture.h"
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
 #include "ai/StandMovePatrol.h"
-#include "pilots/GamePilot.h"
-#include "pilots/PilotManager.h"
-#include "script/ScriptDispatcher.h"
-#include "ships/HullFixture.h"
-#include "ships/hulls/ShipCarcass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-constexpr float kDemoDt = 1.0f / 30.0f;
-
-class AIDemoRunTest : public HullFixture
+class AIDemoRunTest : public AIDemoFixture
 {
 protected:
-    void SetUp() override
-    {
-        // The demo data the build assembled beside the test programs.
-        const std::filesystem::path build =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        std::filesystem::copy(build / "DATA", m_folder.Path() / "DATA",
-                              std::filesystem::copy_options::recursive);
-        HullFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_modules->LoadCarcassXML("DATA\\GAME\\carcasses.xml"));
-        ASSERT_TRUE(m_modules->LoadModuleXML("DATA\\GAME\\modules.xml"));
-        ASSERT_TRUE(m_modules->LoadShipDescriptionsXML("DATA\\GAME\\ShipDescriptions.xml"));
-        PilotManager& pilots = *Root::GetPilotManager();
-        ASSERT_TRUE(pilots.LoadPilotXML("DATA\\GAME\\pilots.xml"));
-        ASSERT_TRUE(pilots.LoadPerkXML("DATA\\GAME\\perks.xml"));
-        ASSERT_TRUE(Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"));
-        // The test's step is the game step, without a clock to scale it.
-        Root::GetLayerManager()->GetLayer(LAYER_GAMEOBJECT)->SetUseGameTime(false);
-    }
-
-    ShipCarcass* Fighter(const char* pilot, const Vector3& position)
-    {
-        auto* ship = static_cast<ShipCarcass*>(m_modules->CreateCarcassFromDesc("fighter_std"));
-        EXPECT_NE(ship, nullptr);
-        ship->SetPosition(position, true);
-        ship->SetPilot(Root::GetPilotManager()->CreatePilot(pilot));
-        return ship;
-    }
-
-    void GameTick()
-    {
-        LayerManager& layers = *Root::GetLayerManager();
-        layers.UpdatePass1(kDemoDt);
-        layers.UpdatePass2(kDemoDt);
-        layers.UpdatePass3(kDemoDt);
-        m_collision->Update();
-    }
-
     static std::string StateOf(PilotAI& ai) { return ai.GetCurrentStrategy()->GetName().c_str(); }
 
     // Orders the ship to the point and ticks until its AI stands again; false when it still moves

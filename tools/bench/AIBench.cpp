@@ -23,6 +23,8 @@
 // manager) and the baseline. Goals: in "patrol" the AI's share at 500 within 3 ms and at most 6 x
 // its baseline, in "stand" within 1 ms; in every scene the cost per ship at 500 at most 1.3 x that
 // at 50 and the whole tick at 500 within 10 ms.
+//
+// Last the fight scenes "assault" and "dogfight" (tools/bench/AIFightScenes.h) with their goals.
 
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
@@ -36,6 +38,7 @@
 #include "script/ScriptDispatcher.h"
 #include "ships/physics/CollisionManager.h"
 #include "tests/ai/ScriptedServices.h"
+#include "tools/bench/AIFightScenes.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/CountingNew.h"
 #include "tools/bench/ShipScene.h"
@@ -561,6 +564,8 @@ int main()
     std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
                 allocations == 0 ? "met" : "NOT met");
     ReportStrategyScenes(counts);
+    FightBench::Report(FightBench::Scene::kAssault, "assault");
+    FightBench::Report(FightBench::Scene::kDogfight, "dogfight");
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;
