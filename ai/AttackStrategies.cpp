@@ -39,6 +39,11 @@ void Bombardment::Attach(PilotServices* services)
     m_turner.Attach(services);
 }
 
+void Bombardment::Start(BaseCarcass* target)
+{
+    m_target.Assign(target);
+}
+
 void Bombardment::Process(float dt)
 {
     BaseCarcass* target = GetTargetCarcass(m_target);

@@ -25,7 +25,7 @@ class Bombardment final : public TaskKind<133>
 {
 public:
     void Attach(PilotServices* services) override;
-    void Start(BaseCarcass* target) { m_target.Assign(target); }
+    void Start(BaseCarcass* target);
     // Turns the bow towards the target while it is 5 degrees or more off.
     void Process(float dt) override;
     bool IsOver() override { return false; }

@@ -119,7 +119,9 @@ void Escort::Process(float dt)
         Vector3 velocity;
         QueryEscortPlace(position, velocity);
         m_follower.Process(position, velocity, dt);
-        if (FindObstacleTowards(services, position) != nullptr)
+        // The place lies beside the escorted hull by design: that hull is never in the way to it.
+        BaseCarcass* obstacle = FindObstacleTowards(services, position);
+        if (obstacle != nullptr && obstacle != m_escorted.Get())
             m_subtasks.Switch(m_avoidCollision, [&position](AvoidCollision& task) { task.Start(position); });
     }
     services.GetCommandQueue()->Clear();

@@ -167,7 +167,12 @@ TEST_F(EscortTest, ThePlaceIsRegisteredFollowedAndGivenBack)
     EXPECT_TRUE(escort.GetEscorterID().IsValid());
     EXPECT_FALSE(escort.IsOver());
 
-    // A blocked way starts the detour towards the place, which it follows as the place moves.
+    // The escorted hull, beside which the place lies, is never in the way to it.
+    own.obstacle = owner;
+    escort.Process(0.1f);
+    EXPECT_EQ(escort.GetCurrentTask(), nullptr);
+    // Another hull blocks the way: the detour towards the place starts, and follows the place as it
+    // moves.
     own.obstacle = Make(Vector3(0.0f, 0.0f, 50.0f), 100.0f);
     escort.Process(0.1f);
     ASSERT_EQ(IdOf(escort.GetCurrentTask()), kAvoidCollisionId);

@@ -1,5 +1,6 @@
 #include "ai/AIFixture.h"
 #include "ai/AIParameters.h"
+#include "ai/CommandSamples.h"
 #include "ai/ScriptedServices.h"
 #include "ai/TaskConventions.h"
 #include "core/Rand.h"
