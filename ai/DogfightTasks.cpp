@@ -277,11 +277,8 @@ void Attack::Process(float dt)
     const Vector3 position = target.GetPosition();
     if (m_pursuit.IsCollisionDanger(services, position))
         m_pursuit.Avoid(position);
-    const FiringWindow window = FiringWindow::ForAttack();
-    const Vector3 ship = services.GetPosition();
-    const Vector3 velocity = target.GetPhysicsVelocity();
     m_pursuit.Steer(
-        window.Contains(ship, position, velocity) ? position : window.ApproachPoint(ship, position, velocity),
+        FiringWindow::ForAttack().AimPoint(services.GetPosition(), position, target.GetPhysicsVelocity()),
         dt);
 }
 
@@ -330,12 +327,9 @@ void FalseAttack::Process(float dt)
     const Vector3 position = target.GetPosition();
     if (FindObstacleAhead(services, position) != nullptr)
         return;
-    const FiringWindow window = FiringWindow::ForFalseAttack();
-    const Vector3 ship = services.GetPosition();
-    const Vector3 velocity = target.GetPhysicsVelocity();
-    m_skipper.Process(
-        window.Contains(ship, position, velocity) ? position : window.ApproachPoint(ship, position, velocity),
-        dt);
+    m_skipper.Process(FiringWindow::ForFalseAttack().AimPoint(services.GetPosition(), position,
+                                                              target.GetPhysicsVelocity()),
+                      dt);
 }
 
 bool FalseAttack::SaveState(StreamOut& out)

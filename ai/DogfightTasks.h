@@ -36,6 +36,11 @@ struct FiringWindow
     bool Contains(const Vector3& ship, const Vector3& target, const Vector3& velocity) const;
     // Midway between the distances: behind a moving target, else on the ship's side of it.
     Vector3 ApproachPoint(const Vector3& ship, const Vector3& target, const Vector3& velocity) const;
+    // Where to fly: at the target from inside the window, else to the approach point.
+    Vector3 AimPoint(const Vector3& ship, const Vector3& target, const Vector3& velocity) const
+    {
+        return Contains(ship, target, velocity) ? target : ApproachPoint(ship, target, velocity);
+    }
 };
 
 // Hands the command to the carcass's receiver (its pilot's AI first).

@@ -270,9 +270,7 @@ std::vector<BaseCarcass*> AsteroidField(int ships)
     const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(ships));
     for (int i = 0; i < kFieldAsteroids; ++i)
     {
-        BaseCarcass* rock = Root::Find<ModuleManager>()->CreateCarcass("asteroid_a");
-        rock->SetMaxHitPoints(1e9f);
-        rock->SetHitPoints(1e9f);
+        BaseCarcass* rock = MakeBenchRock();
         rock->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
         field.push_back(rock);
     }

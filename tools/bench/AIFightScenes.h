@@ -53,15 +53,6 @@ struct Result
     double worldMillisPerTick = 0.0;
 };
 
-// An asteroid of the demo that lives through the run.
-inline SpaceCarcass* MakeRock()
-{
-    auto* rock = static_cast<SpaceCarcass*>(Root::Find<ModuleManager>()->CreateCarcass("asteroid_a"));
-    rock->SetMaxHitPoints(1e9f);
-    rock->SetHitPoints(1e9f);
-    return rock;
-}
-
 inline Result Run(Scene scene, int count)
 {
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
@@ -72,7 +63,7 @@ inline Result Run(Scene scene, int count)
     if (scene == Scene::kAssault)
     {
         for (int i = 0; i < kAsteroids; ++i)
-            rocks.push_back(MakeRock());
+            rocks.push_back(MakeBenchRock());
     }
     std::vector<BaseCarcass*> all = hulls;
     all.insert(all.end(), rocks.begin(), rocks.end());
@@ -169,8 +160,7 @@ inline double Baseline(Scene scene, int count)
     }
     std::vector<BaseCarcass*> targets;
     for (int i = 0; i < (scene == Scene::kAssault ? kAsteroids : 1); ++i)
-        targets.push_back(scene == Scene::kAssault ? static_cast<BaseCarcass*>(MakeRock())
-                                                   : MakeBenchShip("fighter_std"));
+        targets.push_back(scene == Scene::kAssault ? MakeBenchRock() : MakeBenchShip("fighter_std"));
     ScatterHulls(targets);
     ScriptedServices services;
     services.mass = 12.1f;

@@ -60,6 +60,15 @@ inline ShipCarcass* MakeBenchShip(const char* description)
     return ship;
 }
 
+// An asteroid of the demo that lives through the run whatever it meets.
+inline BaseCarcass* MakeBenchRock()
+{
+    BaseCarcass* rock = Root::Find<ModuleManager>()->CreateCarcass("asteroid_a");
+    rock->SetMaxHitPoints(1e9f);
+    rock->SetHitPoints(1e9f);
+    return rock;
+}
+
 // Places the hulls at random in a cube of kSpacePerHull per hull, each drifting at random and a
 // little inwards, so that some pairs meet every tick and the scene does not thin out. The random
 // generator is seeded with the count, so a run of a size is the same every time.
