@@ -19,6 +19,7 @@
 #include "engine/MouseControl.h"
 #include "engine/TextureManager.h"
 #include "engine/render/RenderKernel.h"
+#include "forces/DiplomacyManager.h"
 #include "game/CameraManager.h"
 #include "game/CameraRecord.h"
 #include "game/DebugKeys.h"
@@ -429,6 +430,8 @@ void Game::ReleaseLevel()
     m_movies.reset();
     if (GameInterface* face = Root::Find<GameInterface>())
         face->ClearLevel();
+    if (DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>())
+        diplomacy->Clear();
     if (CameraManager* cameras = Root::Find<CameraManager>())
         cameras->AttachController(nullptr, 0.0f);
     // The scripts may hold the level's objects, which go with the session.

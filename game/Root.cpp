@@ -20,6 +20,7 @@
 #include "engine/ScreenLog.h"
 #include "engine/TextureManager.h"
 #include "engine/TextureStageFactory.h"
+#include "forces/DiplomacyManager.h"
 #include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
@@ -154,7 +155,7 @@ void Root::InitObjects()
         &Root::Create<MouseControl>,
         &Root::Create<GUIApplication>,
         &Root::CreateCameraManager,
-        // DiplomacyManager
+        &Root::Create<DiplomacyManager>,
         &Root::Create<GameInterface>,
         &Root::Create<Game>,
         &Root::Create<CollisionManager>,
@@ -193,7 +194,7 @@ void Root::DeleteManagers()
         &Root::Delete<SoundControlActive>,
         &Root::ReleaseSoundManager,
         &Root::Delete<GameInterface>,
-        // DiplomacyManager
+        &Root::Delete<DiplomacyManager>,
         &Root::Delete<CameraManager>,
         &Root::Delete<CollisionManager>,
         &Root::Delete<Game>,
@@ -367,8 +368,7 @@ CollisionManager* Root::GetCollisionManager()
 
 DiplomacyManager* Root::GetDiplomacyManager()
 {
-    ReportMissing("(g_Root->g_DiplomacyManager)");
-    return nullptr;
+    return Get<DiplomacyManager>();
 }
 
 PilotManager* Root::GetPilotManager()

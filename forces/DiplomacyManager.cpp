@@ -1,0 +1,227 @@
+#include "forces/DiplomacyManager.h"
+
+#include "core/Stream.h"
+#include "forces/WellKnownNames.h"
+
+namespace
+{
+// The fewest bytes a relation entry (an empty name and the value) and a relation record (an
+// empty name and no entries) take, so that a count from a stream is checked before anything
+// is allocated.
+constexpr int64_t kMinEntryBytes = 8;
+constexpr int64_t kMinRecordBytes = 8;
+
+bool ReadCount(StreamIn& in, int64_t minBytes, int32_t& count)
+{
+    return in.ReadInt32(count) && count >= 0 && count <= in.BytesLeft() / minBytes;
+}
+
+// The team of the group of that name. Groups are not built yet, so no name belongs to a group
+// and every group's team is the empty name.
+HashString TeamNameOfGroup(const HashString&)
+{
+    return HashString();
+}
+} // namespace
+
+Color GetRelationValueColor(int32_t relation)
+{
+    switch (relation)
+    {
+    case kRelationNeutral:
+        return Color(1.0f, 1.0f, 0.0f, 1.0f);
+    case kRelationWar:
+        return Color(1.0f, 0.0f, 0.0f, 1.0f);
+    case kRelationFriend:
+        return Color(0.0f, 1.0f, 0.0f, 1.0f);
+    default:
+        return Color(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+int RelationRecord::Find(const HashString& other) const
+{
+    for (int i = 0; i < m_entries.GetSize(); ++i)
+    {
+        if (m_entries[i].other == other)
+            return i;
+    }
+    return -1;
+}
+
+int32_t RelationRecord::Get(const HashString& other) const
+{
+    const int index = other.IsEmpty() ? -1 : Find(other);
+    return index >= 0 ? m_entries[index].relation : kRelationNeutral;
+}
+
+bool RelationRecord::Has(const HashString& other) const
+{
+    return !other.IsEmpty() && Find(other) >= 0;
+}
+
+void RelationRecord::Set(const HashString& other, const int32_t* value)
+{
+    if (other.IsEmpty() || value == nullptr)
+        return;
+    int index = Find(other);
+    if (index < 0)
+    {
+        index = m_entries.GetSize();
+        m_entries.SetSize(index + 1);
+        m_entries[index].other = other;
+    }
+    m_entries[index].relation = *value;
+}
+
+bool RelationRecord::Save(StreamOut& out)
+{
+    if (!VarStruct::Save(out))
+        return false;
+    bool ok = out.WriteString(m_side.GetString()) && out.WriteInt32(m_entries.GetSize());
+    for (int i = 0; ok && i < m_entries.GetSize(); ++i)
+        ok = out.WriteString(m_entries[i].other.GetString()) && out.WriteInt32(m_entries[i].relation);
+    return ok;
+}
+
+bool RelationRecord::Load(StreamIn& in)
+{
+    String side;
+    int32_t count = 0;
+    if (!VarStruct::Load(in) || !in.ReadString(side) || !ReadCount(in, kMinEntryBytes, count))
+        return false;
+    m_side = HashString(side);
+    m_entries.SetSize(count);
+    for (int i = 0; i < count; ++i)
+    {
+        String other;
+        if (!in.ReadString(other) || !in.ReadInt32(m_entries[i].relation))
+        {
+            // A truncated record keeps the entries read in full.
+            m_entries.SetSize(i);
+            return false;
+        }
+        m_entries[i].other = HashString(other);
+    }
+    return true;
+}
+
+DiplomacyManager::~DiplomacyManager()
+{
+    Clear();
+}
+
+RelationRecord* DiplomacyManager::Find(const Records& records, const HashString& side)
+{
+    for (auto it = records.Begin(); it != records.End(); ++it)
+    {
+        if ((*it)->GetSide() == side)
+            return *it;
+    }
+    return nullptr;
+}
+
+void DiplomacyManager::Set(Records& records, const HashString& playerSide, HashString a, HashString b,
+                           const int32_t* value, bool mirror)
+{
+    while (!(a == b))
+    {
+        RelationRecord* record = Find(records, a);
+        if (record == nullptr)
+        {
+            record = new RelationRecord(a);
+            records.Append(record);
+        }
+        record->Set(b, value);
+        // The reverse is stored only when the player's side is one of the two.
+        if (!mirror || playerSide.IsEmpty() || !(a == playerSide || b == playerSide))
+            return;
+        std::swap(a, b);
+        mirror = false;
+    }
+}
+
+int32_t DiplomacyManager::GetRelation(const HashString& a, const HashString& b)
+{
+    if (a == b)
+        return kRelationFriend;
+    if (const RelationRecord* record = Find(m_groups, a); record != nullptr && record->Has(b))
+        return record->Get(b);
+    const int32_t derived = GetTeamRelation(TeamNameOfGroup(a), TeamNameOfGroup(b));
+    SetRelation(a, b, &derived, true);
+    return derived;
+}
+
+void DiplomacyManager::SetRelation(const HashString& a, const HashString& b, const int32_t* value,
+                                   bool mirror)
+{
+    Set(m_groups, GetPlayerGroupName(), a, b, value, mirror);
+}
+
+int32_t DiplomacyManager::GetTeamRelation(const HashString& a, const HashString& b) const
+{
+    if (a == b)
+        return kRelationFriend;
+    const RelationRecord* record = Find(m_teams, a);
+    return record != nullptr ? record->Get(b) : kRelationNeutral;
+}
+
+void DiplomacyManager::SetTeamRelation(const HashString& a, const HashString& b, const int32_t* value,
+                                       bool mirror)
+{
+    Set(m_teams, GetPlayerTeamName(), a, b, value, mirror);
+}
+
+Color DiplomacyManager::GetRelationColor(const HashString& group) const
+{
+    const HashString& playerGroup = GetPlayerGroupName();
+    if (group == playerGroup)
+        return GetRelationValueColor(kRelationFriend);
+    if (const RelationRecord* record = Find(m_groups, playerGroup); record != nullptr && record->Has(group))
+        return GetRelationValueColor(record->Get(group));
+    if (const RelationRecord* record = Find(m_teams, GetPlayerTeamName()))
+        return GetRelationValueColor(record->Get(TeamNameOfGroup(group)));
+    return GetRelationValueColor(kRelationNeutral);
+}
+
+void DiplomacyManager::Clear()
+{
+    m_teams.DeleteAll();
+    m_groups.DeleteAll();
+}
+
+bool DiplomacyManager::SaveRecords(Records& records, StreamOut& out)
+{
+    bool ok = out.WriteInt32(records.GetCount());
+    for (auto it = records.Begin(); ok && it != records.End(); ++it)
+        ok = (*it)->Save(out);
+    return ok;
+}
+
+bool DiplomacyManager::LoadRecords(Records& records, StreamIn& in)
+{
+    int32_t count = 0;
+    if (!ReadCount(in, kMinRecordBytes, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* record = new RelationRecord();
+        records.Append(record);
+        if (!record->Load(in))
+            return false;
+    }
+    return true;
+}
+
+bool DiplomacyManager::Save(StreamOut& out)
+{
+    return VarStruct::Save(out) && SaveRecords(m_teams, out) && SaveRecords(m_groups, out);
+}
+
+bool DiplomacyManager::Load(StreamIn& in)
+{
+    if (!VarStruct::Load(in))
+        return false;
+    Clear();
+    return LoadRecords(m_teams, in) && LoadRecords(m_groups, in);
+}
