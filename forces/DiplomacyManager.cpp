@@ -3,6 +3,8 @@
 #include "core/Stream.h"
 #include "forces/WellKnownNames.h"
 
+#include <utility>
+
 namespace
 {
 // The fewest bytes a relation entry (an empty name and the value) and a relation record (an

@@ -10,6 +10,7 @@
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "forces/DiplomacyManager.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceMode.h"
 #include "pilots/PilotManager.h"
@@ -148,6 +149,18 @@ TEST_F(GameSessionTest, TheCommandsLiveExactlyAsLongAsTheSession)
     m_game->ReleaseLevel();
     for (const char* name : commands)
         EXPECT_FALSE(console.Contains(name)) << name;
+}
+
+TEST_F(GameSessionTest, ReleasingTheLevelForgetsTheRelationsBetweenSides)
+{
+    DiplomacyManager* diplomacy = m_root.Set(std::make_unique<DiplomacyManager>());
+    StartSession();
+    const int32_t war = 1;
+    diplomacy->SetTeamRelation(HashString("Enemy"), HashString("Other"), &war, false);
+    diplomacy->SetRelation(HashString("a"), HashString("b"), &war, false);
+    m_game->ReleaseLevel();
+    EXPECT_EQ(diplomacy->FindTeamRecord(HashString("Enemy")), nullptr);
+    EXPECT_EQ(diplomacy->FindGroupRecord(HashString("a")), nullptr);
 }
 
 TEST_F(GameSessionTest, TheWorldStoreIsWrittenAndCheckedThroughTheFileSystem)
