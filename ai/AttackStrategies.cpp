@@ -5,6 +5,7 @@
 #include "ai/PilotServices.h"
 #include "ai/TaskConventions.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "game/UserProfile.h"
@@ -157,8 +158,7 @@ void LongRangeAttack::Start(BaseCarcass* target)
     services.SetRocketTarget(live, 2);
     CommandSupportAttackMissile support(live);
     SendToWingmen(services, support);
-    const Vector3 position = live->GetPosition();
-    m_subtasks.Switch(m_comeTo, [&position](ComeTo& task) { task.SetDestination(position); });
+    FlyTowards(live->GetPosition());
 }
 
 void LongRangeAttack::Stop()
@@ -177,8 +177,8 @@ bool LongRangeAttack::IsOver()
 {
     if (IsTargetLost(*this, m_target))
         return true;
-    // The flight's missiles decide once flights exist; a pilot without a flight is done.
-    return GetServices()->GetFlight() == nullptr;
+    ShipFlight* flight = GetServices()->GetFlight();
+    return flight == nullptr || !flight->AnyPilotRocketReady();
 }
 
 void LongRangeAttack::Process(float dt)
@@ -189,12 +189,27 @@ void LongRangeAttack::Process(float dt)
     if (IsOver())
         return;
     BaseCarcass* target = GetTargetCarcass(m_target);
+    const Vector3 position = target->GetPosition();
     if (Task* current = m_subtasks.GetCurrent())
     {
         if (current == &m_comeTo)
-            m_comeTo.UpdateDestination(target->GetPosition());
+            m_comeTo.UpdateDestination(position);
         current->Process(dt);
     }
+    // The whole flight must be within missile range, so the formation's reach is taken off.
+    ShipFlight* flight = GetServices()->GetFlight();
+    const float range = flight->GetBestRocketValue() - flight->GetFormationRadius();
+    const bool inRange = (position - GetServices()->GetPosition()).Length() <= range;
+    Task* current = m_subtasks.GetCurrent();
+    if (inRange && current != &m_bombardment)
+        m_subtasks.Switch(m_bombardment, [target](Bombardment& task) { task.Start(target); });
+    else if (!inRange && current != &m_comeTo)
+        FlyTowards(position);
+}
+
+void LongRangeAttack::FlyTowards(const Vector3& position)
+{
+    m_subtasks.Switch(m_comeTo, [&position](ComeTo& task) { task.SetDestination(position); });
 }
 
 bool LongRangeAttack::SaveState(StreamOut& out)

@@ -92,6 +92,9 @@ public:
     Task* GetCurrentTask() const { return m_subtasks.GetCurrent(); }
 
 private:
+    // Stops the running task and flies towards the position.
+    void FlyTowards(const Vector3& position);
+
     ComeTo m_comeTo;
     Bombardment m_bombardment;
     GameObjectRef m_target;

@@ -6,6 +6,7 @@
 #include "ai/PilotServices.h"
 #include "ai/TaskConventions.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -35,11 +36,10 @@ UniqID PilotOf(BaseCarcass* carcass)
 }
 } // namespace
 
-void SendToWingmen(PilotServices& services, Command& /*command*/)
+void SendToWingmen(PilotServices& services, Command& command)
 {
-    // The flight hands the command to its members but the leader once flights exist; until then
-    // no pilot has a flight.
-    (void)services.GetFlight();
+    if (ShipFlight* flight = services.GetFlight())
+        flight->SendCommandToAll(&command, true);
 }
 
 void DropFriendlyTarget(PilotServices& services, GameObjectRef& target)

@@ -169,7 +169,7 @@ private:
     Subtasks m_subtasks;
 };
 
-// The commands the flight leader sends its wingmen; nothing while the pilot has no flight.
+// Hands the command to every ship of the pilot's flight but the leader's; nothing without a flight.
 void SendToWingmen(PilotServices& services, Command& command);
 
 // With a change of relations queued this tick, lets go of a live target that is no longer an enemy.

@@ -86,7 +86,9 @@ TEST_F(FlightOrdersTest, OrdersReachTheLeaderAloneAndNeedOne)
         Forget({lead, wing});
         EXPECT_EQ(c.order(*flight->GetAIControl()), 1);
         ASSERT_EQ(static_cast<int>(lead->received.size()), c.count);
-        EXPECT_TRUE(wing->received.empty());
+        // The wingman may hear from its leader's AI (an attack calls it in), never the order itself.
+        for (const std::unique_ptr<Command>& command : wing->received)
+            EXPECT_NE(command->GetClassID().GetID(), c.classId);
         for (const std::unique_ptr<Command>& command : lead->received)
             EXPECT_EQ(command->GetClassID().GetID(), c.classId);
         if (c.check && c.count > 0)

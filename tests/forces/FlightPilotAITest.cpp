@@ -1,10 +1,13 @@
 // What the pilot AI asks of its flight: the formation place, the leader, the cloak flag, the
-// speed a flight flies at, obstacles and attack reports.
+// speed a flight flies at, obstacles and attack reports; a leader's attacks that call the
+// wingmen in and the flight's missile range.
 #include "FlightFixture.h"
 #include "ForcesTestSupport.h"
+#include "ai/AttackStrategies.h"
 #include "ai/CommandKinds.h"
 #include "ai/CommandQueue.h"
 #include "ai/SkipperDevices.h"
+#include "ai/WingmanStrategies.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +18,15 @@ class FlightPilotAITest : public FlightFixture
 protected:
     void TearDown() override
     {
+        // The layers delete what they hold regardless of references: the pilots go first (their
+        // AI lets go of its tasks' targets and its queue) and the recorded commands let go of
+        // theirs.
         for (RecordingShip* ship : m_ships)
+        {
+            ship->received.clear();
             if (ship->GetPilot() != nullptr)
-                ship->GetPilot()->GetAI()->GetCommandQueue()->Clear();
+                ship->GetPilot()->Kill();
+        }
         FlightFixture::TearDown();
     }
     RecordingShip* Member(ShipFlight& flight, const char* name, const Vector3& at,
@@ -117,5 +126,108 @@ TEST_F(FlightPilotAITest, WingmenAreNoObstaclesAndAttackReportsReachTheFlight)
     wing->OnCommand(&bombard);
     EXPECT_EQ(lead->Received<CommandIBombardYou>().size(), 1u);
     EXPECT_TRUE(third->Received<CommandIBombardYou>().empty());
+}
+
+// The class id of the task, -1 for none.
+int32_t IdOf(const Task* task)
+{
+    return task != nullptr ? task->GetClassID().GetID() : -1;
+}
+
+TEST_F(FlightPilotAITest, OnlyALeadersAttackCallsTheOtherShipsInAndOffAgain)
+{
+    ShipFlight* flight = NewFlight();
+    RecordingShip* lead = Member(*flight, "lead", Vector3());
+    RecordingShip* wing = Member(*flight, "wing", Vector3(30, 0, 0));
+    RecordingShip* third = Member(*flight, "third", Vector3(-30, 0, 0));
+    SpaceCarcass* rock = Make(Vector3(0, 0, 1500));
+
+    // A wingman's own attack asks nobody.
+    Forget({lead, wing, third});
+    CommandAttack wingAttack(rock);
+    wing->OnCommand(&wingAttack);
+    for (RecordingShip* ship : {lead, third})
+        EXPECT_TRUE(ship->Received<CommandSupportMe>().empty());
+    AIOf(*wing).GetCommandQueue()->Clear();
+
+    Forget({lead, wing, third});
+    CommandAttack attack(rock);
+    lead->OnCommand(&attack);
+    EXPECT_TRUE(lead->Received<CommandSupportMe>().empty());
+    for (RecordingShip* ship : {wing, third})
+    {
+        const std::vector<CommandSupportMe*> support = ship->Received<CommandSupportMe>();
+        ASSERT_EQ(support.size(), 1u) << ship->GetName().c_str();
+        EXPECT_EQ(support[0]->GetTarget(), rock);
+    }
+    // The third ship, flying by its leader, joins the attack.
+    PilotAI& thirdAI = AIOf(*third);
+    ASSERT_EQ(thirdAI.GetStrategyClassID(), 113);
+    thirdAI.Update(0.1f);
+    EXPECT_EQ(IdOf(static_cast<ActLikeMe*>(thirdAI.GetCurrentStrategy())->GetCurrentTask()), 127);
+
+    // The target gone, the leader stands again and calls its wingmen off.
+    Forget({lead, wing, third});
+    rock->Kill();
+    AIOf(*lead).Update(0.1f);
+    EXPECT_EQ(AIOf(*lead).GetStrategyClassID(), 110);
+    EXPECT_TRUE(lead->Received<CommandStopSupport>().empty());
+    for (RecordingShip* ship : {wing, third})
+        EXPECT_EQ(ship->Received<CommandStopSupport>().size(), 1u) << ship->GetName().c_str();
+}
+
+TEST_F(FlightPilotAITest, AMissileAttackFliesToTheFlightsMissileRangeWhileAShipHasAMissileReady)
+{
+    ShipFlight* flight = NewFlight();
+    RecordingShip* lead = Member(*flight, "lead", Vector3());
+    RecordingShip* wing = Member(*flight, "wing", Vector3(30, 0, 0));
+    RecordingShip* third = Member(*flight, "third", Vector3(-30, 0, 0), "ship20");
+    lead->launcherRange = 2000.0f;
+    wing->launcherRange = 900.0f;
+    // The launchers' best range less the reach of the formation.
+    const float range = 2000.0f - flight->GetFormationRadius();
+    ASSERT_GT(range, 1000.0f);
+    SpaceCarcass* rock = Make(Vector3(0, 0, range + 0.01f));
+
+    Forget({lead, wing, third});
+    CommandAttackMissle order(rock);
+    lead->OnCommand(&order);
+    PilotAI& ai = AIOf(*lead);
+    ASSERT_EQ(ai.GetStrategyClassID(), 138);
+    auto& attack = *static_cast<LongRangeAttack*>(ai.GetCurrentStrategy());
+    EXPECT_TRUE(lead->Received<CommandSupportAttackMissile>().empty());
+    for (RecordingShip* ship : {wing, third})
+    {
+        const std::vector<CommandSupportAttackMissile*> support =
+            ship->Received<CommandSupportAttackMissile>();
+        ASSERT_EQ(support.size(), 1u) << ship->GetName().c_str();
+        EXPECT_EQ(support[0]->GetTarget(), rock);
+    }
+
+    const struct
+    {
+        float distance;
+        int32_t task;
+    } steps[] = {{range + 0.01f, 131}, {range, 133}, {range - 100.0f, 133}, {range + 0.01f, 131}};
+    for (const auto& step : steps)
+    {
+        rock->SetPosition(Vector3(0, 0, step.distance), true);
+        ai.Update(0.1f);
+        ASSERT_EQ(ai.GetStrategyClassID(), 138);
+        EXPECT_EQ(IdOf(attack.GetCurrentTask()), step.task) << step.distance - range;
+    }
+
+    // A wingman's missile is no ready missile while it does not fly by its leader.
+    lead->launcherRange = 0.0f;
+    ai.Update(0.1f);
+    EXPECT_EQ(ai.GetStrategyClassID(), 138) << "the wingman flies by its leader";
+    CommandStop stop(0);
+    wing->OnCommand(&stop);
+    Forget({lead, wing, third});
+    ai.Update(0.1f);
+    EXPECT_EQ(ai.GetStrategyClassID(), 110);
+    EXPECT_TRUE(lead->Received<CommandStopMissleAttack>().empty());
+    for (RecordingShip* ship : {wing, third})
+        EXPECT_EQ(ship->Received<CommandStopMissleAttack>().size(), 1u) << ship->GetName().c_str();
 }
 } // namespace
