@@ -13,6 +13,15 @@
 // the baseline, its cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within
 // 10 ms of one core, and no allocation in the device steps.
 //
+// In that first scene the ships fly in flights of five. Every tick the flights update, every wingman
+// asks its place through its pilot AI (as FollowLeader does), every leader asks its flight's
+// slowest speed, and a tenth of the flights (in turn) send their ships to their places. The
+// flights' share is the CPU time of that work; its baseline rotates and offsets the same six places
+// and sweeps the same members over flat arrays. Goals: the flights' share at 500 within 1 ms and at
+// most 3 x the baseline, its cost per ship at 500 at most 1.3 x that at 50. A flight of six on the
+// demo script's WedgeFormation is timed beside it, without a goal: a script's formation calls Lua
+// on every query.
+//
 // Then three scenes with the AI's own strategies, at the same sizes, each against a flat baseline
 // that runs the same strategies on scripted services over flat arrays, its obstacle test a plain
 // loop over arrays of spheres: "stand" (every ship standing), "patrol" (every ship on a looping
@@ -38,10 +47,13 @@
 #include "ai/AIParameters.h"
 #include "ai/AttackStrategies.h"
 #include "ai/CommandKinds.h"
+#include "ai/Formation.h"
 #include "ai/PilotAI.h"
 #include "ai/SkipperDevices.h"
 #include "ai/StandMovePatrol.h"
 #include "effects/ProjectileManager.h"
+#include "forces/FlightControls.h"
+#include "forces/ShipFlight.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
 #include "pilots/GamePilot.h"
@@ -54,12 +66,14 @@
 #include "tools/bench/CountingNew.h"
 #include "tools/bench/ShipScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -68,6 +82,14 @@ constexpr float kTick = 1.0f / 30.0f;
 constexpr int kWarmUpTicks = 30;
 constexpr int kTimedTicks = 150;
 constexpr float kCircleRadius = 100.0f;
+constexpr size_t kFlightSize = 5;
+
+// A figure at 500 ships beside its upper bound: "label: value (goal <= bound): met".
+void PrintGoal(const std::string& label, double value, double bound, const char* unit = "")
+{
+    std::printf("%s: %.3f%s (goal <= %g%s): %s\n", label.c_str(), value, unit, bound, unit,
+                value <= bound ? "met" : "NOT met");
+}
 
 // The point ship i steers to at the clock: on a circle around its starting place, each ship a
 // little further round.
@@ -90,7 +112,108 @@ struct TickResult
     double aiMillisPerTick = 0.0;
     double deviceMillisPerTick = 0.0;
     long deviceAllocations = 0;
+    // The flights' updates, the wingmen's places, the leaders' speeds and the formation orders.
+    double flightMillisPerTick = 0.0;
 };
+
+// count ships whose state lies in flat arrays, scattered through the cube of the half size and
+// drifting, seen one at a time by the baselines' strategies and devices through one set of scripted
+// services.
+struct FlatShips
+{
+    FlatShips(int count, float half)
+        : positions(static_cast<size_t>(count)), velocities(positions.size()), orientations(positions.size()),
+          throttles(positions.size())
+    {
+        SeedRand(static_cast<uint32_t>(count));
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            positions[i] = {Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)};
+            velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
+            orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
+        }
+        services.mass = 12.1f;
+        services.maxSpeed = 140.0f;
+        services.pushes.reserve(16);
+    }
+    size_t Count() const { return positions.size(); }
+    // Ship i as the services show it, before its tasks ask for steering.
+    void Load(size_t i)
+    {
+        services.position = positions[i];
+        services.velocity = velocities[i];
+        services.orientation = orientations[i];
+        services.steering = Vector3();
+        services.pushes.clear();
+    }
+    // The pilot AI's throttle rule for the steering ship i's tasks asked.
+    void SetThrottle(size_t i)
+    {
+        const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
+        const float full = services.GetFullSpeedForce() * kTick;
+        throttles[i] = full > 0.01f ? std::fmin(along / full, 1.0f) : 0.0f;
+    }
+
+    std::vector<Vector3> positions;
+    std::vector<Vector3> velocities;
+    std::vector<Quaternion> orientations;
+    std::vector<float> throttles;
+    ScriptedServices services;
+};
+
+// The ships in flights of five, each flight updated by the benchmark rather than by its layer.
+std::vector<ShipFlight*> MakeFlights(const std::vector<BaseCarcass*>& hulls)
+{
+    LayerManager& layers = *Root::Find<LayerManager>();
+    std::vector<ShipFlight*> flights;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        if (i % kFlightSize == 0)
+        {
+            flights.push_back(new ShipFlight());
+            layers.RemoveFromLayer(LAYER_SHIPFLIGHTS, *flights.back());
+        }
+        flights.back()->AddShip(static_cast<ShipCarcass*>(hulls[i]));
+    }
+    return flights;
+}
+
+// The flights emptied and killed.
+void EndFlights(const std::vector<ShipFlight*>& flights)
+{
+    for (ShipFlight* flight : flights)
+    {
+        flight->ClearMembers();
+        flight->Kill();
+    }
+}
+
+// One tick of the flights' work; the sum of what it answered, so that nothing is left out.
+float TickFlights(const std::vector<ShipFlight*>& flights, int tick)
+{
+    float sum = 0.0f;
+    for (size_t f = 0; f < flights.size(); ++f)
+    {
+        ShipFlight& flight = *flights[f];
+        flight.Update(kTick);
+        for (auto it = flight.ShipsBegin(); it != flight.ShipsEnd(); ++it)
+        {
+            PilotAI* ai = (*it)->GetPilot()->GetAI();
+            if (ai->IsFlightLeader())
+            {
+                sum += flight.GetMinMaxSpeed();
+                continue;
+            }
+            Vector3 place;
+            Vector3 velocity;
+            ai->GetFormationPosition(&place, &velocity);
+            sum += place.x;
+        }
+        if (f % 10 == static_cast<size_t>(tick % 10))
+            flight.GetAIControl()->UpdateFormation();
+    }
+    return sum;
+}
 
 // count demo fighters scattered through the scene, each with a pilot of the demo database whose
 // update the benchmark makes itself, out of the game objects' layer, so that it is timed apart.
@@ -137,6 +260,8 @@ TickResult RunScene(int count)
         steering.back()->skipper.Attach(pilots[i]->GetAI());
         steering.back()->level.Attach(pilots[i]->GetAI());
     }
+    const std::vector<ShipFlight*> flights = MakeFlights(hulls);
+    volatile float flightAnswers = 0.0f;
     CollisionManager& collision = *Root::Find<CollisionManager>();
     TickResult result;
     float clock = 0.0f;
@@ -161,6 +286,8 @@ TickResult RunScene(int count)
         for (GamePilot* pilot : pilots)
             pilot->Update(kTick);
         const double aiDone = ThreadCpuMillis();
+        flightAnswers = flightAnswers + TickFlights(flights, tick);
+        const double flightsDone = ThreadCpuMillis();
         layers.UpdatePass2(kTick);
         collision.Update();
         clock += kTick;
@@ -170,11 +297,14 @@ TickResult RunScene(int count)
             result.aiMillisPerTick += aiDone - start;
             result.deviceMillisPerTick += devicesDone - devices;
             result.deviceAllocations += deviceAllocations;
+            result.flightMillisPerTick += flightsDone - aiDone;
         }
     }
     result.millisPerTick /= kTimedTicks;
     result.aiMillisPerTick /= kTimedTicks;
     result.deviceMillisPerTick /= kTimedTicks;
+    result.flightMillisPerTick /= kTimedTicks;
+    EndFlights(flights);
     EndScene(pilots, hulls);
     return result;
 }
@@ -183,47 +313,114 @@ TickResult RunScene(int count)
 // scripted services; the CPU time per tick.
 double FlatBaseline(int count)
 {
-    std::vector<Vector3> positions(static_cast<size_t>(count));
-    std::vector<Vector3> velocities(static_cast<size_t>(count));
-    std::vector<Quaternion> orientations(static_cast<size_t>(count));
-    std::vector<float> throttles(static_cast<size_t>(count));
-    SeedRand(static_cast<uint32_t>(count));
-    for (size_t i = 0; i < positions.size(); ++i)
-    {
-        positions[i] = {Uniform(-300, 300), Uniform(-300, 300), Uniform(-300, 300)};
-        velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
-        orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
-    }
-    ScriptedServices services;
-    services.mass = 12.1f;
-    services.maxSpeed = 140.0f;
-    services.pushes.reserve(16);
+    FlatShips ships(count, 300.0f);
     Steering devices;
-    devices.skipper.Attach(&services);
-    devices.level.Attach(&services);
+    devices.skipper.Attach(&ships.services);
+    devices.level.Attach(&ships.services);
     double cpu = 0.0;
     float clock = 0.0f;
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         const double start = ThreadCpuMillis();
-        for (size_t i = 0; i < positions.size(); ++i)
+        for (size_t i = 0; i < ships.Count(); ++i)
         {
-            services.position = positions[i];
-            services.velocity = velocities[i];
-            services.orientation = orientations[i];
-            services.steering = Vector3();
-            services.pushes.clear();
+            ships.Load(i);
             devices.skipper.Process(CirclePoint(Vector3(), i, clock), kTick);
             devices.level.Process(kTick);
-            const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
-            const float full = services.GetFullSpeedForce() * kTick;
-            throttles[i] = full > 0.01f ? std::fmin(along / full, 1.0f) : 0.0f;
+            ships.SetThrottle(i);
         }
         clock += kTick;
         if (tick >= kWarmUpTicks)
             cpu += ThreadCpuMillis() - start;
     }
     return cpu / kTimedTicks;
+}
+
+// The flights' work over flat arrays for count ships in flights of five: each tick every member
+// is swept for its speed and size, each wingman's place is the default formation's place turned by
+// its leader's heading and moved to the leader, and a tenth of the flights work out all six
+// places. The CPU time per tick.
+double FlatFlightsBaseline(int count)
+{
+    const FlatShips ships(count, 300.0f);
+    std::vector<float> speeds(ships.Count());
+    std::vector<float> sizes(ships.Count());
+    std::vector<char> alive(ships.Count(), 1);
+    for (size_t i = 0; i < ships.Count(); ++i)
+    {
+        speeds[i] = Uniform(100, 140);
+        sizes[i] = Uniform(8, 12);
+    }
+    DefaultShipFormation formation;
+    Vector3Array places;
+    volatile float sink = 0.0f;
+    double cpu = 0.0;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        float sum = 0.0f;
+        for (size_t first = 0; first < ships.Count(); first += kFlightSize)
+        {
+            const size_t end = std::min(first + kFlightSize, ships.Count());
+            float slowest = 3.4028235e38f;
+            float largest = 0.0f;
+            for (size_t i = first; i < end; ++i)
+            {
+                if (alive[i] == 0)
+                    continue;
+                slowest = std::fmin(slowest, speeds[i]);
+                largest = std::fmax(largest, sizes[i]);
+            }
+            Vector3 forward = ships.orientations[first].GetAxisZ();
+            forward.y = 0.0f;
+            const Quaternion yaw =
+                Quaternion::FromAxisAngle(Vector3::kAxisY, std::atan2(forward.x, forward.z));
+            Vector3 slots[Formation::kSlotCount];
+            formation.GetSlots(largest, static_cast<int32_t>(end - first), slots);
+            for (size_t i = first + 1; i < end; ++i)
+            {
+                Vector3 place = slots[(i - first) % Formation::kSlotCount];
+                yaw.Rotate(place);
+                sum += (place + ships.positions[first]).x;
+            }
+            sum += slowest;
+            if ((first / kFlightSize) % 10 == static_cast<size_t>(tick % 10))
+            {
+                formation.GetWorldSlots(largest, static_cast<int32_t>(end - first), ships.positions[first],
+                                        yaw, places);
+                sum += places[5].z;
+            }
+        }
+        sink = sink + sum;
+        if (tick >= kWarmUpTicks)
+            cpu += ThreadCpuMillis() - start;
+    }
+    return cpu / kTimedTicks;
+}
+
+// The CPU time of one place query of a wingman in a flight of six on the demo's WedgeFormation.
+double WedgeQueryMicros()
+{
+    std::vector<GamePilot*> pilots;
+    const std::vector<BaseCarcass*> hulls = PilotedFighters(6, pilots);
+    auto* flight = new ShipFlight();
+    for (BaseCarcass* hull : hulls)
+        flight->AddShip(static_cast<ShipCarcass*>(hull));
+    flight->GetAIControl()->SetFormation("WedgeFormation", false, false);
+    constexpr int kQueries = 3000;
+    volatile float sink = 0.0f;
+    const double start = ThreadCpuMillis();
+    for (int q = 0; q < kQueries; ++q)
+    {
+        Vector3 place;
+        Vector3 velocity;
+        flight->WhereIsMyPosition(static_cast<ShipCarcass*>(hulls[1 + q % 5]), &place, &velocity);
+        sink = sink + place.x;
+    }
+    const double micros = (ThreadCpuMillis() - start) * 1000.0 / kQueries;
+    EndFlights({flight});
+    EndScene(pilots, hulls);
+    return micros;
 }
 
 enum class StrategyScene
@@ -351,19 +548,7 @@ SceneResult RunStrategyScene(StrategyScene scene, int count)
 // by their steering and face their way. The CPU time per tick and the obstacle tests per tick.
 SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
 {
-    const auto size = static_cast<size_t>(count);
-    std::vector<Vector3> positions(size);
-    std::vector<Vector3> velocities(size);
-    std::vector<Quaternion> orientations(size);
-    std::vector<float> throttles(size);
-    SeedRand(static_cast<uint32_t>(count));
-    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
-    for (size_t i = 0; i < size; ++i)
-    {
-        positions[i] = {Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)};
-        velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
-        orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
-    }
+    FlatShips ships(count, 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count)));
     // The asteroids stand still: their spheres in flat arrays, the hulls only to be named.
     std::vector<BaseCarcass*> field;
     if (scene == StrategyScene::kPatrol)
@@ -375,11 +560,9 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
         centres.push_back(rock->GetPosition());
         radii.push_back(0.5f * rock->GetSize());
     }
-    ScriptedServices services;
-    services.mass = 12.1f;
+    ScriptedServices& services = ships.services;
     services.maxSpeed = 60.0f;
     services.size = 20.0f;
-    services.pushes.reserve(16);
     services.obstacleProbes.reserve(64);
     const float reach = GetAIParameter(&AIParameters::m_assumedFlightSize);
     long tests = 0;
@@ -407,15 +590,14 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
         return first;
     };
     std::vector<std::unique_ptr<Strategy>> strategies;
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < ships.Count(); ++i)
     {
-        services.position = positions[i];
-        services.orientation = orientations[i];
+        ships.Load(i);
         if (scene == StrategyScene::kPatrol)
         {
             auto patrol = std::make_unique<Patrol>();
             patrol->Attach(&services);
-            patrol->Start(RouteThrough(positions[i]), 1, 0);
+            patrol->Start(RouteThrough(ships.positions[i]), 1, 0);
             strategies.push_back(std::move(patrol));
         }
         else
@@ -431,24 +613,19 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
     {
         const double start = ThreadCpuMillis();
         const long before = tests;
-        for (size_t i = 0; i < size; ++i)
+        for (size_t i = 0; i < ships.Count(); ++i)
         {
-            services.position = positions[i];
-            services.velocity = velocities[i];
-            services.orientation = orientations[i];
-            services.steering = Vector3();
-            services.pushes.clear();
+            ships.Load(i);
             services.obstacleProbes.clear();
             if (scene == StrategyScene::kEvade && IsShotAt(i, tick))
                 services.GetCommandQueue()->Push(std::make_unique<CommandIShootYou>(UniqID(1)));
             strategies[i]->Process(kTick);
-            velocities[i] += services.steering * (1.0f / services.mass);
-            positions[i] += velocities[i] * kTick;
-            if (velocities[i].LengthSq() > 1.0f)
-                orientations[i] = Quaternion::FromZAxisTo(velocities[i].GetNormalized());
-            const float along = std::fmax(0.0f, services.steering.Dot(orientations[i].GetAxisZ()));
-            const float full = services.GetFullSpeedForce() * kTick;
-            throttles[i] = full > 0.01f ? std::fmin(along / full, 1.0f) : 0.0f;
+            Vector3& velocity = ships.velocities[i];
+            velocity += services.steering * (1.0f / services.mass);
+            ships.positions[i] += velocity * kTick;
+            if (velocity.LengthSq() > 1.0f)
+                ships.orientations[i] = Quaternion::FromZAxisTo(velocity.GetNormalized());
+            ships.SetThrottle(i);
         }
         services.time += kTick;
         if (tick >= kWarmUpTicks)
@@ -495,23 +672,17 @@ void ReportStrategyScenes(const int (&counts)[4])
         const double ratio = at500.aiMillisPerTick / baselineAt500.millisPerTick;
         if (scene == StrategyScene::kPatrol)
         {
-            std::printf("AI's share at 500: %.3f ms per tick (goal <= 3 ms): %s\n", at500.aiMillisPerTick,
-                        at500.aiMillisPerTick <= 3.0 ? "met" : "NOT met");
-            std::printf("AI's share / flat baseline at 500: %.2f (goal <= 6): %s\n", ratio,
-                        ratio <= 6.0 ? "met" : "NOT met");
+            PrintGoal("AI's share at 500", at500.aiMillisPerTick, 3.0, " ms");
+            PrintGoal("AI's share / flat baseline at 500", ratio, 6.0);
         }
         else
         {
             if (scene == StrategyScene::kStand)
-                std::printf("AI's share at 500: %.3f ms per tick (goal <= 1 ms): %s\n", at500.aiMillisPerTick,
-                            at500.aiMillisPerTick <= 1.0 ? "met" : "NOT met");
+                PrintGoal("AI's share at 500", at500.aiMillisPerTick, 1.0, " ms");
             std::printf("AI's share / flat baseline at 500: %.2f\n", ratio);
         }
-        const double growth = perShipAt500 / perShipAt50;
-        std::printf("AI's cost per ship at 500 / at 50: %.2f (goal <= 1.3): %s\n", growth,
-                    growth <= 1.3 ? "met" : "NOT met");
-        std::printf("whole tick at 500: %.3f ms (goal <= 10 ms): %s\n", at500.millisPerTick,
-                    at500.millisPerTick <= 10.0 ? "met" : "NOT met");
+        PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
+        PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
     }
 }
 // The fight scenes.
@@ -614,29 +785,17 @@ FightResult RunFightScene(FightScene scene, int count)
 // scripted services; the CPU time per tick.
 double FightBaseline(FightScene scene, int count)
 {
-    std::vector<Vector3> positions(static_cast<size_t>(count));
-    std::vector<Vector3> velocities(static_cast<size_t>(count));
-    std::vector<Quaternion> orientations(static_cast<size_t>(count));
-    SeedRand(static_cast<uint32_t>(count));
-    for (size_t i = 0; i < positions.size(); ++i)
-    {
-        positions[i] = {Uniform(-300, 300), Uniform(-300, 300), Uniform(-300, 300)};
-        velocities[i] = {Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)};
-        orientations[i] = Quaternion::FromAxisAngle(Vector3::kAxisY, Uniform(0, 6));
-    }
+    FlatShips ships(count, 300.0f);
     std::vector<BaseCarcass*> targets;
     for (int i = 0; i < (scene == FightScene::kAssault ? kAsteroids : 1); ++i)
         targets.push_back(scene == FightScene::kAssault ? MakeBenchRock() : MakeBenchShip("fighter_std"));
     ScatterHulls(targets);
-    ScriptedServices services;
-    services.mass = 12.1f;
-    services.maxSpeed = 140.0f;
-    services.pushes.reserve(16);
+    ScriptedServices& services = ships.services;
     services.weaponOrders.reserve(static_cast<size_t>(4 * count * (kWarmUpTicks + kTimedTicks)));
     // Ships see asteroids; until groups exist they never see each other.
     services.canSee = [scene](BaseCarcass*) { return scene == FightScene::kAssault; };
     std::vector<std::unique_ptr<Destruction>> strategies;
-    for (size_t i = 0; i < positions.size(); ++i)
+    for (size_t i = 0; i < ships.Count(); ++i)
     {
         strategies.push_back(std::make_unique<Destruction>());
         strategies.back()->Attach(&services);
@@ -646,13 +805,9 @@ double FightBaseline(FightScene scene, int count)
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         const double start = ThreadCpuMillis();
-        for (size_t i = 0; i < positions.size(); ++i)
+        for (size_t i = 0; i < ships.Count(); ++i)
         {
-            services.position = positions[i];
-            services.velocity = velocities[i];
-            services.orientation = orientations[i];
-            services.steering = Vector3();
-            services.pushes.clear();
+            ships.Load(i);
             Destruction& strategy = *strategies[i];
             if (scene == FightScene::kDogfight && i % 5 == static_cast<size_t>(tick % 5))
                 strategy.Start(targets[0]);
@@ -700,18 +855,12 @@ void ReportFightScene(FightScene scene, const char* name)
             baselineAt500 = baseline;
         }
     }
-    std::printf("%s: AI's share at 500: %.3f ms per tick (goal <= 3 ms): %s\n", name, at500.aiMillisPerTick,
-                at500.aiMillisPerTick <= 3.0 ? "met" : "NOT met");
-    const double ratio = at500.aiMillisPerTick / baselineAt500;
-    std::printf("%s: AI's share / flat baseline at 500: %.2f (goal <= 6): %s\n", name, ratio,
-                ratio <= 6.0 ? "met" : "NOT met");
-    const double growth = perShipAt500 / perShipAt50;
-    std::printf("%s: AI's cost per ship at 500 / at 50: %.2f (goal <= 1.3): %s\n", name, growth,
-                growth <= 1.3 ? "met" : "NOT met");
-    std::printf("%s: AI, bodies and collisions at 500: %.3f ms (goal <= 10 ms): %s; the whole tick with "
-                "weapons and shots: %.3f ms\n",
-                name, at500.worldMillisPerTick, at500.worldMillisPerTick <= 10.0 ? "met" : "NOT met",
-                at500.millisPerTick);
+    const std::string prefix = name;
+    PrintGoal(prefix + ": AI's share at 500", at500.aiMillisPerTick, 3.0, " ms");
+    PrintGoal(prefix + ": AI's share / flat baseline at 500", at500.aiMillisPerTick / baselineAt500, 6.0);
+    PrintGoal(prefix + ": AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
+    PrintGoal(prefix + ": AI, bodies and collisions at 500", at500.worldMillisPerTick, 10.0, " ms");
+    std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, at500.millisPerTick);
 }
 } // namespace
 
@@ -733,44 +882,54 @@ int main()
     const int counts[] = {50, 100, 250, 500};
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
-    std::printf("%6s %12s %12s %12s %14s %12s %14s\n", "ships", "ms/tick", "us/ship", "AI ms", "devices ms",
-                "baseline ms", "device allocs");
+    std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s\n", "ships", "ms/tick", "us/ship", "AI ms",
+                "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms");
     long allocations = 0;
     TickResult at500;
     double shareAt500 = 0.0;
     double baselineAt500 = 0.0;
+    double flightsPerShipAt50 = 0.0;
+    double flightsPerShipAt500 = 0.0;
+    double flatFlightsAt500 = 0.0;
     for (const int count : counts)
     {
         const TickResult flown = RunScene(count);
         const double baseline = FlatBaseline(count);
+        const double flatFlights = FlatFlightsBaseline(count);
+        const double flightsPerShip = flown.flightMillisPerTick * 1000.0 / count;
         const double share = flown.aiMillisPerTick;
         const double perShip = share * 1000.0 / count;
         allocations += flown.deviceAllocations;
-        std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld\n", count, flown.millisPerTick,
-                    flown.millisPerTick * 1000.0 / count, share, flown.deviceMillisPerTick, baseline,
-                    flown.deviceAllocations);
+        std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld %12.3f %15.3f\n", count,
+                    flown.millisPerTick, flown.millisPerTick * 1000.0 / count, share,
+                    flown.deviceMillisPerTick, baseline, flown.deviceAllocations, flown.flightMillisPerTick,
+                    flatFlights);
         if (count == 50)
+        {
             perShipAt50 = perShip;
+            flightsPerShipAt50 = flightsPerShip;
+        }
         if (count == 500)
         {
+            flightsPerShipAt500 = flightsPerShip;
+            flatFlightsAt500 = flatFlights;
             perShipAt500 = perShip;
             at500 = flown;
             shareAt500 = share;
             baselineAt500 = baseline;
         }
     }
-    std::printf("AI's share at 500: %.3f ms per tick (goal <= 1.5 ms): %s\n", shareAt500,
-                shareAt500 <= 1.5 ? "met" : "NOT met");
-    const double ratio = shareAt500 / baselineAt500;
-    std::printf("AI's share / flat baseline at 500: %.2f (goal <= 6): %s\n", ratio,
-                ratio <= 6.0 ? "met" : "NOT met");
-    const double growth = perShipAt500 / perShipAt50;
-    std::printf("AI's cost per ship at 500 / at 50: %.2f (goal <= 1.3): %s\n", growth,
-                growth <= 1.3 ? "met" : "NOT met");
-    std::printf("whole tick at 500: %.3f ms (goal <= 10 ms): %s\n", at500.millisPerTick,
-                at500.millisPerTick <= 10.0 ? "met" : "NOT met");
+    PrintGoal("AI's share at 500", shareAt500, 1.5, " ms");
+    PrintGoal("AI's share / flat baseline at 500", shareAt500 / baselineAt500, 6.0);
+    PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
+    PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
     std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
                 allocations == 0 ? "met" : "NOT met");
+    PrintGoal("flights' share at 500", at500.flightMillisPerTick, 1.0, " ms");
+    PrintGoal("flights' share / flat baseline at 500", at500.flightMillisPerTick / flatFlightsAt500, 3.0);
+    PrintGoal("flights' cost per ship at 500 / at 50", flightsPerShipAt500 / flightsPerShipAt50, 1.3);
+    std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
+                WedgeQueryMicros());
     ReportStrategyScenes(counts);
     ReportFightScene(FightScene::kAssault, "assault");
     ReportFightScene(FightScene::kDogfight, "dogfight");
