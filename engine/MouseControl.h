@@ -73,6 +73,8 @@ public:
     float GetScrollAmount() const { return m_scroll; }
     // The wheel's smoothing, with what it still has to release.
     const AxisInertia& GetWheelInertia() const { return m_wheel; }
+    // Forgets what the wheel still had to release.
+    void ClearWheelInertia() { m_wheel = AxisInertia{kWheelRate, kWheelMaxSpeed}; }
     // The cursor; null before Init.
     MouseCursor* GetCursor() const { return m_cursor.get(); }
 
@@ -83,7 +85,9 @@ private:
     MouseState* m_mouse = nullptr;
     float m_centreX = 0.0f;
     float m_centreY = 0.0f;
-    AxisInertia m_wheel{200.0f, 260.0f};
+    static constexpr float kWheelRate = 200.0f;
+    static constexpr float kWheelMaxSpeed = 260.0f;
+    AxisInertia m_wheel{kWheelRate, kWheelMaxSpeed};
     float m_scroll = 0.0f;
     bool m_needWindowsMouses = false;
 };

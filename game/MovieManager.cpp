@@ -212,6 +212,12 @@ std::unique_ptr<CameraController> MovieManager::BuildAsimuthCamera(Movie& movie)
     std::unique_ptr<CameraTarget> target = movie.m_orbitKeys.GetCount() > 0 ? BuildTarget(movie) : nullptr;
     if (!target)
         return BuildStillCamera(movie);
+    return BuildOrbitCamera(movie, std::move(target));
+}
+
+std::unique_ptr<AsimuthCameraController> MovieManager::BuildOrbitCamera(const Movie& movie,
+                                                                        std::unique_ptr<CameraTarget> target)
+{
     const MovieOrbitKey& first = movie.m_orbitKeys[0];
     auto controller = CameraManager::CreateAsimuthController(std::move(target), first.azimuth, first.zenith,
                                                              first.distance);

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 
+class AsimuthCameraController;
 class CameraController;
+class CameraTarget;
 class CinemaBar;
 class FlashFX;
 class GameObject;
@@ -63,6 +65,11 @@ public:
 
     // Once per tick.
     void Update(float step);
+
+    // An orbit around the target along the movie's orbit keys, its path set up with the movie's
+    // timing; the movie must have a key.
+    static std::unique_ptr<AsimuthCameraController> BuildOrbitCamera(const Movie& movie,
+                                                                     std::unique_ptr<CameraTarget> target);
     void UpdatePass2(float step) override { Update(step); }
 
 private:

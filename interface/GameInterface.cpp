@@ -7,10 +7,12 @@
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "screens/GameVideoWindow.h"
+#include "ships/hulls/BaseCarcass.h"
 
 #include <algorithm>
 #include <array>
@@ -276,6 +278,7 @@ bool GameInterface::OnLevelStart(bool clearSelection)
 
 void GameInterface::ClearLevel()
 {
+    m_cameraModes.ClearTargets();
     m_windows.NotifyLevelReleased();
     m_modes.NotifyLevelReleased();
 }
@@ -306,6 +309,64 @@ void GameInterface::SetShowObjectOverlays(bool show)
 {
     // The marked ships' frames and the hover highlight follow with the markers and the hover.
     m_objectOverlays = show ? 1 : 0;
+}
+
+Camera* GameInterface::GetCamera() const
+{
+    const CameraManager* cameras = Root::Find<CameraManager>();
+    return cameras != nullptr ? cameras->GetCamera() : nullptr;
+}
+
+namespace
+{
+constexpr float kSmoothFocusBlend = 0.8f;
+
+bool IsInPlay(GameObject* object)
+{
+    const auto* carcass = dynamic_cast<BaseCarcass*>(object);
+    return carcass != nullptr ? !carcass->IsDead() && carcass->IsActive()
+                              : object != nullptr && !object->IsDead();
+}
+
+void ClearScrollInertia()
+{
+    if (MouseControl* mouse = Root::Find<MouseControl>())
+        mouse->ClearWheelInertia();
+}
+} // namespace
+
+bool GameInterface::FocusCameraOn(GameObject* object, bool smooth)
+{
+    if (object == nullptr || !IsInPlay(object))
+        return false;
+    // The strategic map, which a focus leaves with a blend at once, comes with the map.
+    m_cameraModes.SetTarget(object, smooth ? kSmoothFocusBlend : 0.0f, false, Quaternion::kIdentity);
+    ClearScrollInertia();
+    return true;
+}
+
+bool GameInterface::FocusCameraOnList(const IndexedList<GameObject>& objects, bool smooth)
+{
+    if (objects.GetCount() == 0)
+        return false;
+    m_cameraModes.SetTargets(objects, smooth ? kSmoothFocusBlend : 0.0f, false, Quaternion::kIdentity);
+    ClearScrollInertia();
+    return true;
+}
+
+void GameInterface::RotateCamera(float dx, float dy)
+{
+    const CameraManager* cameras = Root::Find<CameraManager>();
+    CameraController* controller = cameras != nullptr ? cameras->GetController() : nullptr;
+    if (controller == nullptr)
+        return;
+    const Input* input = Root::Find<Input>();
+    if (input != nullptr && input->GetInvertMouse() != 0)
+        dy = -dy;
+    if (dx != 0.0f)
+        controller->Turn(dx * 0.01f);
+    if (dy != 0.0f)
+        controller->Tilt(dy * 0.01f);
 }
 
 void GameInterface::ShowMessage(const String& text, float time)

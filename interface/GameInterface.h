@@ -5,16 +5,21 @@
 // runs the bound keys, the top window ticks) and every frame, and tells it when a
 // level starts and ends. It keeps the interface's console settings.
 //
-// The camera-mode controller, the ship selection, the hover tracker and the
-// on-screen ship markers join with their subsystems; so do the operations that
-// only reach them or the battle screen's own windows.
+// It owns the battle camera's modes. The ship selection, the hover tracker and
+// the on-screen ship markers join with their subsystems; so do the operations
+// that only reach them or the battle screen's own windows.
 
 #include "core/String.h"
 #include "core/UniqID.h"
+#include "interface/CameraModeController.h"
 #include "interface/GameWindowManager.h"
 #include "interface/InterfaceModeStack.h"
 
 #include <cstdint>
+
+class Camera;
+class GameObject;
+template <class T> class IndexedList;
 
 class GameInterface
 {
@@ -58,6 +63,17 @@ public:
     void ShowMessage(const String& text, float time);
     void ShowPilotMessage(const UniqID& pilot, const String& textKey, float time, const String& endFunction);
 
+    // The camera the interface projects with: the camera manager's.
+    Camera* GetCamera() const;
+    // The camera turns to the object (the list's objects) and follows it, blending 0.8 when
+    // smooth; false for null, an object out of play or an empty list.
+    bool FocusCameraOn(GameObject* object, bool smooth);
+    bool FocusCameraOnList(const IndexedList<GameObject>& objects, bool smooth);
+    // Turns the camera by dx x 0.01 around the vertical and dy x 0.01 up or down ("invert_mouse"
+    // turns dy round).
+    void RotateCamera(float dx, float dy);
+
+    CameraModeController& GetCameraModes() { return m_cameraModes; }
     InterfaceModeStack& GetModes() { return m_modes; }
     GameWindowManager& GetWindows() { return m_windows; }
     bool IsInitialised() const { return m_initialised != 0; }
@@ -79,6 +95,7 @@ private:
     void RegisterVariables();
 
     int32_t m_initialised = 0;
+    CameraModeController m_cameraModes;
     // The modes come before the windows, which push and pop their modes on them.
     InterfaceModeStack m_modes;
     GameWindowManager m_windows;

@@ -16,6 +16,8 @@
 #include "engine/RootScene.h"
 #include "game/DebugKeys.h"
 #include "game/Root.h"
+#include "interface/GameInterface.h"
+#include "interface/battle/CarcassOverlays.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
 
@@ -537,8 +539,7 @@ void BaseCarcass::ComputePendingMove()
 
 void BaseCarcass::Update(float dt)
 {
-    // The hover label and the selection frame belong to the battle interface, which is not built
-    // yet, so there are none to refresh here; the health-label timer still runs down.
+    TickMarkers();
     if (m_healthLabelTimer > 0.0f)
         m_healthLabelTimer -= dt;
     if (IsDead() || !IsActive() || dt == 0.0f)
@@ -644,6 +645,8 @@ void BaseCarcass::CheckTransform(const char* what) const
 
 void BaseCarcass::MoveToTrash()
 {
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetCameraModes().RemoveTarget(this);
     DropMesh();
     AbstractModule::MoveToTrash();
     DeleteMarkers();

@@ -35,6 +35,8 @@ class Command;
 class GamePilot;
 class KinematicCarcass;
 class MeshObject;
+class ObjectHoverLabel;
+class SelectionFrame;
 class SoundObject;
 
 // The debris keys of an explosion script: how many different meshes ("<stem>NN"), at most how
@@ -205,7 +207,10 @@ public:
     void SetHoverLabel(bool on);
     void SetHoverLabelFocus(bool on);
     void SetSelectionMarker(bool on);
+    // The frame's opacity, when the hull has a frame.
     void SetSelectionMarkerState(float value);
+    SelectionFrame* GetSelectionMarker() const { return m_selectionFrame.get(); }
+    ObjectHoverLabel* GetHoverLabel() const { return m_hoverLabel.get(); }
     void SetDebugText(const char* text, const char* fontName, uint32_t color);
     void RemoveDebugText();
     AttachedSymbol* GetDebugText() const { return m_debugText; }
@@ -285,6 +290,8 @@ private:
     const ShaderFX* GetMaterialEffect() const;
     // Reads the material-effect flag and, when set, the effect, which the mesh then shows.
     bool LoadMaterialEffect(StreamIn& in);
+    // Refreshes the hover label and the selection frame; a dead or inactive hull deletes both.
+    void TickMarkers();
     void DeleteMarkers();
     void DeleteWorkSound();
     // Takes the mesh and hangs a watcher under it, which tells the hull when the mesh is deleted
@@ -328,6 +335,8 @@ private:
     int32_t m_focusRequest = 0;
     int32_t m_hoverActive = 0;
     int32_t m_selectionActive = 0;
+    std::unique_ptr<ObjectHoverLabel> m_hoverLabel;
+    std::unique_ptr<SelectionFrame> m_selectionFrame;
     int32_t m_mothershipNotified = 0;
     SoundObject* m_workSound = nullptr;
     GridPlace m_gridPlace;

@@ -9,6 +9,8 @@
 #include "engine/MeshObject.h"
 #include "engine/TextureManager.h"
 #include "game/Root.h"
+#include "interface/GameInterface.h"
+#include "interface/battle/CarcassOverlays.h"
 #include "ships/hulls/BaseCarcass.h"
 #include <cstring>
 #include <string>
@@ -112,11 +114,33 @@ bool BaseCarcass::LoadScriptEffects(StreamIn& in)
     return true;
 }
 
+namespace
+{
+// Overlays show while the interface allows them; the strategic map, which hides them, comes with
+// the map.
+bool OverlaysAllowed()
+{
+    const GameInterface* face = Root::Find<GameInterface>();
+    return face != nullptr && face->GetShowObjectOverlays();
+}
+} // namespace
+
 void BaseCarcass::SetHoverLabel(bool on)
 {
     m_hoverRequest = on ? 1 : 0;
-    // The label is the battle interface's, which is not built yet; only the wish is kept.
-    m_hoverActive = (m_hoverRequest != 0 || m_focusRequest != 0) ? 1 : 0;
+    if ((m_hoverRequest != 0 || m_focusRequest != 0) && OverlaysAllowed())
+    {
+        m_hoverActive = 1;
+        if (m_hoverLabel == nullptr)
+        {
+            m_hoverLabel = std::make_unique<ObjectHoverLabel>();
+            m_hoverLabel->Attach(this);
+        }
+        return;
+    }
+    if (m_hoverRequest == 0 && m_focusRequest == 0)
+        m_hoverActive = 0;
+    m_hoverLabel.reset();
 }
 
 void BaseCarcass::SetHoverLabelFocus(bool on)
@@ -127,19 +151,46 @@ void BaseCarcass::SetHoverLabelFocus(bool on)
 
 void BaseCarcass::SetSelectionMarker(bool on)
 {
-    // The selection frame is the battle interface's, which is not built yet; only the wish is kept.
-    m_selectionActive = on ? 1 : 0;
+    if (on && OverlaysAllowed())
+    {
+        m_selectionActive = 1;
+        if (m_selectionFrame == nullptr)
+        {
+            m_selectionFrame = std::make_unique<SelectionFrame>();
+            m_selectionFrame->CreateMarker();
+            m_selectionFrame->Attach(this);
+        }
+        return;
+    }
+    m_selectionActive = 0;
+    m_selectionFrame.reset();
 }
 
-void BaseCarcass::SetSelectionMarkerState(float /*value*/)
+void BaseCarcass::SetSelectionMarkerState(float value)
 {
-    // No frame exists before the battle interface is built.
+    if (m_selectionFrame != nullptr)
+        m_selectionFrame->SetAlpha(value);
+}
+
+void BaseCarcass::TickMarkers()
+{
+    if (IsDead() || !IsActive())
+    {
+        DeleteMarkers();
+        return;
+    }
+    if (m_hoverLabel != nullptr)
+        m_hoverLabel->Tick();
+    if (m_selectionFrame != nullptr)
+        m_selectionFrame->Tick();
 }
 
 void BaseCarcass::DeleteMarkers()
 {
     m_hoverActive = 0;
     m_selectionActive = 0;
+    m_hoverLabel.reset();
+    m_selectionFrame.reset();
 }
 
 void BaseCarcass::SetDebugText(const char* text, const char* fontName, uint32_t color)
