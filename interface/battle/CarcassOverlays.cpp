@@ -54,29 +54,28 @@ bool Project(BaseCarcass& carcass, Projection& out)
     return true;
 }
 
-// The projected radius after the dead bands: the place moves only when it moved by more than the
-// band (the label's band is open, the frame's closed), the size only by more than a pixel.
-float Settle(OverlayPlacement& placement, Projection& at, bool closedBand)
+} // namespace
+
+float SettlePlacement(OverlayPlacement& placement, float& x, float& y, float edgeX, bool closedBand)
 {
-    const float dx = std::fabs(placement.lastX - at.x);
-    const float dy = std::fabs(placement.lastY - at.y);
+    const float dx = std::fabs(placement.lastX - x);
+    const float dy = std::fabs(placement.lastY - y);
     if (closedBand ? (dx <= 1.0f && dy <= 1.0f) : (dx < 1.0f && dy < 1.0f))
     {
-        at.x = placement.lastX;
-        at.y = placement.lastY;
+        x = placement.lastX;
+        y = placement.lastY;
     }
     else
     {
-        placement.lastX = at.x;
-        placement.lastY = at.y;
+        placement.lastX = x;
+        placement.lastY = y;
     }
-    const float size = std::fabs(at.edgeX - at.x);
+    const float size = std::fabs(edgeX - x);
     if (std::fabs(placement.lastSize - size) <= 1.0f)
         return placement.lastSize;
     placement.lastSize = size;
     return size;
 }
-} // namespace
 
 ObjectHoverLabel::ObjectHoverLabel() = default;
 
@@ -140,7 +139,7 @@ void ObjectHoverLabel::Update()
     Projection at;
     if (!Project(*carcass, at))
         return;
-    float size = Settle(m_placement, at, false);
+    float size = SettlePlacement(m_placement, at.x, at.y, at.edgeX, false);
     if (size < kMinLabelRadius)
         size = kMinLabelRadius;
     if (kMaxShareOfHeight * at.height < size)
@@ -239,7 +238,7 @@ void SelectionFrame::Update()
     Projection at;
     if (!Project(*ship, at))
         return;
-    float size = Settle(m_placement, at, true);
+    float size = SettlePlacement(m_placement, at.x, at.y, at.edgeX, true);
     if (size < s_minimumSize)
         size = s_minimumSize;
     if (at.height < 2.0f * size)

@@ -33,6 +33,11 @@ struct OverlayPlacement
     float lastSize = 0.0f;
 };
 
+// The projected radius (|edgeX - x|) after the dead bands: the place (x, y) moves only when it
+// moved by more than a pixel (the label's band is open, the frame's closed), and the radius only
+// when it changed by more than a pixel.
+float SettlePlacement(OverlayPlacement& placement, float& x, float& y, float edgeX, bool closedBand);
+
 class ObjectHoverLabel
 {
 public:

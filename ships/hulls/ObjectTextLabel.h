@@ -22,11 +22,13 @@ public:
     explicit ObjectTextLabel(ShipCarcass* ship);
     ~ObjectTextLabel() override;
 
+    using PlaneSymbol::GetSize;
     using PlaneSymbol::SetPosition;
     using PlaneSymbol::SetSize;
     using SceneObject::Render;
     // The frame's side in pixels.
     void SetSize(float size) { m_size = size; }
+    float GetSize() const { return m_size; }
     // Lays the frame, the texts and the bars out around the pixel point.
     void PlaceAt(float x, float y);
     // Draws the frame at the ship's projected position at t; without a ship or a parent, while
