@@ -5,6 +5,7 @@
 
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
+#include "ai/WingmanStrategies.h"
 #include "core/Console.h"
 #include "forces/ShipFlight.h"
 #include "pilots/GamePilot.h"
@@ -92,6 +93,10 @@ TEST_F(FlightRunTest, AFlightFollowsItsLeaderToThePointItWasSent)
         Vector3 place;
         Vector3 velocity;
         flight->WhereIsMyPosition(ships[i], &place, &velocity);
+        const PilotAI& ai = *ships[i]->GetPilot()->GetAI();
+        ASSERT_EQ(ai.GetStrategyClassID(), 113);
+        const Task* task = static_cast<const ActLikeMe*>(ai.GetCurrentStrategy())->GetCurrentTask();
+        EXPECT_EQ(task != nullptr ? task->GetClassID().GetID() : -1, 132) << "it follows its leader";
         EXPECT_LE((ships[i]->GetPosition() - place).Length(), 2.0f * ships[i]->GetSize()) << pilots[i];
     }
 
