@@ -1,0 +1,128 @@
+#pragma once
+// The controls of groups and teams. A group's AI control (kind 8, primary)
+// keeps the list of flights the group's ships and radars can see: it is marked
+// dirty every "GroupVisibleUpdatePeriod" seconds of game time (and the change
+// posted as MSG_VISIBLE_CHANGED) and rebuilt by the next question about it;
+// every "GroupVisibleListCheckTime" seconds dead entries are purged. It owns
+// the radars registered with the group, by radar id. The group's UI control
+// (9), the team's AI control (10, which holds the team's colour) and the
+// team's UI control (11) do nothing else.
+//
+// Record of the group's AI control (32-bit little-endian): separator
+// 0x0ABCDEF0; visibility timer, dirty flag, purge timer; separator; the count
+// of visible flights and each flight's UniqID (0 for an empty entry);
+// separator; the count of radars and per radar its id and the radar with its
+// class id; separator.
+
+#include "core/Color.h"
+#include "core/GameObjectRef.h"
+#include "core/IndexedList.h"
+#include "core/StoredVariables.h"
+#include "core/VarStruct.h"
+#include "forces/Control.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class BaseCarcass;
+class MapRadarInterface;
+class ShipFlight;
+class ShipGroup;
+
+class GroupAIControl final : public ForceControl, public VarStruct
+{
+public:
+    static constexpr int32_t kKind = 8;
+    using Radars = std::map<int32_t, std::unique_ptr<MapRadarInterface>>;
+
+    // Dirty, both timers 0, no radars.
+    GroupAIControl();
+    ~GroupAIControl() override;
+
+    int32_t GetKind() const override { return kKind; }
+    int IsKind(const int32_t& kind) const override
+    {
+        return kind == kKind || kind == ForceControl::kKind ? 1 : 0;
+    }
+
+    // The timers: marks the list dirty after its period (posting MSG_VISIBLE_CHANGED to the
+    // owner) and purges dead entries after the check time.
+    void Update(float dt);
+    // The list, rebuilt first when dirty.
+    const IndexedList<GameObjectRef>& GetVisibleList();
+    // True when the object is a listed flight, or a ship whose flight is listed.
+    bool SeesObject(GameObject* object);
+    // Clears the list given and appends every live visible flight.
+    void CollectVisible(IndexedList<ShipFlight>& list);
+    bool IsDirty() const { return m_dirty.Get(); }
+    void SetDirty() { m_dirty.Set(true); }
+
+    // Stores the radar under a new id from the game objects' id counter and answers the id.
+    int32_t RegisterRadar(std::unique_ptr<MapRadarInterface> radar);
+    // Deletes the radar of that id; nothing for an unknown id.
+    void UnregisterRadar(int32_t id);
+    void ClearRadars();
+    const Radars& GetRadars() const { return m_radars; }
+
+    bool Save(StreamOut& out) override;
+    // Refused (false) at a wrong separator with what was read kept; false for a count the bytes
+    // cannot hold and for a radar of another class (not stored).
+    bool Load(StreamIn& in) override;
+
+private:
+    ShipGroup* GetGroup() const;
+    void Rebuild();
+    // Appends the flight of every ship in the list that is not listed yet.
+    void AddFlightsOf(IndexedList<BaseCarcass>& objects);
+    void Purge();
+    void ReleaseVisible();
+
+    IndexedList<GameObjectRef> m_visible; // owned references
+    StoredFloat m_visibilityTimer{0.0f};
+    StoredBool m_dirty{true};
+    StoredFloat m_purgeTimer{0.0f};
+    Radars m_radars;
+};
+
+class GroupUIControl final : public ForceControl, public VarStruct
+{
+public:
+    static constexpr int32_t kKind = 9;
+
+    int32_t GetKind() const override { return kKind; }
+    int IsKind(const int32_t& kind) const override
+    {
+        return kind == kKind || kind == ForceControl::kKind ? 1 : 0;
+    }
+};
+
+class TeamAIControl final : public ForceControl, public VarStruct
+{
+public:
+    static constexpr int32_t kKind = 10;
+
+    TeamAIControl();
+
+    int32_t GetKind() const override { return kKind; }
+    int IsKind(const int32_t& kind) const override
+    {
+        return kind == kKind || kind == ForceControl::kKind ? 1 : 0;
+    }
+    const Color& GetColor() const { return m_color.Get(); }
+
+private:
+    StoredColor m_color{Color(1.0f, 1.0f, 1.0f, 1.0f)};
+};
+
+class TeamUIControl final : public ForceControl, public VarStruct
+{
+public:
+    static constexpr int32_t kKind = 11;
+
+    int32_t GetKind() const override { return kKind; }
+    int IsKind(const int32_t& kind) const override
+    {
+        return kind == kKind || kind == ForceControl::kKind ? 1 : 0;
+    }
+};
