@@ -49,6 +49,11 @@ bool StreamIn::ReadInt32(int32_t& value)
     return true;
 }
 
+bool StreamIn::ReadCount(int32_t& count, int64_t minBytesEach)
+{
+    return ReadInt32(count) && count >= 0 && count <= BytesLeft() / minBytesEach;
+}
+
 bool StreamIn::ReadUInt32(uint32_t& value)
 {
     return ReadWord(*this, value);

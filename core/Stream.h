@@ -29,6 +29,10 @@ public:
     bool ReadInt32(int32_t& value);
     // Reads an unsigned 32-bit value; false (value untouched) when the read fails.
     bool ReadUInt32(uint32_t& value);
+    // Reads a signed 32-bit count of entries that take at least minBytesEach bytes each; false
+    // when it cannot be read, is negative or more than the bytes left can hold, so nothing is
+    // allocated for a count the stream cannot back.
+    bool ReadCount(int32_t& count, int64_t minBytesEach);
     // Reads an IEEE single; false (value untouched) when the read fails.
     bool ReadFloat(float& value);
     // Reads a 32-bit flag (non-zero is true); false (value untouched) when the read fails.

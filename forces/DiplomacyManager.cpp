@@ -1,6 +1,12 @@
 #include "forces/DiplomacyManager.h"
 
+#include "ai/AIParameters.h"
 #include "core/Stream.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "game/Root.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/CollisionManager.h"
 #include "forces/WellKnownNames.h"
 
 #include <utility>
@@ -12,18 +18,6 @@ namespace
 // is allocated.
 constexpr int64_t kMinEntryBytes = 8;
 constexpr int64_t kMinRecordBytes = 8;
-
-bool ReadCount(StreamIn& in, int64_t minBytes, int32_t& count)
-{
-    return in.ReadInt32(count) && count >= 0 && count <= in.BytesLeft() / minBytes;
-}
-
-// The team of the group of that name. Groups are not built yet, so no name belongs to a group
-// and every group's team is the empty name.
-HashString TeamNameOfGroup(const HashString&)
-{
-    return HashString();
-}
 } // namespace
 
 Color GetRelationValueColor(int32_t relation)
@@ -90,7 +84,7 @@ bool RelationRecord::Load(StreamIn& in)
 {
     String side;
     int32_t count = 0;
-    if (!VarStruct::Load(in) || !in.ReadString(side) || !ReadCount(in, kMinEntryBytes, count))
+    if (!VarStruct::Load(in) || !in.ReadString(side) || !in.ReadCount(count, kMinEntryBytes))
         return false;
     m_side = HashString(side);
     m_entries.SetSize(count);
@@ -149,7 +143,7 @@ int32_t DiplomacyManager::GetRelation(const HashString& a, const HashString& b)
         return kRelationFriend;
     if (const RelationRecord* record = Find(m_groups, a); record != nullptr && record->Has(b))
         return record->Get(b);
-    const int32_t derived = GetTeamRelation(TeamNameOfGroup(a), TeamNameOfGroup(b));
+    const int32_t derived = GetTeamRelation(ShipGroup::GetTeamNameOfGroup(a), ShipGroup::GetTeamNameOfGroup(b));
     SetRelation(a, b, &derived, true);
     return derived;
 }
@@ -182,8 +176,48 @@ Color DiplomacyManager::GetRelationColor(const HashString& group) const
     if (const RelationRecord* record = Find(m_groups, playerGroup); record != nullptr && record->Has(group))
         return GetRelationValueColor(record->Get(group));
     if (const RelationRecord* record = Find(m_teams, GetPlayerTeamName()))
-        return GetRelationValueColor(record->Get(TeamNameOfGroup(group)));
+        return GetRelationValueColor(record->Get(ShipGroup::GetTeamNameOfGroup(group)));
     return GetRelationValueColor(kRelationNeutral);
+}
+
+bool DiplomacyManager::IsPlayerShip(ShipCarcass* ship)
+{
+    ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+    return flight != nullptr && !GetPlayerTeamName().IsEmpty() && flight->GetTeamName() == GetPlayerTeamName();
+}
+
+int DiplomacyManager::KeepEnemies(IndexedList<BaseCarcass>& list, const HashString& group)
+{
+    if (group.IsEmpty())
+        return 0;
+    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+    {
+        ShipCarcass* ship = RTTI_cast<ShipCarcass>(list.GetItem(i));
+        if (ship == nullptr || GetRelation(group, ship->GetGroupName()) != kRelationWar)
+            list.RemoveAt(i);
+    }
+    return 1;
+}
+
+void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString& victim,
+                                        const HashString& aggressor)
+{
+    CollisionManager* collision = Root::GetCollisionManager();
+    if (collision == nullptr || g_AIParameters == nullptr)
+        return;
+    IndexedList<BaseCarcass> near;
+    collision->GetCarcassesInSphere(near, g_AIParameters->m_distanceToReportAggressiveBehaviour, centre);
+    const int32_t war = kRelationWar;
+    for (auto it = near.Begin(); it != near.End(); ++it)
+    {
+        ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
+        if (ship == nullptr)
+            continue;
+        const HashString group = ship->GetGroupName();
+        // A ship without a group has no relations to change.
+        if (!group.IsEmpty() && !(group == victim) && !(group == aggressor) && GetRelation(group, victim) == kRelationFriend)
+            SetRelation(group, aggressor, &war, true);
+    }
 }
 
 void DiplomacyManager::Clear()
@@ -203,7 +237,7 @@ bool DiplomacyManager::SaveRecords(Records& records, StreamOut& out)
 bool DiplomacyManager::LoadRecords(Records& records, StreamIn& in)
 {
     int32_t count = 0;
-    if (!ReadCount(in, kMinRecordBytes, count))
+    if (!in.ReadCount(count, kMinRecordBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

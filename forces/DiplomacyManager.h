@@ -19,8 +19,11 @@
 
 #include <cstdint>
 
+class BaseCarcass;
+class ShipCarcass;
 class StreamIn;
 class StreamOut;
+struct Vector3;
 
 enum Relation : int32_t
 {
@@ -79,6 +82,14 @@ public:
     void SetTeamRelation(const HashString& a, const HashString& b, const int32_t* value, bool mirror);
     // The colour of the group's relation to the player from the stored values only.
     Color GetRelationColor(const HashString& group) const;
+    // The ship's flight belongs to a group of the player's team.
+    static bool IsPlayerShip(ShipCarcass* ship);
+    // Keeps in the list only the ships whose group the named group is at war with; 0 (the list
+    // unchanged) for the empty name, else 1.
+    int KeepEnemies(IndexedList<BaseCarcass>& list, const HashString& group);
+    // Every ship near the centre whose group is a friend of the victim's (and neither the victim's
+    // nor the aggressor's) goes to war with the aggressor.
+    void ReportAggression(const Vector3& centre, const HashString& victim, const HashString& aggressor);
     // Deletes every team and group record.
     void Clear();
 

@@ -88,6 +88,8 @@ public:
     int32_t GetGroupCount() const { return m_groups.GetCount(); }
     // The first live group, or null.
     ShipGroup* GetFirstGroup();
+    // Drops the entry of a group that is being deleted, without telling it.
+    void ForgetGroup(const ShipGroup* group);
 
     TeamAIControl* GetAIControl() const;
     TeamUIControl* GetUIControl() const;
@@ -107,6 +109,10 @@ private:
     void DropControls();
     // Drops the references to dead groups.
     void PurgeGroups();
+    // Lets go of every group without killing it (a load replaces them).
+    void ReleaseGroups();
+    // Some team has a group of that name.
+    bool IsGroupNameUsed(const HashString& name);
 
     IndexedList<GameObjectRef> m_groups; // owned references
 };

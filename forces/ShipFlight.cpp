@@ -8,7 +8,10 @@
 #include "core/Stream.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "forces/DiplomacyManager.h"
 #include "forces/FlightControls.h"
+#include "forces/GameTeam.h"
+#include "forces/ShipGroup.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
 #include "game/Root.h"
@@ -47,12 +50,6 @@ bool HolderHasPilot(PilotHolder* holder)
 {
     return holder->GetPilot() != nullptr;
 }
-
-// A count read from a stream, refused when the bytes left cannot hold that many members.
-bool ReadMemberCount(StreamIn& in, int32_t& count)
-{
-    return in.ReadInt32(count) && count >= 0 && count <= in.BytesLeft() / kMinHolderBytes;
-}
 } // namespace
 
 Color GetFlightColor(int32_t colorIndex)
@@ -87,6 +84,8 @@ ShipFlight::~ShipFlight()
     else
         DeleteHolders();
     DropControls();
+    if (ShipGroup* group = RTTI_cast<ShipGroup>(m_group.Peek()))
+        group->ForgetFlight(this);
 }
 
 const ClassID& ShipFlight::GetStaticClassID()
@@ -352,11 +351,20 @@ void ShipFlight::RemoveDeadMembers()
 
 void ShipFlight::Disband()
 {
-    if (GetShipCount() < 1)
-        return;
-    // Each ship goes to a new flight of the group; groups come with the next layer of the forces,
-    // and until then a flight has none to ask.
-    LogError("ShipFlight::Disband() - flight %s has no group, its ships stay\n", GetFullName().c_str());
+    ShipGroup* group = GetGroup();
+    while (group != nullptr && GetShipCount() >= 1)
+    {
+        ShipCarcass* ship = nullptr;
+        for (int32_t i = m_members.GetCount() - 1; i >= 0 && ship == nullptr; --i)
+            ship = m_members.GetItem(i)->GetShip();
+        if (ship == nullptr)
+        {
+            LogError("Flight %s contains NULL pointer as flight->LastShip()", GetFullName().c_str());
+            return;
+        }
+        RemoveShip(ship);
+        group->GetOrCreateFlight(HashString())->AddShip(ship);
+    }
 }
 
 void ShipFlight::ElectLeader()
@@ -412,26 +420,31 @@ void ShipFlight::SetLeaderByShip(ShipCarcass* ship)
 
 ShipGroup* ShipFlight::GetGroup()
 {
-    // Groups come with the next layer of the forces; until then no flight has one.
-    return nullptr;
+    return RTTI_cast<ShipGroup>(m_group.Get());
+}
+
+ShipFlight* ShipFlight::FindByUID(UniqID id)
+{
+    return RTTI_cast<ShipFlight>(FindGameObjectByUID(id));
 }
 
 HashString ShipFlight::GetTeamName()
 {
-    // A group's team names the flight's side; no flight has a group yet.
-    return HashString();
+    ShipGroup* group = GetGroup();
+    return group != nullptr ? group->GetTeamName() : HashString();
 }
 
 Color ShipFlight::GetGroupColor()
 {
-    return Color(1.0f, 1.0f, 1.0f, 1.0f);
+    ShipGroup* group = GetGroup();
+    return group != nullptr ? group->GetTeamColor() : Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 Color ShipFlight::GetRelationColor()
 {
-    // The diplomacy colours the relation of the flight's group to the player; without a group
-    // the flight is white.
-    return Color(1.0f, 1.0f, 1.0f, 1.0f);
+    ShipGroup* group = GetGroup();
+    DiplomacyManager* diplomacy = group != nullptr ? Root::GetDiplomacyManager() : nullptr;
+    return diplomacy != nullptr ? diplomacy->GetRelationColor(group->GetName()) : Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 Color ShipFlight::GetColor() const
@@ -823,7 +836,7 @@ bool ShipFlight::LoadState(StreamIn& in)
     bool ok = m_group.Load(in);
     ok = in.ReadInt32(m_cloakFlag) && ok;
     int32_t count = 0;
-    if (!ReadMemberCount(in, count))
+    if (!in.ReadCount(count, kMinHolderBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -856,7 +869,7 @@ bool ShipFlight::MinimalLoadState(StreamIn& in)
     DeleteHolders();
     bool ok = m_group.Load(in);
     int32_t count = 0;
-    if (!ReadMemberCount(in, count))
+    if (!in.ReadCount(count, kMinHolderBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

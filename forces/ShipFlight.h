@@ -9,8 +9,8 @@
 //
 // Its receiver is kind 3 (a team's is too). Its primary control is the
 // FlightAIControl (orders, formation), its secondary the FlightUIControl
-// (selection). Messages climb from the flight to its group, which the next
-// layer of the forces brings; without one the climb ends at the flight.
+// (selection). Messages climb from the flight to its group and on to the
+// group's team; without a group the climb ends at the flight.
 //
 // Stored variables, in save order after the id: colour index, has leader,
 // ambush flag, flags (bit 0 members changed, bit 1 change reported once, bit 2
@@ -100,9 +100,13 @@ public:
         return 1;
     }
     int32_t GetCloakFlag() const { return m_cloakFlag; }
+    // Lets go of the group without telling it (the group is letting go of its flights).
+    void ForgetGroup() { m_group.Release(); }
 
     // Lookups.
     ShipGroup* GetGroup();
+    // The live flight of that id, or null.
+    static ShipFlight* FindByUID(UniqID id);
     HashString GetTeamName();
     Color GetGroupColor();
     Color GetRelationColor();

@@ -150,6 +150,8 @@ public:
     void MoveToTrash() override;
     // Lets go of the team without telling it (the team is detaching its groups).
     void ForgetTeam() { m_team.Release(); }
+    // Drops the entry of a flight that is being deleted, without telling it.
+    void ForgetFlight(const ShipFlight* flight);
     // The console dump of the group and its flights.
     void Dump();
 

@@ -180,6 +180,9 @@ public:
     bool IsExpired() const { return m_timeLeft <= 0.0f; }
     // Counts the time left down, below 0 too.
     virtual void Update(float dt) { m_timeLeft -= dt; }
+    // The damage a ship of the holder's group takes through this effect; unchanged here (the
+    // Lucky effect may nullify it).
+    virtual float FilterDamage(float damage) { return damage; }
 
     float GetDuration() const { return m_duration; }
     float GetTimeLeft() const { return m_timeLeft; }

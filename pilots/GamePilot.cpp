@@ -5,7 +5,11 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/WellKnownNames.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITexture.h"
@@ -141,6 +145,25 @@ ShipGroup* GamePilot::GetGroup()
     return flight != nullptr ? flight->GetGroup() : nullptr;
 }
 
+GameTeam* GamePilot::GetTeam()
+{
+    ShipGroup* group = GetGroup();
+    return group != nullptr ? group->GetTeam() : nullptr;
+}
+
+HashString GamePilot::GetSide()
+{
+    GameTeam* team = GetTeam();
+    return team != nullptr ? team->GetName() : HashString();
+}
+
+int32_t GamePilot::GetRelationToPlayerGroup()
+{
+    ShipGroup* group = GetGroup();
+    DiplomacyManager* diplomacy = group != nullptr ? Root::GetDiplomacyManager() : nullptr;
+    return diplomacy != nullptr ? diplomacy->GetRelation(group->GetName(), GetPlayerGroupName()) : 0;
+}
+
 void GamePilot::LeaveFlight()
 {
     GameObject* held = m_flight.Peek();
@@ -224,14 +247,20 @@ int32_t GamePilot::GetLocationState()
     return m_locationState;
 }
 
-float GamePilot::GetPiloting() const
+float GamePilot::AddGroupInspireBonus(float skill)
 {
-    return BaseSkill(*this, &SkillCalculator::Piloting);
+    ShipGroup* group = GetGroup();
+    return group != nullptr ? group->AddInspireBonus(skill) : skill;
 }
 
-float GamePilot::GetGunnery() const
+float GamePilot::GetPiloting()
 {
-    return BaseSkill(*this, &SkillCalculator::Guns);
+    return AddGroupInspireBonus(BaseSkill(*this, &SkillCalculator::Piloting));
+}
+
+float GamePilot::GetGunnery()
+{
+    return AddGroupInspireBonus(BaseSkill(*this, &SkillCalculator::Guns));
 }
 
 float GamePilot::GetMissiles() const
@@ -265,9 +294,11 @@ void GamePilot::OnEnemyKilled(GameObject* victim, bool killer, float amount)
 
 bool GamePilot::IsFearless()
 {
-    // A group's Inspire effect makes its pilots fearless once groups hold effects.
-    if (GetGroup() == nullptr)
+    ShipGroup* group = GetGroup();
+    if (group == nullptr)
         return false;
+    if (group->IsFearless())
+        return true;
     ScriptParam call("PilotIsFearless", 1, 1);
     call.PushHandle(kScriptClass, GetUniqID());
     call.Execute();

@@ -59,8 +59,8 @@ public:
     // Also copies the name into the variable the perk hooks are named after.
     void SetName(const char* name) override;
 
-    // Ship, flight and side. No groups or teams exist yet: a pilot's flight has no group, so the
-    // pilot is on no side and stands in relation 0 to the player's group.
+    // Ship, flight and side: the pilot's group is its flight's, its team the group's, and its side
+    // that team's name.
     ShipCarcass* GetShip();
     // The live flight, or null.
     ShipFlight* GetFlight();
@@ -70,9 +70,11 @@ public:
     // letting go of its member.
     void ForgetFlight(const ShipFlight* flight);
     ShipGroup* GetGroup();
-    GameTeam* GetTeam() { return nullptr; }
-    HashString GetSide() { return HashString(); }
-    int32_t GetRelationToPlayerGroup() { return 0; }
+    GameTeam* GetTeam();
+    // The team's name, or the empty name.
+    HashString GetSide();
+    // The relation of the group towards the player's group; 0 without a group.
+    int32_t GetRelationToPlayerGroup();
     // Binds the pilot to the ship (null: to none); the location is recomputed when next asked.
     void SetShip(ShipCarcass* ship);
     // Lets go of the ship when it is this pilot's, without telling it: the ship's own part of
@@ -95,8 +97,9 @@ public:
     int32_t GetLocationState();
 
     // The effective skills: the calculator's base values (0, logged, without the pilot manager).
-    float GetPiloting() const;
-    float GetGunnery() const;
+    // The piloting and guns skills gain 5 while the pilot's group holds an Inspire effect.
+    float GetPiloting();
+    float GetGunnery();
     float GetMissiles() const;
     float GetElectronicsOperation() const;
 
@@ -116,7 +119,8 @@ public:
     void GainExperience(float amount);
     // With a victim: a kill when this pilot's ship made it, and the experience in every case.
     void OnEnemyKilled(GameObject* victim, bool killer, float amount);
-    // Never without a group; else the script's "PilotIsFearless".
+    // Never without a group; always while the group holds an Inspire effect; else the script's
+    // "PilotIsFearless".
     bool IsFearless();
 
     // The sign picture: the first texture, coordinate file and cell of the GUI's description of
@@ -182,6 +186,8 @@ public:
     void MoveToTrash() override;
 
 private:
+    // The skill with the group's Inspire bonus.
+    float AddGroupInspireBonus(float skill);
     // Lets go of the ship, dead or alive, and makes it let go of this pilot.
     void UnbindShip();
     // Detaches and deletes the AI.

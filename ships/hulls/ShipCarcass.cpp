@@ -2,7 +2,9 @@
 
 #include "ships/hulls/ShipCarcass.h"
 
+#include "forces/DiplomacyManager.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 
 #include "ai/AIParameters.h"
 #include "core/ClassRegistry.h"
@@ -234,6 +236,19 @@ ShipFlight* ShipCarcass::GetFlight() const
     return pilot != nullptr ? pilot->GetFlight() : nullptr;
 }
 
+HashString ShipCarcass::GetSide() const
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetSide() : HashString();
+}
+
+HashString ShipCarcass::GetGroupName() const
+{
+    GamePilot* pilot = GetPilot();
+    ShipGroup* group = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    return group != nullptr ? group->GetName() : HashString();
+}
+
 UniqID ShipCarcass::GetPilotUniqID() const
 {
     const GamePilot* pilot = GetPilot();
@@ -416,24 +431,49 @@ int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list)
     return 1;
 }
 
-int ShipCarcass::CollectGroupShipsInRadius(IndexedList<BaseCarcass>& /*list*/, float /*radius*/)
+int ShipCarcass::CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
 {
-    // A ship reaches its group through its pilot's flight; without one there is nothing to collect.
+    // The ships of the flights the pilot's group sees, within the radius (all of them for 0).
     ShipFlight* flight = GetFlight();
-    return flight != nullptr && flight->GetGroup() != nullptr ? 1 : 0;
+    ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr;
+    if (group == nullptr)
+        return 0;
+    list.Clear();
+    IndexedList<ShipFlight> visible;
+    group->CollectVisible(visible);
+    const float radiusSquared = radius * radius;
+    for (auto it = visible.Begin(); it != visible.End(); ++it)
+    {
+        for (auto member = (*it)->ShipsBegin(); member != (*it)->ShipsEnd(); ++member)
+        {
+            ShipCarcass* ship = (*member)->GetShip();
+            if (radius == 0.0f || (ship->GetPosition() - GetPosition()).LengthSq() <= radiusSquared)
+                list.Append(ship);
+        }
+    }
+    return 1;
 }
 
 int ShipCarcass::CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
 {
-    return CollectGroupShipsInRadius(list, radius);
+    if (CollectGroupShipsInRadius(list, radius) == 0)
+        return 0;
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager())
+        diplomacy->KeepEnemies(list, GetGroupName());
+    return 1;
 }
 
-bool ShipCarcass::IsGroupMemberInRange(ShipCarcass* other, float /*radius*/)
+bool ShipCarcass::IsGroupMemberInRange(ShipCarcass* other, float radius)
 {
-    // False when either ship is missing or inactive, or this ship's flight has no group.
     ShipFlight* flight = GetFlight();
-    return other != nullptr && IsActive() && other->IsActive() && flight != nullptr &&
-           flight->GetGroup() != nullptr;
+    ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr;
+    if (other == nullptr || !IsActive() || !other->IsActive() || group == nullptr ||
+        GetPilot()->GetLocationState() == GamePilot::kLocationInBase)
+        return false;
+    if (radius != 0.0f && (other->GetPosition() - GetPosition()).LengthSq() > radius * radius)
+        return false;
+    // A ship without a flight counts; else it is one of the ships of the flights the group sees.
+    return other->GetFlight() == nullptr || group->SeesObject(other);
 }
 
 void ShipCarcass::Update(float dt)

@@ -96,6 +96,10 @@ public:
     GamePilot* GetPilot() const;
     // The live pilot's flight, or null.
     ShipFlight* GetFlight() const;
+    // The pilot's side (its team's name), or the empty name.
+    HashString GetSide() const;
+    // The name of the pilot's group, or the empty name.
+    HashString GetGroupName() const;
     // The pilot's id, 0 without a live pilot.
     UniqID GetPilotUniqID() const;
     // Unbinds the current pilot, then binds the new one (null: none), taking it off its other ship
@@ -261,7 +265,6 @@ private:
     // The repair and cloak switches share one shader slot.
     int SetShaderEffect(bool on, bool repair);
     void SwitchEffects(bool on);
-    bool IsPlayerShip() const { return false; }
 
     StoredFloat m_maxEnergy{0.0f};
     StoredFloat m_baseEnergyRestore{0.0f};

@@ -15,6 +15,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
@@ -65,7 +66,11 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
         ForEachModuleOf<LaserDissipatorModule>([&amount](LaserDissipatorModule& dissipator)
                                                { amount *= dissipator.GetDamageFactor(); });
     }
-    // The group's damage filter joins with the forces.
+    if (GamePilot* pilot = GetPilot())
+    {
+        if (ShipGroup* group = pilot->GetGroup())
+            amount = group->ApplyLucky(amount);
+    }
     if (GetPilot() != nullptr)
     {
         ScriptParam call("ReduceDamageIfPilotIsHardToKill", 2, 1);

@@ -282,14 +282,13 @@ TEST_F(FlightMembersTest, DeadPilotsLeaveAndKillAllTakesShipsAndPilots)
     EXPECT_TRUE(wing->IsDead());
 }
 
-TEST_F(FlightMembersTest, DisbandWithoutAGroupMovesNothingAndSaysSo)
+TEST_F(FlightMembersTest, DisbandWithoutAGroupMovesNothing)
 {
     ShipFlight* flight = NewFlight();
     flight->AddShip(Ship("lead"));
     flight->AddShip(Ship("wing"));
     flight->Disband();
     EXPECT_EQ(flight->GetShipCount(), 2);
-    EXPECT_NE(m_folder.ReadFile("LOGfile.txt").find("flight Alpha has no group"), std::string::npos);
 }
 
 TEST_F(FlightMembersTest, AFlightAndItsPilotsMayGoInEitherOrder)

@@ -266,7 +266,7 @@ double AskEveryTick(const std::vector<ShipCarcass*>& ships, bool skills)
         for (ShipCarcass* ship : ships)
         {
             float sum = ship->GetMaxSpeed() + ship->GetSteeringPower() + ship->GetEnergyRestore();
-            if (const GamePilot* pilot = skills ? ship->GetPilot() : nullptr)
+            if (GamePilot* pilot = skills ? ship->GetPilot() : nullptr)
                 sum += pilot->GetPiloting() + pilot->GetGunnery() + pilot->GetMissiles() +
                        pilot->GetElectronicsOperation();
             g_answers = sum;

@@ -1,0 +1,253 @@
+#include "forces/GroupControls.h"
+
+#include "ai/AIParameters.h"
+#include "core/Serializable.h"
+#include "core/Stream.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "interface/MapRadarInterface.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <utility>
+
+namespace
+{
+// The fewest bytes a visible flight (its UniqID) and a radar (its id and class id) take.
+constexpr int64_t kMinVisibleBytes = 4;
+constexpr int64_t kMinRadarBytes = 8;
+
+bool ReadSeparatorWord(StreamIn& in)
+{
+    uint32_t word = 0;
+    return in.ReadUInt32(word) && word == Serializable::kSeparator;
+}
+
+// The flight of the object: a flight itself, or a ship's; null for anything else.
+ShipFlight* FlightOfObject(GameObject* object)
+{
+    if (ShipCarcass* ship = RTTI_cast<ShipCarcass>(object))
+        return ship->GetFlight();
+    return RTTI_cast<ShipFlight>(object);
+}
+} // namespace
+
+// GroupAIControl.
+
+GroupAIControl::GroupAIControl()
+{
+    AddVariable(m_visibilityTimer, "");
+    AddVariable(m_dirty, "");
+    AddVariable(m_purgeTimer, "");
+}
+
+GroupAIControl::~GroupAIControl()
+{
+    ReleaseVisible();
+}
+
+ShipGroup* GroupAIControl::GetGroup() const
+{
+    return static_cast<ShipGroup*>(GetOwner());
+}
+
+void GroupAIControl::ReleaseVisible()
+{
+    m_visible.DeleteAllRefs();
+}
+
+void GroupAIControl::Update(float dt)
+{
+    const AIParameters* parameters = g_AIParameters;
+    const float period = parameters != nullptr ? parameters->m_groupVisibleUpdatePeriod : 0.5f;
+    const float checkTime = parameters != nullptr ? parameters->m_groupVisibleListCheckTime : 1.0f;
+    if (!m_dirty.Get())
+    {
+        m_visibilityTimer.Set(m_visibilityTimer.Get() + dt);
+        if (m_visibilityTimer.Get() >= period)
+        {
+            m_visibilityTimer.Set(0.0f);
+            m_dirty.Set(true);
+            if (ControlPair* owner = GetOwner())
+            {
+                ForceMessage message(ForceMessage::MSG_VISIBLE_CHANGED);
+                owner->ProcessMessage(&message);
+            }
+        }
+    }
+    m_purgeTimer.Set(m_purgeTimer.Get() + dt);
+    if (m_purgeTimer.Get() >= checkTime)
+    {
+        m_purgeTimer.Set(0.0f);
+        Purge();
+    }
+}
+
+void GroupAIControl::Purge()
+{
+    for (int32_t i = m_visible.GetCount() - 1; i >= 0; --i)
+    {
+        if (m_visible.GetItem(i)->Get() == nullptr)
+            delete m_visible.RemoveAt(i);
+    }
+}
+
+void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects)
+{
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+    {
+        ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
+        ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+        if (flight == nullptr)
+            continue;
+        bool listed = false;
+        for (auto entry = m_visible.Begin(); !listed && entry != m_visible.End(); ++entry)
+            listed = (*entry)->Peek() == flight;
+        if (!listed)
+            m_visible.Append(new GameObjectRef(flight));
+    }
+}
+
+void GroupAIControl::Rebuild()
+{
+    m_dirty.Set(false);
+    m_purgeTimer.Set(0.0f);
+    ReleaseVisible();
+    IndexedList<BaseCarcass> seen;
+    if (ShipGroup* group = GetGroup())
+    {
+        for (auto it = group->FlightsBegin(); it != group->FlightsEnd(); ++it)
+        {
+            GameObject* object = (*it)->Peek();
+            if (object == nullptr || object->IsDead())
+                continue;
+            auto* flight = static_cast<ShipFlight*>(object);
+            for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
+            {
+                seen.Clear();
+                (*member)->GetShip()->FilterVisibleShips(seen);
+                AddFlightsOf(seen);
+            }
+        }
+    }
+    for (auto& [id, radar] : m_radars)
+    {
+        seen.Clear();
+        radar->CollectDetected(seen);
+        AddFlightsOf(seen);
+    }
+}
+
+const IndexedList<GameObjectRef>& GroupAIControl::GetVisibleList()
+{
+    if (m_dirty.Get())
+        Rebuild();
+    return m_visible;
+}
+
+bool GroupAIControl::SeesObject(GameObject* object)
+{
+    // A ship is seen when its flight is: the list holds flights.
+    ShipFlight* flight = FlightOfObject(object);
+    if (flight == nullptr)
+        return false;
+    const IndexedList<GameObjectRef>& visible = GetVisibleList();
+    for (auto it = visible.Begin(); it != visible.End(); ++it)
+    {
+        if ((*it)->Get() == flight)
+            return true;
+    }
+    return false;
+}
+
+void GroupAIControl::CollectVisible(IndexedList<ShipFlight>& list)
+{
+    const IndexedList<GameObjectRef>& visible = GetVisibleList();
+    list.Clear();
+    for (auto it = visible.Begin(); it != visible.End(); ++it)
+    {
+        if (GameObject* flight = (*it)->Get())
+            list.Append(static_cast<ShipFlight*>(flight));
+    }
+}
+
+int32_t GroupAIControl::RegisterRadar(std::unique_ptr<MapRadarInterface> radar)
+{
+    // Radar ids come from the game objects' counter, so no radar shares an id with an object.
+    const auto id = static_cast<int32_t>(UniqID::Next().Get());
+    m_radars[id] = std::move(radar);
+    return id;
+}
+
+void GroupAIControl::UnregisterRadar(int32_t id)
+{
+    m_radars.erase(id);
+}
+
+void GroupAIControl::ClearRadars()
+{
+    m_radars.clear();
+}
+
+bool GroupAIControl::Save(StreamOut& out)
+{
+    Serializable::WriteSeparator(out);
+    if (!VarStruct::Save(out))
+        return false;
+    bool ok = Serializable::WriteSeparator(out);
+    Purge();
+    ok = out.WriteInt32(m_visible.GetCount()) && ok;
+    for (auto it = m_visible.Begin(); it != m_visible.End(); ++it)
+        ok = (*it)->Save(out) && ok;
+    ok = Serializable::WriteSeparator(out) && ok;
+    ok = out.WriteInt32(static_cast<int32_t>(m_radars.size())) && ok;
+    for (auto& [id, radar] : m_radars)
+    {
+        ok = out.WriteInt32(id) && ok;
+        ok = Serializable::SaveWithClassID(*radar, out) && ok;
+    }
+    return Serializable::WriteSeparator(out) && ok;
+}
+
+bool GroupAIControl::Load(StreamIn& in)
+{
+    if (!ReadSeparatorWord(in) || !VarStruct::Load(in) || !ReadSeparatorWord(in))
+        return false;
+    int32_t count = 0;
+    if (!in.ReadCount(count, kMinVisibleBytes))
+        return false;
+    ReleaseVisible();
+    bool ok = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* reference = new GameObjectRef();
+        ok = reference->Load(in) && ok;
+        m_visible.Append(reference);
+    }
+    if (!ReadSeparatorWord(in) || !in.ReadCount(count, kMinRadarBytes))
+        return false;
+    // The map owns its radars: those the record replaces are deleted.
+    m_radars.clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        if (!in.ReadInt32(id))
+            return false;
+        std::unique_ptr<SerializableObject> object = Serializable::CreateAndLoad(in);
+        if (object == nullptr)
+            return false;
+        if (!object->IsKindOf(MapRadarInterface::GetStaticClassID()))
+        {
+            ok = false;
+            continue;
+        }
+        m_radars[id].reset(static_cast<MapRadarInterface*>(object.release()));
+    }
+    return ReadSeparatorWord(in) && ok;
+}
+
+// TeamAIControl.
+
+TeamAIControl::TeamAIControl()
+{
+    AddVariable(m_color, "");
+}
