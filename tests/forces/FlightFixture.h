@@ -28,7 +28,7 @@ public:
     const ClassID& GetClassID() const override { return GetStaticClassID(); }
     bool IsKindOf(const ClassID& id) const override
     {
-        return id == GetStaticClassID() || ShipCarcass::IsKindOf(id);
+        return id == GetStaticClassID() || (bigShip && id == ClassID(kBigShipId)) || ShipCarcass::IsKindOf(id);
     }
     bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
     bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
@@ -58,6 +58,9 @@ public:
 
     std::vector<std::unique_ptr<Command>> received;
     float launcherRange = 0.0f;
+    // Answers as a big ship (the carriers' class, not built yet) does.
+    static constexpr int32_t kBigShipId = 5;
+    bool bigShip = false;
 };
 inline const ClassRegistrar kRecordingShipRow(RecordingShip::kId, "RecordingShip", 3);
 inline const ClassFactoryRegistrar kRecordingShipCreator(ClassID(RecordingShip::kId),
