@@ -78,15 +78,16 @@ void GroupAIControl::Update(float dt)
     if (m_purgeTimer.Get() >= checkTime)
     {
         m_purgeTimer.Set(0.0f);
-        Purge();
+        Purge(false);
     }
 }
 
-void GroupAIControl::Purge()
+void GroupAIControl::Purge(bool keepEmpty)
 {
     for (int32_t i = m_visible.GetCount() - 1; i >= 0; --i)
     {
-        if (m_visible.GetItem(i)->Get() == nullptr)
+        const GameObject* flight = m_visible.GetItem(i)->Peek();
+        if (flight == nullptr ? !keepEmpty : flight->IsDead())
             delete m_visible.RemoveAt(i);
     }
 }
@@ -194,7 +195,8 @@ bool GroupAIControl::Save(StreamOut& out)
     if (!VarStruct::Save(out))
         return false;
     bool ok = Serializable::WriteSeparator(out);
-    Purge();
+    // An empty entry (a loaded id of no object) is written as 0.
+    Purge(true);
     ok = out.WriteInt32(m_visible.GetCount()) && ok;
     for (auto it = m_visible.Begin(); it != m_visible.End(); ++it)
         ok = (*it)->Save(out) && ok;

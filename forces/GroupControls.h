@@ -75,7 +75,8 @@ private:
     void Rebuild();
     // Appends the flight of every ship in the list that is not listed yet.
     void AddFlightsOf(IndexedList<BaseCarcass>& objects);
-    void Purge();
+    // Drops the entries of dead flights, and of none unless keepEmpty.
+    void Purge(bool keepEmpty);
     void ReleaseVisible();
 
     IndexedList<GameObjectRef> m_visible; // owned references

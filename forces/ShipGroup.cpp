@@ -68,8 +68,7 @@ ShipGroup::~ShipGroup()
 {
     DeleteAllFlights();
     DropControls();
-    if (GameTeam* team = RTTI_cast<GameTeam>(m_team.Peek()))
-        team->ForgetGroup(this);
+    LeaveTeam();
 }
 
 const ClassID& ShipGroup::GetStaticClassID()
@@ -105,7 +104,15 @@ void ShipGroup::MoveToTrash()
 {
     DeleteAllFlights();
     DropControls();
+    LeaveTeam();
     GameObject::MoveToTrash();
+}
+
+void ShipGroup::LeaveTeam()
+{
+    if (GameTeam* team = RTTI_cast<GameTeam>(m_team.Peek()))
+        team->ForgetGroup(this);
+    m_team.Release();
 }
 
 // Messages.

@@ -146,7 +146,7 @@ public:
     void UpdatePass2(float dt) override { Update(dt); }
     // The effects, the empty flights, the AI control's timers, the changed bits.
     void Update(float dt);
-    // Kills the flights and lets the controls go before going to the trash.
+    // Kills the flights, lets the controls and the team go, then goes to the trash.
     void MoveToTrash() override;
     // Lets go of the team without telling it (the team is detaching its groups).
     void ForgetTeam() { m_team.Release(); }
@@ -160,8 +160,10 @@ private:
     void ClearFlagBits(int32_t bits) { m_flags.Set(ClassID(GetFlags() & ~bits)); }
     // Takes the controls' records out of the variables, then deletes the controls.
     void DropControls();
-    // Deletes every flight reference without touching the flights.
+    // Lets every flight go of the group and drops the references (a load replaces them).
     void ReleaseFlights();
+    // Takes the group out of its team's list and lets go of the team.
+    void LeaveTeam();
     // Lets the flight go of this group and kills it.
     static void KillFlight(ShipFlight* flight);
     // The relation of the ship's group towards this group; -1 when the ship has none.

@@ -87,16 +87,12 @@ protected:
     }
     void TearDown() override
     {
-        for (GameTeam* team : m_teams)
+        for (GameObjectRef& kept : m_kept)
         {
-            if (!team->IsDead())
-                team->Kill();
+            if (GameObject* object = kept.Get())
+                object->Kill();
         }
-        for (ShipGroup* group : m_loose)
-        {
-            if (!group->IsDead())
-                group->Kill();
-        }
+        m_kept.clear();
         m_diplomacy->Clear();
         FlightFixture::TearDown();
     }
@@ -108,9 +104,7 @@ protected:
     // A group of no team, trashed with the fixture.
     ShipGroup* LooseGroup(const char* name)
     {
-        auto* group = new ShipGroup();
-        m_loose.push_back(group);
-        return Named(group, name);
+        return Named(Keep(new ShipGroup()), name);
     }
     template <class Object> static Object* Named(Object* object, const char* name)
     {
@@ -118,10 +112,11 @@ protected:
         object->SetName(name);
         return object;
     }
-    GameTeam* Keep(GameTeam* team)
+    // Held until the fixture trashes it.
+    template <class Object> Object* Keep(Object* object)
     {
-        m_teams.push_back(team);
-        return team;
+        m_kept.emplace_back(object);
+        return object;
     }
     // A flight of the named ships at the positions, in the group.
     ShipFlight* FlightOf(ShipGroup* group, const char* name, std::initializer_list<Vector3> positions)
@@ -151,6 +146,5 @@ protected:
     }
 
     DiplomacyManager* m_diplomacy = nullptr;
-    std::vector<GameTeam*> m_teams;
-    std::vector<ShipGroup*> m_loose;
+    std::vector<GameObjectRef> m_kept;
 };
