@@ -1,0 +1,145 @@
+// The relations between the sides of real groups and teams: the derivation through the groups'
+// teams, the colours by the player's team, the spread of aggression, the filter of enemies and
+// the player's ships.
+#include "GroupFixture.h"
+#include "ai/AIParameters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SidesDiplomacyTest : public GroupFixture
+{
+protected:
+    // The relation stored in a's record towards b, "-" when a has no entry for b.
+    std::string Stored(const char* a, const char* b) const
+    {
+        const RelationRecord* record = m_diplomacy->FindGroupRecord(HashString(a));
+        return record != nullptr && record->Has(HashString(b)) ? std::to_string(record->Get(HashString(b))) : "-";
+    }
+    int32_t Relation(const char* a, const char* b) { return m_diplomacy->GetRelation(HashString(a), HashString(b)); }
+    void SetTeams(const char* a, const char* b, int32_t value, bool mirror)
+    {
+        m_diplomacy->SetTeamRelation(HashString(a), HashString(b), &value, mirror);
+    }
+};
+
+TEST_F(SidesDiplomacyTest, AnUnsetGroupRelationComesFromTheTeamsOnceAndStays)
+{
+    GameTeam* blue = NewTeam("Blue");
+    GameTeam* red = NewTeam("Red");
+    GameTeam* player = NewTeam("Player");
+    blue->GetOrCreateGroup(HashString("b1"));
+    blue->GetOrCreateGroup(HashString("b2"));
+    red->GetOrCreateGroup(HashString("r1"));
+    player->GetOrCreateGroup(HashString("PlayerGroup"));
+
+    // Teams without relations: 0, in the first group's record only.
+    EXPECT_EQ(Relation("b1", "r1"), kRelationNeutral);
+    EXPECT_EQ(Stored("b1", "r1") + Stored("r1", "b1"), "0-");
+    // With the player's group on either side both records hold it.
+    EXPECT_EQ(Relation("r1", "PlayerGroup"), kRelationNeutral);
+    EXPECT_EQ(Stored("r1", "PlayerGroup") + Stored("PlayerGroup", "r1"), "00");
+    EXPECT_EQ(Relation("PlayerGroup", "b2"), kRelationNeutral);
+    EXPECT_EQ(Stored("PlayerGroup", "b2") + Stored("b2", "PlayerGroup"), "00");
+
+    // A later war between the teams leaves what was derived; what was not asked yet follows it.
+    SetTeams("Blue", "Red", kRelationWar, true);
+    EXPECT_EQ(Relation("b1", "r1"), kRelationNeutral);
+    EXPECT_EQ(Relation("b2", "r1"), kRelationWar);
+    EXPECT_EQ(Relation("r1", "b2"), kRelationNeutral);
+    // Two groups of one team are friends, and that is stored.
+    EXPECT_EQ(Relation("b1", "b2"), kRelationFriend);
+    EXPECT_EQ(Stored("b1", "b2"), "2");
+}
+
+TEST_F(SidesDiplomacyTest, ColoursComeFromThePlayersGroupRecordElseThePlayersTeamRecord)
+{
+    NewTeam("Red")->GetOrCreateGroup(HashString("r1"));
+    NewTeam("Grey")->GetOrCreateGroup(HashString("g1"));
+    const Color red(1.0f, 0.0f, 0.0f, 1.0f);
+    const Color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    const Color green(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(m_diplomacy->GetRelationColor(HashString("r1")).ToARGB(), yellow.ToARGB());
+    SetTeams("Player", "Red", kRelationWar, false);
+    SetTeams("Player", "Grey", kRelationFriend, false);
+    EXPECT_EQ(m_diplomacy->GetRelationColor(HashString("r1")).ToARGB(), red.ToARGB());
+    EXPECT_EQ(m_diplomacy->GetRelationColor(HashString("g1")).ToARGB(), green.ToARGB());
+    EXPECT_EQ(m_diplomacy->GetRelationColor(HashString("PlayerGroup")).ToARGB(), green.ToARGB());
+    SetGroupRelation("PlayerGroup", "r1", kRelationNeutral);
+    EXPECT_EQ(m_diplomacy->GetRelationColor(HashString("r1")).ToARGB(), yellow.ToARGB());
+    // Nothing was derived or stored for the colours.
+    EXPECT_EQ(Stored("g1", "PlayerGroup") + Stored("PlayerGroup", "g1"), "--");
+}
+
+TEST_F(SidesDiplomacyTest, AggressionTurnsTheVictimsFriendsNearbyAgainstTheAggressor)
+{
+    g_AIParameters->m_distanceToReportAggressiveBehaviour = 500.0f;
+    GameTeam* blue = NewTeam("Blue");
+    ShipGroup* victim = blue->GetOrCreateGroup(HashString("victim"));
+    ShipGroup* near = blue->GetOrCreateGroup(HashString("near"));
+    ShipGroup* far = blue->GetOrCreateGroup(HashString("far"));
+    ShipGroup* other = NewTeam("Grey")->GetOrCreateGroup(HashString("other"));
+    ShipGroup* aggressor = NewTeam("Red")->GetOrCreateGroup(HashString("aggressor"));
+    ShipGroup* player = NewTeam("Player")->GetOrCreateGroup(HashString("PlayerGroup"));
+    SetGroupRelation("PlayerGroup", "victim", kRelationFriend);
+    FlightOf(victim, "V", {Vector3::kZero});
+    FlightOf(near, "N", {Vector3(300, 0, 0)});
+    FlightOf(far, "F", {Vector3(520, 0, 0)}); // just outside, its size included
+    FlightOf(other, "O", {Vector3(100, 0, 0)});
+    FlightOf(aggressor, "A", {Vector3(50, 0, 0)});
+    m_diplomacy->ReportAggression(Vector3::kZero, HashString("victim"), HashString("aggressor"));
+    EXPECT_EQ(Stored("near", "aggressor") + Stored("aggressor", "near"), "1-");
+    EXPECT_EQ(Stored("far", "aggressor"), "-");
+    EXPECT_EQ(Stored("other", "aggressor"), "-");
+    EXPECT_EQ(Stored("victim", "aggressor") + Stored("aggressor", "victim"), "--");
+
+    // With the player's group as the friend, both ways.
+    FlightOf(player, "P", {Vector3(0, 200, 0)});
+    m_diplomacy->ReportAggression(Vector3::kZero, HashString("victim"), HashString("aggressor"));
+    EXPECT_EQ(Stored("PlayerGroup", "aggressor") + Stored("aggressor", "PlayerGroup"), "11");
+}
+
+TEST_F(SidesDiplomacyTest, KeepEnemiesLeavesOnlyShipsAtWarWithTheGroup)
+{
+    ShipGroup* ours = NewTeam("Blue")->GetOrCreateGroup(HashString("ours"));
+    ShipFlight* war = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("hostile")), "W", {Vector3::kZero});
+    ShipFlight* calm = FlightOf(NewTeam("Grey")->GetOrCreateGroup(HashString("calm")), "C", {Vector3(50, 0, 0)});
+    FlightOf(ours, "Own", {Vector3(100, 0, 0)});
+    SetGroupRelation("ours", "hostile", kRelationWar);
+    BaseCarcass* asteroid = Make(Vector3(0, 300, 0));
+    IndexedList<BaseCarcass> list;
+    for (BaseCarcass* carcass : {static_cast<BaseCarcass*>(war->GetLeaderShip()),
+                                 static_cast<BaseCarcass*>(calm->GetLeaderShip()), asteroid})
+        list.Append(carcass);
+    EXPECT_EQ(m_diplomacy->KeepEnemies(list, HashString()), 0);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(m_diplomacy->KeepEnemies(list, HashString("ours")), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetItem(0), war->GetLeaderShip());
+
+    // A ship's hostile ships: those of the flights its group sees, kept by the same filter.
+    ShipCarcass* own = ours->FindFlight(HashString("Own"))->GetLeaderShip();
+    IndexedList<BaseCarcass> hostile;
+    EXPECT_EQ(own->CollectHostileShipsInRadius(hostile, 0.0f), 1);
+    ASSERT_EQ(hostile.GetCount(), 1);
+    EXPECT_EQ(hostile.GetItem(0), war->GetLeaderShip());
+    EXPECT_EQ(own->CollectHostileShipsInRadius(hostile, 20.0f), 1);
+    EXPECT_EQ(hostile.GetCount(), 0);
+    EXPECT_TRUE(own->IsGroupMemberInRange(calm->GetLeaderShip(), 0.0f));
+    EXPECT_FALSE(own->IsGroupMemberInRange(calm->GetLeaderShip(), 20.0f));
+    IndexedList<BaseCarcass> none;
+    EXPECT_EQ(Ship("loner")->CollectHostileShipsInRadius(none, 0.0f), 0);
+}
+
+TEST_F(SidesDiplomacyTest, PlayerShipsAreThoseOfTheGroupsOfThePlayersTeam)
+{
+    GameTeam* player = NewTeam("Player");
+    ShipFlight* mine = FlightOf(player->GetOrCreateGroup(HashString("Escort")), "Mine", {Vector3::kZero});
+    ShipFlight* theirs = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("r1")), "R", {Vector3(50, 0, 0)});
+    EXPECT_TRUE(DiplomacyManager::IsPlayerShip(mine->GetLeaderShip()));
+    EXPECT_FALSE(DiplomacyManager::IsPlayerShip(theirs->GetLeaderShip()));
+    EXPECT_FALSE(DiplomacyManager::IsPlayerShip(Ship("loner")));
+    EXPECT_FALSE(DiplomacyManager::IsPlayerShip(nullptr));
+}
+} // namespace
