@@ -1,14 +1,22 @@
 // Feeds arbitrary bytes to a record of the forces, the first byte choosing which: 2 the
-// diplomacy's relations, any other a flight's records (bit 0 choosing the mission record or the
-// minimal one between missions). Relations that load are saved, loaded into a fresh manager and
-// must save again byte for byte. The minimal record makes its pilots by name from a small pilot
+// diplomacy's relations, 3 a group's AI control (with a radar class of its own), 4 and 5 a
+// group's mission and minimal records, 6 and 7 a team's, any other a flight's records (bit 0
+// choosing the mission record or the minimal one between missions). Relations and controls that
+// load are saved, loaded into a fresh object and must save again byte for byte; groups and teams
+// that load are updated, saved and loaded again. The minimal record makes its pilots by name from a small pilot
 // database and their ships from the ship fuzz targets' databases. A flight whose record loads is
 // updated, saved and loaded again into a fresh flight; a mission record written by the game must
 // load again. Everything then goes.
 
 #include "core/MemoryStream.h"
+#include "core/ClassFactory.h"
+#include "core/ClassRegistry.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/GameTeam.h"
+#include "forces/GroupControls.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "interface/MapRadarInterface.h"
 #include "fuzz/ShipWorld.h"
 #include "game/GameSession.h"
 #include "pilots/PilotManager.h"
@@ -48,13 +56,63 @@ bool LoadFlight(ShipFlight& flight, StreamIn& in, bool minimal)
     return minimal ? flight.MinimalLoadState(in) : flight.LoadState(in);
 }
 
+// A radar whose record is one float; the game's radars come later.
+class FuzzRadar final : public MapRadarInterface
+{
+public:
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(9990);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override
+    {
+        return id == GetStaticClassID() || MapRadarInterface::IsKindOf(id);
+    }
+    bool SaveState(StreamOut& out) override { return out.WriteFloat(m_value); }
+    bool LoadState(StreamIn& in) override { return in.ReadFloat(m_value); }
+    void CollectDetected(IndexedList<BaseCarcass>&) override {}
+
+private:
+    float m_value = 0.0f;
+};
+const ClassRegistrar kFuzzRadarRow(9990, "FuzzRadar", 181);
+const ClassFactoryRegistrar kFuzzRadarCreator(ClassID(9990), &CreateNew<FuzzRadar>);
+
 void Dispose(ShipFlight* flight)
 {
     flight->KillAll();
     flight->Kill();
 }
 
+// The flights' ships and pilots go with their group.
+void Dispose(ShipGroup* group)
+{
+    IndexedList<ShipFlight> flights;
+    group->CollectFlights(flights);
+    for (auto it = flights.Begin(); it != flights.End(); ++it)
+        (*it)->KillAll();
+    group->Kill();
+}
+
+void Dispose(GameTeam* team)
+{
+    for (auto it = team->GroupsBegin(); it != team->GroupsEnd(); ++it)
+    {
+        GameObject* group = (*it)->Peek();
+        if (group != nullptr && !group->IsDead())
+            Dispose(static_cast<ShipGroup*>(group));
+    }
+    team->Kill();
+}
+
 constexpr uint8_t kDiplomacyRecord = 2;
+constexpr uint8_t kGroupControlRecord = 3;
+constexpr uint8_t kGroupRecord = 4;
+constexpr uint8_t kGroupMinimalRecord = 5;
+constexpr uint8_t kTeamRecord = 6;
+constexpr uint8_t kTeamMinimalRecord = 7;
 
 std::vector<uint8_t> Contents(MemoryStream& stream)
 {
@@ -64,21 +122,42 @@ std::vector<uint8_t> Contents(MemoryStream& stream)
     return bytes;
 }
 
-void FuzzDiplomacy(MemoryStream& in)
+// A record that loads saves, loads into a fresh object and saves again byte for byte.
+template <class Record> void FuzzRoundTrip(MemoryStream& in)
 {
-    DiplomacyManager diplomacy;
-    if (!diplomacy.Load(in))
+    Record record;
+    if (!record.Load(in))
         return;
     MemoryStream saved(0);
-    if (!diplomacy.Save(saved))
+    if (!record.Save(saved))
         __builtin_trap();
     const std::vector<uint8_t> bytes = Contents(saved);
     MemoryStream again(0);
     again.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
-    DiplomacyManager copy;
+    Record copy;
     MemoryStream resaved(0);
     if (!copy.Load(again) || !copy.Save(resaved) || Contents(resaved) != bytes)
         __builtin_trap();
+}
+
+// A group or team whose record loads is updated, saved and loaded into a fresh one.
+template <class Force> void FuzzForce(MemoryStream& in, bool minimal)
+{
+    auto* force = new Force();
+    const bool loaded = minimal ? force->MinimalLoadState(in) : force->LoadState(in);
+    if (loaded)
+    {
+        force->UpdatePass2(1.0f / 30.0f);
+        MemoryStream saved(0);
+        if (minimal ? force->MinimalSaveState(saved) : force->SaveState(saved))
+        {
+            auto* copy = new Force();
+            if (minimal ? copy->MinimalLoadState(saved) : copy->LoadState(saved))
+                copy->UpdatePass2(1.0f / 30.0f);
+            Dispose(copy);
+        }
+    }
+    Dispose(force);
 }
 } // namespace
 
@@ -90,10 +169,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     MemoryStream in(0);
     in.Write(data + 1, static_cast<unsigned>(size - 1));
-    if (data[0] == kDiplomacyRecord)
+    switch (data[0])
     {
-        FuzzDiplomacy(in);
+    case kDiplomacyRecord:
+        FuzzRoundTrip<DiplomacyManager>(in);
         return 0;
+    case kGroupControlRecord:
+        FuzzRoundTrip<GroupAIControl>(in);
+        return 0;
+    case kGroupRecord:
+    case kGroupMinimalRecord:
+        FuzzForce<ShipGroup>(in, data[0] == kGroupMinimalRecord);
+        EmptyGameTrash();
+        return 0;
+    case kTeamRecord:
+    case kTeamMinimalRecord:
+        FuzzForce<GameTeam>(in, data[0] == kTeamMinimalRecord);
+        EmptyGameTrash();
+        return 0;
+    default:
+        break;
     }
     const bool minimal = (data[0] & 1) != 0;
     auto* flight = new ShipFlight();

@@ -28,6 +28,26 @@ protected:
     int64_t Queries() const { return m_collision->GetQueryCount(); }
 };
 
+TEST_F(GroupTest, TheForcesReceiversAnswerTheirKindAndThePairs)
+{
+    GameTeam* team = NewTeam("Blue");
+    ShipGroup* group = team->GetOrCreateGroup(HashString("Wing"));
+    ShipFlight* flight = group->GetOrCreateFlight(HashString("Alpha"));
+    struct Case
+    {
+        const ControlPair* receiver;
+        int32_t kind;
+    };
+    for (const Case& c : {Case{team, 3}, Case{group, 5}, Case{flight, 3}})
+    {
+        EXPECT_EQ(c.receiver->GetKind(), c.kind);
+        for (int32_t k = 0; k <= 11; ++k)
+            EXPECT_EQ(c.receiver->IsKind(k), k == c.kind || k == 1 ? 1 : 0) << c.kind << " asked " << k;
+    }
+    EXPECT_EQ(group->GetAIControl()->GetOwner(), static_cast<ControlPair*>(group));
+    EXPECT_EQ(team->GetUIControl()->GetOwner(), static_cast<ControlPair*>(team));
+}
+
 TEST_F(GroupTest, NewFlightsTakeTheFirstFreeNameAndColourAndNamesAreFoundOnce)
 {
     ShipGroup* group = LooseGroup("Wing");
