@@ -10,10 +10,14 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/DiplomacyManager.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "game/DebugKeys.h"
 #include "game/Game.h"
+#include "game/Root.h"
 #include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/KinematicCarcass.h"
 
@@ -133,11 +137,35 @@ void PilotAI::QueueCopy(const Command& command)
     m_queue.Push(command.Clone());
 }
 
-void PilotAI::ReportAttack(Command* command)
+void PilotAI::ReportAttack(Command* command, UniqID attacker)
 {
     QueueCopy(*command);
-    // Here the two pilots' groups go to war and the aggression is reported near the ship; until
-    // groups exist every pilot is in the empty group, so no relation changes.
+    GamePilot* pilot = GetPilot();
+    GamePilot* shooter = PilotManager::FindPilotByUID(attacker);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    if (pilot == nullptr || pilot->IsDead() || shooter == nullptr || diplomacy == nullptr)
+        return;
+    ShipGroup* own = pilot->GetGroup();
+    ShipGroup* theirs = shooter->GetGroup();
+    const HashString ownName = own != nullptr ? own->GetName() : HashString();
+    const HashString theirName = theirs != nullptr ? theirs->GetName() : HashString();
+    bool changed = false;
+    if (!(ownName == theirName) && diplomacy->GetRelation(ownName, theirName) != kRelationWar)
+    {
+        const int32_t war = kRelationWar;
+        diplomacy->SetRelation(ownName, theirName, &war, true);
+        changed = true;
+    }
+    ShipCarcass* ship = pilot->GetShip();
+    if (ship != nullptr && theirs != nullptr)
+        diplomacy->ReportAggression(ship->GetPosition(), ownName, theirName);
+    else if (!changed)
+        return;
+    for (ShipGroup* group : {own, theirs})
+    {
+        if (group != nullptr)
+            group->UpdatePlayerRelation();
+    }
 }
 
 template <class Kind, class StartFn> void PilotAI::SwitchStrategy(StrategySlot slot, StartFn start)
@@ -234,13 +262,13 @@ int PilotAI::OnCommand(Command* command)
     {
         const auto* shot = static_cast<CommandIShootYou*>(command);
         m_attackers[static_cast<int32_t>(shot->GetPilotID().Get())] = 1;
-        ReportAttack(command);
+        ReportAttack(command, shot->GetPilotID());
         return 1;
     }
     case 0x10000000:
         // Handled by a flight leader as an attack report and otherwise handed to the leader.
         if (IsFlightLeader())
-            ReportAttack(command);
+            ReportAttack(command, static_cast<CommandIBombardYou*>(command)->GetPilotID());
         else if (ShipFlight* flight = GetFlight())
         {
             if (ShipCarcass* leader = flight->GetLeaderShip())
@@ -274,8 +302,9 @@ int PilotAI::OnCommand(Command* command)
         if (GetShip() != nullptr)
             QueueCopy(*command);
         return 1;
-    case 0x40000000: // CommandGroupRelationUpdated: turrets re-check their targets once they exist.
+    case 0x40000000: // CommandGroupRelationUpdated
         QueueCopy(*command);
+        RecheckTurretTargets();
         return 1;
     case 0x20000:
         // The whole flight, the leader too, is asked to defend against the attacker.

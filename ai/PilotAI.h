@@ -177,9 +177,12 @@ private:
     ShipCarcass* GetShip();
     // The pilot can not steer while a special-action effect blocks its control.
     bool IsControlBlocked();
-    // "I shoot you" and "I bomb you": the copy queued; relations between the groups change once sides
-    // exist.
-    void ReportAttack(Command* command);
+    // "I shoot you" and "I bomb you" from the attacker's pilot: the copy queued; the own group goes
+    // to war with the attacker's (both ways with the player's group), the aggression is reported to
+    // the friends nearby, and both groups recolour for the player.
+    void ReportAttack(Command* command, UniqID attacker);
+    // Every turret of the ship drops a target that is no longer an enemy.
+    void RecheckTurretTargets();
     void QueueCopy(const Command& command);
     // The debug line over the ship while "ai_showstate" is on and a strategy is current.
     void ShowState(ShipCarcass& ship);

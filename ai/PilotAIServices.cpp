@@ -4,7 +4,9 @@
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
 #include "engine/MeshObject.h"
+#include "forces/DiplomacyManager.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -13,6 +15,7 @@
 #include "ships/systems/RepairerModules.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
+#include "ships/weapons/TurretModule.h"
 
 #include <algorithm>
 
@@ -299,10 +302,20 @@ bool PilotAI::CollectVisibleEnemies(IndexedList<BaseCarcass>& list, float distan
     return ship != nullptr && ship->CollectHostileShipsInRadius(list, distance) != 0;
 }
 
-bool PilotAI::IsEnemy(BaseCarcass* /*carcass*/)
+void PilotAI::RecheckTurretTargets()
 {
-    // Enemies are told by the relations between groups, which come with the sides of the battle.
-    return false;
+    ForEachModule<TurretModule>(GetShip(), [](TurretModule& turret) { turret.RecheckTarget(); });
+}
+
+bool PilotAI::IsEnemy(BaseCarcass* carcass)
+{
+    GamePilot* pilot = GetPilot();
+    ShipCarcass* ship = RTTI_cast<ShipCarcass>(carcass);
+    GamePilot* other = ship != nullptr ? ship->GetPilot() : nullptr;
+    ShipGroup* own = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    ShipGroup* theirs = other != nullptr ? other->GetGroup() : nullptr;
+    DiplomacyManager* diplomacy = own != nullptr && theirs != nullptr ? Root::GetDiplomacyManager() : nullptr;
+    return diplomacy != nullptr && diplomacy->GetRelation(own->GetName(), theirs->GetName()) == kRelationWar;
 }
 
 bool PilotAI::CanSee(BaseCarcass* carcass, float distance)

@@ -2,7 +2,9 @@
 
 #include "ai/CommandKinds.h"
 #include "core/Log.h"
+#include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
@@ -280,9 +282,15 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Ve
 
 bool FlightAIControl::IsSeenByTeam(GameTeam* team)
 {
-    // A team sees a flight through its groups' visible lists; teams and groups come with the next
-    // layer of the forces, so no team sees a flight yet.
-    (void)team;
+    ShipFlight* flight = GetFlight();
+    if (team == nullptr || flight == nullptr)
+        return false;
+    for (auto it = team->GroupsBegin(); it != team->GroupsEnd(); ++it)
+    {
+        GameObject* group = (*it)->Peek();
+        if (group != nullptr && !group->IsDead() && static_cast<ShipGroup*>(group)->SeesObject(flight))
+            return true;
+    }
     return false;
 }
 

@@ -76,7 +76,7 @@ public:
     // (index mod 6) moved back by (index div 6) rows; a ship that is no member gets the leader's
     // position; without a formation the built-in places are used.
     void WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity);
-    // True when a group of the team sees the flight; teams come with the next layer of the forces.
+    // True when a live group of the team has the flight in its visible list.
     bool IsSeenByTeam(GameTeam* team);
 
 private:

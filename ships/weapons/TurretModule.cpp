@@ -12,6 +12,10 @@
 #include "engine/MeshObject.h"
 #include "engine/RefPoint.h"
 #include "engine/SceneObjectKind.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/ShipGroup.h"
+#include "game/Root.h"
+#include "pilots/GamePilot.h"
 #include "ships/ModuleArray.h"
 #include "ships/hulls/ShipCarcass.h"
 
@@ -23,6 +27,23 @@ DEFINE_CONCRETE_WEAPON(TurretModule, 20, 15)
 
 namespace
 {
+// The group of the carcass's pilot when the carcass is a piloted ship; null otherwise.
+ShipGroup* PilotGroupOf(BaseCarcass* carcass)
+{
+    ShipCarcass* ship = RTTI_cast<ShipCarcass>(carcass);
+    GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
+    return pilot != nullptr ? pilot->GetGroup() : nullptr;
+}
+
+// The groups of the turret's ship and of the target when both are named and differ; else false.
+bool SidesOf(ShipCarcass* own, BaseCarcass* target, ShipGroup*& ownGroup, ShipGroup*& targetGroup)
+{
+    ownGroup = PilotGroupOf(own);
+    targetGroup = PilotGroupOf(target);
+    return ownGroup != nullptr && targetGroup != nullptr && !ownGroup->GetName().IsEmpty() &&
+           !targetGroup->GetName().IsEmpty() && !(ownGroup->GetName() == targetGroup->GetName());
+}
+
 // The radius of the sphere the own-hull test sweeps.
 constexpr float kBarrelClearance = 0.2f;
 
@@ -365,6 +386,31 @@ bool TurretModule::CanReachTarget(BaseCarcass* target)
     return false;
 }
 
+void TurretModule::DeclareWar(ShipCarcass* ship, BaseCarcass* target)
+{
+    ShipGroup* own = nullptr;
+    ShipGroup* other = nullptr;
+    DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>();
+    if (diplomacy == nullptr || !SidesOf(ship, target, own, other) ||
+        diplomacy->GetRelation(own->GetName(), other->GetName()) == kRelationWar)
+        return;
+    const int32_t war = kRelationWar;
+    diplomacy->SetRelation(own->GetName(), other->GetName(), &war, true);
+    own->UpdatePlayerRelation();
+    other->UpdatePlayerRelation();
+}
+
+void TurretModule::RecheckTarget()
+{
+    BaseCarcass* target = GetTarget();
+    ShipGroup* own = nullptr;
+    ShipGroup* other = nullptr;
+    DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>();
+    if (target != nullptr && diplomacy != nullptr && SidesOf(GetShip(), target, own, other) &&
+        diplomacy->GetRelation(own->GetName(), other->GetName()) != kRelationWar)
+        ClearTarget();
+}
+
 int TurretModule::ChooseTarget()
 {
     ShipCarcass* ship = GetShip();
@@ -372,8 +418,8 @@ int TurretModule::ChooseTarget()
         return 0;
     if (BaseCarcass* preferred = GetPreferredTarget(); preferred != nullptr && CanReachTarget(preferred))
     {
-        // Engaging a preferred target makes the two sides enemies; sides come with the forces.
         WeaponModule::SetTarget(preferred, kAttack, 0);
+        DeclareWar(ship, preferred);
         return 0;
     }
     IndexedList<BaseCarcass> candidates;
@@ -405,8 +451,17 @@ void TurretModule::Update(float dt)
     m_retargetCountdown.Set(m_retargetCountdown.Get() - dt);
     if (m_autoTarget.Get())
     {
-        // Friends are dropped by the sides' relations, which come with the forces.
+        // A friend is no target (equal groups count as friends).
         BaseCarcass* target = GetTarget();
+        ShipGroup* targetGroup = PilotGroupOf(target);
+        ShipGroup* ownGroup = PilotGroupOf(GetShip());
+        DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>();
+        if (targetGroup != nullptr && ownGroup != nullptr && diplomacy != nullptr &&
+            diplomacy->GetRelation(targetGroup->GetName(), ownGroup->GetName()) == kRelationFriend)
+        {
+            ClearTarget();
+            target = nullptr;
+        }
         if (target == nullptr || !CanReachTarget(target) || !(m_retargetCountdown.Get() > 0.0f))
         {
             ChooseTarget();

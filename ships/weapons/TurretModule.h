@@ -65,6 +65,9 @@ public:
     // Engages the reachable preferred target (0), or one of the enemy ships it can reach (1); 0 when
     // there is none.
     int ChooseTarget();
+    // Engaging a target puts the ship's group at war with the target's, both ways with the player's
+    // group, and both groups recolour for the player.
+    static void DeclareWar(ShipCarcass* ship, BaseCarcass* target);
     // Some solution from the barrels reaches the target inside the rise limits and the range.
     bool CanReachTarget(BaseCarcass* target);
     // Turns towards the point as far as the speeds allow in dt.
@@ -78,9 +81,9 @@ public:
     bool IsClearOfOwnHull();
     // The barrels' world transform; the zero transform without barrels or a live ship.
     Transform GetBarrelsTransform();
-    // Told that the sides' relations changed: a dead target is dropped. Which sides are at war comes
-    // with the forces; until then every other target stays.
-    void RecheckTarget() { GetTarget(); }
+    // Told that the sides' relations changed: a dead target is dropped, and so is a ship whose
+    // group is no longer at war with the turret's (both groups named and different).
+    void RecheckTarget();
 
     void Update(float dt) override;
 
