@@ -149,6 +149,21 @@ TEST_F(GroupTest, TheVisibleListIsRebuiltOnlyWhenDirtyAndHoldsFlightsOfEverySide
     EXPECT_EQ(Queries() - before, 4);
 }
 
+TEST_F(GroupTest, ATeamSeesAFlightThroughTheVisibleListsOfItsLiveGroups)
+{
+    GameTeam* blue = NewTeam("Blue");
+    ShipGroup* gone = blue->GetOrCreateGroup(HashString("Gone"));
+    ShipGroup* ours = blue->GetOrCreateGroup(HashString("Ours"));
+    FlightOf(ours, "Own", {Vector3::kZero});
+    ShipFlight* near = FlightOf(LooseGroup("Theirs"), "Near", {Vector3(200, 0, 0)});
+    ShipFlight* far = FlightOf(LooseGroup("Far"), "Far", {Vector3(5000, 0, 0)});
+    gone->Kill();
+    EXPECT_TRUE(near->GetAIControl()->IsSeenByTeam(blue));
+    EXPECT_FALSE(far->GetAIControl()->IsSeenByTeam(blue));
+    EXPECT_FALSE(near->GetAIControl()->IsSeenByTeam(NewTeam("Empty")));
+    EXPECT_FALSE(near->GetAIControl()->IsSeenByTeam(nullptr));
+}
+
 TEST_F(GroupTest, TheTimersPostTheChangeEveryPeriodAndPurgeDeadFlightsEveryCheckTime)
 {
     ShipGroup* ours = LooseGroup("Ours");

@@ -3,6 +3,8 @@
 // the player's ships.
 #include "GroupFixture.h"
 #include "ai/AIParameters.h"
+#include "ai/CommandKinds.h"
+#include "ai/PilotAI.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,37 @@ TEST_F(SidesDiplomacyTest, KeepEnemiesLeavesOnlyShipsAtWarWithTheGroup)
     EXPECT_FALSE(own->IsGroupMemberInRange(calm->GetLeaderShip(), 20.0f));
     IndexedList<BaseCarcass> none;
     EXPECT_EQ(Ship("loner")->CollectHostileShipsInRadius(none, 0.0f), 0);
+}
+
+TEST_F(SidesDiplomacyTest, AShotShipsGroupGoesToWarWithTheShootersAndItsFriendsNearbyFollow)
+{
+    g_AIParameters->m_distanceToReportAggressiveBehaviour = 500.0f;
+    GameTeam* blue = NewTeam("Blue");
+    ShipFlight* victims = FlightOf(blue->GetOrCreateGroup(HashString("victims")), "V", {Vector3::kZero});
+    ShipFlight* escort = FlightOf(blue->GetOrCreateGroup(HashString("escort")), "E", {Vector3(300, 0, 0)});
+    ShipFlight* raiders = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("raiders")), "R", {Vector3(100, 0, 0)});
+    RecordingListener victimListener;
+    RecordingListener raiderListener;
+    victimListener.AttachToForce(victims);
+    raiderListener.AttachToForce(raiders);
+    ShipCarcass* victim = victims->GetLeaderShip();
+    ShipCarcass* raider = raiders->GetLeaderShip();
+    EXPECT_FALSE(victim->GetPilot()->GetAI()->IsEnemy(raider));
+
+    CommandIShootYou shot(raider->GetPilotUniqID());
+    victim->OnCommand(&shot);
+    EXPECT_EQ(Stored("victims", "raiders") + Stored("raiders", "victims"), "1-");
+    EXPECT_EQ(Stored("escort", "raiders"), "1");
+    EXPECT_TRUE(victim->GetPilot()->GetAI()->IsEnemy(raider));
+    EXPECT_TRUE(escort->GetLeaderShip()->GetPilot()->GetAI()->IsEnemy(raider));
+    EXPECT_FALSE(raider->GetPilot()->GetAI()->IsEnemy(victim));
+    EXPECT_FALSE(victim->GetPilot()->GetAI()->IsEnemy(escort->GetLeaderShip()));
+    // Both groups tell their flights their relation to the player's group.
+    for (RecordingListener* listener : {&victimListener, &raiderListener})
+    {
+        ASSERT_FALSE(listener->messages.empty());
+        EXPECT_EQ(listener->messages.back().kind, ForceMessage::MSG_RELATION_CHANGED);
+    }
 }
 
 TEST_F(SidesDiplomacyTest, PlayerShipsAreThoseOfTheGroupsOfThePlayersTeam)

@@ -8,6 +8,10 @@
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
 #include "engine/MeshObject.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "game/Root.h"
 #include "ships/weapons/LaserGun.h"
 #include "ships/weapons/TurretModule.h"
 
@@ -327,6 +331,44 @@ TEST_F(LaserTurretTest, ADesignatedTargetIsEngagedAtTheNextUpdateWhenReachable)
     EXPECT_EQ(turret->GetTarget(), nullptr);
     EXPECT_EQ(turret->EnableAutoTarget(), 0);
     EXPECT_EQ(turret->GetTarget(), above);
+}
+
+TEST_F(LaserTurretTest, TheSidesDecideWarOnAGivenShipAndWhichTargetsStay)
+{
+    TurretModule* turret = Turret();
+    const Vector3 barrels = turret->GetBarrelsTransform().position;
+    TestShip* target = MakeShip(barrels + Vector3(10, 40, 60));
+    auto* pilot = new GamePilot("target");
+    pilot->AssignUID();
+    target->SetPilot(pilot);
+    // The turret's ship flies in the player's group, the target in another.
+    auto* own = new ShipGroup();
+    own->SetName("PlayerGroup");
+    auto* other = new ShipGroup();
+    other->SetName("Raiders");
+    own->GetOrCreateFlight(HashString("Guns"))->AddShip(m_ship);
+    other->GetOrCreateFlight(HashString("Prey"))->AddShip(target);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    const HashString player("PlayerGroup");
+    const HashString raiders("Raiders");
+    const int32_t neutral = kRelationNeutral;
+    diplomacy->SetRelation(player, raiders, &neutral, true);
+
+    // Engaging the given ship declares war, both ways with the player's group.
+    turret->SetTarget(target, WeaponModule::kSilent, 0);
+    turret->Update(0.01f);
+    ASSERT_EQ(turret->GetTarget(), target);
+    EXPECT_EQ(diplomacy->GetRelation(player, raiders), kRelationWar);
+    EXPECT_EQ(diplomacy->GetRelation(raiders, player), kRelationWar);
+
+    // Told that relations changed, it keeps an enemy and drops one that is no longer hostile.
+    turret->RecheckTarget();
+    EXPECT_EQ(turret->GetTarget(), target);
+    diplomacy->SetRelation(player, raiders, &neutral, false);
+    turret->RecheckTarget();
+    EXPECT_EQ(turret->GetTarget(), nullptr);
+    own->Kill();
+    other->Kill();
 }
 
 TEST_F(LaserTurretTest, BarrelsFireInTurnAndAdvanceOnlyWithAShot)
