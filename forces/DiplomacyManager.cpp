@@ -4,10 +4,10 @@
 #include "core/Stream.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "forces/WellKnownNames.h"
 #include "game/Root.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/CollisionManager.h"
-#include "forces/WellKnownNames.h"
 
 #include <utility>
 
@@ -143,7 +143,8 @@ int32_t DiplomacyManager::GetRelation(const HashString& a, const HashString& b)
         return kRelationFriend;
     if (const RelationRecord* record = Find(m_groups, a); record != nullptr && record->Has(b))
         return record->Get(b);
-    const int32_t derived = GetTeamRelation(ShipGroup::GetTeamNameOfGroup(a), ShipGroup::GetTeamNameOfGroup(b));
+    const int32_t derived =
+        GetTeamRelation(ShipGroup::GetTeamNameOfGroup(a), ShipGroup::GetTeamNameOfGroup(b));
     SetRelation(a, b, &derived, true);
     return derived;
 }
@@ -183,7 +184,8 @@ Color DiplomacyManager::GetRelationColor(const HashString& group) const
 bool DiplomacyManager::IsPlayerShip(ShipCarcass* ship)
 {
     ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
-    return flight != nullptr && !GetPlayerTeamName().IsEmpty() && flight->GetTeamName() == GetPlayerTeamName();
+    return flight != nullptr && !GetPlayerTeamName().IsEmpty() &&
+           flight->GetTeamName() == GetPlayerTeamName();
 }
 
 int DiplomacyManager::KeepEnemies(IndexedList<BaseCarcass>& list, const HashString& group)
@@ -215,7 +217,8 @@ void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString&
             continue;
         const HashString group = ship->GetGroupName();
         // A ship without a group has no relations to change.
-        if (!group.IsEmpty() && !(group == victim) && !(group == aggressor) && GetRelation(group, victim) == kRelationFriend)
+        if (!group.IsEmpty() && !(group == victim) && !(group == aggressor) &&
+            GetRelation(group, victim) == kRelationFriend)
             SetRelation(group, aggressor, &war, true);
     }
 }

@@ -284,7 +284,8 @@ bool GameTeam::IsHostileTo(ShipCarcass* ship)
     for (auto it = m_groups.Begin(); it != m_groups.End(); ++it)
     {
         ShipGroup* group = GroupOf(*it);
-        if (group != nullptr && diplomacy->GetRelation(shipGroup->GetName(), group->GetName()) == kRelationWar)
+        if (group != nullptr &&
+            diplomacy->GetRelation(shipGroup->GetName(), group->GetName()) == kRelationWar)
             return true;
     }
     return false;
@@ -334,8 +335,9 @@ void GameTeam::Dump()
         if (ShipGroup* group = GroupOf(*it))
             group->Dump();
     }
-    console->Print("@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) finished (%d items) *||",
-                   name, id, static_cast<int>(m_groups.GetCount()));
+    console->Print(
+        "@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) finished (%d items) *||",
+        name, id, static_cast<int>(m_groups.GetCount()));
 }
 
 // Records.

@@ -444,7 +444,8 @@ Color ShipFlight::GetRelationColor()
 {
     ShipGroup* group = GetGroup();
     DiplomacyManager* diplomacy = group != nullptr ? Root::GetDiplomacyManager() : nullptr;
-    return diplomacy != nullptr ? diplomacy->GetRelationColor(group->GetName()) : Color(1.0f, 1.0f, 1.0f, 1.0f);
+    return diplomacy != nullptr ? diplomacy->GetRelationColor(group->GetName())
+                                : Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 Color ShipFlight::GetColor() const

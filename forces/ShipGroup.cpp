@@ -53,8 +53,7 @@ ShipFlight* AsShipFlight(ClassInfoSource* object)
     return RTTI_cast<ShipFlight>(object);
 }
 
-ShipGroup::ShipGroup(GameTeam* team)
-    : ControlPair(new GroupAIControl(), new GroupUIControl()), m_team(team)
+ShipGroup::ShipGroup(GameTeam* team) : ControlPair(new GroupAIControl(), new GroupUIControl()), m_team(team)
 {
     GetAIControl()->SetOwner(this);
     GetUIControl()->SetOwner(this);
@@ -477,16 +476,17 @@ void ShipGroup::Dump()
         return;
     const char* name = GetName().GetString().c_str();
     const int id = static_cast<int>(GetUniqID().Get());
-    console->Print("@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) **", name,
-                   id);
+    console->Print("@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) **",
+                   name, id);
     for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
     {
         if (ShipFlight* flight = FlightOf(*it))
             flight->Dump();
     }
-    console->Print("@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) finished "
-                   "(%d items) **\n",
-                   name, id, static_cast<int>(m_flights.GetCount()));
+    console->Print(
+        "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) finished "
+        "(%d items) **\n",
+        name, id, static_cast<int>(m_flights.GetCount()));
 }
 
 // Records.

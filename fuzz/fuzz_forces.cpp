@@ -3,22 +3,22 @@
 // group's mission and minimal records, 6 and 7 a team's, any other a flight's records (bit 0
 // choosing the mission record or the minimal one between missions). Relations and controls that
 // load are saved, loaded into a fresh object and must save again byte for byte; groups and teams
-// that load are updated, saved and loaded again. The minimal record makes its pilots by name from a small pilot
-// database and their ships from the ship fuzz targets' databases. A flight whose record loads is
+// that load are updated, saved and loaded again. The minimal record makes its pilots by name from a small
+// pilot database and their ships from the ship fuzz targets' databases. A flight whose record loads is
 // updated, saved and loaded again into a fresh flight; a mission record written by the game must
 // load again. Everything then goes.
 
-#include "core/MemoryStream.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
+#include "core/MemoryStream.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/GameTeam.h"
 #include "forces/GroupControls.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
-#include "interface/MapRadarInterface.h"
 #include "fuzz/ShipWorld.h"
 #include "game/GameSession.h"
+#include "interface/MapRadarInterface.h"
 #include "pilots/PilotManager.h"
 
 #include <cstddef>

@@ -35,9 +35,9 @@ TEST(ForceControlKinds, EachClassAnswersItsKindAndItsDirectBaseOnly)
         std::vector<int32_t> trueFor;
     };
     const Case cases[] = {
-        {&root, 0, {0}},        {&pair, 1, {1, 0}},       {&control, 2, {2, 0}},
-        {&ai, 6, {6, 2}},       {&ui, 7, {7, 2}},         {&groupAI, 8, {8, 2}},
-        {&groupUI, 9, {9, 2}},  {&teamAI, 10, {10, 2}},   {&teamUI, 11, {11, 2}},
+        {&root, 0, {0}},       {&pair, 1, {1, 0}},     {&control, 2, {2, 0}},
+        {&ai, 6, {6, 2}},      {&ui, 7, {7, 2}},       {&groupAI, 8, {8, 2}},
+        {&groupUI, 9, {9, 2}}, {&teamAI, 10, {10, 2}}, {&teamUI, 11, {11, 2}},
     };
     for (const Case& c : cases)
     {

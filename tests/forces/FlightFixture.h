@@ -28,7 +28,8 @@ public:
     const ClassID& GetClassID() const override { return GetStaticClassID(); }
     bool IsKindOf(const ClassID& id) const override
     {
-        return id == GetStaticClassID() || (bigShip && id == ClassID(kBigShipId)) || ShipCarcass::IsKindOf(id);
+        return id == GetStaticClassID() || (bigShip && id == ClassID(kBigShipId)) ||
+               ShipCarcass::IsKindOf(id);
     }
     bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
     bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }

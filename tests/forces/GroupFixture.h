@@ -97,15 +97,9 @@ protected:
         FlightFixture::TearDown();
     }
 
-    GameTeam* NewTeam(const char* name)
-    {
-        return Named(Keep(new GameTeam()), name);
-    }
+    GameTeam* NewTeam(const char* name) { return Named(Keep(new GameTeam()), name); }
     // A group of no team, trashed with the fixture.
-    ShipGroup* LooseGroup(const char* name)
-    {
-        return Named(Keep(new ShipGroup()), name);
-    }
+    ShipGroup* LooseGroup(const char* name) { return Named(Keep(new ShipGroup()), name); }
     template <class Object> static Object* Named(Object* object, const char* name)
     {
         object->AssignUID();

@@ -256,8 +256,7 @@ TEST_F(GroupTest, MessagesClimbFromAFlightThroughItsGroupToItsTeam)
     log.stages.clear();
     flight->Select();
     flight->GetUIControl()->UpdateSelection();
-    EXPECT_EQ(log.stages,
-              (std::vector<std::string>{"flight:2", "group:2", "team:2", "group:2", "team:2"}));
+    EXPECT_EQ(log.stages, (std::vector<std::string>{"flight:2", "group:2", "team:2", "group:2", "team:2"}));
 
     // A dead group ends the climb at the flight.
     log.stages.clear();
@@ -406,14 +405,15 @@ TEST_F(GroupTest, TheDumpListsTheTeamItsGroupsTheirFlightsAndMembers)
     const std::vector<std::string> expected = {
         "@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>Blue</color: 1 1 .1/>' UID(" + teamId + ") *",
         "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>Wing</color: 1 1 .1/>' UID(" + groupId + ") **",
-        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Alpha</color: 1 1 .1/>' UID(" + flightId +
-            ") ***",
+        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Alpha</color: 1 1 .1/>' UID(" +
+            flightId + ") ***",
         "@tab@@tab@@tab@@tab@</color: 1 1 .1/>--- begin pilot_holder --->",
-        "@tab@@tab@@tab@@tab@@tab@</color: .8 .8 .8/><pilot '</color: 1 1 1/>walker</color: .8 .8 .8/>' UID(" +
+        "@tab@@tab@@tab@@tab@@tab@</color: .8 .8 .8/><pilot '</color: 1 1 1/>walker</color: .8 .8 .8/>' "
+        "UID(" +
             std::to_string(walker->GetUniqID().Get()) + ")>",
         "@tab@@tab@@tab@@tab@</color: 1 1 .1/><--- end pilot_holder ---||",
-        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Alpha</color: 1 1 .1/>' UID(" + flightId +
-            ") finished (1 items) ***||",
+        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Alpha</color: 1 1 .1/>' UID(" +
+            flightId + ") finished (1 items) ***||",
         "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>Wing</color: 1 1 .1/>' UID(" + groupId +
             ") finished (1 items) **\n",
         "@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>Blue</color: 1 1 .1/>' UID(" + teamId +

@@ -17,9 +17,13 @@ protected:
     std::string Stored(const char* a, const char* b) const
     {
         const RelationRecord* record = m_diplomacy->FindGroupRecord(HashString(a));
-        return record != nullptr && record->Has(HashString(b)) ? std::to_string(record->Get(HashString(b))) : "-";
+        return record != nullptr && record->Has(HashString(b)) ? std::to_string(record->Get(HashString(b)))
+                                                               : "-";
     }
-    int32_t Relation(const char* a, const char* b) { return m_diplomacy->GetRelation(HashString(a), HashString(b)); }
+    int32_t Relation(const char* a, const char* b)
+    {
+        return m_diplomacy->GetRelation(HashString(a), HashString(b));
+    }
     void SetTeams(const char* a, const char* b, int32_t value, bool mirror)
     {
         m_diplomacy->SetTeamRelation(HashString(a), HashString(b), &value, mirror);
@@ -105,8 +109,10 @@ TEST_F(SidesDiplomacyTest, AggressionTurnsTheVictimsFriendsNearbyAgainstTheAggre
 TEST_F(SidesDiplomacyTest, KeepEnemiesLeavesOnlyShipsAtWarWithTheGroup)
 {
     ShipGroup* ours = NewTeam("Blue")->GetOrCreateGroup(HashString("ours"));
-    ShipFlight* war = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("hostile")), "W", {Vector3::kZero});
-    ShipFlight* calm = FlightOf(NewTeam("Grey")->GetOrCreateGroup(HashString("calm")), "C", {Vector3(50, 0, 0)});
+    ShipFlight* war =
+        FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("hostile")), "W", {Vector3::kZero});
+    ShipFlight* calm =
+        FlightOf(NewTeam("Grey")->GetOrCreateGroup(HashString("calm")), "C", {Vector3(50, 0, 0)});
     FlightOf(ours, "Own", {Vector3(100, 0, 0)});
     SetGroupRelation("ours", "hostile", kRelationWar);
     BaseCarcass* asteroid = Make(Vector3(0, 300, 0));
@@ -140,7 +146,8 @@ TEST_F(SidesDiplomacyTest, AShotShipsGroupGoesToWarWithTheShootersAndItsFriendsN
     GameTeam* blue = NewTeam("Blue");
     ShipFlight* victims = FlightOf(blue->GetOrCreateGroup(HashString("victims")), "V", {Vector3::kZero});
     ShipFlight* escort = FlightOf(blue->GetOrCreateGroup(HashString("escort")), "E", {Vector3(300, 0, 0)});
-    ShipFlight* raiders = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("raiders")), "R", {Vector3(100, 0, 0)});
+    ShipFlight* raiders =
+        FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("raiders")), "R", {Vector3(100, 0, 0)});
     RecordingListener victimListener;
     RecordingListener raiderListener;
     victimListener.AttachToForce(victims);
@@ -169,7 +176,8 @@ TEST_F(SidesDiplomacyTest, PlayerShipsAreThoseOfTheGroupsOfThePlayersTeam)
 {
     GameTeam* player = NewTeam("Player");
     ShipFlight* mine = FlightOf(player->GetOrCreateGroup(HashString("Escort")), "Mine", {Vector3::kZero});
-    ShipFlight* theirs = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("r1")), "R", {Vector3(50, 0, 0)});
+    ShipFlight* theirs =
+        FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("r1")), "R", {Vector3(50, 0, 0)});
     EXPECT_TRUE(DiplomacyManager::IsPlayerShip(mine->GetLeaderShip()));
     EXPECT_FALSE(DiplomacyManager::IsPlayerShip(theirs->GetLeaderShip()));
     EXPECT_FALSE(DiplomacyManager::IsPlayerShip(Ship("loner")));

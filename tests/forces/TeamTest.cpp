@@ -51,7 +51,8 @@ class TeamTest : public GroupFixture
 {
 protected:
     // A group's AI control record with the timers and flags, the visible ids and the radars.
-    static Record ControlRecord(float visibility, bool dirty, float purge, std::initializer_list<int32_t> visible,
+    static Record ControlRecord(float visibility, bool dirty, float purge,
+                                std::initializer_list<int32_t> visible,
                                 std::initializer_list<std::pair<int32_t, float>> radars)
     {
         Record record;
@@ -354,7 +355,8 @@ TEST_F(TeamTest, DamagedTeamAndGroupRecordsAreRefused)
             std::memcpy(&bytes[head.size()], &count, 4);
             GameTeam* copy = Keep(new GameTeam());
             MemoryStream in = StreamOf(bytes);
-            EXPECT_FALSE(minimal ? copy->MinimalLoadState(in) : copy->LoadState(in)) << minimal << " " << count;
+            EXPECT_FALSE(minimal ? copy->MinimalLoadState(in) : copy->LoadState(in))
+                << minimal << " " << count;
         }
         Bytes truncated(record.begin(), record.begin() + static_cast<long>(head.size()) - 2);
         GameTeam* copy = Keep(new GameTeam());
