@@ -344,16 +344,36 @@ void GameTeam::Dump()
 
 bool GameTeam::SaveState(StreamOut& out)
 {
+    return SaveGroups(out, false);
+}
+
+bool GameTeam::LoadState(StreamIn& in)
+{
+    return LoadGroups(in, false);
+}
+
+bool GameTeam::MinimalSaveState(StreamOut& out)
+{
+    return SaveGroups(out, true);
+}
+
+bool GameTeam::MinimalLoadState(StreamIn& in)
+{
+    return LoadGroups(in, true);
+}
+
+bool GameTeam::SaveGroups(StreamOut& out, bool minimal)
+{
     if (!GameObject::SaveState(out))
         return false;
     PurgeGroups();
     bool ok = out.WriteInt32(m_groups.GetCount());
     for (auto it = m_groups.Begin(); it != m_groups.End(); ++it)
-        ok = (*it)->Save(out) && ok;
+        ok = (minimal ? GroupOf(*it)->MinimalSaveState(out) : (*it)->Save(out)) && ok;
     return ok;
 }
 
-bool GameTeam::LoadState(StreamIn& in)
+bool GameTeam::LoadGroups(StreamIn& in, bool minimal)
 {
     if (!GameObject::LoadState(in))
         return false;
@@ -364,34 +384,13 @@ bool GameTeam::LoadState(StreamIn& in)
     bool ok = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        auto* reference = new GameObjectRef();
-        ok = reference->Load(in) && ok;
-        m_groups.Append(reference);
-    }
-    return ok;
-}
-
-bool GameTeam::MinimalSaveState(StreamOut& out)
-{
-    if (!GameObject::SaveState(out))
-        return false;
-    PurgeGroups();
-    bool ok = out.WriteInt32(m_groups.GetCount());
-    for (auto it = m_groups.Begin(); it != m_groups.End(); ++it)
-        ok = GroupOf(*it)->MinimalSaveState(out) && ok;
-    return ok;
-}
-
-bool GameTeam::MinimalLoadState(StreamIn& in)
-{
-    if (!GameObject::LoadState(in))
-        return false;
-    ReleaseGroups();
-    int32_t count = 0;
-    if (!in.ReadCount(count, kMinGroupBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
+        if (!minimal)
+        {
+            auto* reference = new GameObjectRef();
+            ok = reference->Load(in) && ok;
+            m_groups.Append(reference);
+            continue;
+        }
         auto* group = new ShipGroup(this);
         if (!group->MinimalLoadState(in))
         {
@@ -401,5 +400,5 @@ bool GameTeam::MinimalLoadState(StreamIn& in)
         }
         m_groups.Append(new GameObjectRef(group));
     }
-    return true;
+    return ok;
 }

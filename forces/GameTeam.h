@@ -104,6 +104,9 @@ public:
     void MoveToTrash() override;
 
 private:
+    // The two records: groups by UniqID, or (minimal) each group's own minimal record.
+    bool SaveGroups(StreamOut& out, bool minimal);
+    bool LoadGroups(StreamIn& in, bool minimal);
     // Lets every group go of the team; live groups are killed.
     void DetachGroups();
     void DropControls();

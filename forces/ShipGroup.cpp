@@ -493,58 +493,54 @@ void ShipGroup::Dump()
 
 bool ShipGroup::SaveState(StreamOut& out)
 {
-    if (!GameObject::SaveState(out))
-        return false;
-    bool ok = m_team.Save(out);
-    RemoveEmptyFlights();
-    ok = out.WriteInt32(m_flights.GetCount()) && ok;
-    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
-        ok = (*it)->Save(out) && ok;
-    return ok;
+    return SaveFlights(out, false);
 }
 
 bool ShipGroup::LoadState(StreamIn& in)
 {
-    if (!GameObject::LoadState(in))
-        return false;
-    bool ok = m_team.Load(in);
-    ReleaseFlights();
-    int32_t count = 0;
-    if (!in.ReadCount(count, kMinFlightBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        auto* reference = new GameObjectRef();
-        ok = reference->Load(in) && ok;
-        m_flights.Append(reference);
-    }
-    return ok;
+    return LoadFlights(in, false);
 }
 
 bool ShipGroup::MinimalSaveState(StreamOut& out)
 {
-    if (!GameObject::SaveState(out))
-        return false;
-    RemoveEmptyFlights();
-    bool ok = out.WriteInt32(m_flights.GetCount());
-    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
-    {
-        ShipFlight* flight = FlightOf(*it);
-        ok = flight != nullptr && flight->MinimalSaveState(out) && ok;
-    }
-    return ok;
+    return SaveFlights(out, true);
 }
 
 bool ShipGroup::MinimalLoadState(StreamIn& in)
 {
+    return LoadFlights(in, true);
+}
+
+bool ShipGroup::SaveFlights(StreamOut& out, bool minimal)
+{
+    if (!GameObject::SaveState(out))
+        return false;
+    bool ok = minimal || m_team.Save(out);
+    RemoveEmptyFlights();
+    ok = out.WriteInt32(m_flights.GetCount()) && ok;
+    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
+        ok = (minimal ? FlightOf(*it)->MinimalSaveState(out) : (*it)->Save(out)) && ok;
+    return ok;
+}
+
+bool ShipGroup::LoadFlights(StreamIn& in, bool minimal)
+{
     if (!GameObject::LoadState(in))
         return false;
+    bool ok = minimal || m_team.Load(in);
     ReleaseFlights();
     int32_t count = 0;
     if (!in.ReadCount(count, kMinFlightBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (!minimal)
+        {
+            auto* reference = new GameObjectRef();
+            ok = reference->Load(in) && ok;
+            m_flights.Append(reference);
+            continue;
+        }
         auto* flight = new ShipFlight(this, 0);
         if (!flight->MinimalLoadState(in))
         {
@@ -553,5 +549,5 @@ bool ShipGroup::MinimalLoadState(StreamIn& in)
         }
         m_flights.Append(new GameObjectRef(flight));
     }
-    return true;
+    return ok;
 }

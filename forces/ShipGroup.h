@@ -162,6 +162,9 @@ private:
     void DropControls();
     // Lets every flight go of the group and drops the references (a load replaces them).
     void ReleaseFlights();
+    // The two records: the team and flights by UniqID, or (minimal) each flight's own minimal record.
+    bool SaveFlights(StreamOut& out, bool minimal);
+    bool LoadFlights(StreamIn& in, bool minimal);
     // Takes the group out of its team's list and lets go of the team.
     void LeaveTeam();
     // Lets the flight go of this group and kills it.
