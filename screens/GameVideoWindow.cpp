@@ -9,6 +9,7 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUIText.h"
 #include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
 #include "pilots/PilotManager.h"
 #include "script/ScriptParam.h"
