@@ -20,6 +20,8 @@
 #include "engine/TextureManager.h"
 #include "engine/render/RenderKernel.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
 #include "game/CameraManager.h"
 #include "game/CameraRecord.h"
 #include "game/DebugKeys.h"
@@ -33,6 +35,7 @@
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
 #include "platform/Messages.h"
@@ -413,6 +416,8 @@ int Game::InitGame()
     GameInterface* face = Root::GetGameInterface();
     if (!face || !face->OnLevelStart(true))
         return 0;
+    if (TeamManager* teams = Root::Find<TeamManager>())
+        teams->InitPlayerTeam();
     m_movies = std::make_unique<MovieManager>();
     LoadModuleDatabases();
     LoadPilotDatabases();
@@ -432,6 +437,8 @@ void Game::ReleaseLevel()
         face->ClearLevel();
     if (DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>())
         diplomacy->Clear();
+    if (TeamManager* teams = Root::Find<TeamManager>())
+        teams->ClearAllTeams();
     if (CameraManager* cameras = Root::Find<CameraManager>())
         cameras->AttachController(nullptr, 0.0f);
     // The scripts may hold the level's objects, which go with the session.
@@ -527,6 +534,9 @@ void Game::DropChosenSave()
 int Game::Shutdown()
 {
     ReleaseLevel();
+    // Quitting: "__team_dump" goes. Leaving a level for the menu keeps it for the next level.
+    if (TeamManager* teams = Root::Find<TeamManager>())
+        teams->Shutdown();
     m_movies.reset();
     m_cameraRecord.reset();
     m_stateManager.SetState(kStateNone);
@@ -625,11 +635,26 @@ void Game::StartNewGame()
     m_stateManager.SetState(kStateMothershipMovie);
 }
 
+void Game::RecordMissionStart()
+{
+    TeamManager* teams = Root::Find<TeamManager>();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    if (player == nullptr)
+        return;
+    IndexedList<GamePilot> pilots;
+    player->CollectPilots(pilots);
+    MissionResults::PilotPoints points;
+    for (auto it = pilots.Begin(); it != pilots.End(); ++it)
+        points[(*it)->GetFullName()] = (*it)->GetPoints();
+    m_missionResults.RecordStart(player->GetCredits(), points);
+}
+
 void Game::SetNextLevel(const String& levelName, int32_t newLevel)
 {
     if (levelName.IsEmpty())
         return;
     m_restoredFromSave = 0;
+    RecordMissionStart();
     m_levelName = levelName;
     struct Tutorial
     {

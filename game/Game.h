@@ -87,7 +87,8 @@ public:
 
     // Clears the restored-from-save flag, sets the new-level flag and starts the mothership movie.
     void StartNewGame();
-    // Requests the named level next; an empty name does nothing.
+    // Requests the named level next (the mission results start a new record); an empty name
+    // does nothing.
     void SetNextLevel(const String& levelName, int32_t newLevel);
     // The level named directly, else empty (the campaign's mission decides).
     String GetLevelName() const;
@@ -138,6 +139,9 @@ public:
     int32_t m_resultsPending = 0;
 
 private:
+    // The mission results take the player's credits and every pilot's points; nothing without
+    // the player's team.
+    void RecordMissionStart();
     void RegisterFirstConsoleEntries();
     void RegisterSecondConsoleEntries();
     // The layers of the game's object kinds.

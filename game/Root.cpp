@@ -21,6 +21,7 @@
 #include "engine/TextureManager.h"
 #include "engine/TextureStageFactory.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
@@ -86,6 +87,11 @@ void Root::CreateTextureStageFactory()
 void Root::CreateCameraManager()
 {
     Set(std::make_unique<CameraManager>())->RegisterConsoleVariables();
+}
+
+void Root::CreateTeamManager()
+{
+    Set(std::make_unique<TeamManager>())->RegisterConsoleCommands();
 }
 
 void Root::CreateAIParameters()
@@ -162,7 +168,7 @@ void Root::InitObjects()
         &Root::Create<SoundManager>,
         &Root::Create<SoundControlActive>,
         &Root::Create<BinkVideoCodec>,
-        // TeamManager
+        &Root::CreateTeamManager,
         &Root::Create<ModuleManager>,
         &Root::Create<PilotManager>,
         &Root::CreateScriptDispatcher,
@@ -189,7 +195,7 @@ void Root::DeleteManagers()
         // ManagerDialog
         &Root::Delete<PilotManager>,
         &Root::Delete<ModuleManager>,
-        // TeamManager
+        &Root::Delete<TeamManager>,
         &Root::Delete<BinkVideoCodec>,
         &Root::Delete<SoundControlActive>,
         &Root::ReleaseSoundManager,
@@ -342,8 +348,7 @@ CameraManager* Root::GetCameraManager()
 
 TeamManager* Root::GetTeamManager()
 {
-    ReportMissing("(g_Root->g_TeamManager)");
-    return nullptr;
+    return Get<TeamManager>();
 }
 
 SoundManager* Root::GetSoundManager()

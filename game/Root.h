@@ -151,6 +151,7 @@ private:
     KESTRANE_ROOT_SLOT(LocalizationManager, g_LocalizationManager)
     KESTRANE_ROOT_SLOT(CameraManager, g_CameraManager)
     KESTRANE_ROOT_SLOT(DiplomacyManager, g_DiplomacyManager)
+    KESTRANE_ROOT_SLOT(TeamManager, g_TeamManager)
     KESTRANE_ROOT_SLOT(GUIApplication, g_GUIApplication)
     KESTRANE_ROOT_SLOT(SoundManager, g_SoundManager)
     KESTRANE_ROOT_SLOT(SoundControlActive, g_SoundControlActive)
@@ -173,6 +174,7 @@ private:
     void RegisterConsoleBuiltins();
     void CreateTextureStageFactory();
     void CreateCameraManager();
+    void CreateTeamManager();
     void CreateAIParameters();
     void DeleteAIParameters();
     void ReleaseGUIApplication();
@@ -193,6 +195,7 @@ private:
     std::unique_ptr<MouseControl> g_MouseControl;
     std::unique_ptr<CameraManager> g_CameraManager;
     std::unique_ptr<DiplomacyManager> g_DiplomacyManager;
+    std::unique_ptr<TeamManager> g_TeamManager;
     std::unique_ptr<GUIApplication> g_GUIApplication;
     std::unique_ptr<LayerManager> g_LayerManager;
     std::unique_ptr<Console> g_Console;

@@ -2,8 +2,11 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundStream.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "engine/Engine3D.h"
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
@@ -11,6 +14,7 @@
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "script/ScriptParam.h"
 
@@ -41,6 +45,20 @@ void SetText(GUIText* label, const String& text)
         return;
     label->SetCaption(text);
     label->UpdateText(false);
+}
+
+String Localised(const String& text)
+{
+    const LocalizationManager* localization = Root::Find<LocalizationManager>();
+    return localization != nullptr ? localization->GetString(text) : text;
+}
+
+// The line joins the player's message history, when there is a player.
+void AddHistoryLine(const String& line)
+{
+    TeamManager* teams = Root::Find<TeamManager>();
+    if (GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr)
+        player->GetTextHistory().AddLine(line);
 }
 } // namespace
 
@@ -165,7 +183,8 @@ void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float
     m_endFunction = endFunction;
     if (PlayTitleVoice(text.c_str()))
         m_countdown = m_voice->GetLength();
-    // The line in the player's message history joins with the player's team.
+    AddHistoryLine(String("</color:1 1 1, font:int01/>[") + Localised(pilot->GetFullName()) +
+                   "]</color:0.55 0.67 0.67/> " + Localised(text));
 }
 
 void GameVideoWindow::ShowText(const String& text, float duration)
@@ -177,7 +196,7 @@ void GameVideoWindow::ShowText(const String& text, float duration)
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
     ShowLine(text);
-    // The line in the player's message history joins with the player's team.
+    AddHistoryLine(String("</color:0.55 0.67 0.67/>") + Localised(text));
 }
 
 void GameVideoWindow::ShowLine(const String& text)

@@ -1,8 +1,8 @@
 // The general and game-flow functions. Each reads its arguments by position,
 // logs or ignores what it cannot use and never raises a Lua error. The
-// functions whose subsystems come later (the player's team and its credits,
-// experience and difficulty, dialogs, the battle screen, portal glows, dust
-// clouds) keep their argument checks and change nothing until those exist.
+// functions whose subsystems come later (dialogs, the battle screen, the
+// mission exit, portal glows, dust clouds) keep their argument checks and
+// change nothing until those exist.
 
 #include "script/ScriptDispatcherServices.h"
 
@@ -16,6 +16,8 @@
 #include "effects/FlashFX.h"
 #include "effects/SkyBox.h"
 #include "engine/LayerManager.h"
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "game/World.h"
@@ -123,17 +125,72 @@ int Terminate(lua_State* L)
     return Lua4::ReturnNone(L);
 }
 
-// The functions of the player's team, the dialogs, the battle screen and the mission exit: their
-// subsystems are not built, so they do nothing yet.
+// The dialogs, the battle screen and the mission exit: their subsystems are not built, so they
+// do nothing yet.
 int NothingYet(lua_State* L)
 {
+    return Lua4::ReturnNone(L);
+}
+
+// The player's team, which every loaded level has; null outside a level.
+GamePlayer* PlayerTeam()
+{
+    TeamManager* teams = Root::GetTeamManager();
+    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
+}
+
+// The player's credits changed by the truncated amount: kept within the int range.
+int ChangePlayerCredits(lua_State* L, int sign)
+{
+    if (GamePlayer* player = PlayerTeam())
+    {
+        const int64_t credits =
+            static_cast<int64_t>(player->GetCredits()) + sign * int64_t{ScriptArgs::Int(L, 1)};
+        player->SetCredits(ScriptArgs::ClampToInt(static_cast<double>(credits)));
+    }
+    return Lua4::ReturnNone(L);
+}
+
+int SetPlayerCredits(lua_State* L)
+{
+    if (GamePlayer* player = PlayerTeam())
+        player->SetCredits(ScriptArgs::Int(L, 1));
+    return Lua4::ReturnNone(L);
+}
+
+int AddPlayerCredits(lua_State* L)
+{
+    return ChangePlayerCredits(L, 1);
+}
+
+int SubPlayerCredits(lua_State* L)
+{
+    return ChangePlayerCredits(L, -1);
+}
+
+int GetPlayerCredits(lua_State* L)
+{
+    const GamePlayer* player = PlayerTeam();
+    if (player == nullptr)
+        return Lua4::ReturnNone(L);
+    lua_pushnumber(L, player->GetCredits());
+    return 1;
+}
+
+// Every pilot of the player's group outside the mothership's flight gains the amount; the line
+// "#UI_ExperienceRecieved" of the battle screen's log comes with that screen.
+int AddPlayerExperience(lua_State* L)
+{
+    if (GamePlayer* player = PlayerTeam())
+        player->GiveExperienceToAll(ScriptArgs::Float(L, 1));
     return Lua4::ReturnNone(L);
 }
 
 // The difficulty the player's team keeps; -1 without a player team.
 int GetLevelDifficult(lua_State* L)
 {
-    lua_pushnumber(L, -1);
+    const GamePlayer* player = PlayerTeam();
+    lua_pushnumber(L, player != nullptr ? player->GetDifficulty() : GamePlayer::kNoDifficulty);
     return 1;
 }
 
@@ -272,17 +329,17 @@ constexpr ScriptFunction kFunctions[] = {
     {"Message", Message},
     {"StartDialog", NothingYet},
     {"Pause", Pause},
-    {"SetPlayerCredits", NothingYet},
-    {"AddPlayerCredits", NothingYet},
-    {"SubPlayerCredits", NothingYet},
-    {"GetPlayerCredits", NothingYet},
+    {"SetPlayerCredits", SetPlayerCredits},
+    {"AddPlayerCredits", AddPlayerCredits},
+    {"SubPlayerCredits", SubPlayerCredits},
+    {"GetPlayerCredits", GetPlayerCredits},
     {"Exit", NothingYet},
     {"Terminate", Terminate},
     {"Vector3", ScriptVectors::NewVector3},
     {"Quaternion", ScriptVectors::NewQuaternion},
     {"CreatePortalGlow", CreatePortalGlow},
     {"CreateFadeScreen", CreateFadeScreen},
-    {"AddPlayerExperience", NothingYet},
+    {"AddPlayerExperience", AddPlayerExperience},
     {"GetLevelDifficult", GetLevelDifficult},
     {"GetCarcassCountInSphere", GetCarcassCountInSphere},
     {"OutputToScreenLog", OutputToScreenLog},

@@ -4,6 +4,9 @@
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "forces/GamePlayer.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
@@ -74,6 +77,19 @@ MusicManager* Music()
 {
     const SoundManager* sound = Root::Find<SoundManager>();
     return sound != nullptr ? sound->GetMusicManager() : nullptr;
+}
+
+GamePlayer* PlayerTeam()
+{
+    TeamManager* teams = Root::Find<TeamManager>();
+    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
+}
+
+bool PlayerSeesEnemy()
+{
+    GamePlayer* player = PlayerTeam();
+    ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
+    return group != nullptr && group->SeesEnemy();
 }
 
 void RunStartScript()

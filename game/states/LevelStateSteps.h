@@ -1,12 +1,13 @@
 #pragma once
 // Steps the states of a level share: the mouse cursor, the GUI's windows and
-// focus, the interface's modes and windows, the level's start script and the
-// music manager.
+// focus, the interface's modes and windows, the level's start script, the
+// music manager and the player's enemy contact.
 
 #include "core/String.h"
 
 #include <cstdint>
 
+class GamePlayer;
 class GameWindowManager;
 class InterfaceModeStack;
 class MusicManager;
@@ -28,6 +29,10 @@ GameWindowManager* Windows();
 MusicManager* Music();
 // Runs the level scripts' "OnStartGame", unless the level came from a saved game.
 void RunStartScript();
+// The player's team; null without a level.
+GamePlayer* PlayerTeam();
+// The player's group sees a flight of a group at war with it.
+bool PlayerSeesEnemy();
 // Shows the message box with the localised title and text keys; kind 1 has a Close button, 0
 // none.
 void ShowMessage(const char* titleKey, const char* textKey, int32_t kind, void (*onClose)(void*, int32_t));

@@ -53,8 +53,7 @@ void StateDirectLevel::OnProcessState(float tickStep)
     if (m_musicTimer <= kMusicCheckPeriod)
         return;
     m_musicTimer = 0.0f;
-    // The forces tell whether the player's group meets an enemy; until they join it never does.
-    const bool contact = false;
+    const bool contact = LevelStateSteps::PlayerSeesEnemy();
     if (contact == (m_battleMusic != 0))
         return;
     m_battleMusic = contact ? 1 : 0;

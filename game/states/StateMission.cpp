@@ -2,15 +2,25 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundControlActive.h"
+#include "core/Log.h"
+#include "forces/GamePlayer.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "game/Game.h"
 #include "game/MovieManager.h"
 #include "game/Root.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
 #include "game/states/LevelStateSteps.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "pilots/GamePilot.h"
+#include "ships/hulls/ShipCarcass.h"
 
 namespace
 {
+constexpr float kMissionMusicPeriod = 2.0f;
+
 void SetWorldChannels(bool enabled)
 {
     SoundControlActive* channels = Root::GetSoundControlActive();
@@ -22,6 +32,62 @@ void SetWorldChannels(bool enabled)
             channels->EnableChannel(channel, 1);
         else
             channels->DisableChannel(channel, 1);
+    }
+}
+const UserProfile* CurrentProfile(const Game& game)
+{
+    const UserProfileManager* profiles = game.GetUserProfileManager();
+    return profiles != nullptr ? profiles->GetCurrent() : nullptr;
+}
+
+// Every ship of the player's pilots gets its rocket launchers enabled, or disabled when the
+// profile asks so.
+void SetPlayerRockets(const Game& game, GamePlayer& player)
+{
+    const UserProfile* profile = CurrentProfile(game);
+    const bool enable = profile == nullptr || profile->GetEnableAllRockets();
+    IndexedList<GamePilot> pilots;
+    player.CollectPilots(pilots);
+    for (auto it = pilots.Begin(); it != pilots.End(); ++it)
+    {
+        ShipCarcass* ship = (*it)->GetShip();
+        if (ship == nullptr)
+            continue;
+        if (enable)
+            ship->EnableLaunchers();
+        else
+            ship->DisableLaunchers();
+    }
+}
+
+// Every flight of the player's pilots with more than one ship keeps its first and gives each
+// other ship, the last first, a new flight of its own in the same group.
+void SplitPlayerFlights(GamePlayer& player)
+{
+    IndexedList<GamePilot> pilots;
+    player.CollectPilots(pilots);
+    IndexedList<ShipFlight> flights;
+    for (auto it = pilots.Begin(); it != pilots.End(); ++it)
+    {
+        if (ShipFlight* flight = (*it)->GetFlight())
+            flights.AppendUnique(flight);
+    }
+    for (auto it = flights.Begin(); it != flights.End(); ++it)
+    {
+        ShipFlight* flight = *it;
+        ShipGroup* group = flight->GetGroup();
+        while (group != nullptr && flight->GetShipCount() > 1)
+        {
+            ShipCarcass* last = flight->GetShipByNumber(flight->GetShipCount() - 1);
+            if (last == nullptr)
+            {
+                LogError("Flight %s contains NULL pointer as flight->LastShip()",
+                         flight->GetName().GetString().c_str());
+                break;
+            }
+            flight->RemoveShip(last);
+            group->GetOrCreateFlight(HashString())->AddShip(last);
+        }
     }
 }
 } // namespace
@@ -37,8 +103,14 @@ void StateMission::Enter()
     SetWorldChannels(true);
     if (InterfaceModeStack* modes = LevelStateSteps::Modes())
         modes->Push(kModeBattle);
-    // The hangar's ships, the rockets, the one-ship flights and the battle camera belong to the
-    // ships, the forces and the battle interface, which set them up when they join.
+    // The hangar's ships belong to the carriers and the battle camera to the battle interface,
+    // which set them up when they join.
+    if (GamePlayer* player = LevelStateSteps::PlayerTeam())
+    {
+        SetPlayerRockets(*game, *player);
+        if (!game->m_restoredFromSave)
+            SplitPlayerFlights(*player);
+    }
     game->m_levelNamedDirectly = 0;
     LevelStateSteps::ShowCursor();
     if (GameWindowManager* windows = LevelStateSteps::Windows())
@@ -58,11 +130,50 @@ void StateMission::SetStartFlags(int32_t autosavePending, int32_t shipsLaunched)
     m_shipsLaunched = shipsLaunched;
 }
 
-void StateMission::OnProcessState(float)
+void StateMission::OnProcessState(float tickStep)
 {
     Game* game = Root::GetGame();
-    if (game && (game->m_leaveLevelRequested || game->m_savedGameChosen))
+    if (!game)
+        return;
+    const UserProfile* profile = CurrentProfile(*game);
+    GamePlayer* player = LevelStateSteps::PlayerTeam();
+    if (!m_shipsLaunched && profile != nullptr && profile->GetStartAllShips() && player != nullptr)
+    {
+        player->LaunchAllShips();
+        m_shipsLaunched = 1;
+    }
+    // The autosave comes with the campaign's missions, which name the next one.
+    m_musicTimer += tickStep;
+    UpdateEnemyContact(*game, profile);
+    if (m_musicTimer > kMissionMusicPeriod)
+    {
+        m_musicTimer = 0.0f;
+        const bool battle = m_enemyContact != 0;
+        if (battle != (m_battleMusic != 0))
+        {
+            m_battleMusic = battle ? 1 : 0;
+            if (MusicManager* music = LevelStateSteps::Music())
+                music->PlayPlayList(battle ? "Battle" : "Ambient", -1.0f, -1.0f);
+        }
+    }
+    if (game->m_leaveLevelRequested || game->m_savedGameChosen)
         game->GetStateManager().SetState(kStateLeaveLevel);
+}
+
+void StateMission::UpdateEnemyContact(Game& game, const UserProfile* profile)
+{
+    if (!LevelStateSteps::PlayerSeesEnemy())
+    {
+        m_enemyContact = 0;
+        return;
+    }
+    if (m_enemyContact)
+        return;
+    m_enemyContact = 1;
+    // The line "#UI_EnemyDetected" of the battle screen's log and the leader's speech come with
+    // the battle screen and the pilots' speech.
+    if (profile != nullptr && profile->IsPauseOnEnemyDetected())
+        game.SetTimeSpeed(0);
 }
 
 void StateMission::Leave()

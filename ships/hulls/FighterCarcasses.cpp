@@ -5,7 +5,9 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
+#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
@@ -27,10 +29,10 @@ const ClassID CLSID_BigShip(5);
 constexpr int kEjectingPilotClass = 22;
 
 // What the mission script's "Case_Eject" decides for the pilot of a dying small ship: 1 when it
-// left in a rescue pod, else 0. Without a live pilot the script is not asked. Handing the pilot
-// to the player's team (and its task "to base" in the flight the team gives it) joins with the
-// teams.
-int DecideEject(ShipCarcass& ship)
+// left in a rescue pod, else 0. Without a live pilot the script is not asked. A pilot going home
+// joins the player's team; with toBaseTask its place in the flight the team gives it gets the
+// task "to base".
+int DecideEject(ShipCarcass& ship, bool toBaseTask)
 {
     GamePilot* pilot = ship.GetPilot();
     if (pilot == nullptr)
@@ -56,11 +58,16 @@ int DecideEject(ShipCarcass& ship)
     }
     if (result == 3.0)
     {
-        // The pilot goes home: out of its flight, and to the player's team once teams exist.
         if (ShipFlight* flight = ship.GetFlight())
             flight->RemovePilot(pilot);
+        TeamManager* teams = Root::GetTeamManager();
+        if (GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr)
+            player->AddPilot(pilot);
         ship.SetPilot(nullptr);
         pilot->SetLocationState(GamePilot::kLocationInBase);
+        ShipFlight* home = pilot->GetFlight();
+        if (PilotHolder* holder = toBaseTask && home != nullptr ? home->FindHolderByPilot(pilot) : nullptr)
+            holder->SetTask(PilotHolder::kTaskToBase);
         return 0;
     }
     LogError("Скриптовая функция вернула недопустимый результат\n");
@@ -92,7 +99,7 @@ void Corvette::OnDestroyed()
 
 int Corvette::EjectPilot()
 {
-    return DecideEject(*this);
+    return DecideEject(*this, false);
 }
 
 Interceptor::Interceptor(const char* name) : ShipCarcass(name)
@@ -119,8 +126,7 @@ void Interceptor::OnDestroyed()
 
 int Interceptor::EjectPilot()
 {
-    // A pilot going home also gets the task "to base" in its flight, which joins with the forces.
-    return DecideEject(*this);
+    return DecideEject(*this, true);
 }
 
 bool Interceptor::SaveState(StreamOut& out)

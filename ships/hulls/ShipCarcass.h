@@ -218,6 +218,9 @@ public:
     const PerkHookCache& GetHookCache(int index) const { return m_hookCaches[index]; }
 
 private:
+    // A killing hit from a ship of the player's side gives the player's pilots the kill's
+    // experience, once.
+    void AwardKillToPlayer(ShipCarcass* killer);
     // Class ids the ship asks its modules and itself about.
     static constexpr int32_t kBaseModuleId = 13;
     static constexpr int32_t kBigCarcassId = 4;

@@ -14,8 +14,12 @@
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
+#include "game/Root.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
@@ -101,7 +105,7 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
             BaseCarcass::TakeDamage(rest, kind, direction, hit, nullptr);
             if (m_killAwardPending.Get() && GetHitPoints() == 0.0f && hit != nullptr)
             {
-                // The kill is credited by the player's team, which comes with the forces.
+                AwardKillToPlayer(ShooterShip(hit));
                 return 0.0f;
             }
         }
@@ -110,6 +114,19 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
     static_cast<void>(aboveHalf);
     static_cast<void>(aboveFifth);
     return GetHitPoints();
+}
+
+void ShipCarcass::AwardKillToPlayer(ShipCarcass* killer)
+{
+    GamePilot* pilot = killer != nullptr ? killer->GetPilot() : nullptr;
+    if (pilot == nullptr || !(pilot->GetSide() == GetPlayerTeamName()))
+        return;
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    if (player == nullptr)
+        return;
+    player->AwardKillExperience(this, killer);
+    m_killAwardPending.Set(false);
 }
 
 int ShipCarcass::ShowShieldHit(float /*amount*/, int32_t kind, const Vector3* /*direction*/,
