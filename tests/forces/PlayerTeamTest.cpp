@@ -1,0 +1,269 @@
+// The player's team: the operations that need "PlayerGroup", the mothership and its cache, the
+// pilots it counts, the experience of kills and of scripts, the recall, and both records with
+// their bad input.
+#include "PlayerFixture.h"
+#include "ai/CommandKinds.h"
+#include "core/MemoryStream.h"
+#include "game/ObjectLinkResolver.h"
+#include "pilots/Perk.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+namespace
+{
+using PlayerTeamTest = PlayerFixture;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(MemoryStream& stream)
+{
+    Bytes bytes(static_cast<size_t>(stream.Size()));
+    if (!bytes.empty())
+        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
+Bytes Saved(GamePlayer& player, bool minimal)
+{
+    MemoryStream stream(0);
+    EXPECT_TRUE(minimal ? player.MinimalSaveState(stream) : player.SaveState(stream));
+    return ReadAll(stream);
+}
+
+bool LoadInto(GamePlayer& player, const Bytes& bytes, bool minimal)
+{
+    MemoryStream stream(0);
+    if (!bytes.empty())
+        stream.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return minimal ? player.MinimalLoadState(stream) : player.LoadState(stream);
+}
+
+GamePlayer* NewPlayer()
+{
+    auto* player = new GamePlayer();
+    player->AssignUID();
+    player->SetName("Player");
+    return player;
+}
+
+std::vector<std::string> Names(IndexedList<GamePilot>& pilots)
+{
+    std::vector<std::string> names;
+    for (auto it = pilots.Begin(); it != pilots.End(); ++it)
+        names.emplace_back((*it)->GetName().GetString().c_str());
+    return names;
+}
+
+TEST_F(PlayerTeamTest, EveryOperationThatNeedsThePlayersGroupLogsItsAbsence)
+{
+    GamePlayer* lonely = NewPlayer();
+    RecordingShip* victim = Ship("victim");
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } operations[] = {
+        {"GetGroup", [&] { EXPECT_EQ(lonely->GetGroup(), nullptr); }},
+        {"HasPilotWithPerk", [&] { EXPECT_FALSE(lonely->HasPilotWithPerk("calm")); }},
+        {"GetMothership", [&] { EXPECT_EQ(lonely->GetMothership(), nullptr); }},
+        {"RecallAllShips", [&] { EXPECT_EQ(lonely->RecallAllShips(), 0); }},
+        {"GiveExperienceToAll", [&] { lonely->GiveExperienceToAll(5.0f); }},
+        {"AwardKillExperience", [&] { lonely->AwardKillExperience(victim, nullptr); }},
+    };
+    for (const auto& operation : operations)
+    {
+        const size_t mark = MarkLog();
+        operation.run();
+        EXPECT_EQ(CountLogged(mark, kNoPlayerGroup), 1) << operation.name;
+    }
+    // Without a victim nothing is asked at all.
+    const size_t mark = MarkLog();
+    lonely->AwardKillExperience(nullptr, nullptr);
+    EXPECT_EQ(CountLogged(mark, kNoPlayerGroup), 0);
+    lonely->Kill();
+}
+
+TEST_F(PlayerTeamTest, TheMothershipIsTheFirstBigShipOfItsFlightCachedUntilItDies)
+{
+    EXPECT_EQ(m_player->GetMothership(), nullptr) << "no flight \"Mothership\"";
+    RecordingShip* escort = Ship("escort");
+    TestBigShip* first = BigShip("captain");
+    TestBigShip* second = BigShip("mate");
+    FlightOf(*m_group, "Mothership", {escort, first, second});
+    EXPECT_EQ(m_player->GetMothership(), first) << "the first ship is no big ship";
+
+    // The cache holds while it lives, even when the flight changes.
+    m_group->FindFlight(GetMothershipFlightName())->RemoveShip(first);
+    EXPECT_EQ(m_player->GetMothership(), first);
+    first->Kill();
+    EXPECT_EQ(m_player->GetMothership(), second) << "searched again after it died";
+    second->Kill();
+    EXPECT_EQ(m_player->GetMothership(), nullptr);
+}
+
+TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
+{
+    RecordingShip* fighter = Ship("fighter");
+    FlightOf(*m_group, "Alpha", {fighter});
+    EXPECT_EQ(m_player->RecallAllShips(), 0) << "without a mothership";
+    EXPECT_TRUE(fighter->Received<CommandComeToHangar>().empty());
+
+    TestBigShip* mothership = BigShip("captain");
+    FlightOf(*m_group, "Mothership", {mothership});
+    EXPECT_EQ(m_player->RecallAllShips(), -1);
+    EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 1u);
+    // A trade needs the base screens' session.
+    EXPECT_EQ(m_player->StartTrade(mothership), 0);
+}
+
+TEST_F(PlayerTeamTest, ThePlayersPilotsLeaveOutTheMothershipsAndKeepThoseWithoutShips)
+{
+    FlightOf(*m_group, "Mothership", {BigShip("captain")});
+    ShipFlight* alpha = FlightOf(*m_group, "Alpha", {Ship("ace")});
+    alpha->AddMember(ShiplessPilot("spare"));
+    IndexedList<GamePilot> pilots;
+    ASSERT_TRUE(m_player->CollectPilots(pilots));
+    EXPECT_EQ(Names(pilots), (std::vector<std::string>{"ace", "spare"}));
+}
+
+TEST_F(PlayerTeamTest, APerkCountsOnlyInThePlayersGroup)
+{
+    RecordingShip* calm = Ship("calm");
+    Perk perk(HashString("calm"));
+    perk.SetActive(true);
+    ASSERT_TRUE(calm->GetPilot()->GetPerkDefines().Add(perk));
+    ShipGroup* other = m_player->GetOrCreateGroup(HashString("Reserve"));
+    ShipFlight* flight = FlightOf(*other, "Alpha", {calm});
+    EXPECT_FALSE(m_player->HasPilotWithPerk("calm"));
+    flight->RemoveShip(calm);
+    FlightOf(*m_group, "Alpha", {calm});
+    EXPECT_TRUE(m_player->HasPilotWithPerk("calm"));
+}
+
+TEST_F(PlayerTeamTest, KillsAndScriptExperienceReachEveryPilotButTheMothershipsCrew)
+{
+    RecordingShip* killer = Ship("killer");
+    RecordingShip* wing = Ship("wing");
+    TestBigShip* mothership = BigShip("captain");
+    FlightOf(*m_group, "Mothership", {mothership});
+    FlightOf(*m_group, "Alpha", {killer, wing});
+    ShipFlight* beta = FlightOf(*m_group, "Beta", {});
+    beta->AddMember(ShiplessPilot("walker"));
+    RecordingShip* victim = Ship("victim");
+    ASSERT_EQ(victim->GetThreat(), 7.0f);
+
+    // The demo's "CalculateExpPoints": ten times the threat for the killer, twice for the others.
+    m_player->AwardKillExperience(victim, killer);
+    const struct
+    {
+        GamePilot* pilot;
+        float points;
+        int32_t kills;
+    } afterKill[] = {
+        {killer->GetPilot(), 70.0f, 1},
+        {wing->GetPilot(), 14.0f, 0},
+        {beta->GetPilotByNumber(0), 14.0f, 0},
+        {mothership->GetPilot(), 0.0f, 0},
+    };
+    for (const auto& expected : afterKill)
+    {
+        SCOPED_TRACE(expected.pilot->GetName().GetString().c_str());
+        EXPECT_EQ(expected.pilot->GetPoints(), expected.points);
+        EXPECT_EQ(expected.pilot->GetKills(), expected.kills);
+    }
+
+    m_player->GiveExperienceToAll(5.0f);
+    EXPECT_EQ(killer->GetPilot()->GetPoints(), 75.0f);
+    EXPECT_EQ(wing->GetPilot()->GetPoints(), 19.0f);
+    EXPECT_EQ(mothership->GetPilot()->GetPoints(), 0.0f);
+}
+
+TEST_F(PlayerTeamTest, BothRecordsRoundTripWithExtremeValues)
+{
+    struct Case
+    {
+        int32_t credits;
+        bool flag;
+        int32_t difficulty;
+        bool minimal;
+    };
+    const Case cases[] = {
+        {INT_MIN, true, -1, false},
+        {INT_MAX, false, 2, false},
+        {INT_MIN, false, 2, true},
+        {INT_MAX, true, -1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minimal ? "minimal" : "in-mission");
+        GamePlayer* player = NewPlayer();
+        player->GetOrCreateGroup(HashString("PlayerGroup"));
+        player->SetCredits(c.credits);
+        player->SetUnnamedFlag(c.flag);
+        player->SetDifficulty(c.difficulty);
+        TextHistory& history = player->GetTextHistory();
+        history.AddLine(String("\xc2\xf0\xe0\xe3 \xee\xe1\xed\xe0\xf0\xf3\xe6\xe5\xed!"));
+        history.AddLine(String("second"));
+        const Bytes bytes = Saved(*player, c.minimal);
+
+        // The in-mission record names the groups by id, bound once the load is done.
+        ObjectLinkResolver resolver;
+        GamePlayer* copy = new GamePlayer();
+        ASSERT_TRUE(LoadInto(*copy, bytes, c.minimal));
+        resolver.ResolveAll();
+        EXPECT_EQ(copy->GetCredits(), c.credits);
+        EXPECT_EQ(copy->GetUnnamedFlag(), c.flag);
+        EXPECT_EQ(copy->GetDifficulty(), c.difficulty);
+        EXPECT_EQ(copy->GetTextHistory().GetCount(), 3);
+        EXPECT_EQ(copy->GetMothership(), nullptr) << "mothership id 0";
+        EXPECT_EQ(Saved(*copy, c.minimal), bytes);
+        player->Kill();
+        copy->Kill();
+    }
+}
+
+TEST_F(PlayerTeamTest, ARecordWithPartsThisGameCannotReadFailsNamingThePart)
+{
+    GamePlayer* player = NewPlayer();
+    const Bytes bytes = Saved(*player, false);
+    // The tail: mothership id, tree flag, two news counts, two stock flags, difficulty.
+    const size_t tail = bytes.size() - 7 * 4;
+    const struct
+    {
+        int word;
+        int32_t value;
+        const char* part;
+    } cases[] = {
+        {1, 1, "a mission tree"},
+        {2, 3, "news"},
+        {3, 1, "news"},
+        {4, 1, "a black trader's stock"},
+        {5, 1, "a trader's stock"},
+        {3, -2, "news"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        Bytes bad = bytes;
+        for (int i = 0; i < 4; ++i)
+            bad[tail + static_cast<size_t>(c.word) * 4 + static_cast<size_t>(i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+        const size_t mark = MarkLog();
+        GamePlayer* copy = new GamePlayer();
+        EXPECT_FALSE(LoadInto(*copy, bad, false));
+        EXPECT_EQ(CountLogged(mark, std::string("the record holds ") + c.part + ","), 1);
+        copy->Kill();
+    }
+    for (size_t cut : {size_t{1}, size_t{4}, size_t{20}, bytes.size() - 1})
+    {
+        GamePlayer* copy = new GamePlayer();
+        EXPECT_FALSE(LoadInto(*copy, Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut)), false))
+            << cut;
+        copy->Kill();
+    }
+    player->Kill();
+}
+} // namespace
