@@ -16,7 +16,8 @@ namespace
 const ClassRegistrar kGamePlayerRow(54, "GamePlayer", 53);
 const ClassID CLSID_GamePlayer(54);
 const ClassFactoryRegistrar kGamePlayerCreator(CLSID_GamePlayer, &CreateNew<GamePlayer>);
-const ClassID CLSID_BigShip(5);
+// The class of the big ships, of which the mothership is one.
+const ClassID CLSID_Mothership(5);
 
 // What the player's record has a place for but this game cannot read yet.
 void LogUnreadPart(const char* part)
@@ -81,7 +82,7 @@ ShipCarcass* GamePlayer::GetMothership()
     for (auto it = flight->ShipsBegin(); it != flight->ShipsEnd(); ++it)
     {
         ShipCarcass* ship = (*it)->GetShip();
-        if (ship != nullptr && ship->IsKindOf(CLSID_BigShip))
+        if (ship != nullptr && ship->IsKindOf(CLSID_Mothership))
         {
             m_mothership.Assign(ship);
             break;

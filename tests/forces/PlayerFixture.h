@@ -29,13 +29,18 @@ public:
         return id;
     }
     const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
+    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
+    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
+    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
     // A kind of BigShip (5) and of BigCarcass (4), the classes between it and the ship.
     bool IsKindOf(const ClassID& id) const override
     {
         return id == GetStaticClassID() || id == ClassID(5) || id == ClassID(4) || ShipCarcass::IsKindOf(id);
     }
 };
-inline const ClassRegistrar kTestBigShipRow(TestBigShip::kId, "TestBigShip", 5);
+// The big ships' classes are not registered, so the registry knows it as a ship.
+inline const ClassRegistrar kTestBigShipRow(TestBigShip::kId, "TestBigShip", 3);
 inline const ClassFactoryRegistrar kTestBigShipCreator(ClassID(TestBigShip::kId), &CreateNew<TestBigShip>);
 
 class PlayerFixture : public FlightFixture
@@ -49,8 +54,8 @@ protected:
         big.values["mesh_name"] = "ball20";
         for (int& places : big.holder)
             places = 0;
-        WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) + Recording("ship10", "ball10", "120") +
-                       ShipElement("TestBigShip", "bigship", big));
+        WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) +
+                       Recording("ship10", "ball10", "120") + ShipElement("TestBigShip", "bigship", big));
         std::ifstream file(std::string(KESTRANE_SOURCE_DIR) + "/data/Scripts/MapInitialization.script");
         std::stringstream text;
         text << file.rdbuf();

@@ -18,7 +18,7 @@ namespace
 using PlayerTeamTest = PlayerFixture;
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadAll(MemoryStream& stream)
+Bytes PlayerBytes(MemoryStream& stream)
 {
     Bytes bytes(static_cast<size_t>(stream.Size()));
     if (!bytes.empty())
@@ -26,14 +26,14 @@ Bytes ReadAll(MemoryStream& stream)
     return bytes;
 }
 
-Bytes Saved(GamePlayer& player, bool minimal)
+Bytes PlayerRecord(GamePlayer& player, bool minimal)
 {
     MemoryStream stream(0);
     EXPECT_TRUE(minimal ? player.MinimalSaveState(stream) : player.SaveState(stream));
-    return ReadAll(stream);
+    return PlayerBytes(stream);
 }
 
-bool LoadInto(GamePlayer& player, const Bytes& bytes, bool minimal)
+bool LoadPlayer(GamePlayer& player, const Bytes& bytes, bool minimal)
 {
     MemoryStream stream(0);
     if (!bytes.empty())
@@ -49,7 +49,7 @@ GamePlayer* NewPlayer()
     return player;
 }
 
-std::vector<std::string> Names(IndexedList<GamePilot>& pilots)
+std::vector<std::string> PilotNames(IndexedList<GamePilot>& pilots)
 {
     std::vector<std::string> names;
     for (auto it = pilots.Begin(); it != pilots.End(); ++it)
@@ -115,6 +115,8 @@ TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
     FlightOf(*m_group, "Mothership", {mothership});
     EXPECT_EQ(m_player->RecallAllShips(), -1);
     EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 1u);
+    // The recorded order holds the mothership, which the layers may delete first.
+    Forget({fighter});
     // A trade needs the base screens' session.
     EXPECT_EQ(m_player->StartTrade(mothership), 0);
 }
@@ -126,7 +128,7 @@ TEST_F(PlayerTeamTest, ThePlayersPilotsLeaveOutTheMothershipsAndKeepThoseWithout
     alpha->AddMember(ShiplessPilot("spare"));
     IndexedList<GamePilot> pilots;
     ASSERT_TRUE(m_player->CollectPilots(pilots));
-    EXPECT_EQ(Names(pilots), (std::vector<std::string>{"ace", "spare"}));
+    EXPECT_EQ(PilotNames(pilots), (std::vector<std::string>{"ace", "spare"}));
 }
 
 TEST_F(PlayerTeamTest, APerkCountsOnlyInThePlayersGroup)
@@ -207,19 +209,19 @@ TEST_F(PlayerTeamTest, BothRecordsRoundTripWithExtremeValues)
         TextHistory& history = player->GetTextHistory();
         history.AddLine(String("\xc2\xf0\xe0\xe3 \xee\xe1\xed\xe0\xf0\xf3\xe6\xe5\xed!"));
         history.AddLine(String("second"));
-        const Bytes bytes = Saved(*player, c.minimal);
+        const Bytes bytes = PlayerRecord(*player, c.minimal);
 
         // The in-mission record names the groups by id, bound once the load is done.
         ObjectLinkResolver resolver;
         GamePlayer* copy = new GamePlayer();
-        ASSERT_TRUE(LoadInto(*copy, bytes, c.minimal));
+        ASSERT_TRUE(LoadPlayer(*copy, bytes, c.minimal));
         resolver.ResolveAll();
         EXPECT_EQ(copy->GetCredits(), c.credits);
         EXPECT_EQ(copy->GetUnnamedFlag(), c.flag);
         EXPECT_EQ(copy->GetDifficulty(), c.difficulty);
         EXPECT_EQ(copy->GetTextHistory().GetCount(), 3);
         EXPECT_EQ(copy->GetMothership(), nullptr) << "mothership id 0";
-        EXPECT_EQ(Saved(*copy, c.minimal), bytes);
+        EXPECT_EQ(PlayerRecord(*copy, c.minimal), bytes);
         player->Kill();
         copy->Kill();
     }
@@ -228,7 +230,7 @@ TEST_F(PlayerTeamTest, BothRecordsRoundTripWithExtremeValues)
 TEST_F(PlayerTeamTest, ARecordWithPartsThisGameCannotReadFailsNamingThePart)
 {
     GamePlayer* player = NewPlayer();
-    const Bytes bytes = Saved(*player, false);
+    const Bytes bytes = PlayerRecord(*player, false);
     // The tail: mothership id, tree flag, two news counts, two stock flags, difficulty.
     const size_t tail = bytes.size() - 7 * 4;
     const struct
@@ -237,12 +239,8 @@ TEST_F(PlayerTeamTest, ARecordWithPartsThisGameCannotReadFailsNamingThePart)
         int32_t value;
         const char* part;
     } cases[] = {
-        {1, 1, "a mission tree"},
-        {2, 3, "news"},
-        {3, 1, "news"},
-        {4, 1, "a black trader's stock"},
-        {5, 1, "a trader's stock"},
-        {3, -2, "news"},
+        {1, 1, "a mission tree"},   {2, 3, "news"},  {3, 1, "news"}, {4, 1, "a black trader's stock"},
+        {5, 1, "a trader's stock"}, {3, -2, "news"},
     };
     for (const auto& c : cases)
     {
@@ -253,14 +251,15 @@ TEST_F(PlayerTeamTest, ARecordWithPartsThisGameCannotReadFailsNamingThePart)
                 static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
         const size_t mark = MarkLog();
         GamePlayer* copy = new GamePlayer();
-        EXPECT_FALSE(LoadInto(*copy, bad, false));
+        EXPECT_FALSE(LoadPlayer(*copy, bad, false));
         EXPECT_EQ(CountLogged(mark, std::string("the record holds ") + c.part + ","), 1);
         copy->Kill();
     }
     for (size_t cut : {size_t{1}, size_t{4}, size_t{20}, bytes.size() - 1})
     {
         GamePlayer* copy = new GamePlayer();
-        EXPECT_FALSE(LoadInto(*copy, Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut)), false))
+        EXPECT_FALSE(
+            LoadPlayer(*copy, Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut)), false))
             << cut;
         copy->Kill();
     }

@@ -19,7 +19,7 @@ namespace
 using TeamManagerTest = PlayerFixture;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Saved(TeamManager& teams)
+Bytes ManagerRecord(TeamManager& teams)
 {
     MemoryStream stream(0);
     EXPECT_TRUE(teams.Save(stream));
@@ -29,7 +29,7 @@ Bytes Saved(TeamManager& teams)
     return bytes;
 }
 
-bool LoadInto(TeamManager& teams, const Bytes& bytes)
+bool LoadManager(TeamManager& teams, const Bytes& bytes)
 {
     MemoryStream stream(0);
     if (!bytes.empty())
@@ -37,7 +37,7 @@ bool LoadInto(TeamManager& teams, const Bytes& bytes)
     return teams.Load(stream);
 }
 
-Bytes Words(std::initializer_list<uint32_t> words)
+Bytes ManagerWords(std::initializer_list<uint32_t> words)
 {
     Bytes bytes;
     for (const uint32_t word : words)
@@ -171,8 +171,9 @@ TEST_F(TeamManagerTest, AStandAloneLevelPlacesThePlayerThroughItsScript)
     game.m_levelNamedDirectly = 1;
     size_t mark = MarkLog();
     EXPECT_EQ(m_teams->PlacePlayerTeam(at, turn), 0);
-    EXPECT_EQ(CountLogged(mark, "TeamManager::PlacePlayerTeam: файл 'DATA\\Scripts\\lonely\\player.script' не "
-                                "найден!\n"),
+    EXPECT_EQ(CountLogged(mark,
+                          "TeamManager::PlacePlayerTeam: файл 'DATA\\Scripts\\lonely\\player.script' не "
+                          "найден!\n"),
               1);
 
     m_folder.WriteFile("DATA/Scripts/lonely/player.script", "this is not lua");
@@ -192,32 +193,32 @@ TEST_F(TeamManagerTest, TheRecordNamesThePlayerAndEveryTeamByItsId)
     // No cached player: the first word is 0.
     m_teams->ClearAllTeams();
     GameTeam* solo = m_teams->GetOrCreateTeam("Solo");
-    EXPECT_EQ(Saved(*m_teams), Words({0, 1, solo->GetUniqID().Get()}));
+    EXPECT_EQ(ManagerRecord(*m_teams), ManagerWords({0, 1, solo->GetUniqID().Get()}));
 
     ASSERT_EQ(m_teams->InitPlayerTeam(), 1);
     const uint32_t player = m_teams->GetGamePlayer()->GetUniqID().Get();
     solo->Kill();
     // The dead team's holder goes before the save.
-    EXPECT_EQ(Saved(*m_teams), Words({player, 1, player}));
+    EXPECT_EQ(ManagerRecord(*m_teams), ManagerWords({player, 1, player}));
 
     // The teams are bound by id once the load is done; an empty holder loads and is dropped by
     // the next save.
     {
         ObjectLinkResolver resolver;
         TeamManager copy;
-        ASSERT_TRUE(LoadInto(copy, Words({player, 2, player, 0})));
+        ASSERT_TRUE(LoadManager(copy, ManagerWords({player, 2, player, 0})));
         resolver.ResolveAll();
         EXPECT_EQ(copy.GetTeamCount(), 2);
         EXPECT_EQ(copy.GetGamePlayer(), m_teams->GetGamePlayer());
-        EXPECT_EQ(Saved(copy), Words({player, 1, player}));
+        EXPECT_EQ(ManagerRecord(copy), ManagerWords({player, 1, player}));
         copy.Reset();
     }
 
-    for (const Bytes& bad : {Words({player}), Words({player, 0xFFFFFFFFu}), Words({player, 3, player, 0}),
-                             Words({0, 0x7FFFFFFFu})})
+    for (const Bytes& bad : {ManagerWords({player}), ManagerWords({player, 0xFFFFFFFFu}),
+                             ManagerWords({player, 3, player, 0}), ManagerWords({0, 0x7FFFFFFFu})})
     {
         TeamManager broken;
-        EXPECT_FALSE(LoadInto(broken, bad));
+        EXPECT_FALSE(LoadManager(broken, bad));
     }
 }
 } // namespace
