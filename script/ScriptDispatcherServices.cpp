@@ -135,7 +135,7 @@ int NothingYet(lua_State* L)
 // The player's team, which every loaded level has; null outside a level.
 GamePlayer* PlayerTeam()
 {
-    TeamManager* teams = Root::GetTeamManager();
+    TeamManager* teams = Root::Find<TeamManager>();
     return teams != nullptr ? teams->GetGamePlayer() : nullptr;
 }
 

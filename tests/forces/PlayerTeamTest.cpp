@@ -183,6 +183,40 @@ TEST_F(PlayerTeamTest, KillsAndScriptExperienceReachEveryPilotButTheMothershipsC
     EXPECT_EQ(mothership->GetPilot()->GetPoints(), 0.0f);
 }
 
+TEST_F(PlayerTeamTest, TheScriptsChangeTheCreditsWithinTheIntRangeAndReadTheDifficulty)
+{
+    const struct
+    {
+        const char* script;
+        int32_t credits;
+    } steps[] = {
+        {"SetPlayerCredits(10.9)", 10},
+        {"AddPlayerCredits(5.7)", 15},
+        {"SubPlayerCredits(20)", -5},
+        {"SetPlayerCredits(2147483000) AddPlayerCredits(1000)", INT_MAX},
+        {"SetPlayerCredits(-2147483000) SubPlayerCredits(1000)", INT_MIN},
+    };
+    lua_State* L = ScriptBase::GetState();
+    for (const auto& step : steps)
+    {
+        ASSERT_EQ(Lua4::DoString(L, step.script), Lua4::kStatusOk) << step.script;
+        EXPECT_EQ(m_player->GetCredits(), step.credits) << step.script;
+    }
+    m_player->SetDifficulty(2);
+    ASSERT_EQ(Lua4::DoString(L, "credits = GetPlayerCredits() difficulty = GetLevelDifficult()"),
+              Lua4::kStatusOk);
+    lua_getglobal(L, "credits");
+    EXPECT_EQ(lua_tonumber(L, -1), static_cast<double>(INT_MIN));
+    lua_getglobal(L, "difficulty");
+    EXPECT_EQ(lua_tonumber(L, -1), 2.0);
+    lua_settop(L, 0);
+
+    RecordingShip* fighter = Ship("fighter");
+    FlightOf(*m_group, "Alpha", {fighter});
+    ASSERT_EQ(Lua4::DoString(L, "AddPlayerExperience(12)"), Lua4::kStatusOk);
+    EXPECT_EQ(fighter->GetPilot()->GetPoints(), 12.0f);
+}
+
 TEST_F(PlayerTeamTest, BothRecordsRoundTripWithExtremeValues)
 {
     struct Case
