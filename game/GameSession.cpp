@@ -13,6 +13,8 @@
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/ObjectLinkResolver.h"
@@ -356,8 +358,12 @@ void GameSession::LevelReloadTest()
         FileStreamOut out("test_save.stream");
     }
     if (World* world = m_owner.GetWorld())
-    {
         world->ClearEnvironment();
+    // The teams go with the other game objects below, whatever holds them.
+    if (TeamManager* teams = Root::Find<TeamManager>())
+        teams->Reset();
+    if (World* world = m_owner.GetWorld())
+    {
         // The scene must not be reached as the current one while its objects go.
         RootScene* current = g_RootScene;
         g_RootScene = nullptr;
@@ -372,6 +378,8 @@ void GameSession::LevelReloadTest()
     }
     if (ScriptDispatcher* scripts = Root::Find<ScriptDispatcher>())
         scripts->Reset();
+    if (DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>())
+        diplomacy->Clear();
     if (GameInterface* face = Root::Find<GameInterface>())
         face->ClearLevel();
     if (ModuleManager* modules = Root::Find<ModuleManager>())

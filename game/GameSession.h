@@ -46,8 +46,8 @@ public:
     // Kills the live game objects and empties the trash over the passes; false when objects
     // stay in the trash because something still refers to them (they are flagged all the same).
     bool ClearGameObjects(int32_t passes);
-    // Empties the level as a reload would: environment, scene, music, scripts, objects and the
-    // resources nothing uses.
+    // Empties the level as a reload would: environment, teams, scene, music, scripts, relations,
+    // objects and the resources nothing uses.
     void LevelReloadTest();
 
     Game& GetOwner() const { return m_owner; }
