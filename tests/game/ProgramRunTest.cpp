@@ -319,6 +319,8 @@ TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
     const size_t loaded = log.find("[ScriptSystem] level_0_01: level script loaded");
     EXPECT_NE(loaded, std::string::npos) << log;
     EXPECT_NE(log.find("[ScriptSystem] level_0_01: OnStartGame", loaded), std::string::npos) << log;
+    // The player's team of the level takes the script's credits; no difficulty was chosen.
+    EXPECT_NE(log.find("[ScriptSystem] level_0_01: credits 1500, difficulty -1"), std::string::npos) << log;
     for (const char* fault : {"[ScriptError]", "World::InitSky:"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
     ASSERT_TRUE(WIFEXITED(status)) << status;

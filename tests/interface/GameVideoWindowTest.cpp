@@ -5,6 +5,9 @@
 #include "screens/GameVideoWindow.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "core/LocalizationManager.h"
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
 #include "gui/GUIText.h"
 #include "gui/GUITexture.h"
 #include "gui/GUITextureManager.h"
@@ -189,6 +192,30 @@ TEST_F(GameVideoWindowTest, APilotsTitleShowsHisFaceBesideTheText)
     video.ShowText("#VID_Demo2", 1.0f);
     EXPECT_FALSE(Shown("pPilot"));
     EXPECT_EQ(text->GetLeft(), 10);
+}
+
+TEST_F(GameVideoWindowTest, EveryLineJoinsThePlayersMessageHistory)
+{
+    const UniqID hero = Hero();
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    GameVideoWindow& video = *Video();
+    // Without a player's team the lines go nowhere.
+    video.ShowText("#VID_Demo2", 1.0f);
+    TeamManager* teams = g_Root->Set(std::make_unique<TeamManager>());
+    ASSERT_EQ(teams->InitPlayerTeam(), 1);
+    // The lines are localised as they go in.
+    LocalizationManager* texts = g_Root->Set(std::make_unique<LocalizationManager>());
+    ASSERT_TRUE(texts->LoadLOCFile("DATA\\LocData\\English\\ui.loc"));
+    ASSERT_TRUE(texts->LoadLOCFile("DATA\\LocData\\English\\pilots.loc"));
+    const TextHistory& history = teams->GetGamePlayer()->GetTextHistory();
+
+    video.ShowText("#VID_Demo2", 1.0f);
+    video.ShowTitle(hero, "#VID_Demo1", 2.0f, "");
+    ASSERT_EQ(history.GetCount(), 3);
+    EXPECT_STREQ(history.GetLine(0).c_str(), "</color:0.55 0.67 0.67/>A demo of the video player");
+    EXPECT_STREQ(history.GetLine(2).c_str(),
+                 "</color:1 1 1, font:int01/>[Talia Wren]</color:0.55 0.67 0.67/> Kestrane");
+    teams->ClearAllTeams();
 }
 
 // A title's end function runs once: when its line has ended, or early when the next pilot's title
