@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to a record of the forces, the first byte choosing which: 2 the
 // diplomacy's relations, 3 a group's AI control (with a radar class of its own), 4 and 5 a
-// group's mission and minimal records, 6 and 7 a team's, any other a flight's records (bit 0
-// choosing the mission record or the minimal one between missions). Relations and controls that
-// load are saved, loaded into a fresh object and must save again byte for byte; groups and teams
-// that load are updated, saved and loaded again. The minimal record makes its pilots by name from a small
-// pilot database and their ships from the ship fuzz targets' databases. A flight whose record loads is
+// group's mission and minimal records, 6 and 7 a team's, 8 and 9 the player's team's, 10 the
+// player's message history, 11 the team manager's, any other a flight's records (bit 0
+// choosing the mission record or the minimal one between missions). Relations, controls, histories
+// and team managers that load are saved, loaded into a fresh object and must save again byte for byte; groups
+// and teams that load are updated, saved and loaded again. The minimal record makes its pilots by name from a
+// small pilot database and their ships from the ship fuzz targets' databases. A flight whose record loads is
 // updated, saved and loaded again into a fresh flight; a mission record written by the game must
 // load again. Everything then goes.
 
@@ -12,10 +13,13 @@
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/GamePlayer.h"
 #include "forces/GameTeam.h"
 #include "forces/GroupControls.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "forces/TextHistory.h"
 #include "fuzz/ShipWorld.h"
 #include "game/GameSession.h"
 #include "interface/MapRadarInterface.h"
@@ -113,6 +117,10 @@ constexpr uint8_t kGroupRecord = 4;
 constexpr uint8_t kGroupMinimalRecord = 5;
 constexpr uint8_t kTeamRecord = 6;
 constexpr uint8_t kTeamMinimalRecord = 7;
+constexpr uint8_t kPlayerRecord = 8;
+constexpr uint8_t kPlayerMinimalRecord = 9;
+constexpr uint8_t kHistoryRecord = 10;
+constexpr uint8_t kTeamManagerRecord = 11;
 
 std::vector<uint8_t> Contents(MemoryStream& stream)
 {
@@ -186,6 +194,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case kTeamMinimalRecord:
         FuzzForce<GameTeam>(in, data[0] == kTeamMinimalRecord);
         EmptyGameTrash();
+        return 0;
+    case kPlayerRecord:
+    case kPlayerMinimalRecord:
+        FuzzForce<GamePlayer>(in, data[0] == kPlayerMinimalRecord);
+        EmptyGameTrash();
+        return 0;
+    case kHistoryRecord:
+        FuzzRoundTrip<TextHistory>(in);
+        return 0;
+    case kTeamManagerRecord:
+        FuzzRoundTrip<TeamManager>(in);
         return 0;
     default:
         break;
