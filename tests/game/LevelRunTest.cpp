@@ -8,9 +8,15 @@
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/GamePlayer.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
 #include "game/GameSession.h"
 #include "game/MainINI.h"
 #include "game/MovieManager.h"
+#include "game/UserProfile.h"
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "game/video/VideoSymbol.h"
@@ -27,9 +33,13 @@
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/CollisionManager.h"
+#include "tests/core/ConsoleRecorder.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -356,5 +366,118 @@ TEST_F(LevelRunTest, ClosingTheWindowDuringAMissionReleasesTheLevelOnce)
     EXPECT_EQ(State(), kStateNone);
     EXPECT_EQ(TheGame().GetSession(), nullptr);
     ExpectNoErrorLogged();
+}
+
+// The sides of the demo level: the player's team every level makes, an enemy team the test makes
+// as a script will, the contact that pauses the game, the kill's experience, and the teams and
+// relations that go with the level.
+TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    TheGame().GetUserProfileManager()->GetCurrent()->SetPauseOnEnemyDetected(true);
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    TeamManager& teams = *Root::GetTeamManager();
+    GamePlayer* player = teams.GetGamePlayer();
+    ASSERT_NE(player, nullptr);
+    ShipGroup* playerGroup = player->GetGroup();
+    ASSERT_NE(playerGroup, nullptr);
+
+    Console& console = *Root::GetConsole();
+    ConsoleWindow* shown = console.GetWindow();
+    ConsoleRecorder recorder;
+    console.SetWindow(&recorder);
+    EXPECT_EQ(console.Execute(String("__team_dump"), 0, 1), 1);
+    console.SetWindow(shown);
+    const std::string team =
+        "</color: 1 1 1/>Player</color: 1 1 .1/>' UID(" + std::to_string(player->GetUniqID().Get()) + ")";
+    const std::string group = "</color: 1 1 1/>PlayerGroup</color: 1 1 .1/>' UID(" +
+                              std::to_string(playerGroup->GetUniqID().Get()) + ")";
+    EXPECT_EQ(recorder.TakeLines(),
+              (std::vector<std::string>{"</color:1 1 .1/>*** TeamManager: dump all teams ***",
+                                        "@tab@</color: 1 1 .1/>* team '" + team + " *",
+                                        "@tab@@tab@</color: 1 1 .1/>** group '" + group + " **",
+                                        "@tab@@tab@</color: 1 1 .1/>** group '" + group +
+                                            " finished (0 items) **\n",
+                                        "@tab@</color: 1 1 .1/>* team '" + team + " finished (1 items) *||",
+                                        "*** TeamManager: dump all teams end (1 items) ***"}));
+
+    // An enemy at war with the player, two of its fighters ahead of two of the player's.
+    GameTeam* enemy = teams.GetOrCreateTeam("Enemy");
+    ShipGroup* enemyGroup = enemy->GetOrCreateGroup(HashString("EnemyGroup"));
+    const int32_t war = kRelationWar;
+    Root::GetDiplomacyManager()->SetTeamRelation(HashString("Enemy"), HashString("Player"), &war, true);
+    const auto fighter = [](const char* pilot, const Vector3& at)
+    {
+        auto* ship =
+            static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
+        EXPECT_NE(ship, nullptr);
+        ship->AssignUID();
+        ship->SetPosition(at, true);
+        ship->SetPilot(Root::GetPilotManager()->CreatePilot(pilot));
+        return ship;
+    };
+    ShipCarcass* hero = fighter("Hero", Vector3(0.0f, 0.0f, 0.0f));
+    ShipCarcass* sentry = fighter("sentry_pilot", Vector3(40.0f, 0.0f, 0.0f));
+    ShipCarcass* ace = fighter("raider_ace", Vector3(0.0f, 0.0f, 400.0f));
+    ShipCarcass* wing = fighter("raider_wing", Vector3(40.0f, 0.0f, 400.0f));
+    ShipFlight* ours = playerGroup->GetOrCreateFlight(HashString());
+    ours->AddShip(hero);
+    ours->AddShip(sentry);
+    ShipFlight* theirs = enemyGroup->GetOrCreateFlight(HashString());
+    theirs->AddShip(ace);
+    theirs->AddShip(wing);
+    ASSERT_EQ(hero->GetPilot()->GetSide(), HashString("Player"));
+
+    for (int frame = 0; frame < 30 && !TheGame().IsPaused(); ++frame)
+        Frames(1);
+    EXPECT_TRUE(playerGroup->SeesEnemy());
+    EXPECT_EQ(playerGroup->FindVisibleEnemy(), theirs);
+    EXPECT_TRUE(TheGame().IsPaused()) << "the profile pauses at the first contact";
+    EXPECT_EQ(Root::GetDiplomacyManager()->GetRelationColor(enemyGroup->GetName()).ToARGB(),
+              GetRelationValueColor(kRelationWar).ToARGB());
+
+    // The hit that destroys an enemy credits the player's pilots with the demo's experience.
+    const float threat = ace->GetThreat();
+    const float heroBefore = hero->GetPilot()->GetPoints();
+    const float sentryBefore = sentry->GetPilot()->GetPoints();
+    CollisionHit hit;
+    hit.mover = hero;
+    ace->TakeDamage(1.0e6f, 0, nullptr, &hit, nullptr);
+    EXPECT_FALSE(ace->IsKillAwardPending());
+    EXPECT_EQ(hero->GetPilot()->GetPoints() - heroBefore, threat * 10.0f);
+    EXPECT_EQ(sentry->GetPilot()->GetPoints() - sentryBefore, threat * 2.0f);
+    EXPECT_EQ(hero->GetPilot()->GetKills(), 1);
+
+    // Leaving the level takes the teams and the relations along; the menu's level and the next
+    // level each make a new player's team.
+    const UniqID firstPlayer = player->GetUniqID();
+    TheGame().SetTimeSpeed(1);
+    TypeCommand("exit_to_menu");
+    Frames(2);
+    EXPECT_EQ(State(), kStateMainMenu);
+    EXPECT_EQ(teams.FindTeam(HashString("Enemy")), nullptr);
+    EXPECT_EQ(teams.GetTeamCount(), 1);
+    EXPECT_EQ(Root::GetDiplomacyManager()->FindTeamRecord(HashString("Enemy")), nullptr);
+    EXPECT_EQ(Root::GetDiplomacyManager()->FindGroupRecord(HashString("PlayerGroup")), nullptr);
+    const UniqID menuPlayer = teams.GetGamePlayer()->GetUniqID();
+    EXPECT_NE(menuPlayer, firstPlayer);
+    TheGame().SetNextLevel(String("level_0_01"), 1);
+    TheGame().GetStateManager().SetState(kStateLoadLevel);
+    Frames(4);
+    ASSERT_EQ(State(), kStateMission);
+    GamePlayer* next = teams.GetGamePlayer();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->GetUniqID(), firstPlayer);
+    EXPECT_NE(next->GetUniqID(), menuPlayer);
+    EXPECT_EQ(teams.GetTeamCount(), 1);
+    // The destroyed ship's dropped modules ask for their sign's picture, which the demo data
+    // does not have yet; nothing else is an error.
+    std::istringstream log(Entries());
+    for (std::string line; std::getline(log, line);)
+    {
+        if (line.find("(ERROR)") != std::string::npos)
+            EXPECT_NE(line.find("selection_mark"), std::string::npos) << line;
+    }
 }
 } // namespace
