@@ -2,12 +2,13 @@
 // diplomacy's relations, 3 a group's AI control (with a radar class of its own), 4 and 5 a
 // group's mission and minimal records, 6 and 7 a team's, 8 and 9 the player's team's, 10 the
 // player's message history, 11 the team manager's, any other a flight's records (bit 0
-// choosing the mission record or the minimal one between missions). Relations, controls, histories
-// and team managers that load are saved, loaded into a fresh object and must save again byte for byte; groups
-// and teams that load are updated, saved and loaded again. The minimal record makes its pilots by name from a
-// small pilot database and their ships from the ship fuzz targets' databases. A flight whose record loads is
-// updated, saved and loaded again into a fresh flight; a mission record written by the game must
-// load again. Everything then goes.
+// choosing the mission record or the minimal one between missions). Relations, controls,
+// histories and team managers that load are saved, loaded into a fresh object and must save
+// again byte for byte; groups and teams that load are updated, saved and loaded again. The
+// minimal record makes its pilots by name from a small pilot database and their ships from the
+// ship fuzz targets' databases. A flight whose record loads is updated, saved and loaded again
+// into a fresh flight; a mission record written by the game must load again. Everything then
+// goes.
 
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
