@@ -60,30 +60,29 @@ GamePlayer* TeamManager::GetGamePlayer()
     return static_cast<GamePlayer*>(team);
 }
 
+template <class Match> GameTeam* TeamManager::FindFirst(Match match) const
+{
+    for (auto it = m_teams.Begin(); it != m_teams.End(); ++it)
+    {
+        GameTeam* team = TeamOf(*it);
+        if (team != nullptr && match(*team))
+            return team;
+    }
+    return nullptr;
+}
+
 GameTeam* TeamManager::FindTeam(const HashString& name)
 {
     if (name.IsEmpty())
         return nullptr;
-    for (auto it = m_teams.Begin(); it != m_teams.End(); ++it)
-    {
-        GameTeam* team = TeamOf(*it);
-        if (team != nullptr && team->GetName() == name)
-            return team;
-    }
-    return nullptr;
+    return FindFirst([&name](const GameTeam& team) { return team.GetName() == name; });
 }
 
 GameTeam* TeamManager::FindTeamByUID(UniqID id)
 {
     if (id == UniqID())
         return nullptr;
-    for (auto it = m_teams.Begin(); it != m_teams.End(); ++it)
-    {
-        GameTeam* team = TeamOf(*it);
-        if (team != nullptr && team->GetUniqID() == id)
-            return team;
-    }
-    return nullptr;
+    return FindFirst([id](const GameTeam& team) { return team.GetUniqID() == id; });
 }
 
 GameTeam* TeamManager::Append(GameTeam* team)

@@ -68,6 +68,8 @@ public:
     bool Load(StreamIn& in);
 
 private:
+    // The first live team that matches.
+    template <class Match> GameTeam* FindFirst(Match match) const;
     GameTeam* Append(GameTeam* team);
     // Deletes the holders of dead teams.
     void PurgeTeams();
