@@ -1,37 +1,40 @@
-// Feeds arbitrary bytes to the interface's saved state: the battle camera's record. A record that
-// loads is restored, saved, and must load again; whatever loads, the camera manager is left with a
-// controller it can run.
+// Feeds arbitrary bytes to the interface's saved state, the first byte choosing the record: 0 the
+// battle camera's, any other the interface's own (the selection with its groups, then the
+// tutorial). A record that loads is restored, saved, and must load again; the interface's record
+// must then save byte for byte as before.
 
 #include "core/MemoryStream.h"
 #include "engine/Camera.h"
 #include "game/CameraManager.h"
 #include "game/Root.h"
 #include "interface/CameraModeController.h"
+#include "interface/GameInterface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
-Camera* SetUpCameras()
+void SetUpCameras()
 {
     g_Root = new Root();
     static Camera camera;
     g_Root->Set(std::make_unique<CameraManager>())->SetCamera(&camera);
-    return &camera;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+std::vector<uint8_t> Contents(MemoryStream& stream)
 {
-    static Camera* const camera = SetUpCameras();
-    static_cast<void>(camera);
-    if (size > 1u << 16)
-        return 0;
+    std::vector<uint8_t> bytes(static_cast<size_t>(stream.BytesLeft()));
+    if (!bytes.empty())
+        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
+void FuzzCamera(MemoryStream& in)
+{
     CameraManager& cameras = *Root::GetCameraManager();
-    MemoryStream in(0);
-    in.Write(data, static_cast<unsigned>(size));
     CameraModeController modes;
     if (modes.Load(in))
     {
@@ -45,5 +48,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     cameras.Update(1.0f / 30.0f);
     cameras.AttachController(nullptr, 0.0f);
+}
+
+void FuzzInterface(MemoryStream& in)
+{
+    GameInterface face;
+    if (!face.Load(in))
+        return;
+    MemoryStream saved(0);
+    if (!face.Save(saved))
+        __builtin_trap();
+    const std::vector<uint8_t> bytes = Contents(saved);
+    MemoryStream again(0);
+    again.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    GameInterface copy;
+    MemoryStream resaved(0);
+    if (!copy.Load(again) || !copy.Save(resaved) || Contents(resaved) != bytes)
+        __builtin_trap();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = (SetUpCameras(), true);
+    static_cast<void>(ready);
+    if (size < 1 || size > 1u << 16)
+        return 0;
+    MemoryStream in(0);
+    in.Write(data + 1, static_cast<unsigned>(size - 1));
+    if (data[0] == 0)
+        FuzzCamera(in);
+    else
+        FuzzInterface(in);
     return 0;
 }

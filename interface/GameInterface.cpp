@@ -3,16 +3,19 @@
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/LocalizationManager.h"
+#include "core/Stream.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "forces/ShipFlight.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
+#include "ships/hulls/ShipCarcass.h"
 
 #include <algorithm>
 #include <array>
@@ -238,6 +241,7 @@ void GameInterface::Release()
     }
     m_modes.Clear();
     m_windows.CloseAll();
+    m_selection.Clear();
     ClearLevel();
 }
 
@@ -270,8 +274,8 @@ void GameInterface::UpdateFrame()
 
 bool GameInterface::OnLevelStart(bool clearSelection)
 {
-    // The selection to clear joins with the ship selection.
-    static_cast<void>(clearSelection);
+    if (clearSelection)
+        m_selection.Clear();
     m_windows.NotifyLevelStart();
     return true;
 }
@@ -280,6 +284,8 @@ void GameInterface::ClearLevel()
 {
     m_cameraModes.ClearTargets();
     m_windows.NotifyLevelReleased();
+    m_selection.Clear();
+    m_selection.ClearGroups();
     m_modes.NotifyLevelReleased();
 }
 
@@ -351,6 +357,103 @@ bool GameInterface::FocusCameraOnList(const IndexedList<GameObject>& objects, bo
         return false;
     m_cameraModes.SetTargets(objects, smooth ? kSmoothFocusBlend : 0.0f, false, Quaternion::kIdentity);
     ClearScrollInertia();
+    return true;
+}
+
+bool GameInterface::FocusCameraOnFlight(ShipFlight* flight, bool smooth)
+{
+    if (flight == nullptr)
+        return false;
+    IndexedList<ShipCarcass> ships;
+    flight->CollectShips(ships);
+    IndexedList<GameObject> objects;
+    for (auto it = ships.Begin(); it != ships.End(); ++it)
+        objects.Append(*it);
+    return FocusCameraOnList(objects, smooth);
+}
+
+namespace
+{
+ShipFlight* FlightOfShip(GameObject* object)
+{
+    const auto* ship = dynamic_cast<ShipCarcass*>(object);
+    return ship != nullptr ? ship->GetFlight() : nullptr;
+}
+} // namespace
+
+void GameInterface::SelectObject(GameObject* object)
+{
+    m_selection.Clear();
+    if (ShipFlight* flight = FlightOfShip(object))
+        m_selection.Add(flight);
+}
+
+void GameInterface::DeselectObject(GameObject* object)
+{
+    if (ShipFlight* flight = FlightOfShip(object))
+        m_selection.Remove(flight);
+}
+
+void GameInterface::ToggleObject(GameObject* object)
+{
+    ShipFlight* flight = FlightOfShip(object);
+    if (flight == nullptr)
+        return;
+    if (m_selection.IndexOf(flight) >= 0)
+        m_selection.Remove(flight);
+    else if (m_selection.CanAdd(flight))
+        m_selection.Add(flight);
+}
+
+void GameInterface::SelectObjects(const IndexedList<GameObject>& objects)
+{
+    m_selection.Clear();
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+        if (ShipFlight* flight = FlightOfShip(*it); m_selection.CanAdd(flight))
+            m_selection.Add(flight);
+}
+
+void GameInterface::ToggleObjects(const IndexedList<GameObject>& objects)
+{
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+        ToggleObject(*it);
+}
+
+void GameInterface::SetSelectionShown(bool shown)
+{
+    for (int32_t i = 0; i < m_selection.GetCount(); ++i)
+    {
+        ShipFlight* flight = m_selection.GetFlight(i);
+        if (flight == nullptr)
+            continue;
+        if (shown)
+            flight->Select();
+        else
+            flight->Deselect();
+    }
+}
+
+bool GameInterface::Save(StreamOut& out) const
+{
+    // The tutorial's number (0 outside the tutorials), so the second tutorial does not come back
+    // as the first.
+    const Game* game = Root::Find<Game>();
+    const int32_t tutorial = game != nullptr && game->m_tutorial != 0 ? game->m_tutorialNumber : 0;
+    const bool written = m_selection.Save(out);
+    return out.WriteInt32(tutorial) && written;
+}
+
+bool GameInterface::Load(StreamIn& in)
+{
+    int32_t tutorial = 0;
+    if (!m_selection.Load(in) || !in.ReadInt32(tutorial))
+        return false;
+    // The tutorial's step counter comes with the tutorial.
+    if (Game* game = Root::Find<Game>())
+    {
+        game->m_tutorial = tutorial != 0 ? 1 : 0;
+        game->m_tutorialNumber = tutorial;
+    }
     return true;
 }
 

@@ -14,11 +14,15 @@
 #include "interface/CameraModeController.h"
 #include "interface/GameWindowManager.h"
 #include "interface/InterfaceModeStack.h"
+#include "interface/ShipSelection.h"
 
 #include <cstdint>
 
 class Camera;
 class GameObject;
+class ShipFlight;
+class StreamIn;
+class StreamOut;
 template <class T> class IndexedList;
 
 class GameInterface
@@ -69,11 +73,31 @@ public:
     // smooth; false for null, an object out of play or an empty list.
     bool FocusCameraOn(GameObject* object, bool smooth);
     bool FocusCameraOnList(const IndexedList<GameObject>& objects, bool smooth);
+    // FocusCameraOnList with the flight's ships; false for no flight.
+    bool FocusCameraOnFlight(ShipFlight* flight, bool smooth);
     // Turns the camera by dx x 0.01 around the vertical and dy x 0.01 up or down ("invert_mouse"
     // turns dy round).
     void RotateCamera(float dx, float dy);
 
+    // The selection helpers: each takes the flight of a ship; other objects are ignored.
+    void ClearSelection() { m_selection.Clear(); }
+    // Clears the selection and adds the ship's flight.
+    void SelectObject(GameObject* object);
+    void DeselectObject(GameObject* object);
+    // Removes the ship's flight when selected, else adds it when it may be added.
+    void ToggleObject(GameObject* object);
+    // Clears the selection and adds the flight of every ship that may be added.
+    void SelectObjects(const IndexedList<GameObject>& objects);
+    void ToggleObjects(const IndexedList<GameObject>& objects);
+    // The selected flights' rings on or off.
+    void SetSelectionShown(bool shown);
+
+    // The selection, then the tutorial level of the game.
+    bool Save(StreamOut& out) const;
+    bool Load(StreamIn& in);
+
     CameraModeController& GetCameraModes() { return m_cameraModes; }
+    ShipSelection& GetSelection() { return m_selection; }
     InterfaceModeStack& GetModes() { return m_modes; }
     GameWindowManager& GetWindows() { return m_windows; }
     bool IsInitialised() const { return m_initialised != 0; }
@@ -96,6 +120,7 @@ private:
 
     int32_t m_initialised = 0;
     CameraModeController m_cameraModes;
+    ShipSelection m_selection;
     // The modes come before the windows, which push and pop their modes on them.
     InterfaceModeStack m_modes;
     GameWindowManager m_windows;

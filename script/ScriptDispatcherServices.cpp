@@ -65,8 +65,9 @@ int SLOG(lua_State* L)
     return Lua4::ReturnNone(L);
 }
 
-// FocusOn(objects [, direction [, distance]]): the objects must be ship or portal handles. The
-// camera's focus on them joins with the interface's object list.
+// FocusOn(objects [, direction [, distance]]): the objects must be ship or portal handles; the
+// hulls found among them become the battle camera's targets, and a following camera then takes
+// the direction's angles and the distance.
 int FocusOn(lua_State* L)
 {
     if (!lua_istable(L, 1))
@@ -76,25 +77,50 @@ int FocusOn(lua_State* L)
         return ScriptArgs::HasClassTag(L, index, kScriptClassCarcass) ||
                ScriptArgs::HasClassTag(L, index, kScriptClassPortal);
     };
+    const auto take = [L](int index, IndexedList<GameObject>& focus)
+    {
+        GameObject* object = ScriptArgs::FindObject(ScriptArgs::HandleID(L, index));
+        if (dynamic_cast<BaseCarcass*>(object) != nullptr)
+            focus.Append(object);
+    };
+    IndexedList<GameObject> focus;
     const int count = Lua4::GetN(L, 1);
     if (count == 0)
     {
         if (!isShip(1))
+        {
             Log("[ScriptSystem] Error : FocusOn() param isn't 'ship' classname");
-        return Lua4::ReturnNone(L);
+            return Lua4::ReturnNone(L);
+        }
+        take(1, focus);
     }
     const int top = lua_gettop(L);
     for (int i = 1; i <= count && Lua4::CheckStack(L, 1); ++i)
     {
         lua_rawgeti(L, 1, i);
         const bool ship = isShip(-1);
+        if (ship)
+            take(lua_gettop(L), focus);
         lua_settop(L, top);
         if (!ship)
         {
             Log("[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname");
-            break;
+            return Lua4::ReturnNone(L);
         }
     }
+    GameInterface* face = Root::GetGameInterface();
+    if (face == nullptr)
+        return Lua4::ReturnNone(L);
+    face->FocusCameraOnList(focus, true);
+    float azimuth = 0.0f;
+    float elevation = 0.0f;
+    float distance = 10.0f;
+    if (const Vector3 direction = top >= 2 ? ScriptArgs::Vector(L, 2) : Vector3::kZero;
+        direction.LengthSq() > 0.0f)
+        Vector3::ToAzimuthElevation(direction.GetNormalized(), azimuth, elevation);
+    if (top == 3)
+        distance = ScriptArgs::Float(L, 3);
+    face->GetCameraModes().SetFollowAngles(azimuth, elevation, distance);
     return Lua4::ReturnNone(L);
 }
 

@@ -145,3 +145,31 @@ Vector3 ScriptParam::GetTableVector3(int position, int k) const
     const float z = static_cast<float>(ScriptBase::GetElementNumericField(m_state, "z", k, absolute));
     return Vector3(x, y, z);
 }
+
+bool ScriptParam::GetTableVector3Checked(int position, int k, Vector3& out) const
+{
+    bool found = false;
+    if (m_state && m_executed)
+    {
+        const int top = lua_gettop(m_state);
+        const int absolute = position < 0 ? top + position + 1 : m_base + position;
+        if (absolute >= 1 && absolute <= top && lua_istable(m_state, absolute) &&
+            Lua4::CheckStack(m_state, 2))
+        {
+            lua_rawgeti(m_state, absolute, k);
+            const int element = lua_gettop(m_state);
+            if (Lua4::Tag(m_state, element) == ScriptClassTable[kScriptClassVector3] &&
+                lua_istable(m_state, element))
+            {
+                out = Vector3(static_cast<float>(ScriptBase::GetNumericField2(m_state, "x", element)),
+                              static_cast<float>(ScriptBase::GetNumericField2(m_state, "y", element)),
+                              static_cast<float>(ScriptBase::GetNumericField2(m_state, "z", element)));
+                found = true;
+            }
+            lua_settop(m_state, top);
+        }
+    }
+    if (!found)
+        Log("[ScriptSystem]Error - ScriptParam:GetTableVector3(%i arg, %i) isn't a Vector3\n", position, k);
+    return found;
+}

@@ -47,6 +47,9 @@ public:
     Vector3 GetVector3(int position) const;
     // The x, y, z of element k of the table at the stack position; 1 for each without a table.
     Vector3 GetTableVector3(int position, int k) const;
+    // Element k of the table at the stack position into out when it is a Vector3; false with a
+    // log line otherwise (no table, no such element, another kind).
+    bool GetTableVector3Checked(int position, int k, Vector3& out) const;
 
 private:
     bool CanPush(int extra);

@@ -12,20 +12,16 @@
 #include "game/ObjectLinkResolver.h"
 #include "interface/CameraModeController.h"
 #include "interface/GameInterface.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
+#include "script/ScriptParam.h"
+#include "tests/interface/StreamBytes.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-// The stream's unread bytes, read out.
-std::vector<unsigned char> Bytes(MemoryStream& stream)
-{
-    std::vector<unsigned char> bytes(static_cast<size_t>(stream.BytesLeft()));
-    stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
-}
-
 class CameraModeTest : public ShipWorldFixture
 {
 protected:
@@ -334,7 +330,7 @@ TEST_F(CameraModeTest, TheSavedCameraComesBackWithItsTargets)
     m_cameras->Update(0.0f);
     MemoryStream saved(0);
     ASSERT_TRUE(Modes().Save(saved));
-    const std::vector<unsigned char> record = Bytes(saved);
+    const std::vector<unsigned char> record = StreamBytes(saved);
     // Position, rotation, mode, count and two ids.
     ASSERT_EQ(record.size(), 12u + 16u + 4u + 4u + 8u);
 
@@ -354,7 +350,7 @@ TEST_F(CameraModeTest, TheSavedCameraComesBackWithItsTargets)
     // The chase camera places itself anew; mode and targets are saved as they were.
     MemoryStream again(0);
     ASSERT_TRUE(Modes().Save(again));
-    const std::vector<unsigned char> resaved = Bytes(again);
+    const std::vector<unsigned char> resaved = StreamBytes(again);
     ASSERT_EQ(resaved.size(), record.size());
     EXPECT_TRUE(std::equal(record.begin() + 28, record.end(), resaved.begin() + 28));
 
@@ -369,5 +365,26 @@ TEST_F(CameraModeTest, TheSavedCameraComesBackWithItsTargets)
     EXPECT_EQ(Modes().GetPendingMode(), kCameraNone);
     EXPECT_EQ(Modes().GetTargetCount(), 0);
     EXPECT_EQ(m_cameras->GetController()->GetPosition().y, 2.0f);
+}
+TEST_F(CameraModeTest, AScriptsFocusFollowsAlongItsDirection)
+{
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(),
+                             "function focus_test(h) FocusOn({h}, Vector3(2, 0, 0), 40) end\n"),
+              Lua4::kStatusOk);
+    LookAlong(0.0f);
+    // The scripts' ship handles come with their class; a portal's handle is focused the same way.
+    BaseCarcass* hull = Root::GetModuleManager()->CreateCarcass("gate_a");
+    ASSERT_NE(hull, nullptr);
+    m_hulls.push_back(hull);
+    hull->SetPosition({0.0f, 0.0f, 60.0f}, true);
+    ScriptParam call("focus_test", 1, 0);
+    call.PushHandle(kScriptClassPortal, hull->GetUniqID());
+    call.Execute();
+    EXPECT_EQ(Modes().GetMode(), kCameraFollow);
+    EXPECT_TRUE(Modes().HasTarget(hull));
+    ASSERT_EQ(ControllerType(), CameraController::kAsimuth);
+    const auto* orbit = static_cast<const AsimuthCameraController*>(m_cameras->GetController());
+    EXPECT_FLOAT_EQ(orbit->GetAzimuth(), 1.5707964f);
+    EXPECT_FLOAT_EQ(orbit->GetDistance(), 40.0f);
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The game interface: the tick's order and its early exits, the console settings,
 // the rows of the program-wide modes, and the component container of the windows.
+#include "core/MemoryStream.h"
 #include "engine/InputEvents.h"
 #include "engine/KeyMapTable.h"
 #include "gui/GUIButton.h"
@@ -399,4 +400,28 @@ TEST_F(GameInterfaceTest, TheQuitQuestionsAndTheirAnswers)
     EXPECT_EQ(QuitRuns(), 1);
     EXPECT_EQ(m_game->GetPauseDepth(), 0);
 }
+TEST_F(GameInterfaceTest, TheRecordKeepsTheTutorialsNumber)
+{
+    // Outside the tutorials, the first and the second.
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {1, 2}};
+    for (const auto& [tutorial, number] : cases)
+    {
+        m_game->m_tutorial = tutorial;
+        m_game->m_tutorialNumber = number;
+        MemoryStream record(0);
+        ASSERT_TRUE(m_face->Save(record));
+        // An empty selection, ten empty groups, the tutorial.
+        ASSERT_EQ(record.BytesLeft(), 4 + 4 + 40 + 4);
+        m_game->m_tutorial = 0;
+        m_game->m_tutorialNumber = 0;
+        ASSERT_TRUE(m_face->Load(record));
+        EXPECT_EQ(m_game->m_tutorial, tutorial) << number;
+        EXPECT_EQ(m_game->m_tutorialNumber, number);
+    }
+    // A record cut before the tutorial fails.
+    MemoryStream cut(0);
+    ShipSelection().Save(cut);
+    EXPECT_FALSE(m_face->Load(cut));
+}
+
 } // namespace
