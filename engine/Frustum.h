@@ -25,6 +25,13 @@ struct Plane
     static Plane FromPoints(const Vector3& p, const Vector3& q, const Vector3& r);
     // normal . point - distance: positive on the inner side.
     float SignedDistance(const Vector3& point) const { return normal.Dot(point) - distance; }
+    // How far along the direction (in its lengths) the ray from the origin meets the plane; the
+    // largest float for a ray along the plane.
+    float RayDistance(const Vector3& origin, const Vector3& direction) const
+    {
+        const float along = normal.Dot(direction);
+        return along == 0.0f ? 3.4028235e38f : (distance - normal.Dot(origin)) / along;
+    }
 };
 
 class Frustum

@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "interface/MousePoints.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -455,6 +456,16 @@ bool GameInterface::Load(StreamIn& in)
         game->m_tutorialNumber = tutorial;
     }
     return true;
+}
+
+Vector3 GameInterface::GetMousePlanePoint(float x, float y, float height, float maxDistance) const
+{
+    return MousePlanePoint(GetCamera(), x, y, height, maxDistance);
+}
+
+Vector3 GameInterface::GetMouseHeightPoint(float x, float y, const Vector3& point, float maxDistance) const
+{
+    return MouseHeightPoint(GetCamera(), x, y, point, maxDistance);
 }
 
 void GameInterface::RotateCamera(float dx, float dy)

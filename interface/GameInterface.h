@@ -75,6 +75,10 @@ public:
     bool FocusCameraOnList(const IndexedList<GameObject>& objects, bool smooth);
     // FocusCameraOnList with the flight's ships; false for no flight.
     bool FocusCameraOnFlight(ShipFlight* flight, bool smooth);
+    // The move orders' points under the viewport point (-1..1, y up) through the interface's
+    // camera (interface/MousePoints.h).
+    Vector3 GetMousePlanePoint(float x, float y, float height, float maxDistance) const;
+    Vector3 GetMouseHeightPoint(float x, float y, const Vector3& point, float maxDistance) const;
     // Turns the camera by dx x 0.01 around the vertical and dy x 0.01 up or down ("invert_mouse"
     // turns dy round).
     void RotateCamera(float dx, float dy);
