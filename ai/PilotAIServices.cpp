@@ -1,5 +1,5 @@
-// The pilot AI's answers as PilotServices: each finds the pilot's ship afresh and answers neutrally
-// without one.
+// The pilot AI's answers as PilotServices: each finds the pilot's ship afresh (once per answer, as
+// the devices ask many a tick) and answers neutrally without one.
 
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
@@ -190,17 +190,19 @@ float PilotAI::GetSize()
 
 void PilotAI::ApplyForce(const Vector3& force, int particle)
 {
-    ShipCarcass* ship = GetShip();
-    if (ship != nullptr && !IsControlBlocked())
+    GamePilot* pilot = GetPilot();
+    ShipCarcass* ship = pilot != nullptr ? pilot->GetShip() : nullptr;
+    if (ship != nullptr && !pilot->IsControlBlocked())
         ship->AddImpulse(force, particle);
 }
 
 int PilotAI::AddSteering(const Vector3& force)
 {
-    if (IsControlBlocked())
+    GamePilot* pilot = GetPilot();
+    if (pilot != nullptr && pilot->IsControlBlocked())
         return 1;
     m_steering.Set(m_steering.Get() + force);
-    ShipCarcass* ship = GetShip();
+    ShipCarcass* ship = pilot != nullptr ? pilot->GetShip() : nullptr;
     if (ship == nullptr)
         return 0;
     ship->PushWholeBody(force);
@@ -209,7 +211,8 @@ int PilotAI::AddSteering(const Vector3& force)
 
 float PilotAI::GetFullSpeedForce()
 {
-    return GetForceForSpeed(GetMaxSpeed());
+    ShipCarcass* ship = GetShip();
+    return ship != nullptr ? ship->GetImpulseForSpeed(ship->GetMaxSpeed()) : 0.0f;
 }
 
 float PilotAI::GetSteeringPower()
@@ -364,10 +367,11 @@ ShipFlight* PilotAI::GetFlight()
 
 void PilotAI::GetFormationPosition(Vector3* position, Vector3* velocity)
 {
-    Vector3 place = GetPosition();
+    ShipCarcass* ship = GetShip();
+    Vector3 place = ship != nullptr ? ship->GetPosition() : Vector3();
     Vector3 leaderVelocity;
-    if (ShipFlight* flight = GetFlight())
-        flight->WhereIsMyPosition(GetShip(), &place, &leaderVelocity);
+    if (ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr)
+        flight->WhereIsMyPosition(ship, &place, &leaderVelocity);
     if (position != nullptr)
         *position = place;
     if (velocity != nullptr)
@@ -376,8 +380,9 @@ void PilotAI::GetFormationPosition(Vector3* position, Vector3* velocity)
 
 bool PilotAI::IsFlightLeader()
 {
-    ShipFlight* flight = GetFlight();
-    return flight != nullptr && flight->GetLeaderShip() == GetShip();
+    ShipCarcass* ship = GetShip();
+    ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+    return flight != nullptr && flight->GetLeaderShip() == ship;
 }
 
 bool PilotAI::IsPlayerMothership()

@@ -227,7 +227,12 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
 
 GamePilot* ShipCarcass::GetPilot() const
 {
-    return PilotManager::AsGamePilot(m_pilot.Get());
+    // Asked many times a tick by the ship's values and the AI: the class test suffices, the pilot
+    // class being final.
+    GameObject* object = m_pilot.Get();
+    return object != nullptr && object->IsKindOf(GamePilot::GetStaticClassID())
+               ? static_cast<GamePilot*>(object)
+               : nullptr;
 }
 
 ShipFlight* ShipCarcass::GetFlight() const
