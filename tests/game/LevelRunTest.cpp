@@ -477,7 +477,9 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
     for (std::string line; std::getline(log, line);)
     {
         if (line.find("(ERROR)") != std::string::npos)
+        {
             EXPECT_NE(line.find("selection_mark"), std::string::npos) << line;
+        }
     }
 }
 } // namespace
