@@ -10,6 +10,7 @@
 #include "forces/GroupControls.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -172,7 +173,20 @@ String GameTeam::MakeChildName(const char* format, int32_t first)
 
 bool GameTeam::IsGroupNameUsed(const HashString& name)
 {
-    return FindGroup(name) != nullptr;
+    // Group names are unique over every team of the manager (and this team, which may be none of
+    // them yet).
+    if (FindGroup(name) != nullptr)
+        return true;
+    TeamManager* teams = Root::Find<TeamManager>();
+    if (teams == nullptr)
+        return false;
+    for (auto it = teams->TeamsBegin(); it != teams->TeamsEnd(); ++it)
+    {
+        auto* team = static_cast<GameTeam*>((*it)->Get());
+        if (team != nullptr && team->FindGroup(name) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 String GameTeam::GetFullName()

@@ -114,7 +114,7 @@ private:
     void PurgeGroups();
     // Lets go of every group without killing it (a load replaces them).
     void ReleaseGroups();
-    // Some team has a group of that name.
+    // This team or a team of the team manager has a group of that name.
     bool IsGroupNameUsed(const HashString& name);
 
     IndexedList<GameObjectRef> m_groups; // owned references

@@ -12,6 +12,8 @@
 #include "forces/FlightControls.h"
 #include "forces/GameTeam.h"
 #include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
 #include "game/Root.h"
@@ -643,9 +645,9 @@ bool ShipFlight::IsVisibleToPlayer()
 {
     if (g_ShowInvisible != 0)
         return true;
-    // The player's team ("Player") sees a flight through its groups; teams come with the next
-    // layer of the forces, so until then the player sees no flight this way.
-    return false;
+    TeamManager* teams = Root::Find<TeamManager>();
+    FlightAIControl* ai = GetAIControl();
+    return teams != nullptr && ai != nullptr && ai->IsSeenByTeam(teams->FindTeam(GetPlayerTeamName()));
 }
 
 void ShipFlight::CollectShips(IndexedList<ShipCarcass>& list)

@@ -129,6 +129,7 @@ public:
     float GetFormationRadius();
     float GetCollisionRadius();
     bool HasPilotWithPerk(const char* perkName);
+    // Always while "g_showinvisible" is on; else a group of the player's team sees the flight.
     bool IsVisibleToPlayer();
     void CollectShips(IndexedList<ShipCarcass>& list);
     void CollectPilots(IndexedList<GamePilot>& list);

@@ -2,6 +2,7 @@
 // climb through group and team, the relation to the player, the group effects and the dump.
 #include "GroupFixture.h"
 #include "core/Console.h"
+#include "forces/TeamManager.h"
 #include "pilots/BaseSpecialAction.h"
 #include "tests/core/ConsoleRecorder.h"
 
@@ -162,6 +163,21 @@ TEST_F(GroupTest, ATeamSeesAFlightThroughTheVisibleListsOfItsLiveGroups)
     EXPECT_FALSE(far->GetAIControl()->IsSeenByTeam(blue));
     EXPECT_FALSE(near->GetAIControl()->IsSeenByTeam(NewTeam("Empty")));
     EXPECT_FALSE(near->GetAIControl()->IsSeenByTeam(nullptr));
+}
+
+TEST_F(GroupTest, ThePlayerSeesTheFlightsTheGroupsOfItsTeamSee)
+{
+    TeamManager* teams = Root::GetTeamManager();
+    ASSERT_NE(teams, nullptr);
+    ShipFlight* near = FlightOf(LooseGroup("Theirs"), "Near", {Vector3(200, 0, 0)});
+    ShipFlight* far = FlightOf(LooseGroup("Far"), "Far", {Vector3(5000, 0, 0)});
+    EXPECT_FALSE(near->IsVisibleToPlayer());
+    ASSERT_EQ(teams->InitPlayerTeam(), 1);
+    ShipGroup* player = teams->FindTeam(HashString("Player"))->FindGroup(HashString("PlayerGroup"));
+    ASSERT_NE(player, nullptr);
+    FlightOf(player, "Own", {Vector3::kZero});
+    EXPECT_TRUE(near->IsVisibleToPlayer());
+    EXPECT_FALSE(far->IsVisibleToPlayer());
 }
 
 TEST_F(GroupTest, TheTimersPostTheChangeEveryPeriodAndPurgeDeadFlightsEveryCheckTime)

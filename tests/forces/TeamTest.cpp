@@ -2,6 +2,7 @@
 // of teams, groups and the group's AI control with damaged ones.
 #include "GroupFixture.h"
 #include "core/StreamBytes.h"
+#include "forces/TeamManager.h"
 #include "game/GameSession.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/PilotFixture.h"
@@ -84,6 +85,17 @@ TEST_F(TeamTest, GroupsAreMadeOnceAndFoundByNameAndId)
     EXPECT_EQ(made->GetFullName(), String("Blue/Group2"));
     EXPECT_EQ(team->GetColor().ToARGB(), 0xFFFFFFFFu);
     EXPECT_EQ(made->GetTeamColor().ToARGB(), 0xFFFFFFFFu);
+}
+
+TEST_F(TeamTest, MadeGroupNamesAreFreeOverEveryTeamOfTheManager)
+{
+    TeamManager* teams = Root::GetTeamManager();
+    ASSERT_NE(teams, nullptr);
+    teams->GetOrCreateTeam("A")->GetOrCreateGroup(HashString("Group1"));
+    GameTeam* b = teams->GetOrCreateTeam("B");
+    EXPECT_STREQ(b->GetOrCreateGroup(HashString())->GetName().GetString().c_str(), "Group2");
+    // A team of no manager still sees the managed teams' names.
+    EXPECT_STREQ(NewTeam("Loose")->GetOrCreateGroup(HashString())->GetName().GetString().c_str(), "Group3");
 }
 
 TEST_F(TeamTest, PilotsOfAnotherSideJoinANewFlightOfTheFirstLiveGroup)
