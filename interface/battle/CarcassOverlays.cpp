@@ -108,12 +108,9 @@ void ObjectHoverLabel::Drop()
 
 void ObjectHoverLabel::Tick()
 {
-    if (!m_active)
-        return;
-    if (m_object.Get() != nullptr)
+    // Update drops a hull that has gone.
+    if (m_active)
         Update();
-    else
-        Drop();
 }
 
 void ObjectHoverLabel::Hide()
@@ -204,12 +201,9 @@ void SelectionFrame::Drop()
 
 void SelectionFrame::Tick()
 {
-    if (!m_active)
-        return;
-    if (m_object.Get() != nullptr)
+    // Update drops a hull that has gone.
+    if (m_active)
         Update();
-    else
-        Drop();
 }
 
 void SelectionFrame::Hide()
