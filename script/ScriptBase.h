@@ -19,7 +19,12 @@
 inline constexpr int kScriptClassCount = 37;
 // Script class indices the game code names.
 inline constexpr int kScriptClassTrigger = 1;
+inline constexpr int kScriptClassGroup = 19;
+inline constexpr int kScriptClassTeam = 20;
+inline constexpr int kScriptClassFlight = 21;
+inline constexpr int kScriptClassPilot = 22;
 inline constexpr int kScriptClassCarcass = 23;
+inline constexpr int kScriptClassRadar = 24;
 inline constexpr int kScriptClassNavPoint = 25;
 inline constexpr int kScriptClassLine = 26;
 inline constexpr int kScriptClassPortal = 27;
