@@ -44,6 +44,8 @@ public:
     // The special movie of that id, else the first listed movie with it; null when none.
     Movie* FindMovie(int32_t id) const;
     Movie* FindInList(int32_t id) const;
+    // The listed movies, the special one aside.
+    int32_t GetMovieCount() const { return m_movies.GetCount(); }
     // Starts the listed movie of that id; 0 while a movie plays, for an unknown id, or when no
     // camera can be built for it.
     int32_t PlayMovie(int32_t id);

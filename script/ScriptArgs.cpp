@@ -1,6 +1,7 @@
 #include "script/ScriptArgs.h"
 
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/UniqID.h"
 #include "game/GameSession.h"
 #include "script/Lua4.h"
@@ -79,6 +80,15 @@ int Int(lua_State* L, int index)
 float Float(lua_State* L, int index)
 {
     return static_cast<float>(Number(L, index));
+}
+
+int ListCount(lua_State* L, int index)
+{
+    const int count = Lua4::GetN(L, index);
+    if (count <= kMaxListEntries)
+        return count;
+    LogError("[ScriptSystem] list of %d entries refused\n", count);
+    return -1;
 }
 
 Vector3 Vector(lua_State* L, int index)

@@ -28,6 +28,13 @@ int Int(lua_State* L, int index);
 // The argument as a float.
 float Float(lua_State* L, int index);
 
+// The most entries a list from a script may hold: the size comes from the script, so a list claiming
+// more (say {n = 1e9}) would have the game loop and allocate far past the script's own limits.
+inline constexpr int kMaxListEntries = 4096;
+// The size of the list at the index as Lua 4 reads it (Lua4::GetN); -1 with a log line when it
+// claims more than kMaxListEntries entries.
+int ListCount(lua_State* L, int index);
+
 // The fields "x", "y", "z" of the table argument, each logged and read as 0 when it is missing
 // (ScriptBase::GetNumericField2); leaves the stack as it was.
 Vector3 Vector(lua_State* L, int index);

@@ -29,6 +29,7 @@ ScriptDispatcher::ScriptDispatcher()
         return;
     RegisterGeneralFunctions(L);
     RegisterEnvironmentFunctions(L);
+    RegisterMovieFunctions(L);
 }
 
 ScriptDispatcher::~ScriptDispatcher() = default;

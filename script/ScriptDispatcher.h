@@ -6,14 +6,16 @@
 
 #include "script/ScriptDispatcherServices.h"
 #include "script/ScriptServicesEnvironment.h"
+#include "script/ScriptServicesMovie.h"
 #include "script/ScriptServicesTriggers.h"
 
 class ScriptDispatcher final : public ScriptServicesTriggers,
                                public ScriptDispatcherServices,
-                               public ScriptServicesEnvironment
+                               public ScriptServicesEnvironment,
+                               public ScriptServicesMovie
 {
 public:
-    // Creates the state and registers the general, vector, environment, map and sound API on it.
+    // Creates the state and registers the general, vector, environment, map, sound and movie API on it.
     // The root then calls ScriptServicesTriggers::Register.
     ScriptDispatcher();
     ~ScriptDispatcher() override;
