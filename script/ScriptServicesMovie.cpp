@@ -320,46 +320,36 @@ void RegisterMethods(lua_State* L, std::initializer_list<ScriptFunction> methods
         ScriptBase::RegisterScriptMethod(L, method.name, method.function);
 }
 
+// The methods in the order of every movie class: the key methods are the class's own, and only the
+// cameras that look at ships have targets and the rocket chase.
+void FillMovie(lua_State* L, std::initializer_list<ScriptFunction> keyMethods, bool targets)
+{
+    RegisterMethods(L, {{"InitMovie", InitMovie}, {"Play", Play}});
+    RegisterMethods(L, keyMethods);
+    RegisterMethods(L, {{"SetInterpolate", SetInterpolate}, {"SetLength", SetLength}});
+    if (targets)
+        RegisterMethods(L, {{"SetTarget", SetTarget}});
+    RegisterMethods(L, {{"AttachAction", AttachAction},
+                        {"AttachEscapeScript", AttachEscapeScript},
+                        {"AddScriptKey", AddScriptKey}});
+    if (targets)
+        RegisterMethods(L, {{"SetFollowRocketParam", SetFollowRocketParam}});
+}
+
 // The free and the map camera fly their own path.
 void FillPathMovie(lua_State* L)
 {
-    RegisterMethods(L, {{"InitMovie", InitMovie},
-                        {"Play", Play},
-                        {"AddOrientKey", AddOrientKey},
-                        {"AddPosKey", AddPosKey},
-                        {"SetInterpolate", SetInterpolate},
-                        {"SetLength", SetLength},
-                        {"AttachAction", AttachAction},
-                        {"AttachEscapeScript", AttachEscapeScript},
-                        {"AddScriptKey", AddScriptKey}});
+    FillMovie(L, {{"AddOrientKey", AddOrientKey}, {"AddPosKey", AddPosKey}}, false);
 }
 
 void FillTargetMovie(lua_State* L)
 {
-    RegisterMethods(L, {{"InitMovie", InitMovie},
-                        {"Play", Play},
-                        {"AddPosKey", AddPosKey},
-                        {"SetInterpolate", SetInterpolate},
-                        {"SetLength", SetLength},
-                        {"SetTarget", SetTarget},
-                        {"AttachAction", AttachAction},
-                        {"AttachEscapeScript", AttachEscapeScript},
-                        {"AddScriptKey", AddScriptKey},
-                        {"SetFollowRocketParam", SetFollowRocketParam}});
+    FillMovie(L, {{"AddPosKey", AddPosKey}}, true);
 }
 
 void FillAsimuthMovie(lua_State* L)
 {
-    RegisterMethods(L, {{"InitMovie", InitMovie},
-                        {"Play", Play},
-                        {"AddKeys", AddKeys},
-                        {"SetInterpolate", SetInterpolate},
-                        {"SetLength", SetLength},
-                        {"SetTarget", SetTarget},
-                        {"AttachAction", AttachAction},
-                        {"AttachEscapeScript", AttachEscapeScript},
-                        {"AddScriptKey", AddScriptKey},
-                        {"SetFollowRocketParam", SetFollowRocketParam}});
+    FillMovie(L, {{"AddKeys", AddKeys}}, true);
 }
 } // namespace MovieApi
 
