@@ -21,6 +21,7 @@
 #include "engine/render/RenderKernel.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/GamePlayer.h"
+#include "forces/QuestList.h"
 #include "forces/TeamManager.h"
 #include "game/CameraManager.h"
 #include "game/CameraRecord.h"
@@ -413,6 +414,7 @@ int Game::InitGame()
         m_session.reset();
         return 0;
     }
+    m_quests = std::make_unique<QuestList>();
     GameInterface* face = Root::GetGameInterface();
     if (!face || !face->OnLevelStart(true))
         return 0;
@@ -461,6 +463,7 @@ void Game::ReleaseLevel()
         }
     }
     ReleaseUnusedResources();
+    m_quests.reset();
 }
 
 int Game::LoadLevelScripts()

@@ -15,6 +15,7 @@ class CameraRecord;
 class GameSession;
 class MovieManager;
 class ProjectileManager;
+class QuestList;
 class UserProfileManager;
 class VideoTitles;
 class World;
@@ -113,6 +114,8 @@ public:
     ProjectileManager* GetProjectileManager() const;
     // The level's scripted movies; null while no level is set up.
     MovieManager* GetMovieManager() const { return m_movies.get(); }
+    // The level's quests; null while no level is set up.
+    QuestList* GetQuestList() const { return m_quests.get(); }
     // The camera recorder; null unless main.ini "CameraRecord" asked for it.
     CameraRecord* GetCameraRecord() const { return m_cameraRecord.get(); }
     // Frees the meshes, then the materials, then the textures that nothing uses any more; each
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<UserProfileManager> m_profiles;
     MissionResults m_missionResults;
     std::unique_ptr<GameSession> m_session;
+    std::unique_ptr<QuestList> m_quests;
     std::unique_ptr<MovieManager> m_movies;
     std::unique_ptr<CameraRecord> m_cameraRecord;
 };

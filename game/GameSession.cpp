@@ -14,6 +14,7 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/QuestList.h"
 #include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
@@ -380,6 +381,8 @@ void GameSession::LevelReloadTest()
         scripts->Reset();
     if (DiplomacyManager* diplomacy = Root::Find<DiplomacyManager>())
         diplomacy->Clear();
+    if (QuestList* quests = m_owner.GetQuestList())
+        quests->Clear();
     if (GameInterface* face = Root::Find<GameInterface>())
         face->ClearLevel();
     if (ModuleManager* modules = Root::Find<ModuleManager>())

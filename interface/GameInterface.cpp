@@ -489,6 +489,12 @@ void GameInterface::ShowMessage(const String& text, float time)
         video->ShowText(text, time);
 }
 
+void GameInterface::AddScreenLogLine(const String& text, float time)
+{
+    if (GameWindow* battle = m_windows.GetWindow(GW_GAMEWINDOW2))
+        battle->AddScreenLogLine(text.c_str(), time);
+}
+
 void GameInterface::ShowPilotMessage(const UniqID& pilot, const String& textKey, float time,
                                      const String& endFunction)
 {

@@ -66,6 +66,9 @@ public:
     // open (the battle screen's message log and pilot messages join with the battle screen).
     void ShowMessage(const String& text, float time);
     void ShowPilotMessage(const UniqID& pilot, const String& textKey, float time, const String& endFunction);
+    // A line of the battle screen's message log while that window is open; callers pass -1 for
+    // the log's own time.
+    void AddScreenLogLine(const String& text, float time);
 
     // The camera the interface projects with: the camera manager's.
     Camera* GetCamera() const;

@@ -81,6 +81,13 @@ public:
     virtual void OnGameState(int32_t stateKind) { static_cast<void>(stateKind); }
     // Builds the root GUI window and the components; the base builds nothing and succeeds.
     virtual bool Load() { return true; }
+    // A line of the window's message log for the time (0 or less: the log's own); only the
+    // battle screen keeps one.
+    virtual void AddScreenLogLine(const char* text, float time)
+    {
+        static_cast<void>(text);
+        static_cast<void>(time);
+    }
 
     // The interfaces the window embeds for its components and callers; null when it has none.
     virtual WindowInterface* InterfaceQuery1() { return nullptr; }

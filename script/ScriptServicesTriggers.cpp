@@ -1,8 +1,12 @@
 #include "script/ScriptServicesTriggers.h"
 
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
+#include "forces/QuestList.h"
+#include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "interface/GameInterface.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptConstants.h"
@@ -42,12 +46,53 @@ int GetTriggerUnit(lua_State* L)
     return 0;
 }
 
-// The quests belong to the game's quest list, which is made with a level; the count is checked
-// first, as a script with the list would see it.
+// The level's quests; null outside a level.
+QuestList* Quests()
+{
+    const Game* game = Root::GetGame();
+    return game != nullptr ? game->GetQuestList() : nullptr;
+}
+
+// The localised line of the key with the quest's localised title in place of its first "%s";
+// the texts come from data files, so they are never used as a format.
+String QuestLine(const char* key, const String& title)
+{
+    const LocalizationManager* loc = Root::GetLocalizationManager();
+    if (loc == nullptr)
+        return String();
+    const String line = loc->GetString(key);
+    const String shown = loc->GetString(title);
+    const int32_t at = line.Find("%s");
+    if (at < 0)
+        return line;
+    String text = line.Left(at);
+    text += shown;
+    text += line.c_str() + at + 2;
+    return text;
+}
+
+// A quest line on the battle screen's log for the log's own time.
+void ShowQuestLine(const char* key, const String& title)
+{
+    if (GameInterface* face = Root::GetGameInterface())
+        face->AddScreenLogLine(QuestLine(key, title), -1.0f);
+}
+
+// AddQuest(name, title, description, state): the line is shown whether or not the name was free.
 int AddQuest(lua_State* L)
 {
     if (lua_gettop(L) != 4)
+    {
         LogError("[ScriptSystem] AddQuest Error!! wrong number of args!");
+        return Lua4::ReturnNone(L);
+    }
+    QuestList* quests = Quests();
+    if (quests == nullptr)
+        return Lua4::ReturnNone(L);
+    const String title = ScriptArgs::Text(L, 2);
+    quests->AddQuest(ScriptArgs::Text(L, 1).c_str(), title.c_str(), ScriptArgs::Text(L, 3).c_str(),
+                     ScriptArgs::Int(L, 4));
+    ShowQuestLine("#UI_QuestAddedStr", title);
     return Lua4::ReturnNone(L);
 }
 
@@ -55,13 +100,28 @@ int RemoveQuest(lua_State* L)
 {
     if (lua_gettop(L) != 1)
         LogError("[ScriptSystem] RemoveQuest Error!! wrong number of args!");
+    else if (QuestList* quests = Quests())
+        quests->RemoveQuest(ScriptArgs::Text(L, 1).c_str());
     return Lua4::ReturnNone(L);
 }
 
+// SetQuestState(name, state): done and failed are announced, any other state silently kept.
 int SetQuestState(lua_State* L)
 {
     if (lua_gettop(L) != 2)
+    {
         LogError("[ScriptSystem] AddQuest Error!! wrong number of args!");
+        return Lua4::ReturnNone(L);
+    }
+    const QuestList* quests = Quests();
+    Quest* quest = quests != nullptr ? quests->FindQuest(ScriptArgs::Text(L, 1).c_str()) : nullptr;
+    if (quest == nullptr)
+        return Lua4::ReturnNone(L);
+    quest->state = ScriptArgs::Int(L, 2);
+    if (quest->state == Quest::kDone)
+        ShowQuestLine("#UI_QuestCompletedStr", quest->title);
+    else if (quest->state == Quest::kFailed)
+        ShowQuestLine("#UI_QuestFailedStr", quest->title);
     return Lua4::ReturnNone(L);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/QuestList.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceMode.h"
 #include "pilots/PilotManager.h"
@@ -161,6 +162,21 @@ TEST_F(GameSessionTest, ReleasingTheLevelForgetsTheRelationsBetweenSides)
     m_game->ReleaseLevel();
     EXPECT_EQ(diplomacy->FindTeamRecord(HashString("Enemy")), nullptr);
     EXPECT_EQ(diplomacy->FindGroupRecord(HashString("a")), nullptr);
+}
+
+TEST_F(GameSessionTest, TheQuestListIsMadeWithTheLevelEmptiedByItsClearAndGoesWithIt)
+{
+    EXPECT_EQ(m_game->GetQuestList(), nullptr);
+    StartSession();
+    QuestList* quests = m_game->GetQuestList();
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(quests->GetCount(), 0);
+    quests->AddQuest("q", "t", "d", Quest::kInProgress);
+    m_session->LevelReloadTest();
+    EXPECT_EQ(m_game->GetQuestList(), quests);
+    EXPECT_EQ(quests->GetCount(), 0);
+    m_game->ReleaseLevel();
+    EXPECT_EQ(m_game->GetQuestList(), nullptr);
 }
 
 TEST_F(GameSessionTest, TheWorldStoreIsWrittenAndCheckedThroughTheFileSystem)
