@@ -25,6 +25,7 @@
 #include "interface/GameInterface.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptServicesCreation.h"
 #include "script/ScriptVectors.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/physics/CollisionManager.h"
@@ -347,7 +348,7 @@ int SoundLength(lua_State* L)
     return 1;
 }
 
-// In the API's order; the creation and placement functions join between them with the forces.
+// In the API's order.
 constexpr ScriptFunction kFunctions[] = {
     {"LOG", LOG},
     {"SLOG", SLOG},
@@ -361,12 +362,25 @@ constexpr ScriptFunction kFunctions[] = {
     {"GetPlayerCredits", GetPlayerCredits},
     {"Exit", NothingYet},
     {"Terminate", Terminate},
+    {"CreatePilot", ScriptServicesCreation::CreatePilot},
+    {"AssignPilotToShip", ScriptServicesCreation::AssignPilotToShip},
+    {"CreateTeam", ScriptServicesCreation::CreateTeam},
+    {"CreateCarcass", ScriptServicesCreation::CreateCarcass},
     {"Vector3", ScriptVectors::NewVector3},
     {"Quaternion", ScriptVectors::NewQuaternion},
+    {"SetPlayerMotherShip", ScriptServicesCreation::SetPlayerMotherShip},
+    {"AddPilotToPlayer", ScriptServicesCreation::AddPilotToPlayer},
+    {"PlaceModule", ScriptServicesCreation::PlaceModule},
+    {"GetPlayerMotherShip", ScriptServicesCreation::GetPlayerMotherShip},
+    {"PlacePlayerShipsToHangar", ScriptServicesCreation::PlacePlayerShipsToHangar},
     {"CreatePortalGlow", CreatePortalGlow},
     {"CreateFadeScreen", CreateFadeScreen},
     {"AddPlayerExperience", AddPlayerExperience},
+    {"SetInitTeamRelation", ScriptServicesCreation::SetInitTeamRelation},
+    {"SetGroupRelation", ScriptServicesCreation::SetGroupRelation},
+    {"GetGroupRelation", ScriptServicesCreation::GetGroupRelation},
     {"GetLevelDifficult", GetLevelDifficult},
+    {"CreatePlayerTeam", ScriptServicesCreation::CreatePlayerTeam},
     {"GetCarcassCountInSphere", GetCarcassCountInSphere},
     {"OutputToScreenLog", OutputToScreenLog},
     {"LoadCloud", LoadCloud},
