@@ -46,10 +46,10 @@ int GetTriggerUnit(lua_State* L)
     return 0;
 }
 
-// The level's quests; null outside a level.
+// The level's quests; null outside a level (and in a root without the game).
 QuestList* Quests()
 {
-    const Game* game = Root::GetGame();
+    const Game* game = Root::Find<Game>();
     return game != nullptr ? game->GetQuestList() : nullptr;
 }
 

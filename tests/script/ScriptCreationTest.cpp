@@ -104,7 +104,8 @@ TEST_F(ScriptCreationTest, EachFunctionAnswersAndLogsAsItsTableSays)
          "none"},
         {"PlaceModule, 'no_module'", "(ERROR) ScriptDispatcherServices::PlaceModule: module not created - 'no_module'\n",
          "none"},
-        {"PlaceModule, 'radar_std', Vector3(0, 0, 3000), Vector3(0, 0, 0)", "", "none"},
+        {"PlaceModule, 'radar_std', Vector3(0, 0, 3000), Vector3(0, 0, 0)",
+         "(WARN) InitCarcass(NullCarcass): MeshName not set! Used 'empty_mesh'\n", "none"},
         {"AddPilotToPlayer, 'Hero'", kNotPilot, "none"},
         {"AddPilotToPlayer, {id = 1}", kNotPilot, "none"},
         {"AddPilotToPlayer", kNotPilot, "none"},
@@ -135,7 +136,7 @@ TEST_F(ScriptCreationTest, PilotsJoinThePlayerOnce)
 {
     MarkLog();
     Run("wing = CreatePilot('Wing1')");
-    ASSERT_FALSE(HasApiText(NewLog()));
+    ExpectLogged("");
     auto* wing = dynamic_cast<GamePilot*>(ObjectOf("wing", kScriptClassPilot));
     ASSERT_NE(wing, nullptr);
     const CallCase cases[] = {
@@ -179,7 +180,7 @@ TEST_F(ScriptCreationTest, ANewHullTakesTheFirstFreePlaceAlongItsForwardAxis)
         MarkLog();
         BaseCarcass* hull = Hull(c.call);
         ASSERT_NE(hull, nullptr);
-        EXPECT_FALSE(HasApiText(NewLog()));
+        ExpectLogged("");
         ExpectNearVector(hull->GetOrientation().GetAxisZ(), c.axis);
         // Whole sizes from the place asked for, along the hull's forward axis, at a free place.
         const Vector3 offset = hull->GetPosition() - Vector3(0.0f, 0.0f, 1000.0f);
