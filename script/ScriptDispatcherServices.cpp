@@ -25,6 +25,7 @@
 #include "interface/GameInterface.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptClassCarcass.h"
 #include "script/ScriptServicesCreation.h"
 #include "script/ScriptVectors.h"
 #include "ships/hulls/BaseCarcass.h"
@@ -405,6 +406,7 @@ void ScriptDispatcherServices::RegisterGeneralFunctions(lua_State* L)
     RegisterScriptFunctions(kFunctions);
     // The classes of teams, groups, flights, ships, pilots and radars join before and between
     // these with the forces.
+    ScriptCarcass::RegisterCarcassClass(L);
     ScriptVectors::RegisterVector3Class(L);
     ScriptVectors::RegisterQuaternionClass(L);
     for (const Difficulty& difficulty : kDifficulties)

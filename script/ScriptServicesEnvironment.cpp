@@ -10,13 +10,12 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
-#include "effects/ShaderFX.h"
-#include "engine/MeshObject.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "game/World.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptClassCarcass.h"
 #include "script/Script_LoadSave.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/BaseCarcass.h"
@@ -202,21 +201,6 @@ int PortalGetEntryPoint(lua_State* L)
     return 1;
 }
 
-// Portal:PlayFX(effect name): a material effect on the portal's mesh.
-int PortalPlayFX(lua_State* L)
-{
-    const BaseCarcass* carcass = CarcassOf(L);
-    MeshObject* mesh = carcass ? carcass->GetMesh() : nullptr;
-    if (!mesh)
-        return Lua4::ReturnNone(L);
-    ShaderFXProperties properties;
-    properties.Init(ScriptArgs::Text(L, 2).c_str());
-    auto* effect = new ShaderFX(*mesh);
-    effect->Init(properties);
-    mesh->Add(effect);
-    return Lua4::ReturnNone(L);
-}
-
 int PortalBlow(lua_State* L)
 {
     if (BaseCarcass* carcass = CarcassOf(L))
@@ -306,15 +290,18 @@ void FillNavPoint(lua_State* L)
         ScriptBase::RegisterScriptMethod(L, method, NoMapYet);
 }
 
-// SetHP, AddMeshFX and RemoveMeshFX join as the ship class's own methods with it.
+// PlayFX, SetHP, AddMeshFX and RemoveMeshFX are the ship class's own.
 void FillPortal(lua_State* L)
 {
     ScriptBase::RegisterScriptMethod(L, "Start", PortalStart);
     ScriptBase::RegisterScriptMethod(L, "GetPosition", PortalGetPosition);
     ScriptBase::RegisterScriptMethod(L, "GetOrientation", PortalGetOrientation);
     ScriptBase::RegisterScriptMethod(L, "GetEntryPoint", PortalGetEntryPoint);
-    ScriptBase::RegisterScriptMethod(L, "PlayFX", PortalPlayFX);
+    ScriptBase::RegisterScriptMethod(L, "PlayFX", ScriptCarcass::PlayFX);
     ScriptBase::RegisterScriptMethod(L, "Blow", PortalBlow);
+    ScriptBase::RegisterScriptMethod(L, "SetHP", ScriptCarcass::SetHP);
+    ScriptBase::RegisterScriptMethod(L, "AddMeshFX", ScriptCarcass::AddMeshFX);
+    ScriptBase::RegisterScriptMethod(L, "RemoveMeshFX", ScriptCarcass::RemoveMeshFX);
 }
 
 void FillLine(lua_State* L)
