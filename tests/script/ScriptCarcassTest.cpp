@@ -395,6 +395,66 @@ TEST_F(ScriptCarcassTest, NamesValuesRolesAndModules)
     EXPECT_EQ(two.flight->FindHolderByShip(ship)->GetTask(), PilotHolder::kTaskStealth);
 }
 
+// The effects scripts hang on a mesh are named "@Script@" + kind + "@" + name, so "@" names them
+// all; the portal shares these methods.
+TEST_F(ScriptCarcassTest, EffectsOnTheMesh)
+{
+    RecordingShip* ship = ShipGlobal("ship");
+    auto* gate = Make<Portal>(Vector3(0.0f, -100.0f, 0.0f));
+    Global("gate", kScriptClassPortal, *gate);
+    const auto hung = [](const BaseCarcass& hull, const char* name)
+    {
+        IndexedList<SceneObject> found;
+        hull.GetMesh()->FindByName(name, found);
+        return found;
+    };
+    Run("ship:AddMeshFX('PARTICLESYSTEM', 'smoke.pst', Vector3(0, 1, 0))");
+    Run("ship:AddMeshFX('PARTICLESYSTEM', 'sparks.pst', Vector3(0, 2, 0), 'more')");
+    Run("ship:AddMeshFX('PARTICLESYSTEM', 'smoke.pst')");
+    Run("ship:AddMeshFX('PARTICLESYSTEM')");
+    Run("gate:AddMeshFX('PARTICLESYSTEM', 'smoke.pst')");
+    const IndexedList<SceneObject> smoke = hung(*ship, "@Script@PARTICLESYSTEM@smoke.pst");
+    ASSERT_EQ(smoke.GetCount(), 2);
+    EXPECT_FLOAT_EQ(smoke.GetItem(0)->GetLocalTransform().position.y, 1.0f);
+    EXPECT_FLOAT_EQ(smoke.GetItem(1)->GetLocalTransform().position.y, 0.0f);
+    const IndexedList<SceneObject> sparks = hung(*ship, "@Script@PARTICLESYSTEM@sparks.pst");
+    ASSERT_EQ(sparks.GetCount(), 1);
+    EXPECT_FLOAT_EQ(sparks.GetItem(0)->GetLocalTransform().position.y, 0.0f)
+        << "a place only with four arguments";
+
+    Run("ship:RemoveMeshFX('sparks')");
+    EXPECT_EQ(hung(*ship, "@Script@").GetCount(), 2);
+    Run("ship:RemoveMeshFX('@', 1)");
+    EXPECT_EQ(hung(*ship, "@Script@").GetCount(), 2) << "exactly one text";
+    Run("ship:RemoveMeshFX('@')");
+    EXPECT_EQ(hung(*ship, "@Script@").GetCount(), 0);
+    EXPECT_EQ(hung(*gate, "@Script@").GetCount(), 1) << "each hull its own";
+    Run("gate:RemoveMeshFX('@') gate:SetHP(7)");
+    EXPECT_EQ(hung(*gate, "@Script@").GetCount(), 0);
+    EXPECT_FLOAT_EQ(gate->GetHitPoints(), 7.0f);
+
+    MeshObject* mesh = ship->GetMesh();
+    const int32_t before = mesh->GetEffectCount();
+    Run("ship:PlayFX('fade.shfx')");
+    ASSERT_EQ(mesh->GetEffectCount(), before + 1);
+    EXPECT_NE(mesh->FindByKey(0), nullptr);
+    Run("ship:ResetFX() ship:ResetFX()");
+    EXPECT_EQ(mesh->GetEffectCount(), before);
+    EXPECT_EQ(mesh->FindByKey(0), nullptr);
+
+    Run("ship:Rotate(Vector3(90, 0, 180))");
+    EXPECT_TRUE(mesh->IsSpinning());
+    ExpectVector(mesh->GetSpin(), Vector3(1.5707964f, 0.0f, 3.1415927f), "degrees to radians");
+    Run("ship:RotateOff()");
+    EXPECT_FALSE(mesh->IsSpinning());
+    Run("ship:Rotate()");
+    ExpectVector(mesh->GetSpin(), Vector3::kZero, "no angles");
+
+    EXPECT_EQ(mesh->GetDebugFlags() & 8, 0);
+    Run("ship:DrawBoundSphere()");
+    EXPECT_EQ(mesh->GetDebugFlags() & 8, 8);
+}
+
 // The test ship has three system places: a fourth module does not fit.
 TEST_F(ScriptCarcassTest, AddModuleFitsWhereTheShipTakesIt)
 {
