@@ -116,6 +116,9 @@ public:
     float GetSteeringPower();
     float GetManeuverability() const;
     float GetSensorLength() const;
+    // The hull's own sensor, without its radars.
+    float GetHullSensorLength() const { return m_sensorLength.Get(); }
+    float GetSensorResolution() const { return m_sensorResolution.Get(); }
     float GetSignature() override;
     void SetSignature(float signature) override;
     float GetFireRateFactor() const;

@@ -18,6 +18,7 @@ public:
     // "resolution" angle spans there.
     bool Detects(float signature, float distance) const;
     float GetMaxDistance() const { return m_maxDistance.Get(); }
+    float GetResolution() const { return m_resolution.Get(); }
 
 private:
     StoredFloat m_resolution{0.0f};

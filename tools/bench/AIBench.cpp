@@ -35,14 +35,23 @@
 //
 // Last the fight scenes. "assault": N fighters, each ordered to attack one of 50 asteroids (which live
 // through the run) and making runs at it with its guns firing, the shots flying through the
-// projectile manager. "dogfight": two sides of N/2, a fifth of each side ordered every tick to
-// attack a ship of the other; until ships see each other through their groups every such fight is
-// over at its first test, so the scene times ordering and ending fights. Per N they print the
+// projectile manager. "dogfight": two sides of N/2, each a team's group in flights of five, the
+// teams at war, a fifth of each side ordered every tick to attack a ship of the other; the ships
+// see their targets through their groups, so the fights go on with the guns firing. Per N they print the
 // whole tick, the cost per ship, the AI's share (orders and the pilots' updates), the weapons' and
 // shots' share, the AI with the bodies and collisions, and a flat baseline: Destruction with its
 // tasks on scripted services over flat arrays. Goals: the AI's share at 500 within 3 ms and at most
 // 6 x the baseline, its cost per ship at 500 at most 1.3 x that at 50, and the AI, bodies and
 // collisions within 10 ms at 500 (the whole tick with weapons and shots printed beside).
+//
+// Then "sides": the N fighters in 5 teams of 4 groups, flights of five, half the pairs of groups
+// at war. Every tick the groups update (each visible list rebuilt when asked after its period, the
+// periods spread over the groups), and each ship asks whether its group sees an enemy, keeps the
+// enemies among 8 candidates, asks its relation to its target and whether the target is an enemy;
+// then the pilots, bodies and collisions run. Its baseline does the same sensor tests and relation
+// scans over flat arrays. Goals over 300 ticks: the groups' and diplomacy's share at 500 within
+// 1.5 ms, its worst tick within 4 ms, its cost per ship at 500 at most 1.3 x that at 50, at most
+// 3 x the baseline, and the whole tick within 10 ms.
 
 #include "ai/AIParameters.h"
 #include "ai/AttackStrategies.h"
@@ -51,15 +60,21 @@
 #include "ai/PilotAI.h"
 #include "ai/SkipperDevices.h"
 #include "ai/StandMovePatrol.h"
+#include "core/MathUtil.h"
 #include "effects/ProjectileManager.h"
+#include "forces/DiplomacyManager.h"
 #include "forces/FlightControls.h"
+#include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameSession.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "script/ScriptDispatcher.h"
 #include "ships/physics/CollisionManager.h"
+#include "ships/systems/SystemModules.h"
 #include "ships/weapons/WeaponModule.h"
 #include "tests/ai/ScriptedServices.h"
 #include "tools/bench/BenchSetup.h"
@@ -703,6 +718,36 @@ struct FightResult
     double worldMillisPerTick = 0.0;
 };
 
+// The first half of the hulls in one team's group, the rest in another's, in flights of five; the
+// two teams at war.
+void MakeTwoSidesAtWar(const std::vector<BaseCarcass*>& hulls)
+{
+    ShipGroup* sides[2];
+    for (int side = 0; side < 2; ++side)
+        sides[side] =
+            Root::GetTeamManager()->GetOrCreateTeam(side == 0 ? "Left" : "Right")->GetOrCreateGroup(HashString());
+    const int32_t war = kRelationWar;
+    DiplomacyManager& diplomacy = *Root::GetDiplomacyManager();
+    diplomacy.SetTeamRelation(HashString("Left"), HashString("Right"), &war, false);
+    diplomacy.SetTeamRelation(HashString("Right"), HashString("Left"), &war, false);
+    const size_t half = hulls.size() / 2;
+    ShipFlight* flight = nullptr;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        if (i % kFlightSize == 0 || i == half)
+            flight = sides[i < half ? 0 : 1]->GetOrCreateFlight(HashString());
+        flight->AddShip(static_cast<ShipCarcass*>(hulls[i]));
+    }
+}
+
+// Every team, group and flight and every relation let go of.
+void EndSides()
+{
+    Root::GetTeamManager()->ClearAllTeams();
+    Root::GetDiplomacyManager()->Clear();
+    EmptyGameTrash();
+}
+
 FightResult RunFightScene(FightScene scene, int count)
 {
     std::vector<GamePilot*> pilots;
@@ -737,6 +782,8 @@ FightResult RunFightScene(FightScene scene, int count)
         }
     }
     const size_t half = hulls.size() / 2;
+    if (scene == FightScene::kDogfight)
+        MakeTwoSidesAtWar(hulls);
     CollisionManager& collision = *Root::Find<CollisionManager>();
     FightResult result;
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
@@ -778,6 +825,7 @@ FightResult RunFightScene(FightScene scene, int count)
         weapon->ClearTarget();
     EndScene(pilots, hulls);
     EndScene({}, rocks);
+    EndSides();
     return result;
 }
 
@@ -792,8 +840,6 @@ double FightBaseline(FightScene scene, int count)
     ScatterHulls(targets);
     ScriptedServices& services = ships.services;
     services.weaponOrders.reserve(static_cast<size_t>(4 * count * (kWarmUpTicks + kTimedTicks)));
-    // Ships see asteroids; until groups exist they never see each other.
-    services.canSee = [scene](BaseCarcass*) { return scene == FightScene::kAssault; };
     std::vector<std::unique_ptr<Destruction>> strategies;
     for (size_t i = 0; i < ships.Count(); ++i)
     {
@@ -861,6 +907,324 @@ void ReportFightScene(FightScene scene, const char* name)
     PrintGoal(prefix + ": AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
     PrintGoal(prefix + ": AI, bodies and collisions at 500", at500.worldMillisPerTick, 10.0, " ms");
     std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, at500.millisPerTick);
+}
+
+// The sides scene.
+constexpr int kSideTeams = 5;
+constexpr int kGroupsPerTeam = 4;
+constexpr int kSideGroups = kSideTeams * kGroupsPerTeam;
+constexpr int kSidesTimedTicks = 300;
+// The ships each ship asks the diplomacy to keep the enemies of, as the weapons do with the ships
+// in their reach.
+constexpr size_t kCandidates = 8;
+
+// Whether the k-th pair of groups (in the order i < j, i outer) is at war: every other pair.
+bool IsWarPair(int k)
+{
+    return k % 2 == 0;
+}
+
+// The ship each ship asks about; candidate c of ship i. Both step over the groups, so that the
+// answers mix friends, neutrals and enemies.
+size_t TargetOf(size_t i, size_t count)
+{
+    return (i + 1) % count;
+}
+size_t CandidateOf(size_t i, size_t c, size_t count)
+{
+    return (i + 7 * (c + 1)) % count;
+}
+
+// The figures of the sides scene or its flat baseline.
+struct SidesResult
+{
+    double millisPerTick = 0.0;
+    // The groups' updates and the diplomacy's answers.
+    double sidesMillisPerTick = 0.0;
+    double worstSidesMillis = 0.0;
+    // Visible flights summed over the groups after the run.
+    long visible = 0;
+};
+
+// The groups' visibility periods spread over the groups, as in a level whose groups were made at
+// different times; the benchmark ticks each group once so far into its period.
+float PeriodStartOf(int group)
+{
+    return GetAIParameter(&AIParameters::m_groupVisibleUpdatePeriod) * static_cast<float>(group) / kSideGroups;
+}
+
+// count piloted fighters in 5 teams of 4 groups, flights of five, half the pairs of groups at war.
+// Every tick the groups update (their visible lists rebuilt when asked after their period), and
+// each ship asks whether its group sees an enemy, keeps the enemies among its candidates, and asks
+// its relation to its target and whether the target is an enemy; then the pilots, the bodies and
+// the collisions run as the game runs them.
+SidesResult RunSidesScene(int count)
+{
+    std::vector<GamePilot*> pilots;
+    const std::vector<BaseCarcass*> hulls = PilotedFighters(count, pilots);
+    LayerManager& layers = *Root::Find<LayerManager>();
+    TeamManager& teams = *Root::GetTeamManager();
+    DiplomacyManager& diplomacy = *Root::GetDiplomacyManager();
+    std::vector<ShipGroup*> groups;
+    for (int t = 0; t < kSideTeams; ++t)
+    {
+        GameTeam* team = teams.GetOrCreateTeam(("Side" + std::to_string(t)).c_str());
+        for (int g = 0; g < kGroupsPerTeam; ++g)
+        {
+            groups.push_back(team->GetOrCreateGroup(HashString()));
+            layers.RemoveFromLayer(LAYER_GAMEOBJECT, *groups.back());
+        }
+    }
+    int pair = 0;
+    for (size_t a = 0; a < groups.size(); ++a)
+    {
+        for (size_t b = a + 1; b < groups.size(); ++b, ++pair)
+        {
+            const int32_t relation = IsWarPair(pair) ? kRelationWar : kRelationNeutral;
+            diplomacy.SetRelation(groups[a]->GetName(), groups[b]->GetName(), &relation, false);
+            diplomacy.SetRelation(groups[b]->GetName(), groups[a]->GetName(), &relation, false);
+        }
+    }
+    std::vector<ShipFlight*> open(groups.size(), nullptr);
+    std::vector<ShipCarcass*> ships;
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        auto* ship = static_cast<ShipCarcass*>(hulls[i]);
+        ShipFlight*& flight = open[i % groups.size()];
+        if (flight == nullptr || flight->GetShipCount() == static_cast<int32_t>(kFlightSize))
+            flight = groups[i % groups.size()]->GetOrCreateFlight(HashString());
+        flight->AddShip(ship);
+        ships.push_back(ship);
+    }
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->Update(PeriodStartOf(static_cast<int>(g)));
+
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    IndexedList<BaseCarcass> candidates;
+    volatile long answers = 0;
+    SidesResult result;
+    for (int tick = 0; tick < kWarmUpTicks + kSidesTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        long sum = 0;
+        for (ShipGroup* group : groups)
+            group->Update(kTick);
+        for (size_t i = 0; i < ships.size(); ++i)
+        {
+            ShipGroup* group = groups[i % groups.size()];
+            sum += group->SeesEnemy() ? 1 : 0;
+            candidates.Clear();
+            for (size_t c = 0; c < kCandidates; ++c)
+                candidates.Append(ships[CandidateOf(i, c, ships.size())]);
+            diplomacy.KeepEnemies(candidates, group->GetName());
+            sum += candidates.GetCount();
+            ShipCarcass* target = ships[TargetOf(i, ships.size())];
+            sum += diplomacy.GetRelation(group->GetName(), target->GetGroupName());
+            sum += group->IsEnemyShip(target) ? 1 : 0;
+        }
+        const double sidesDone = ThreadCpuMillis();
+        answers = answers + sum;
+        for (GamePilot* pilot : pilots)
+            pilot->Update(kTick);
+        layers.UpdatePass2(kTick);
+        collision.Update();
+        if (tick >= kWarmUpTicks)
+        {
+            result.millisPerTick += ThreadCpuMillis() - start;
+            result.sidesMillisPerTick += sidesDone - start;
+            result.worstSidesMillis = std::max(result.worstSidesMillis, sidesDone - start);
+        }
+    }
+    result.millisPerTick /= kSidesTimedTicks;
+    result.sidesMillisPerTick /= kSidesTimedTicks;
+    for (ShipGroup* group : groups)
+        result.visible += group->GetVisibleList().GetCount();
+    EndScene(pilots, hulls);
+    EndSides();
+    return result;
+}
+
+// The same sensor tests and relation scans over flat arrays: positions, signatures and sensors in
+// arrays, each group's relations as (group, value) pairs scanned in order, its visible flights as
+// a list of flight numbers rebuilt when asked after its period. The CPU time per tick.
+SidesResult FlatSidesBaseline(int count)
+{
+    // The sensors and signature of the demo fighter.
+    auto* model = static_cast<ShipCarcass*>(MakeBenchShip("fighter_std"));
+    IndexedList<BaseModule> radars;
+    model->CollectModulesOfKind(radars, RadarModule::GetStaticClassID());
+    const auto* radar = radars.GetCount() > 0 ? static_cast<RadarModule*>(radars.GetItem(0)) : nullptr;
+    const float sensorReach = model->GetSensorLength();
+    const float sensorLength = model->GetHullSensorLength();
+    const float sensorChord = 2.0f * std::sin(model->GetSensorResolution() * kDegreesToRadians * 0.5f);
+    const float radarLength = radar != nullptr ? radar->GetMaxDistance() : 0.0f;
+    const float radarChord =
+        radar != nullptr ? 2.0f * std::sin(radar->GetResolution() * kDegreesToRadians * 0.5f) : 0.0f;
+    const float signature = model->GetSignature();
+    model->Kill();
+    EmptyGameTrash();
+
+    const FlatShips ships(count, 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count)));
+    const size_t n = ships.Count();
+    const std::vector<float> signatures(n, signature);
+    std::vector<int> groupOf(n);
+    std::vector<int> flightOf(n);
+    std::vector<std::vector<size_t>> members(kSideGroups);
+    int flights = 0;
+    std::vector<int> open(kSideGroups, -1);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const int group = static_cast<int>(i % kSideGroups);
+        if (open[group] < 0 || members[group].size() % kFlightSize == 0)
+            open[group] = flights++;
+        groupOf[i] = group;
+        flightOf[i] = open[group];
+        members[group].push_back(i);
+    }
+    std::vector<std::vector<std::pair<int, int32_t>>> relations(kSideGroups);
+    int pair = 0;
+    for (int a = 0; a < kSideGroups; ++a)
+    {
+        for (int b = a + 1; b < kSideGroups; ++b, ++pair)
+        {
+            const int32_t relation = IsWarPair(pair) ? kRelationWar : kRelationNeutral;
+            relations[a].emplace_back(b, relation);
+            relations[b].emplace_back(a, relation);
+        }
+    }
+    const auto relationOf = [&relations](int group, int other)
+    {
+        if (group == other)
+            return static_cast<int32_t>(kRelationFriend);
+        for (const auto& [name, value] : relations[group])
+            if (name == other)
+                return value;
+        return static_cast<int32_t>(kRelationNeutral);
+    };
+    const float period = GetAIParameter(&AIParameters::m_groupVisibleUpdatePeriod);
+    std::vector<float> timers(kSideGroups);
+    std::vector<char> dirty(kSideGroups, 1);
+    std::vector<std::vector<int>> visible(kSideGroups);
+    for (int g = 0; g < kSideGroups; ++g)
+        timers[g] = PeriodStartOf(g);
+    const auto visibleOf = [&](int group) -> const std::vector<int>&
+    {
+        std::vector<int>& list = visible[group];
+        if (dirty[group] == 0)
+            return list;
+        dirty[group] = 0;
+        list.clear();
+        for (const size_t i : members[group])
+        {
+            const Vector3& from = ships.positions[i];
+            for (size_t j = 0; j < n; ++j)
+            {
+                const float d = (ships.positions[j] - from).Length();
+                if (j == i || d > sensorReach)
+                    continue;
+                const float s = signatures[j];
+                if (!((d <= sensorLength && s >= sensorChord * d) || (d <= radarLength && radarChord * d <= s)))
+                    continue;
+                if (std::find(list.begin(), list.end(), flightOf[j]) == list.end())
+                    list.push_back(flightOf[j]);
+            }
+        }
+        return list;
+    };
+    std::vector<int> flightGroup(static_cast<size_t>(flights));
+    for (size_t i = 0; i < n; ++i)
+        flightGroup[static_cast<size_t>(flightOf[i])] = groupOf[i];
+    std::vector<size_t> kept;
+    kept.reserve(kCandidates);
+    volatile long answers = 0;
+    SidesResult result;
+    for (int tick = 0; tick < kWarmUpTicks + kSidesTimedTicks; ++tick)
+    {
+        const double start = ThreadCpuMillis();
+        long sum = 0;
+        for (int g = 0; g < kSideGroups; ++g)
+        {
+            timers[g] += kTick;
+            if (dirty[g] == 0 && timers[g] >= period)
+            {
+                timers[g] = 0.0f;
+                dirty[g] = 1;
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const int group = groupOf[i];
+            bool seesEnemy = false;
+            for (const int flight : visibleOf(group))
+            {
+                if (relationOf(flightGroup[static_cast<size_t>(flight)], group) == kRelationWar)
+                {
+                    seesEnemy = true;
+                    break;
+                }
+            }
+            sum += seesEnemy ? 1 : 0;
+            kept.clear();
+            for (size_t c = 0; c < kCandidates; ++c)
+            {
+                const size_t candidate = CandidateOf(i, c, n);
+                if (relationOf(group, groupOf[candidate]) == kRelationWar)
+                    kept.push_back(candidate);
+            }
+            sum += static_cast<long>(kept.size());
+            const size_t target = TargetOf(i, n);
+            sum += relationOf(group, groupOf[target]);
+            sum += relationOf(groupOf[target], group) == kRelationWar ? 1 : 0;
+        }
+        answers = answers + sum;
+        if (tick >= kWarmUpTicks)
+        {
+            const double millis = ThreadCpuMillis() - start;
+            result.sidesMillisPerTick += millis;
+            result.worstSidesMillis = std::max(result.worstSidesMillis, millis);
+        }
+    }
+    result.sidesMillisPerTick /= kSidesTimedTicks;
+    result.millisPerTick = result.sidesMillisPerTick;
+    for (const std::vector<int>& list : visible)
+        result.visible += static_cast<long>(list.size());
+    return result;
+}
+
+// Runs the sides scene at every size and prints its figures beside the goals.
+void ReportSidesScene(const int (&counts)[4])
+{
+    std::printf("\nscene \"sides\" (%d teams of %d groups, half the pairs of groups at war)\n%6s %12s %12s %14s "
+                "%14s %10s %14s %14s %10s\n",
+                kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
+                "visible", "baseline ms", "worst base ms", "visible");
+    double perShipAt50 = 0.0;
+    double perShipAt500 = 0.0;
+    SidesResult at500;
+    SidesResult baselineAt500;
+    for (const int count : counts)
+    {
+        const SidesResult flown = RunSidesScene(count);
+        const SidesResult flat = FlatSidesBaseline(count);
+        const double perShip = flown.sidesMillisPerTick * 1000.0 / count;
+        std::printf("%6d %12.3f %12.3f %14.2f %14.3f %10ld %14.3f %14.3f %10ld\n", count, flown.millisPerTick,
+                    flown.sidesMillisPerTick, perShip, flown.worstSidesMillis, flown.visible,
+                    flat.sidesMillisPerTick, flat.worstSidesMillis, flat.visible);
+        if (count == 50)
+            perShipAt50 = perShip;
+        if (count == 500)
+        {
+            perShipAt500 = perShip;
+            at500 = flown;
+            baselineAt500 = flat;
+        }
+    }
+    PrintGoal("sides: groups' and diplomacy's share at 500", at500.sidesMillisPerTick, 1.5, " ms");
+    PrintGoal("sides: worst tick of that share at 500", at500.worstSidesMillis, 4.0, " ms");
+    PrintGoal("sides: cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
+    PrintGoal("sides: share / flat baseline at 500", at500.sidesMillisPerTick / baselineAt500.sidesMillisPerTick,
+              3.0);
+    PrintGoal("sides: whole tick at 500", at500.millisPerTick, 10.0, " ms");
 }
 } // namespace
 
@@ -933,6 +1297,7 @@ int main()
     ReportStrategyScenes(counts);
     ReportFightScene(FightScene::kAssault, "assault");
     ReportFightScene(FightScene::kDogfight, "dogfight");
+    ReportSidesScene(counts);
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;
