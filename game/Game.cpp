@@ -36,6 +36,7 @@
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "interface/ObjSelector.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
@@ -108,7 +109,10 @@ void FollowWindowSize(Engine3D& engine)
 }
 } // namespace
 
-Game::Game() : m_videoTitles(std::make_unique<VideoTitles>()) {}
+Game::Game()
+    : m_videoTitles(std::make_unique<VideoTitles>()), m_battleSelector(std::make_unique<BattleObjSelector>())
+{
+}
 
 Game::~Game()
 {
@@ -333,6 +337,8 @@ int Game::UpdateGame()
             m_stateManager.Update(tickStep);
             if (m_session)
                 m_session->Update(tickStep);
+            if (m_activeSelector)
+                m_activeSelector->Update(tickStep);
             m_videoTitles->Update(tickStep);
             // Layers on game time scale the step themselves.
             if (LayerManager* layers = Root::Find<LayerManager>())
@@ -415,6 +421,8 @@ int Game::InitGame()
         return 0;
     }
     m_quests = std::make_unique<QuestList>();
+    m_battleSelector->SetCamera(m_world ? m_world->GetCamera() : nullptr);
+    m_activeSelector = m_battleSelector.get();
     GameInterface* face = Root::GetGameInterface();
     if (!face || !face->OnLevelStart(true))
         return 0;
@@ -441,6 +449,7 @@ void Game::ReleaseLevel()
         diplomacy->Clear();
     if (TeamManager* teams = Root::Find<TeamManager>())
         teams->ClearAllTeams();
+    m_battleSelector->Reset();
     if (CameraManager* cameras = Root::Find<CameraManager>())
         cameras->AttachController(nullptr, 0.0f);
     // The scripts may hold the level's objects, which go with the session.

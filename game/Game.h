@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 
+class BattleObjSelector;
 class CameraRecord;
 class GameSession;
 class MovieManager;
+class ObjSelector;
 class ProjectileManager;
 class QuestList;
 class UserProfileManager;
@@ -118,6 +120,9 @@ public:
     QuestList* GetQuestList() const { return m_quests.get(); }
     // The camera recorder; null unless main.ini "CameraRecord" asked for it.
     CameraRecord* GetCameraRecord() const { return m_cameraRecord.get(); }
+    // The selector of the view the player points into; null until a level is set up.
+    ObjSelector* GetActiveSelector() const { return m_activeSelector; }
+    BattleObjSelector& GetBattleSelector() const { return *m_battleSelector; }
     // Frees the meshes, then the materials, then the textures that nothing uses any more; each
     // holds the next, so this order frees all in one sweep.
     static void ReleaseUnusedResources();
@@ -164,6 +169,8 @@ private:
     std::unique_ptr<QuestList> m_quests;
     std::unique_ptr<MovieManager> m_movies;
     std::unique_ptr<CameraRecord> m_cameraRecord;
+    std::unique_ptr<BattleObjSelector> m_battleSelector;
+    ObjSelector* m_activeSelector = nullptr;
 };
 
 // The window procedure of the main window.

@@ -4,22 +4,29 @@
 #include "core/INIFile.h"
 #include "core/LocalizationManager.h"
 #include "core/Stream.h"
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
+#include "interface/HullKinds.h"
 #include "interface/MousePoints.h"
+#include "interface/ObjSelector.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -253,6 +260,8 @@ void GameInterface::UpdateTick(float realStep)
         return;
     if (MouseControl* mouse = Root::GetMouseControl())
         mouse->Update(realStep);
+    // The modes of this tick choose the cursor's symbol afresh.
+    m_hover.SetWantedCursor(-1);
     KeyMapTable* keys = Root::GetKeyMapTable();
     if (keys != nullptr)
         keys->EnableGroups(kKeyGroupGlobal);
@@ -265,6 +274,10 @@ void GameInterface::UpdateTick(float realStep)
         for (int32_t code = 0; code < Input::kKeyCount; ++code)
             input->ClearKey(code);
     }
+    // The strategic map, which the markers also wait for, comes with the map; until then the
+    // battle view's selector alone marks the ships.
+    if (const Game* game = Root::Find<Game>(); game != nullptr && game->GetActiveSelector() != nullptr)
+        UpdateObjectMarkers();
     m_windows.TickTop(realStep);
 }
 
@@ -283,6 +296,13 @@ bool GameInterface::OnLevelStart(bool clearSelection)
 
 void GameInterface::ClearLevel()
 {
+    for (GameObjectRef& marked : m_marked)
+    {
+        if (auto* carcass = static_cast<BaseCarcass*>(marked.Get()))
+            carcass->SetSelectionMarker(false);
+    }
+    m_marked.clear();
+    m_hover.Release();
     m_cameraModes.ClearTargets();
     m_windows.NotifyLevelReleased();
     m_selection.Clear();
@@ -314,12 +334,84 @@ void GameInterface::HideInterface()
 
 void GameInterface::SetShowObjectOverlays(bool show)
 {
-    // The marked ships' frames and the hover highlight follow with the markers and the hover.
     m_objectOverlays = show ? 1 : 0;
+    // Without the flag the hulls drop their frames; with it the frames held stay.
+    for (GameObjectRef& marked : m_marked)
+    {
+        if (auto* carcass = static_cast<BaseCarcass*>(marked.Get()))
+            carcass->SetSelectionMarker(carcass->GetSelectionMarker() != nullptr);
+    }
+    m_hover.SetHighlight(false);
+}
+
+namespace
+{
+constexpr float kBigHullMarkerShare = 0.3f;
+constexpr float kHalfPi = 1.5707963f;
+
+ObjSelector* ActiveSelector()
+{
+    const Game* game = Root::Find<Game>();
+    return game != nullptr ? game->GetActiveSelector() : nullptr;
+}
+
+// Fully opaque below the smaller diameter, gone above the larger, fading between.
+float MarkerOpacity(float diameter, float minimum, float maximum)
+{
+    if (minimum > diameter)
+        return 1.0f;
+    if (diameter > maximum)
+        return 0.0f;
+    if (maximum <= minimum)
+        return 1.0f;
+    return std::sin((maximum - diameter) / (maximum - minimum) * kHalfPi);
+}
+} // namespace
+
+void GameInterface::UpdateObjectMarkers()
+{
+    ObjSelector* selector = ActiveSelector();
+    const Camera* camera = selector != nullptr ? selector->GetCamera() : nullptr;
+    const Engine3D* engine = Root::Find<Engine3D>();
+    if (camera == nullptr || engine == nullptr)
+        return;
+    IndexedList<GameObject> inView;
+    selector->SelectInRect(inView, {-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f);
+    const auto screenWidth = static_cast<float>(engine->GetScreenWidth());
+    std::vector<GameObjectRef> marked;
+    marked.reserve(static_cast<size_t>(inView.GetCount()));
+    std::vector<const GameObject*> markedNow;
+    for (auto it = inView.Begin(); it != inView.End(); ++it)
+    {
+        auto* ship = dynamic_cast<ShipCarcass*>(*it);
+        if (ship == nullptr)
+            continue;
+        float diameter = ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);
+        if (ship->IsKindOf(HullKinds::kBigCarcass))
+            diameter *= kBigHullMarkerShare;
+        ship->SetSelectionMarkerState(MarkerOpacity(diameter, m_minVisibleDiameter, m_maxVisibleDiameter));
+        if (diameter <= m_maxVisibleDiameter)
+        {
+            marked.emplace_back(ship);
+            markedNow.push_back(ship);
+        }
+    }
+    std::sort(markedNow.begin(), markedNow.end());
+    for (GameObjectRef& before : m_marked)
+    {
+        auto* carcass = static_cast<BaseCarcass*>(before.Get());
+        if (carcass != nullptr && !std::binary_search(markedNow.begin(), markedNow.end(), carcass))
+            carcass->SetSelectionMarker(false);
+    }
+    for (GameObjectRef& now : marked)
+        static_cast<BaseCarcass*>(now.Peek())->SetSelectionMarker(true);
+    m_marked = std::move(marked);
 }
 
 Camera* GameInterface::GetCamera() const
 {
+    if (const ObjSelector* selector = ActiveSelector(); selector != nullptr && selector->GetCamera() != nullptr)
+        return selector->GetCamera();
     const CameraManager* cameras = Root::Find<CameraManager>();
     return cameras != nullptr ? cameras->GetCamera() : nullptr;
 }
@@ -414,6 +506,21 @@ void GameInterface::SelectObjects(const IndexedList<GameObject>& objects)
             m_selection.Add(flight);
 }
 
+void GameInterface::SelectAllFlights()
+{
+    m_selection.Clear();
+    GamePlayer* player = FindGamePlayer();
+    ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
+    if (group == nullptr)
+        return;
+    for (auto it = group->FlightsBegin(); it != group->FlightsEnd(); ++it)
+    {
+        GameObject* flight = (*it)->Get();
+        if (flight != nullptr)
+            m_selection.Add(static_cast<ShipFlight*>(flight));
+    }
+}
+
 void GameInterface::ToggleObjects(const IndexedList<GameObject>& objects)
 {
     for (auto it = objects.Begin(); it != objects.End(); ++it)
@@ -432,6 +539,86 @@ void GameInterface::SetSelectionShown(bool shown)
         else
             flight->Deselect();
     }
+}
+
+namespace
+{
+template <class Test> bool AnyOf(const IndexedList<GameObject>& objects, Test test)
+{
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+        if (test(*it))
+            return true;
+    return false;
+}
+
+template <class Test> void KeepOnly(IndexedList<GameObject>& objects, Test test)
+{
+    for (int32_t i = objects.GetCount() - 1; i >= 0; --i)
+        if (!test(objects.GetItem(i)))
+            objects.RemoveAt(i);
+}
+
+// Keeps only the objects that pass, when one does; true then.
+template <class Test> bool KeepIfAny(IndexedList<GameObject>& objects, Test test)
+{
+    if (!AnyOf(objects, test))
+        return false;
+    KeepOnly(objects, test);
+    return true;
+}
+
+ShipCarcass* AsShip(GameObject* object)
+{
+    return dynamic_cast<ShipCarcass*>(object);
+}
+
+// A ship of a selected flight, which carries the selection's ring.
+bool IsSelectedShip(GameObject* object)
+{
+    const ShipCarcass* ship = AsShip(object);
+    const ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+    return flight != nullptr && flight->IsSelected();
+}
+} // namespace
+
+void GameInterface::KeepWarships(IndexedList<GameObject>& objects)
+{
+    KeepIfAny(objects,
+              [](GameObject* object)
+              {
+                  return object->IsKindOf(HullKinds::kInterceptor) || object->IsKindOf(HullKinds::kBigShip) ||
+                         object->IsKindOf(HullKinds::kCorvette);
+              });
+}
+
+void GameInterface::KeepAttackTargets(IndexedList<GameObject>& objects)
+{
+    KeepOnly(objects, [](GameObject* object) { return !IsSelectedShip(object); });
+    GamePlayer* player = FindGamePlayer();
+    if (objects.GetCount() == 0 || player == nullptr)
+        return;
+    const auto owned = [player](GameObject* object) { return player->OwnsShip(AsShip(object)); };
+    // The player may attack its own ships when it picked nothing else.
+    if (!AnyOf(objects, [&owned](GameObject* object) { return !owned(object); }))
+        return;
+    KeepOnly(objects, [&owned](GameObject* object) { return !owned(object); });
+    if (KeepIfAny(objects, [player](GameObject* object) { return player->IsHostileTo(AsShip(object)); }))
+        return;
+    if (KeepIfAny(objects, [player](GameObject* object) { return player->IsNeutralTo(AsShip(object)); }))
+        return;
+    KeepIfAny(objects, [](GameObject* object) { return AsShip(object) == nullptr; });
+}
+
+void GameInterface::KeepEscortTargets(IndexedList<GameObject>& objects)
+{
+    KeepOnly(objects,
+             [](GameObject* object)
+             { return AsShip(object) != nullptr && !object->IsKindOf(HullKinds::kStation) && !IsSelectedShip(object); });
+    GamePlayer* player = FindGamePlayer();
+    if (player == nullptr)
+        return;
+    if (!KeepIfAny(objects, [player](GameObject* object) { return player->OwnsShip(AsShip(object)); }))
+        KeepOnly(objects, [player](GameObject* object) { return player->IsNeutralTo(AsShip(object)); });
 }
 
 bool GameInterface::Save(StreamOut& out) const
@@ -481,6 +668,23 @@ void GameInterface::RotateCamera(float dx, float dy)
         controller->Turn(dx * 0.01f);
     if (dy != 0.0f)
         controller->Tilt(dy * 0.01f);
+}
+
+void GameInterface::ZoomCamera(float amount)
+{
+    constexpr float kUntargetedDistance = 50.0f;
+    constexpr float kZoomShare = 0.02f;
+    const CameraManager* cameras = Root::Find<CameraManager>();
+    CameraController* controller = cameras != nullptr ? cameras->GetController() : nullptr;
+    Vector3 eye;
+    if (controller == nullptr || amount == 0.0f || !cameras->GetCameraPosition(eye))
+        return;
+    CameraTarget* target = cameras->GetCameraTarget();
+    const float distance = target != nullptr ? (eye - target->GetPosition()).Length() : kUntargetedDistance;
+    const Input* input = Root::Find<Input>();
+    const float step = distance * (input != nullptr ? input->GetWheelScale() : 1.0f) * kZoomShare;
+    // The controllers zoom out with a positive value.
+    controller->Zoom(amount > 0.0f ? -step : step);
 }
 
 void GameInterface::ShowMessage(const String& text, float time)

@@ -5,18 +5,21 @@
 // runs the bound keys, the top window ticks) and every frame, and tells it when a
 // level starts and ends. It keeps the interface's console settings.
 //
-// It owns the battle camera's modes. The ship selection, the hover tracker and
-// the on-screen ship markers join with their subsystems; so do the operations
-// that only reach them or the battle screen's own windows.
+// It owns the battle camera's modes, the ship selection, the object under the
+// cursor and the on-screen markers of the ships in view. The operations that
+// only reach the battle screen's own windows join with that screen.
 
+#include "core/GameObjectRef.h"
 #include "core/String.h"
 #include "core/UniqID.h"
 #include "interface/CameraModeController.h"
 #include "interface/GameWindowManager.h"
+#include "interface/HoverTracker.h"
 #include "interface/InterfaceModeStack.h"
 #include "interface/ShipSelection.h"
 
 #include <cstdint>
+#include <vector>
 
 class Camera;
 class GameObject;
@@ -47,7 +50,8 @@ public:
     void UpdateFrame();
     // A level starts: the open windows learn of it; true.
     bool OnLevelStart(bool clearSelection);
-    // Lets go of everything that refers to the level's objects.
+    // Lets go of everything that refers to the level's objects: the markers, the hovered object,
+    // the camera's targets, the windows' and modes' hold on the level, the selection.
     void ClearLevel();
     // While frozen (a level is being left) UpdateTick does nothing.
     void FreezeInput() { m_inputFrozen = 1; }
@@ -58,9 +62,15 @@ public:
     void ShowInterface();
     void HideInterface();
     bool IsInterfaceShown() const { return m_interfaceShown != 0; }
-    // While set, carcasses may show their hover labels and selection frames.
+    // While set, carcasses may show their hover labels and selection frames. Setting it again
+    // makes the marked ships' frames anew at their next marker update; the hover label goes.
     bool GetShowObjectOverlays() const { return m_objectOverlays != 0; }
     void SetShowObjectOverlays(bool show);
+    // Marks the ships in view of the active selector that look small enough, fading the marker
+    // out between the two visible diameters; the ships marked before and no longer are unmarked.
+    void UpdateObjectMarkers();
+    // The objects that carry a marker now (dead ones included until the next update).
+    const std::vector<GameObjectRef>& GetMarkedObjects() const { return m_marked; }
 
     // A script's text line and a pilot's radio message: in the game video window while it is
     // open (the battle screen's message log and pilot messages join with the battle screen).
@@ -70,7 +80,7 @@ public:
     // the log's own time.
     void AddScreenLogLine(const String& text, float time);
 
-    // The camera the interface projects with: the camera manager's.
+    // The camera the interface projects with: the active selector's, else the camera manager's.
     Camera* GetCamera() const;
     // The camera turns to the object (the list's objects) and follows it, blending 0.8 when
     // smooth; false for null, an object out of play or an empty list.
@@ -85,6 +95,9 @@ public:
     // Turns the camera by dx x 0.01 around the vertical and dy x 0.01 up or down ("invert_mouse"
     // turns dy round).
     void RotateCamera(float dx, float dy);
+    // Moves the camera towards its target (a positive amount) or away by 0.02 x the wheel
+    // sensitivity of the distance to the target (50 without a target).
+    void ZoomCamera(float amount);
 
     // The selection helpers: each takes the flight of a ship; other objects are ignored.
     void ClearSelection() { m_selection.Clear(); }
@@ -95,9 +108,21 @@ public:
     void ToggleObject(GameObject* object);
     // Clears the selection and adds the flight of every ship that may be added.
     void SelectObjects(const IndexedList<GameObject>& objects);
+    // Clears the selection and adds every flight of the player's group.
+    void SelectAllFlights();
     void ToggleObjects(const IndexedList<GameObject>& objects);
     // The selected flights' rings on or off.
     void SetSelectionShown(bool shown);
+
+    // The filters of the objects picked for an order, in place. Keeps only the warships
+    // (interceptors, big ships, corvettes) when there is one.
+    static void KeepWarships(IndexedList<GameObject>& objects);
+    // Leaves the selected ships out, then keeps the player's own ships when the list holds
+    // nothing else; otherwise the enemies, else the neutrals, else the objects that are no ships.
+    static void KeepAttackTargets(IndexedList<GameObject>& objects);
+    // Keeps the unselected ships that are no stations: the player's own when there is one, else
+    // the neutrals.
+    static void KeepEscortTargets(IndexedList<GameObject>& objects);
 
     // The selection, then the tutorial level of the game.
     bool Save(StreamOut& out) const;
@@ -105,6 +130,7 @@ public:
 
     CameraModeController& GetCameraModes() { return m_cameraModes; }
     ShipSelection& GetSelection() { return m_selection; }
+    HoverTracker& GetHover() { return m_hover; }
     InterfaceModeStack& GetModes() { return m_modes; }
     GameWindowManager& GetWindows() { return m_windows; }
     bool IsInitialised() const { return m_initialised != 0; }
@@ -132,6 +158,7 @@ private:
     InterfaceModeStack m_modes;
     GameWindowManager m_windows;
     int32_t m_interfaceShown = 1;
+    HoverTracker m_hover{m_selection};
     int32_t m_inputFrozen = 0;
     float m_selectionRange = 0.0f;
     float m_focusRange = 0.0f;
@@ -139,6 +166,7 @@ private:
     float m_moveRangeH = 0.0f;
     float m_moveRangeV = 0.0f;
     int32_t m_mouseScrolling = 0;
+    std::vector<GameObjectRef> m_marked;
     float m_minVisibleDiameter = 0.0f;
     float m_maxVisibleDiameter = 0.0f;
     int32_t m_objectOverlays = 1;

@@ -118,11 +118,12 @@ void GuiDragMode::HandleInput(float, PassBits* bits)
 
 void VideoMode::Init()
 {
-    // The pointer lines, the selection's rings and the floating modules join with their Parts.
+    // The pointer lines and the floating modules join with their subsystems.
     if (GameInterface* face = Root::GetGameInterface())
     {
         face->HideInterface();
         face->SetShowObjectOverlays(false);
+        face->SetSelectionShown(false);
         face->GetWindows().OpenWindow(GW_GAMEVIDEOWINDOW, false);
     }
     if (SoundManager* sound = Root::Find<SoundManager>())
@@ -139,6 +140,7 @@ VideoMode::~VideoMode()
         face->GetWindows().CloseWindow(GW_GAMEVIDEOWINDOW, 0);
         face->ShowInterface();
         face->SetShowObjectOverlays(true);
+        face->SetSelectionShown(true);
     }
     if (SoundManager* sound = Root::Find<SoundManager>())
         sound->SetPaused(0);

@@ -1,0 +1,189 @@
+// Measures what pointing at ships costs the interface per game tick, and prints it beside its
+// goals. Not a test; run it from the build folder on an idle core of an optimised build:
+//   SDL_VIDEODRIVER=offscreen taskset -c 3 tools/bench/pick_bench
+//
+// N = 50, 100, 250 and 500 demo fighters in view of the camera on an 800 x 600 screen, the mouse
+// over the middle one. Per tick: the ship markers of the whole screen, one pick under the cursor,
+// one hover update, the selector's hold time, and every ship's frame and label followed on the
+// screen. The baseline does the same projections and ray-sphere tests over flat arrays. Goals:
+// 500 ships within 1 ms of one core per tick, and a cost per ship at 500 no more than 1.3 times
+// the cost at 50.
+
+#include "core/VFS.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/MouseControl.h"
+#include "engine/RootScene.h"
+#include "game/GameSession.h"
+#include "game/Game.h"
+#include "interface/GameInterface.h"
+#include "interface/ObjSelector.h"
+#include "interface/battle/CarcassOverlays.h"
+#include "tools/bench/BenchSetup.h"
+#include "tools/bench/ShipScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kTicks = 201;
+constexpr float kTick = 1.0f / 30.0f;
+volatile float g_sink = 0.0f;
+
+// The fighters in rows and layers in front of the camera, all inside its view.
+std::vector<ShipCarcass*> PlaceFleet(int count)
+{
+    std::vector<ShipCarcass*> ships;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i)
+    {
+        ShipCarcass* ship = MakeBenchShip("fighter_std");
+        const float x = static_cast<float>(i % side) - 0.5f * static_cast<float>(side - 1);
+        const float y = static_cast<float>(i / side) - 0.5f * static_cast<float>(side - 1);
+        ship->SetPosition({x * 30.0f, y * 22.0f, 200.0f + 10.0f * static_cast<float>(side) + 5.0f * (i % 7)}, true);
+        ship->SetHoverLabel(true);
+        ships.push_back(ship);
+    }
+    return ships;
+}
+
+double Median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The interface's tick over the fleet.
+double MeasureInterface(int count)
+{
+    std::vector<ShipCarcass*> ships = PlaceFleet(count);
+    GameInterface& face = *Root::GetGameInterface();
+    ObjSelector& selector = *Root::GetGame()->GetActiveSelector();
+    const auto tick = [&]
+    {
+        face.UpdateObjectMarkers();
+        g_sink = g_sink + (selector.PickObject(false) != nullptr ? 1.0f : 0.0f);
+        face.GetHover().Update(kTick);
+        selector.Update(kTick);
+        for (ShipCarcass* ship : ships)
+        {
+            if (ObjectHoverLabel* label = ship->GetHoverLabel())
+                label->Tick();
+            if (SelectionFrame* frame = ship->GetSelectionMarker())
+                frame->Tick();
+        }
+    };
+    for (int i = 0; i < 10; ++i)
+        tick();
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        tick();
+        times.push_back(ThreadCpuMillis() - start);
+    }
+    face.ClearLevel();
+    selector.Reset();
+    for (ShipCarcass* ship : ships)
+        ship->Kill();
+    EmptyGameTrash();
+    return Median(times);
+}
+
+// The plainest form of the same work: positions and radii in arrays, two projections per ship
+// for its marker, one ray-sphere test per ship for the pick, and two more projections per ship
+// for its frame and label.
+double MeasureBaseline(int count, Camera& camera)
+{
+    std::vector<Vector3> positions;
+    std::vector<float> radii;
+    for (ShipCarcass* ship : PlaceFleet(count))
+    {
+        positions.push_back(ship->GetPosition());
+        radii.push_back(ship->GetSize() * 0.5f);
+        ship->Kill();
+    }
+    EmptyGameTrash();
+    const Vector3 right = camera.GetWorldRotation().GetAxisX();
+    const Vector3 eye = camera.GetWorldPosition();
+    const Vector3 ray = camera.ScreenToWorldDirection(0.0f, 0.0f);
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        float nearest = 3.4e38f;
+        for (size_t s = 0; s < positions.size(); ++s)
+        {
+            Vector3 p;
+            Vector3 q;
+            camera.WorldToScreen(positions[s], p);
+            camera.WorldToScreen(positions[s] + right * radii[s], q);
+            g_sink = g_sink + std::fabs(q.x - p.x);
+            const BoundingSphere sphere{radii[s], positions[s]};
+            const float distance = sphere.RayDistance(eye, ray);
+            if (distance >= 0.0f && distance < nearest)
+                nearest = distance;
+            camera.WorldToScreen(positions[s], p);
+            camera.WorldToScreen(positions[s] + right * radii[s], q);
+            g_sink = g_sink + p.x + q.y;
+        }
+        g_sink = g_sink + nearest;
+        times.push_back(ThreadCpuMillis() - start);
+    }
+    return Median(times);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VFS vfs(argc > 1 ? argv[1] : ".");
+    if (!StartBenchEngine(vfs, "pick_bench"))
+        return 1;
+    if (!PrepareShipWorld("pick_bench"))
+        return 1;
+    auto* scene = new RootScene();
+    Camera& camera = *scene->GetCamera();
+    camera.UpdateView(1.0f);
+    Game& game = *Root::GetGame();
+    if (game.InitGame() != 1)
+    {
+        std::fprintf(stderr, "pick_bench: the level cannot be set up\n");
+        return 1;
+    }
+    game.GetBattleSelector().SetCamera(&camera);
+    Root::Find<MouseControl>()->Init();
+    MouseState& mouse = Root::GetInput()->GetMouseState();
+    mouse.x = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferWidth);
+    mouse.y = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferHeight);
+
+    const int counts[] = {50, 100, 250, 500};
+    double perShipAt50 = 0.0;
+    double perShipAt500 = 0.0;
+    double tickAt500 = 0.0;
+    for (int count : counts)
+    {
+        const double interfaceMillis = MeasureInterface(count);
+        const double baselineMillis = MeasureBaseline(count, camera);
+        const double perShip = interfaceMillis * 1000.0 / count;
+        std::printf("  N = %3d  %7.3f ms per tick  %6.2f us per ship   baseline %7.3f ms  (%.1f x)\n", count,
+                    interfaceMillis, perShip, baselineMillis, interfaceMillis / baselineMillis);
+        if (count == 50)
+            perShipAt50 = perShip;
+        if (count == 500)
+        {
+            perShipAt500 = perShip;
+            tickAt500 = interfaceMillis;
+        }
+    }
+    const double ratio = perShipAt500 / perShipAt50;
+    std::printf("500 ships per tick: %.3f ms, goal <= 1 ms: %s\n", tickAt500, tickAt500 <= 1.0 ? "met" : "MISSED");
+    std::printf("cost per ship at 500 / at 50: %.2f, goal <= 1.3: %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+    game.ReleaseLevel();
+    delete scene;
+    Root::Find<Engine3D>()->Release(true);
+    DeleteRoot();
+    return 0;
+}
