@@ -2,6 +2,7 @@
 
 #include "ScriptFixture.h"
 #include "core/Rand.h"
+#include "script/ScriptArgs.h"
 #include "script/Lua4.h"
 
 #include <gtest/gtest.h>
@@ -271,5 +272,31 @@ TEST_F(ScriptBaseTest, ElementReadsOfTablesOfTables)
     EXPECT_EQ(ScriptBase::GetElementTag(L(), 2, 1), Lua4::kTagTable);
     EXPECT_EQ(ScriptBase::GetElementTag(L(), 3, 1), 1);
     EXPECT_EQ(ScriptBase::GetElementTag(L(), 1, 2), 1);
+}
+
+TEST_F(ScriptBaseTest, ListsClaimingMoreThanTheLimitAreRefused)
+{
+    struct Case
+    {
+        const char* list;
+        int count;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"{1, 2, 3}", 3, 0},    {"{n = 4096}", 4096, 0}, {"{n = 4097}", -1, 1},
+        {"{n = 1e9}", -1, 1},   {"{[5000] = 1}", -1, 1}, {"'text'", 0, 0},
+        {"{n = -3}", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        const int before = LogCount("(ERROR) [ScriptSystem] list of ");
+        lua_settop(L(), 0);
+        ASSERT_EQ(Lua4::DoString(L(), (std::string("return ") + c.list).c_str()), Lua4::kStatusOk);
+        EXPECT_EQ(ScriptArgs::ListCount(L(), 1), c.count);
+        EXPECT_EQ(LogCount("(ERROR) [ScriptSystem] list of "), before + c.refusals);
+    }
+    EXPECT_EQ(LogCount("(ERROR) [ScriptSystem] list of 4097 entries refused\n"), 1);
+    lua_settop(L(), 0);
 }
 } // namespace
