@@ -210,6 +210,14 @@ int32_t GamePilot::GetAIStrategyKind() const
     return m_ai != nullptr && m_ai->GetStrategyClassID() == kEscortStrategy ? 12 : 0;
 }
 
+void GamePilot::SetFocusOnFirstRocket(float value1, float value2, float value3)
+{
+    m_focusOnFirstRocket.Set(true);
+    m_focusValue1.Set(value1);
+    m_focusValue2.Set(value2);
+    m_focusValue3.Set(value3);
+}
+
 bool GamePilot::IsRocketReady()
 {
     ShipCarcass* ship = GetShip();

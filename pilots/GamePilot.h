@@ -150,6 +150,13 @@ public:
     // Gives a property back for the cost (a negative cost asks the script); whether it was given back.
     bool RefundProperty(const char* name, int32_t cost);
 
+    // The first-rocket focus: the flag set, with its three values.
+    void SetFocusOnFirstRocket(float value1, float value2, float value3);
+    bool IsFocusOnFirstRocket() const { return m_focusOnFirstRocket.Get(); }
+    float GetFocusValue1() const { return m_focusValue1.Get(); }
+    float GetFocusValue2() const { return m_focusValue2.Get(); }
+    float GetFocusValue3() const { return m_focusValue3.Get(); }
+
     // The stored values.
     const String& GetCallsign() const { return m_callsign.Get(); }
     const String& GetFullName() const { return m_fullName.Get(); }

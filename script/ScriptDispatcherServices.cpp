@@ -26,6 +26,8 @@
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptClassCarcass.h"
+#include "script/ScriptClassForces.h"
+#include "script/ScriptClassPilot.h"
 #include "script/ScriptServicesCreation.h"
 #include "script/ScriptVectors.h"
 #include "ships/hulls/BaseCarcass.h"
@@ -110,10 +112,8 @@ int FocusOn(lua_State* L)
             return Lua4::ReturnNone(L);
         }
     }
-    GameInterface* face = Root::GetGameInterface();
-    if (face == nullptr)
+    if (Root::GetGameInterface() == nullptr)
         return Lua4::ReturnNone(L);
-    face->FocusCameraOnList(focus, true);
     float azimuth = 0.0f;
     float elevation = 0.0f;
     float distance = 10.0f;
@@ -122,7 +122,7 @@ int FocusOn(lua_State* L)
         Vector3::ToAzimuthElevation(direction.GetNormalized(), azimuth, elevation);
     if (top == 3)
         distance = ScriptArgs::Float(L, 3);
-    face->GetCameraModes().SetFollowAngles(azimuth, elevation, distance);
+    ScriptDispatcherServices::FocusCamera(focus, azimuth, elevation, distance);
     return Lua4::ReturnNone(L);
 }
 
@@ -401,14 +401,27 @@ struct Difficulty
 constexpr Difficulty kDifficulties[] = {{"NOINIT", -1}, {"EASY", 0}, {"NORMAL", 1}, {"HARD", 2}};
 } // namespace
 
+void ScriptDispatcherServices::FocusCamera(const IndexedList<GameObject>& objects, float azimuth, float elevation,
+                                           float distance)
+{
+    GameInterface* face = Root::GetGameInterface();
+    if (face == nullptr)
+        return;
+    face->FocusCameraOnList(objects, true);
+    face->GetCameraModes().SetFollowAngles(azimuth, elevation, distance);
+}
+
 void ScriptDispatcherServices::RegisterGeneralFunctions(lua_State* L)
 {
     RegisterScriptFunctions(kFunctions);
-    // The classes of teams, groups, flights, ships, pilots and radars join before and between
-    // these with the forces.
+    ScriptClassForces::RegisterTeamClass(L);
+    ScriptClassForces::RegisterGroupClass(L);
+    ScriptClassForces::RegisterFlightClass(L);
     ScriptCarcass::RegisterCarcassClass(L);
     ScriptVectors::RegisterVector3Class(L);
     ScriptVectors::RegisterQuaternionClass(L);
+    ScriptClassPilot::RegisterPilotClass(L);
+    ScriptClassForces::RegisterRadarClass(L);
     for (const Difficulty& difficulty : kDifficulties)
         RegisterScriptConstant(L, difficulty.name, difficulty.value);
 }
