@@ -6,6 +6,7 @@
 #include "forces/GameTeam.h"
 #include "forces/PlayerFixture.h"
 #include "script/ScriptBase.h"
+#include "tests/script/ScriptCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@
 
 namespace
 {
-class ScriptForcesTest : public PlayerFixture
+class ScriptForcesTest : public ScriptCalls<PlayerFixture>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(PlayerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ScriptCalls::SetUp());
         // The ships' class may be registered by another part of the API; the tag checks need it.
         if (ScriptClassTable[kScriptClassCarcass] == 0)
             ScriptBase::RegisterScriptClass(L(), kScriptClassCarcass, [](lua_State*) {});
@@ -32,8 +33,7 @@ protected:
             ASSERT_EQ(Lua4::DoString(L(), ("CLASS_OF_TAG = CLASS_OF_TAG or {}\n" + line).c_str()),
                       Lua4::kStatusOk);
         }
-        // What a call gave: "nil", "none" (no value of its own: its last argument, or itself),
-        // a number, a 'text' or the class of a handle.
+        // Outcome with the value a call gave: a number, a 'text' or the class of a handle.
         ASSERT_EQ(Lua4::DoString(L(), R"lua(
 function Outcome(f, ...)
   local n = select("#", ...)
@@ -50,8 +50,6 @@ end)lua"),
         lua_settop(L(), 0);
     }
 
-    static lua_State* L() { return ScriptBase::GetState(); }
-
     // The handle of the class with the object's id as a global.
     void Global(const char* name, int classIndex, const GameObject* object)
     {
@@ -64,41 +62,6 @@ end)lua"),
         GamePilot* gone = NewPilot("gone");
         Global(name, classIndex, gone);
         gone->Kill();
-    }
-
-    // Runs a chunk that must succeed and answers its first result as text ("nil" for none).
-    std::string Run(const std::string& chunk)
-    {
-        lua_settop(L(), 0);
-        EXPECT_EQ(Lua4::DoString(L(), chunk.c_str()), Lua4::kStatusOk) << chunk;
-        std::string value = "nil";
-        if (lua_gettop(L()) > 0 && !lua_isnil(L(), 1))
-            value = lua_isstring(L(), 1) ? lua_tostring(L(), 1) : lua_typename(L(), lua_type(L(), 1));
-        lua_settop(L(), 0);
-        return value;
-    }
-
-    // One row of a call table: the function and its arguments as Outcome takes them, a text
-    // the call logs ("" for no log line at all) and what it gave.
-    struct CallCase
-    {
-        const char* call;
-        const char* log;
-        const char* outcome;
-    };
-    template <size_t N> void ExpectCalls(const CallCase (&cases)[N])
-    {
-        for (const CallCase& c : cases)
-        {
-            SCOPED_TRACE(c.call);
-            const size_t mark = MarkLog();
-            EXPECT_EQ(Run(std::string("return Outcome(") + c.call + ")"), c.outcome);
-            const std::string logged = m_folder.ReadFile("LOGfile.txt").substr(mark);
-            if (*c.log == '\0')
-                EXPECT_EQ(logged, "");
-            else
-                EXPECT_NE(logged.find(c.log), std::string::npos) << "missing: " << c.log << "\nlog: " << logged;
-        }
     }
 
     GameTeam* m_raiders = nullptr;
@@ -166,7 +129,7 @@ TEST_F(ScriptForcesTest, PilotMethodsAnswerForTheirPilot)
     EXPECT_EQ(Run("return p:GetShip().id"), std::to_string(wing->GetUniqID().Get()));
     EXPECT_EQ(Run("return p:GetGroup().id"), std::to_string(m_raiderGroup->GetUniqID().Get()));
 
-    const size_t mark = MarkLog();
+    const size_t mark = LogText().size();
     EXPECT_EQ(Run("return Outcome(gone.GetPiloting, gone)"), "nil");
     EXPECT_EQ(CountLogged(mark, "(ERROR) No pilot uid(" + goneId + ") found\n"), 1);
 }
@@ -475,7 +438,7 @@ TEST_F(ScriptFlightTest, PatrolSendsThePointsInOrderAndRefusesHugeLists)
     }
 
     Forget({m_lead});
-    const size_t mark = MarkLog();
+    const size_t mark = LogText().size();
     EXPECT_EQ(Run("local points = {} for i = 1, 4097 do points[i] = Vector3(i, 0, 0) end "
                   "return Outcome(f.Patrol, f, points)"),
               "none");
@@ -576,7 +539,7 @@ TEST_F(ScriptFlightTest, SetOrientationTurnsTheNamedFormationToTheDirection)
             ExpectNearVector(q.GetAxisZ(), c.forward);
         }
     }
-    const size_t mark = MarkLog();
+    const size_t mark = LogText().size();
     EXPECT_EQ(Run("return Outcome(gone.SetOrientation, gone, Vector3(1, 0, 0))"), "none");
     EXPECT_EQ(CountLogged(mark, "[SriptSystem] Error! Flight is absent at Flight_GetPilotLeader command!\n"), 1);
 }
@@ -586,7 +549,7 @@ TEST_F(ScriptFlightTest, DeleteAndBlowEndTheShips)
     EXPECT_EQ(Run("return Outcome(f.Blow, f)"), "none");
     EXPECT_TRUE(m_lead->IsDead());
     EXPECT_TRUE(m_wing->IsDead());
-    const size_t mark = MarkLog();
+    const size_t mark = LogText().size();
     EXPECT_EQ(Run("return Outcome(gone.Blow, gone)"), "none");
     EXPECT_EQ(Run("return Outcome(gone.Delete, gone)"), "none");
     EXPECT_EQ(CountLogged(mark, "ScriptDispatcherServices::Flight_Stop() : flight = NULL!"), 1);

@@ -1,5 +1,5 @@
--- Teams, groups and flights with good and bad arguments; handles are forged by tag where the
--- creation functions are missing.
+-- Teams, groups, flights and pilots with good and bad arguments; handles are forged by tag where
+-- the creation functions are missing.
 local function forge(name, id)
   for t = 1, 80 do
     local h = {id = id}
@@ -40,4 +40,18 @@ if flight and flight.Patrol then
   flight:GetPilotByNumber(1); flight:GetPilotByNumber(0); flight:GetPilotByNumber(-2147483648); flight:GetPilotByNumber()
   flight:Stop(); flight:Blow(); flight:Delete()
   flight:Stop(); flight:Blow(); flight:Delete(); flight:GetCount()
+end
+local pilots = {forge("GetSide", 1), forge("GetSide", 4294967295), forge("GetSide", -1)}
+if CreatePilot then pilots[4] = CreatePilot("Hero") end
+for i = 1, 4 do
+  local p = pilots[i]
+  if p and p.GetSide then
+    p:Message("hello", 2); p:Message("hello", 2, "NoSuchFunction"); p:Message()
+    p:GetSide(); p:HavePerk("calm"); p:HavePerk(); p:HasProperty("calm"); p:HasProperty({})
+    p:GetPiloting(); p:GetGunnery(); p:GetMissiles(); p:GetElectronicsOperation()
+    p:GetFlight(); p:GetFlightRole(); p:GetShip(); p:GetGroup()
+    p:FocusOnFirstRocket(); p:FocusOnFirstRocket(5); p:FocusOnFirstRocket(1, 2, 3, 4)
+    p:IsAlive(); p:IsInBase(); p:IsEscort(); p:IsCanSayReplica()
+    p:Kill(); p:Kill(); p:GetSide(); p:IsAlive()
+  end
 end
