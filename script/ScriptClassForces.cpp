@@ -340,9 +340,14 @@ int SetFormation(lua_State* L)
     lua_pushnumber(L, ships.GetCount());
     if (Lua4::Call(L, 2, Formation::kSlotCount) != Lua4::kStatusOk)
         return Lua4::ReturnNone(L);
+    // The function may have ended ships: those stay where they died.
     const int moved = std::min(ships.GetCount(), Formation::kSlotCount);
     for (int k = 0; k < moved; ++k)
-        ships.GetItem(k)->SetPosition(origin + ScriptArgs::Vector(L, base + 1 + k), true);
+    {
+        const Vector3 offset = ScriptArgs::Vector(L, base + 1 + k);
+        if (ShipCarcass* ship = ships.GetItem(k); !ship->IsDead())
+            ship->SetPosition(origin + offset, true);
+    }
     lua_settop(L, base);
     return Lua4::ReturnNone(L);
 }
@@ -425,11 +430,15 @@ int SetOrientation(lua_State* L)
     Vector3Array places;
     ScriptDrivenFormation(control->GetFormationName().c_str())
         .GetWorldSlots(flight->GetMaxShipSize(), ships.GetCount(), leader->GetPosition(), rotation, places);
+    // The formation's function may have ended ships: those stay where they died.
     const int moved = std::min(ships.GetCount(), places.GetCount());
     for (int k = 0; k < moved; ++k)
     {
-        ships.GetItem(k)->SetPosition(places[k], true);
-        ships.GetItem(k)->SetOrientation(rotation, true);
+        ShipCarcass* ship = ships.GetItem(k);
+        if (ship->IsDead())
+            continue;
+        ship->SetPosition(places[k], true);
+        ship->SetOrientation(rotation, true);
     }
     return Lua4::ReturnNone(L);
 }

@@ -5,6 +5,7 @@
 #include "forces/FlightControls.h"
 #include "forces/GameTeam.h"
 #include "forces/PlayerFixture.h"
+#include "interface/GameInterface.h"
 #include "script/ScriptBase.h"
 #include "tests/script/ScriptCalls.h"
 
@@ -387,7 +388,6 @@ TEST_F(ScriptFlightTest, OrdersReachTheLeadersShip)
         {"f.Dock, f, rock", "", "none"},
         {"gone.Move, gone, Vector3(1, 2, 3)", "", "none"},
         {"gone.FocusOn, gone", "[SriptSystem] Error! Flight is absent at FocusOn command!\n", "none"},
-        {"f.FocusOn, f", "", "none"},
     };
     ExpectCalls(cases);
     const auto moves = m_lead->Received<CommandManeuver>();
@@ -404,6 +404,17 @@ TEST_F(ScriptFlightTest, OrdersReachTheLeadersShip)
     for (RecordingShip* ship : {m_lead, m_wing})
         ship->GetPilot()->Kill();
     Forget({m_lead, m_wing});
+}
+
+TEST_F(ScriptFlightTest, FocusOnMakesTheFlightsShipsTheCamerasTargets)
+{
+    GameInterface* face = Root::GetGameInterface();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(Run("return Outcome(f.FocusOn, f)"), "none");
+    EXPECT_EQ(face->GetCameraModes().GetTargetCount(), 2);
+    m_wing->GetPilot()->Kill();
+    EXPECT_EQ(Run("return Outcome(f.FocusOn, f)"), "none");
+    EXPECT_EQ(face->GetCameraModes().GetTargetCount(), 1);
 }
 
 TEST_F(ScriptFlightTest, PatrolSendsThePointsInOrderAndRefusesHugeLists)
@@ -500,6 +511,24 @@ TEST_F(ScriptFlightTest, SetFormationNeedsMembersAndALeaderShip)
          "[ScriptSystem] Error! Cant setFormation via formation hasn't leader!!\n", "none"},
     };
     ExpectCalls(cases);
+}
+
+TEST_F(ScriptFlightTest, ShipsEndedByTheFormationsFunctionStayWhereTheyDied)
+{
+    ASSERT_EQ(Lua4::DoString(L(), "function Ending(size, count)\n"
+                                  "  f:Delete()\n"
+                                  "  return Vector3(5, 5, 5), Vector3(5, 5, 5)\n"
+                                  "end\n"),
+              Lua4::kStatusOk);
+    EXPECT_EQ(Run("return Outcome(f.SetFormation, f, 'Ending')"), "none");
+    EXPECT_TRUE(m_wing->IsDead());
+    ExpectNearVector(m_lead->GetPosition(), Vector3(10.0f, 0.0f, 0.0f));
+    ExpectNearVector(m_wing->GetPosition(), Vector3(-10.0f, 0.0f, 0.0f));
+
+    m_flight->AddShip(Ship("next", Vector3(0.0f, 30.0f, 0.0f)));
+    m_flight->GetAIControl()->SetFormation("Ending", false, false);
+    EXPECT_EQ(Run("return Outcome(f.SetOrientation, f, Vector3(1, 0, 0))"), "none");
+    EXPECT_EQ(m_flight->GetMemberCount(), 0);
 }
 
 TEST_F(ScriptFlightTest, SetOrientationTurnsTheNamedFormationToTheDirection)
