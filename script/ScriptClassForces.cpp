@@ -517,7 +517,8 @@ int GetPilotByNumber(lua_State* L)
         LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;");
         return 0;
     }
-    const GamePilot* pilot = flight->GetPilotByNumber(ScriptArgs::Int(L, 2) - 1);
+    const int number = ScriptArgs::Int(L, 2);
+    const GamePilot* pilot = number >= 1 ? flight->GetPilotByNumber(number - 1) : nullptr;
     if (pilot == nullptr)
     {
         LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pPilot = NULL;");

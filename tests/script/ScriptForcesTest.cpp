@@ -335,6 +335,7 @@ TEST_F(ScriptFlightTest, LookupsAndCounts)
         {"f.GetPilotByNumber, f, 3", "", "class 22"},
         {"f.GetPilotByNumber, f, 4", kNoPilot, "nil"},
         {"f.GetPilotByNumber, f, 0", kNoPilot, "nil"},
+        {"f.GetPilotByNumber, f, -2147483648", kNoPilot, "nil"},
         {"gone.GetPilotByNumber, gone, 1", "ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;", "nil"},
         {"f.GetLeader, f", "", "class 22"},
         {"gone.GetLeader, gone", "[SriptSystem] Error! Flight is absent at Flight_GetPilotLeader command!\n", "none"},
