@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
+#include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MaterialManager.h"
@@ -45,6 +46,7 @@
 #include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
+#include "triggers/Trigger.h"
 
 int32_t g_WindowActive = 0;
 int32_t g_LoopStarted = 0;
@@ -347,6 +349,7 @@ int Game::UpdateGame()
                 layers->UpdatePass2(tickStep);
                 layers->UpdatePass3(tickStep);
             }
+            PollTriggers(time->GetTickGameStep());
             // The hulls' moves, after every update has left its move pending.
             if (CollisionManager* collision = Root::Find<CollisionManager>())
                 collision->Update();
@@ -438,6 +441,28 @@ int Game::InitGame()
         m_specialsLoaded = 1;
     }
     return 1;
+}
+
+void Game::PollTriggers(float gameStep)
+{
+    constexpr float kTriggerPeriod = 3.0f;
+    if (!m_session)
+        return;
+    m_triggerTime += gameStep;
+    if (m_triggerTime < kTriggerPeriod)
+        return;
+    m_triggerTime = 0.0f;
+    LayerManager* layers = Root::Find<LayerManager>();
+    const Layer* triggers = layers != nullptr ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
+    // The next link is taken first: a poll may end with its trigger leaving the layer.
+    for (const LayerLink* link = triggers != nullptr ? triggers->GetFirstLink() : nullptr;
+         link != nullptr && link->item != nullptr;)
+    {
+        const LayerLink* next = link->next;
+        if (auto* trigger = RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item)))
+            trigger->UpdateTriggerState(kTriggerPeriod);
+        link = next;
+    }
 }
 
 void Game::ReleaseLevel()

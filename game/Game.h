@@ -81,6 +81,9 @@ public:
     void PopPause();
     // Closes every nested pause and restores the saved speed.
     void ResetPause();
+    // While a level's session exists, adds the game step and, once 3 seconds have gathered,
+    // polls every world trigger (the rest of the time is dropped).
+    void PollTriggers(float gameStep);
     // True while the game time stands still.
     bool IsPaused() const { return m_timeSpeed == 0; }
     // The stored speed; the number of open nested pauses (the mission start clears it).
@@ -159,6 +162,7 @@ private:
     int32_t m_savedSpeed = 1;
     int32_t m_pauseDepth = 0;
     int32_t m_specialsLoaded = 0;
+    float m_triggerTime = 0.0f;
     StateManager m_stateManager;
     ParameterList m_commandLine;
     std::unique_ptr<World> m_world;
