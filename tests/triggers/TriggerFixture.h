@@ -53,6 +53,12 @@ protected:
         m_triggers.push_back(trigger);
         return trigger;
     }
+    // Takes a trigger made elsewhere (a load) into the fixture's care.
+    Trigger* Adopt(Trigger* trigger)
+    {
+        m_triggers.push_back(trigger);
+        return trigger;
+    }
     // The same, already active.
     template <class Kind> Kind* MakeActive()
     {
