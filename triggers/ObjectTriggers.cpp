@@ -57,6 +57,13 @@ bool CameraForward(CameraManager& cameras, Vector3& forward)
         return false;
     return true;
 }
+// The passive flag a trigger that watches a death takes: activating it needs its object alive,
+// so one whose object already died cannot be armed again.
+int32_t PassiveUnlessAlive(int32_t passive, GameObjectRef& watched)
+{
+    return passive == 0 && watched.Get() == nullptr ? 1 : passive;
+}
+
 // A member's ship is its pilot's, so a flight whose pilots all died has none left to it.
 bool HasPilotedShip(const ShipFlight& flight)
 {
@@ -92,8 +99,7 @@ int32_t TriggerObjectAlive::UpdateTriggerState(float)
 
 void TriggerObjectDied::SetPassive(int32_t passive)
 {
-    // A carcass already gone cannot be watched again.
-    m_passive = passive == 0 && m_object.Get() == nullptr ? 1 : passive;
+    m_passive = PassiveUnlessAlive(passive, m_object);
 }
 
 int32_t TriggerObjectDied::UpdateTriggerState(float)
@@ -114,9 +120,7 @@ int32_t TriggerObjectDied::UpdateTriggerState(float)
     }
     if (m_state == 1)
         return 0;
-    m_state = 1;
-    SetPassive(1);
-    Raise(kEventObjectDied);
+    FireQuietFirst(kEventObjectDied);
     return 1;
 }
 
@@ -133,7 +137,7 @@ void TriggerFlightDied::SetFlight(GameObject* flight)
 
 void TriggerFlightDied::SetPassive(int32_t passive)
 {
-    m_passive = passive == 0 && m_flight.Get() == nullptr ? 1 : passive;
+    m_passive = PassiveUnlessAlive(passive, m_flight);
 }
 
 int32_t TriggerFlightDied::UpdateTriggerState(float)
@@ -143,9 +147,7 @@ int32_t TriggerFlightDied::UpdateTriggerState(float)
     auto* flight = RTTI_cast<ShipFlight>(m_flight.Get());
     if (flight != nullptr && (m_state == 1 || HasPilotedShip(*flight)))
         return 0;
-    m_state = 1;
-    SetPassive(1);
-    Raise(kEventFlightDied);
+    FireQuietFirst(kEventFlightDied);
     return 1;
 }
 

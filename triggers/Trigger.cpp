@@ -162,6 +162,13 @@ void Trigger::FireOnce(int32_t event)
     SetPassive(1);
 }
 
+void Trigger::FireQuietFirst(int32_t event)
+{
+    m_state = 1;
+    SetPassive(1);
+    Raise(event);
+}
+
 void Trigger::ApplyEdge(int32_t result, int32_t event)
 {
     if (result == m_state)

@@ -143,6 +143,9 @@ protected:
     int32_t Raise(int32_t event);
     // The one-shot rule: state 1, the event, then passive, whatever the dispatcher answers.
     void FireOnce(int32_t event);
+    // The same with the passive flag set before the event, so a script trigger's action may arm
+    // the trigger again.
+    void FireQuietFirst(int32_t event);
     // The edge rule: a result equal to the state changes nothing; otherwise the state takes it,
     // and a change to true raises the event, going passive when a script trigger fired.
     void ApplyEdge(int32_t result, int32_t event);

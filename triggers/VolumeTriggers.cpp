@@ -21,44 +21,80 @@ int32_t Sense(bool overlaps, int32_t inside)
 }
 } // namespace
 
-void TriggerInsideVolume::SetVolume(const Vector3& centre, float radius, int32_t inside)
+void FixedVolumeTrigger::SetVolume(const Vector3& centre, float radius, int32_t inside)
 {
     m_sphere = {radius, centre};
     m_inside = inside;
 }
 
-bool TriggerInsideVolume::Reset()
+bool FixedVolumeTrigger::Reset()
 {
     return m_sphere.radius != 0.0f && Trigger::Reset();
 }
 
-int32_t TriggerInsideVolume::UpdateTriggerState(float)
+int32_t FixedVolumeTrigger::UpdateTriggerState(float)
 {
     if (m_passive != 0)
         return 0;
-    BaseCarcass* object = CarcassOf(m_object);
-    if (object == nullptr)
+    bool present = true;
+    const bool overlapping = Overlapping(present);
+    if (!present)
         return 0;
-    ApplyEdge(Sense(Overlaps(SphereOf(*object), m_sphere), m_inside), kEventInsideVolume);
+    ApplyEdge(Sense(overlapping, m_inside), GetEvent());
     return 1;
 }
 
-void TriggerInsideVolume::MoveToTrash()
+void FixedVolumeTrigger::MoveToTrash()
 {
-    m_object.Release();
+    m_watched.Release();
     Trigger::MoveToTrash();
+}
+
+void CarriedVolumeTrigger::SetObjects(GameObject* watched, GameObject* owner, float radius)
+{
+    m_watched.Assign(watched);
+    m_owner.Assign(owner);
+    m_sphere.radius = radius;
+}
+
+bool CarriedVolumeTrigger::Reset()
+{
+    // Both are refreshed, so a dead one found on the way is let go of.
+    const bool watchedAlive = m_watched.Get() != nullptr;
+    const bool ownerAlive = m_owner.Get() != nullptr;
+    return watchedAlive && ownerAlive && Trigger::Reset();
+}
+
+void CarriedVolumeTrigger::MoveToTrash()
+{
+    m_watched.Release();
+    m_owner.Release();
+    Trigger::MoveToTrash();
+}
+
+BaseCarcass* CarriedVolumeTrigger::FollowOwner()
+{
+    const bool watchedAlive = m_watched.Get() != nullptr;
+    BaseCarcass* owner = CarcassOf(m_owner);
+    if (!watchedAlive || owner == nullptr)
+    {
+        SetPassive(1);
+        return nullptr;
+    }
+    m_sphere.centre = owner->GetPosition();
+    return owner;
+}
+
+bool TriggerInsideVolume::Overlapping(bool& present)
+{
+    BaseCarcass* object = CarcassOf(m_watched);
+    present = object != nullptr;
+    return present && Overlaps(SphereOf(*object), m_sphere);
 }
 
 bool TriggerInsideVolume::TransferFields(TriggerRecord& record)
 {
-    return record.Ref(m_object) && record.Sphere(m_sphere) && record.Int(m_inside);
-}
-
-void TriggerInsideObjectVolume::SetObjects(GameObject* object, GameObject* owner, float radius)
-{
-    m_object.Assign(object);
-    m_owner.Assign(owner);
-    m_sphere.radius = radius;
+    return record.Ref(m_watched) && record.Sphere(m_sphere) && record.Int(m_inside);
 }
 
 void TriggerInsideObjectVolume::SetVolume(float radius, int32_t inside)
@@ -67,40 +103,19 @@ void TriggerInsideObjectVolume::SetVolume(float radius, int32_t inside)
     m_inside = inside;
 }
 
-bool TriggerInsideObjectVolume::Reset()
-{
-    // Both are refreshed, so a dead one found on the way is let go of.
-    const bool objectAlive = m_object.Get() != nullptr;
-    const bool ownerAlive = m_owner.Get() != nullptr;
-    return objectAlive && ownerAlive && Trigger::Reset();
-}
-
 int32_t TriggerInsideObjectVolume::UpdateTriggerState(float)
 {
-    if (m_passive != 0)
+    if (m_passive != 0 || FollowOwner() == nullptr)
         return 0;
-    BaseCarcass* object = CarcassOf(m_object);
-    BaseCarcass* owner = CarcassOf(m_owner);
-    if (object == nullptr || owner == nullptr)
-    {
-        SetPassive(1);
-        return 0;
-    }
-    m_sphere.centre = owner->GetPosition();
-    ApplyEdge(Sense(Overlaps(SphereOf(*object), m_sphere), m_inside), kEventInsideObjectVolume);
+    BaseCarcass* object = CarcassOf(m_watched);
+    const bool overlapping = object != nullptr && Overlaps(SphereOf(*object), m_sphere);
+    ApplyEdge(Sense(overlapping, m_inside), kEventInsideObjectVolume);
     return 1;
-}
-
-void TriggerInsideObjectVolume::MoveToTrash()
-{
-    m_object.Release();
-    m_owner.Release();
-    Trigger::MoveToTrash();
 }
 
 bool TriggerInsideObjectVolume::TransferFields(TriggerRecord& record)
 {
-    return record.Ref(m_object) && record.Ref(m_owner) && record.Sphere(m_sphere) && record.Int(m_inside);
+    return record.Ref(m_watched) && record.Ref(m_owner) && record.Sphere(m_sphere) && record.Int(m_inside);
 }
 
 void TriggerSideInsideObjectVolume::SetObject(GameObject* owner, float radius)
@@ -192,9 +207,7 @@ int32_t TriggerSideInsideVolume::UpdateTriggerState(float)
         m_state = 0;
         return 0;
     }
-    m_state = 1;
-    SetPassive(1);
-    Raise(kEventSideInsideVolume);
+    FireQuietFirst(kEventSideInsideVolume);
     return 1;
 }
 
@@ -203,79 +216,30 @@ bool TriggerSideInsideVolume::TransferFields(TriggerRecord& record)
     return record.Ref(m_entrant) && record.Text(m_side) && record.Sphere(m_sphere) && record.Int(m_inside);
 }
 
-void TriggerFlightInsideVolume::SetVolume(const Vector3& centre, float radius, int32_t inside)
+bool TriggerFlightInsideVolume::Overlapping(bool& present)
 {
-    m_sphere = {radius, centre};
-    m_inside = inside;
-}
-
-bool TriggerFlightInsideVolume::Reset()
-{
-    return m_sphere.radius != 0.0f && Trigger::Reset();
-}
-
-int32_t TriggerFlightInsideVolume::UpdateTriggerState(float)
-{
-    if (m_passive != 0)
-        return 0;
-    const auto* flight = RTTI_cast<ShipFlight>(m_flight.Get());
-    if (flight == nullptr)
-        return 0;
-    ApplyEdge(Sense(FlightOverlaps(*flight, m_sphere), m_inside), kEventFlightInsideVolume);
-    return 1;
-}
-
-void TriggerFlightInsideVolume::MoveToTrash()
-{
-    m_flight.Release();
-    Trigger::MoveToTrash();
+    const auto* flight = RTTI_cast<ShipFlight>(m_watched.Get());
+    present = flight != nullptr;
+    return present && FlightOverlaps(*flight, m_sphere);
 }
 
 bool TriggerFlightInsideVolume::TransferFields(TriggerRecord& record)
 {
-    return record.Ref(m_flight) && record.Sphere(m_sphere) && record.Int(m_inside) && record.Reserved(1);
-}
-
-void TriggerFlightInsideObjectVolume::SetObjects(GameObject* flight, GameObject* owner, float radius)
-{
-    m_flight.Assign(flight);
-    m_owner.Assign(owner);
-    m_sphere.radius = radius;
-}
-
-bool TriggerFlightInsideObjectVolume::Reset()
-{
-    const bool flightAlive = m_flight.Get() != nullptr;
-    const bool ownerAlive = m_owner.Get() != nullptr;
-    return flightAlive && ownerAlive && Trigger::Reset();
+    return record.Ref(m_watched) && record.Sphere(m_sphere) && record.Int(m_inside) && record.Reserved(1);
 }
 
 int32_t TriggerFlightInsideObjectVolume::UpdateTriggerState(float)
 {
-    if (m_passive != 0)
+    if (m_passive != 0 || FollowOwner() == nullptr)
         return 0;
-    const auto* flight = RTTI_cast<ShipFlight>(m_flight.Get());
-    BaseCarcass* owner = CarcassOf(m_owner);
-    if (flight == nullptr || owner == nullptr)
-    {
-        SetPassive(1);
-        return 0;
-    }
-    m_sphere.centre = owner->GetPosition();
-    m_state = FlightOverlaps(*flight, m_sphere) ? 1 : 0;
+    const auto* flight = RTTI_cast<ShipFlight>(m_watched.Get());
+    m_state = flight != nullptr && FlightOverlaps(*flight, m_sphere) ? 1 : 0;
     if (m_state != 0 && Raise(kEventFlightInsideObjectVolume) != 0)
         SetPassive(1);
     return 1;
 }
 
-void TriggerFlightInsideObjectVolume::MoveToTrash()
-{
-    m_flight.Release();
-    m_owner.Release();
-    Trigger::MoveToTrash();
-}
-
 bool TriggerFlightInsideObjectVolume::TransferFields(TriggerRecord& record)
 {
-    return record.Ref(m_flight) && record.Ref(m_owner) && record.Sphere(m_sphere);
+    return record.Ref(m_watched) && record.Ref(m_owner) && record.Sphere(m_sphere);
 }

@@ -6,51 +6,78 @@
 
 #include "triggers/Trigger.h"
 
-// A carcass inside a fixed sphere (edge rule, event 6). A gone carcass keeps it waiting.
-class TriggerInsideVolume final : public TriggerClass<TriggerInsideVolume, 59>
+// The common part of the kinds that watch one object (a carcass or a flight) against a fixed
+// sphere by the edge rule: Reset needs a radius, the trash lets go of the object, and a gone
+// object keeps the trigger waiting.
+class FixedVolumeTrigger : public Trigger
 {
 public:
-    void SetObject(GameObject* carcass) { m_object.Assign(carcass); }
     void SetVolume(const Vector3& centre, float radius, int32_t inside);
     const BoundingSphere& GetSphere() const { return m_sphere; }
     int32_t GetInside() const { return m_inside; }
-    GameObject* GetTargetObject() override { return m_object.Get(); }
+    GameObject* GetTargetObject() override { return m_watched.Get(); }
 
     bool Reset() override;
     int32_t UpdateTriggerState(float dt) override;
     void MoveToTrash() override;
 
 protected:
-    bool TransferFields(TriggerRecord& record) override;
+    // Whether the watched object overlaps the sphere; present is false when it is gone.
+    virtual bool Overlapping(bool& present) = 0;
+    virtual int32_t GetEvent() const = 0;
 
-private:
-    GameObjectRef m_object;
+    GameObjectRef m_watched;
     BoundingSphere m_sphere;
     int32_t m_inside = 1;
 };
 
-// A carcass inside the sphere an owner carries (edge rule, event 7); either one gone makes it
-// passive.
-class TriggerInsideObjectVolume final : public TriggerClass<TriggerInsideObjectVolume, 63>
+// The common part of the kinds that watch one object (a carcass or a flight) against the sphere
+// an owner carries: Reset needs both alive, the trash lets go of both, and either one gone makes
+// the trigger passive.
+class CarriedVolumeTrigger : public Trigger
 {
 public:
-    void SetObjects(GameObject* object, GameObject* owner, float radius);
-    void SetVolume(float radius, int32_t inside);
+    void SetObjects(GameObject* watched, GameObject* owner, float radius);
     const BoundingSphere& GetSphere() const { return m_sphere; }
     GameObject* GetOwner() { return m_owner.Get(); }
-    GameObject* GetTargetObject() override { return m_object.Get(); }
+    GameObject* GetTargetObject() override { return m_watched.Get(); }
 
     bool Reset() override;
-    int32_t UpdateTriggerState(float dt) override;
     void MoveToTrash() override;
+
+protected:
+    // The owner with the sphere moved onto it; null (and the trigger passive) when the watched
+    // object or the owner is gone.
+    BaseCarcass* FollowOwner();
+
+    GameObjectRef m_watched;
+    GameObjectRef m_owner;
+    BoundingSphere m_sphere;
+};
+
+// A carcass inside a fixed sphere (event 6).
+class TriggerInsideVolume final : public TriggerClass<TriggerInsideVolume, 59, FixedVolumeTrigger>
+{
+public:
+    void SetObject(GameObject* carcass) { m_watched.Assign(carcass); }
+
+protected:
+    bool Overlapping(bool& present) override;
+    int32_t GetEvent() const override { return kEventInsideVolume; }
+    bool TransferFields(TriggerRecord& record) override;
+};
+
+// A carcass inside the sphere an owner carries (edge rule, event 7).
+class TriggerInsideObjectVolume final : public TriggerClass<TriggerInsideObjectVolume, 63, CarriedVolumeTrigger>
+{
+public:
+    void SetVolume(float radius, int32_t inside);
+    int32_t UpdateTriggerState(float dt) override;
 
 protected:
     bool TransferFields(TriggerRecord& record) override;
 
 private:
-    GameObjectRef m_object;
-    GameObjectRef m_owner;
-    BoundingSphere m_sphere;
     int32_t m_inside = 1;
 };
 
@@ -102,47 +129,26 @@ private:
     int32_t m_inside = 1;
 };
 
-// A ship of a flight inside a fixed sphere (edge rule, event 12).
-class TriggerFlightInsideVolume final : public TriggerClass<TriggerFlightInsideVolume, 70>
+// A ship of a flight inside a fixed sphere (event 12).
+class TriggerFlightInsideVolume final : public TriggerClass<TriggerFlightInsideVolume, 70, FixedVolumeTrigger>
 {
 public:
-    void SetFlight(GameObject* flight) { m_flight.Assign(flight); }
-    void SetVolume(const Vector3& centre, float radius, int32_t inside);
-    const BoundingSphere& GetSphere() const { return m_sphere; }
-    GameObject* GetTargetObject() override { return m_flight.Get(); }
-
-    bool Reset() override;
-    int32_t UpdateTriggerState(float dt) override;
-    void MoveToTrash() override;
+    void SetFlight(GameObject* flight) { m_watched.Assign(flight); }
 
 protected:
+    bool Overlapping(bool& present) override;
+    int32_t GetEvent() const override { return kEventFlightInsideVolume; }
     bool TransferFields(TriggerRecord& record) override;
-
-private:
-    GameObjectRef m_flight;
-    BoundingSphere m_sphere;
-    int32_t m_inside = 1;
 };
 
 // A ship of a flight inside the sphere an owner carries (level rule, event 13: raised on every
 // poll with a ship inside until a script trigger fires).
-class TriggerFlightInsideObjectVolume final : public TriggerClass<TriggerFlightInsideObjectVolume, 71>
+class TriggerFlightInsideObjectVolume final
+    : public TriggerClass<TriggerFlightInsideObjectVolume, 71, CarriedVolumeTrigger>
 {
 public:
-    void SetObjects(GameObject* flight, GameObject* owner, float radius);
-    const BoundingSphere& GetSphere() const { return m_sphere; }
-    GameObject* GetOwner() { return m_owner.Get(); }
-    GameObject* GetTargetObject() override { return m_flight.Get(); }
-
-    bool Reset() override;
     int32_t UpdateTriggerState(float dt) override;
-    void MoveToTrash() override;
 
 protected:
     bool TransferFields(TriggerRecord& record) override;
-
-private:
-    GameObjectRef m_flight;
-    GameObjectRef m_owner;
-    BoundingSphere m_sphere;
 };
