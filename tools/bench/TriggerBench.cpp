@@ -44,17 +44,17 @@ void PrintGoal(const std::string& label, double value, double bound, const char*
                 value <= bound ? "met" : "NOT met");
 }
 
-struct World
+struct TriggerWorld
 {
     std::vector<ShipCarcass*> ships;
     std::vector<ShipFlight*> flights;
     std::vector<GameTeam*> teams;
 };
 
-World MakeWorld()
+TriggerWorld MakeWorld()
 {
     static const char* const kPilots[] = {"Hero", "raider_ace", "raider_wing", "sentry_pilot"};
-    World world;
+    TriggerWorld world;
     std::vector<BaseCarcass*> hulls;
     for (int i = 0; i < kShips; ++i)
         hulls.push_back(MakeBenchShip("fighter_std"));
@@ -91,7 +91,7 @@ BoundingSphere SphereOf(ShipCarcass& ship)
 
 // Trigger i watches ship, flight or side (i % 3) of the world; its sphere lies round the ship
 // i % 500.
-std::vector<Trigger*> MakeTriggers(const World& world, int count)
+std::vector<Trigger*> MakeTriggers(const TriggerWorld& world, int count)
 {
     std::vector<Trigger*> triggers;
     for (int i = 0; i < count; ++i)
@@ -180,7 +180,7 @@ bool Overlap(const BoundingSphere& a, const BoundingSphere& b)
     return (a.centre - b.centre).LengthSq() <= reach * reach;
 }
 
-Flat MakeFlat(const World& world, int count)
+Flat MakeFlat(const TriggerWorld& world, int count)
 {
     Flat flat;
     for (ShipCarcass* ship : world.ships)
@@ -283,7 +283,7 @@ int main()
         std::fprintf(stderr, "trigger_bench: no game session\n");
         return 1;
     }
-    const World world = MakeWorld();
+    const TriggerWorld world = MakeWorld();
 
     std::printf("%9s %12s %12s %14s\n", "triggers", "poll ms", "us/trigger", "baseline ms");
     double perTriggerAt100 = 0.0;
