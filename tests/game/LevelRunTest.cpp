@@ -72,7 +72,15 @@ protected:
         ASSERT_EQ(TheGame().InitApplication(commandLine), 1);
         UserProfileManager& profiles = *TheGame().GetUserProfileManager();
         ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
-        ASSERT_NE(profiles.SelectCurrent("Tester"), nullptr);
+        UserProfile* tester = profiles.SelectCurrent("Tester");
+        ASSERT_NE(tester, nullptr);
+        // The demo level's sides meet and fight: the pauses on damage and contact would stop game
+        // time, on which its triggers poll. A run that tests one turns it on.
+        tester->SetPauseOnEnemyDetected(false);
+        tester->SetPauseOnEnemyDestroyed(false);
+        tester->SetPauseOnShipArmor50(false);
+        tester->SetPauseOnMothershipArmor20(false);
+        tester->SetPauseOnPlayerShipDestroyed(false);
     }
     void TearDown() override
     {
@@ -116,6 +124,24 @@ protected:
         const MouseCursor* cursor = Root::GetMouseControl()->GetCursor();
         return cursor != nullptr && cursor->IsShown();
     }
+    MovieManager& Movies() { return *TheGame().GetMovieManager(); }
+    // Runs frames until the log holds the line, for at most ten seconds of frames.
+    void FramesUntilLogged(const std::string& line)
+    {
+        for (int i = 0; i < 300 && Entries().find(line) == std::string::npos; ++i)
+            Frames(1);
+        ASSERT_NE(Entries().find(line), std::string::npos) << line;
+    }
+    // Runs the chunk in the level's script state and answers its result as text.
+    static std::string RunScript(const std::string& chunk)
+    {
+        lua_State* L = GetLuaState();
+        lua_settop(L, 0);
+        EXPECT_EQ(Lua4::DoString(L, chunk.c_str()), Lua4::kStatusOk) << chunk;
+        const std::string value = lua_gettop(L) > 0 && lua_isstring(L, 1) ? lua_tostring(L, 1) : "nil";
+        lua_settop(L, 0);
+        return value;
+    }
     void ExpectNoErrorLogged()
     {
         const std::string log = Entries();
@@ -153,8 +179,11 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     Frames(60);
     EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
     EXPECT_TRUE(CursorShown());
+    ASSERT_TRUE(Movies().IsPlaying());
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_two_seconds_in"))
-        << "its sky and the cursor";
+        << "its sky and ships through the intro's letterbox";
+    // The intro holds the keys until it has ended.
+    ASSERT_NO_FATAL_FAILURE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended"));
     TakeStates();
 
     TypeCommand("exit_to_menu");
@@ -178,6 +207,69 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     DeleteRoot();
     ExpectInOrder(Entries(), {"(INFO) Game::InitApplication() OK\n", "(INFO) STARTED 3D System RELEASE\n",
                               "(INFO) Root::ReleaseObjects() OK\n"});
+    ExpectNoErrorLogged();
+}
+
+// The demo level's scripts build both sides, and its start plays the intro with its script key to
+// its end.
+TEST_F(LevelRunTest, TheDemoLevelsScriptsBuildTheBattleAndPlayTheIntro)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    ASSERT_TRUE(Movies().IsPlaying());
+    ASSERT_NO_FATAL_FAILURE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended"));
+    EXPECT_FALSE(Movies().IsActive());
+    const std::string log = Entries();
+    ExpectInOrder(log, {"[ScriptSystem] level_0_01: level script loaded",
+                        "[ScriptSystem] player.script: Alpha 2 ships, Bravo 1 ships",
+                        "[ScriptSystem] level_0_01: hero flies in a flight of 1",
+                        "[ScriptSystem] level_0_01: R1 3 ships, relation 1", "[ScriptSystem] level_0_01: OnStartGame",
+                        "[ScriptSystem] level_0_01: intro key", "[ScriptSystem] level_0_01: intro ended"});
+    for (const char* bad : {"[ScriptError]", "[SriptSystem]", "(ERROR)", "intro skipped"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+}
+
+// Stopping the intro ends it with its escape script instead of its action.
+TEST_F(LevelRunTest, TheIntroStoppedEndsWithItsEscapeScript)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    Frames(30);
+    ASSERT_TRUE(Movies().IsPlaying());
+    Movies().StopMovie();
+    ASSERT_NO_FATAL_FAILURE(FramesUntilLogged("[ScriptSystem] level_0_01: intro skipped"));
+    Frames(90);
+    EXPECT_FALSE(Movies().IsActive());
+    EXPECT_EQ(Entries().find("intro ended"), std::string::npos);
+}
+
+// "reload_script" in the loaded level writes the script data and reads it back: the handles the
+// level's scripts keep come back with their classes and ids, and still reach their objects.
+TEST_F(LevelRunTest, ReloadingTheScriptDataKeepsTheLevelsHandles)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
+    Frames(6);
+    ASSERT_EQ(State(), kStateMission);
+    const std::string kHandles = "return tag(hero) .. ' ' .. hero.id .. ' ' .. tag(r1) .. ' ' .. r1.id .. ' ' .. "
+                                 "tag(ship) .. ' ' .. ship.id";
+    const std::string kFound = "return hero:GetFlight():GetCount() .. ' ' .. r1:GetCount() .. ' ' .. "
+                               "ship:GetPosition().z";
+    RunScript("ship = hero:GetShip()");
+    const std::string handles = RunScript(kHandles);
+    const std::string found = RunScript(kFound);
+    RunScript("reload_script()");
+    EXPECT_EQ(RunScript(kHandles), handles);
+    EXPECT_EQ(RunScript(kFound), found);
+    EXPECT_EQ(found.substr(0, 4), "1 3 ");
+    const auto tagOf = [](int classIndex) { return std::to_string(ScriptClassTable[classIndex]); };
+    std::istringstream words(handles);
+    std::string heroTag, heroId, flightTag, flightId, shipTag;
+    words >> heroTag >> heroId >> flightTag >> flightId >> shipTag;
+    EXPECT_EQ(heroTag, tagOf(kScriptClassPilot));
+    EXPECT_EQ(flightTag, tagOf(kScriptClassFlight));
+    EXPECT_EQ(shipTag, tagOf(kScriptClassCarcass));
     ExpectNoErrorLogged();
 }
 
@@ -393,14 +485,15 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
         "</color: 1 1 1/>Player</color: 1 1 .1/>' UID(" + std::to_string(player->GetUniqID().Get()) + ")";
     const std::string group = "</color: 1 1 1/>PlayerGroup</color: 1 1 .1/>' UID(" +
                               std::to_string(playerGroup->GetUniqID().Get()) + ")";
-    EXPECT_EQ(recorder.TakeLines(),
-              (std::vector<std::string>{"</color:1 1 .1/>*** TeamManager: dump all teams ***",
-                                        "@tab@</color: 1 1 .1/>* team '" + team + " *",
-                                        "@tab@@tab@</color: 1 1 .1/>** group '" + group + " **",
-                                        "@tab@@tab@</color: 1 1 .1/>** group '" + group +
-                                            " finished (0 items) **\n",
-                                        "@tab@</color: 1 1 .1/>* team '" + team + " finished (1 items) *||",
-                                        "*** TeamManager: dump all teams end (1 items) ***"}));
+    // The level's scripts made the player's three ships a flight each, and the raiders' team.
+    const std::vector<std::string> dump = recorder.TakeLines();
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump.front(), "</color:1 1 .1/>*** TeamManager: dump all teams ***");
+    EXPECT_EQ(dump.back(), "*** TeamManager: dump all teams end (2 items) ***");
+    for (const std::string& line : {"@tab@</color: 1 1 .1/>* team '" + team + " *",
+                                    "@tab@@tab@</color: 1 1 .1/>** group '" + group + " finished (3 items) **\n"})
+        EXPECT_NE(std::find(dump.begin(), dump.end(), line), dump.end()) << line;
+    EXPECT_NE(teams.FindTeam(HashString("Raiders")), nullptr);
 
     // An enemy at war with the player, two of its fighters ahead of two of the player's.
     GameTeam* enemy = teams.GetOrCreateTeam("Enemy");
@@ -470,7 +563,7 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next->GetUniqID(), firstPlayer);
     EXPECT_NE(next->GetUniqID(), menuPlayer);
-    EXPECT_EQ(teams.GetTeamCount(), 1);
+    EXPECT_EQ(teams.GetTeamCount(), 2) << "the player's and the level's raiders";
     // The destroyed ship's dropped modules ask for their sign's picture, which the demo data
     // does not have yet; nothing else is an error.
     std::istringstream log(Entries());
