@@ -37,6 +37,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "tests/core/ConsoleRecorder.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/script/ScriptCalls.h"
 
 #include <algorithm>
 #include <sstream>
@@ -48,7 +49,7 @@ using namespace InputEvents;
 
 namespace
 {
-class LevelRunTest : public GameFixture
+class LevelRunTest : public ScriptCalls<GameFixture>
 {
 protected:
     // The demo data at 320 x 240 without the intro clips, main.ini's [START_OPTION] and [GAME]
@@ -131,16 +132,6 @@ protected:
         for (int i = 0; i < 300 && Entries().find(line) == std::string::npos; ++i)
             Frames(1);
         ASSERT_NE(Entries().find(line), std::string::npos) << line;
-    }
-    // Runs the chunk in the level's script state and answers its result as text.
-    static std::string RunScript(const std::string& chunk)
-    {
-        lua_State* L = GetLuaState();
-        lua_settop(L, 0);
-        EXPECT_EQ(Lua4::DoString(L, chunk.c_str()), Lua4::kStatusOk) << chunk;
-        const std::string value = lua_gettop(L) > 0 && lua_isstring(L, 1) ? lua_tostring(L, 1) : "nil";
-        lua_settop(L, 0);
-        return value;
     }
     void ExpectNoErrorLogged()
     {
@@ -256,12 +247,12 @@ TEST_F(LevelRunTest, ReloadingTheScriptDataKeepsTheLevelsHandles)
                                  "tag(ship) .. ' ' .. ship.id";
     const std::string kFound = "return hero:GetFlight():GetCount() .. ' ' .. r1:GetCount() .. ' ' .. "
                                "ship:GetPosition().z";
-    RunScript("ship = hero:GetShip()");
-    const std::string handles = RunScript(kHandles);
-    const std::string found = RunScript(kFound);
-    RunScript("reload_script()");
-    EXPECT_EQ(RunScript(kHandles), handles);
-    EXPECT_EQ(RunScript(kFound), found);
+    Run("ship = hero:GetShip()");
+    const std::string handles = Run(kHandles);
+    const std::string found = Run(kFound);
+    Run("reload_script()");
+    EXPECT_EQ(Run(kHandles), handles);
+    EXPECT_EQ(Run(kFound), found);
     EXPECT_EQ(found.substr(0, 4), "1 3 ");
     const auto tagOf = [](int classIndex) { return std::to_string(ScriptClassTable[classIndex]); };
     std::istringstream words(handles);
