@@ -65,9 +65,10 @@ TEST_F(FlightRunTest, AFlightFollowsItsLeaderToThePointItWasSent)
     flight->SetName("Alpha");
     std::vector<ShipCarcass*> ships;
     const char* pilots[] = {"Hero", "raider_ace", "raider_wing"};
+    // Off to the side of the level's own ships, which would stand in the flight's way.
     for (int i = 0; i < 3; ++i)
     {
-        ships.push_back(Fighter(pilots[i], Vector3(60.0f * static_cast<float>(i), 0.0f, 0.0f)));
+        ships.push_back(Fighter(pilots[i], Vector3(400.0f + 60.0f * static_cast<float>(i), 0.0f, 0.0f)));
         ASSERT_NE(ships.back(), nullptr);
         ASSERT_EQ(flight->AddShip(ships.back()), 1);
     }
