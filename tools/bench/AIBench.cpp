@@ -99,13 +99,6 @@ constexpr int kTimedTicks = 150;
 constexpr float kCircleRadius = 100.0f;
 constexpr size_t kFlightSize = 5;
 
-// A figure at 500 ships beside its upper bound: "label: value (goal <= bound): met".
-void PrintGoal(const std::string& label, double value, double bound, const char* unit = "")
-{
-    std::printf("%s: %.3f%s (goal <= %g%s): %s\n", label.c_str(), value, unit, bound, unit,
-                value <= bound ? "met" : "NOT met");
-}
-
 // The point ship i steers to at the clock: on a circle around its starting place, each ship a
 // little further round.
 Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)

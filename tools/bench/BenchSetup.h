@@ -1,6 +1,6 @@
 #pragma once
 // What the engine benchmarks share: the wall clock, and a run's start with the
-// program folder's DATA mounted and the engine open offscreen at 800 x 600.
+// program folder's DATA mounted and the engine open offscreen at 800 x 600, and a goal's line.
 
 #include "core/VFS.h"
 #include "engine/Engine3D.h"
@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 inline double WallSeconds()
 {
@@ -34,4 +35,11 @@ inline bool StartBenchEngine(VFS& vfs, const char* program)
         return false;
     }
     return true;
+}
+
+// A figure beside its upper bound: "label: value (goal <= bound): met".
+inline void PrintGoal(const std::string& label, double value, double bound, const char* unit = "")
+{
+    std::printf("%s: %.3f%s (goal <= %g%s): %s\n", label.c_str(), value, unit, bound, unit,
+                value <= bound ? "met" : "NOT met");
 }

@@ -38,12 +38,6 @@ constexpr float kRadius = 50.0f;
 constexpr int kWarmUpTicks = 20;
 constexpr int kTimedTicks = 200;
 
-void PrintGoal(const std::string& label, double value, double bound, const char* unit = "")
-{
-    std::printf("%s: %.3f%s (goal <= %g%s): %s\n", label.c_str(), value, unit, bound, unit,
-                value <= bound ? "met" : "NOT met");
-}
-
 struct TriggerWorld
 {
     std::vector<ShipCarcass*> ships;
