@@ -3,7 +3,7 @@
 // whole and save to the same bytes.
 
 #include "ai/CommandQueue.h"
-#include "core/MemoryStream.h"
+#include "fuzz/StreamContents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +12,11 @@
 
 namespace
 {
-std::vector<unsigned char> SaveQueue(CommandQueue& queue)
+std::vector<uint8_t> SaveQueue(CommandQueue& queue)
 {
     MemoryStream stream(0);
     queue.SaveState(stream);
-    std::vector<unsigned char> bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
+    return StreamContents(stream);
 }
 } // namespace
 
@@ -30,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CommandQueue queue;
     queue.LoadState(input);
 
-    const std::vector<unsigned char> saved = SaveQueue(queue);
+    const std::vector<uint8_t> saved = SaveQueue(queue);
     MemoryStream again(0);
     again.Write(saved.data(), static_cast<unsigned>(saved.size()));
     CommandQueue reloaded;

@@ -22,6 +22,7 @@
 #include "forces/TeamManager.h"
 #include "forces/TextHistory.h"
 #include "fuzz/ShipWorld.h"
+#include "fuzz/StreamContents.h"
 #include "game/GameSession.h"
 #include "interface/MapRadarInterface.h"
 #include "pilots/PilotManager.h"
@@ -123,14 +124,6 @@ constexpr uint8_t kPlayerMinimalRecord = 9;
 constexpr uint8_t kHistoryRecord = 10;
 constexpr uint8_t kTeamManagerRecord = 11;
 
-std::vector<uint8_t> Contents(MemoryStream& stream)
-{
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
-}
-
 // A record that loads saves, loads into a fresh object and saves again byte for byte.
 template <class Record> void FuzzRoundTrip(MemoryStream& in)
 {
@@ -140,12 +133,12 @@ template <class Record> void FuzzRoundTrip(MemoryStream& in)
     MemoryStream saved(0);
     if (!record.Save(saved))
         __builtin_trap();
-    const std::vector<uint8_t> bytes = Contents(saved);
+    const std::vector<uint8_t> bytes = StreamContents(saved);
     MemoryStream again(0);
     again.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
     Record copy;
     MemoryStream resaved(0);
-    if (!copy.Load(again) || !copy.Save(resaved) || Contents(resaved) != bytes)
+    if (!copy.Load(again) || !copy.Save(resaved) || StreamContents(resaved) != bytes)
         __builtin_trap();
 }
 

@@ -5,6 +5,7 @@
 #include "ai/PilotAI.h"
 #include "core/ClassFactory.h"
 #include "core/MemoryStream.h"
+#include "fuzz/StreamContents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +15,11 @@
 
 namespace
 {
-std::vector<unsigned char> SaveAI(PilotAI& ai)
+std::vector<uint8_t> SaveAI(PilotAI& ai)
 {
     MemoryStream stream(0);
     ai.Save(stream);
-    std::vector<unsigned char> bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
+    return StreamContents(stream);
 }
 
 std::unique_ptr<PilotAI> CreateAI()

@@ -2,8 +2,8 @@
 // loads that again: the second load must succeed, hold as many quests and save
 // to the same bytes.
 
-#include "core/MemoryStream.h"
 #include "forces/QuestList.h"
+#include "fuzz/StreamContents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +12,12 @@
 
 namespace
 {
-std::vector<unsigned char> SaveQuests(const QuestList& quests)
+std::vector<uint8_t> SaveQuests(const QuestList& quests)
 {
     MemoryStream stream(0);
     if (!quests.Save(stream))
         std::abort();
-    std::vector<unsigned char> bytes(static_cast<size_t>(stream.Size()));
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
+    return StreamContents(stream);
 }
 } // namespace
 
@@ -31,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QuestList quests;
     quests.Load(input);
 
-    const std::vector<unsigned char> saved = SaveQuests(quests);
+    const std::vector<uint8_t> saved = SaveQuests(quests);
     MemoryStream again(0);
     again.Write(saved.data(), static_cast<unsigned>(saved.size()));
     QuestList reloaded;

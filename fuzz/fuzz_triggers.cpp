@@ -11,6 +11,7 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "fuzz/ShipWorld.h"
+#include "fuzz/StreamContents.h"
 #include "game/GameSession.h"
 #include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
@@ -81,9 +82,7 @@ std::vector<uint8_t> Bytes(Trigger& trigger)
     MemoryStream out(0);
     if (!Serializable::SaveWithClassID(trigger, out))
         __builtin_trap();
-    std::vector<uint8_t> bytes(static_cast<size_t>(out.Size()));
-    out.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return bytes;
+    return StreamContents(out);
 }
 } // namespace
 
