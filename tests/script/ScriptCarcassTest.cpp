@@ -31,9 +31,6 @@ protected:
         m_folder.WriteFile("data/pfx/particlesystem/smoke.pst", "[ParticleSystem]\n");
         m_folder.WriteFile("data/pfx/particlesystem/sparks.pst", "[ParticleSystem]\n");
         ParticleSystem2Properties::Cache().Clear();
-        // Pilot handles carry the pilot class's tag, which comes with the forces' classes.
-        if (ScriptClassTable[kScriptClassPilot] == 0)
-            ScriptBase::RegisterScriptClass(L(), kScriptClassPilot, [](lua_State*) {});
         DefineOutcome();
     }
     void TearDown() override

@@ -22,9 +22,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ScriptCalls::SetUp());
-        // The ships' class may be registered by another part of the API; the tag checks need it.
-        if (ScriptClassTable[kScriptClassCarcass] == 0)
-            ScriptBase::RegisterScriptClass(L(), kScriptClassCarcass, [](lua_State*) {});
         for (int index = 1; index < kScriptClassCount; ++index)
         {
             if (ScriptClassTable[index] == 0)

@@ -28,10 +28,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadDatabases(true));
         m_colors.LoadFromXML("DATA\\GUI\\StandartColors.xml");
         Root::GetTeamManager()->InitPlayerTeam();
-        for (const int index :
-             {kScriptClassGroup, kScriptClassTeam, kScriptClassFlight, kScriptClassPilot, kScriptClassCarcass})
-            if (ScriptClassTable[index] == 0)
-                ScriptBase::RegisterScriptClass(L(), index, [](lua_State*) {});
         ASSERT_NO_FATAL_FAILURE(DefineOutcome());
     }
 
