@@ -10,9 +10,12 @@
 #include "audio/SoundStream.h"
 #include "core/Color.h"
 #include "core/Console.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/VFS.h"
+#include "effects/DustFX.h"
+#include "effects/EffectCreation.h"
 #include "effects/FlashFX.h"
 #include "effects/SkyBox.h"
 #include "engine/LayerManager.h"
@@ -205,12 +208,18 @@ int GetPlayerCredits(lua_State* L)
     return 1;
 }
 
-// Every pilot of the player's group outside the mothership's flight gains the amount; the line
-// "#UI_ExperienceRecieved" of the battle screen's log comes with that screen.
+// Every pilot of the player's group outside the mothership's flight gains the amount, and the
+// battle screen's log says so.
 int AddPlayerExperience(lua_State* L)
 {
-    if (GamePlayer* player = PlayerTeam())
-        player->GiveExperienceToAll(ScriptArgs::Float(L, 1));
+    GamePlayer* player = PlayerTeam();
+    if (player == nullptr)
+        return Lua4::ReturnNone(L);
+    player->GiveExperienceToAll(ScriptArgs::Float(L, 1));
+    const LocalizationManager* loc = Root::GetLocalizationManager();
+    GameInterface* face = Root::GetGameInterface();
+    if (loc != nullptr && face != nullptr)
+        face->AddScreenLogLine(loc->GetString("#UI_ExperienceRecieved"), -1.0f);
     return Lua4::ReturnNone(L);
 }
 
@@ -272,18 +281,31 @@ int GetCarcassCountInSphere(lua_State* L)
     return 1;
 }
 
-// OutputToScreenLog(text, value): a line of the battle screen's log, which comes with that screen.
+// OutputToScreenLog(text, value): a line of the battle screen's log, the value its display time.
 int OutputToScreenLog(lua_State* L)
 {
     if (lua_gettop(L) != 2)
+    {
         Log("OutputToScreenLog: invalid number of arguments!\n");
+        return Lua4::ReturnNone(L);
+    }
+    if (GameInterface* face = Root::GetGameInterface())
+        face->AddScreenLogLine(ScriptArgs::Text(L, 1), ScriptArgs::Float(L, 2));
     return Lua4::ReturnNone(L);
 }
 
-// LoadCloud(name [, position [, direction]]): dust clouds come with their effect family.
+// LoadCloud(name [, position [, direction]]): a dust cloud of that file, facing the direction.
 int LoadCloud(lua_State* L)
 {
-    LogError("ScriptServiceDispatcher:LoadDust: Cloud not created!");
+    const int count = lua_gettop(L);
+    DustFX* cloud = count >= 1 ? LoadDustFX(ScriptArgs::Text(L, 1).c_str()) : nullptr;
+    if (cloud == nullptr)
+    {
+        LogError("ScriptServiceDispatcher:LoadDust: Cloud not created!");
+        return Lua4::ReturnNone(L);
+    }
+    cloud->SetRotation(count >= 3 ? QuaternionFromDirection(ScriptArgs::Vector(L, 3)) : Quaternion::kIdentity);
+    cloud->SetPosition(count >= 2 ? ScriptArgs::Vector(L, 2) : Vector3());
     return Lua4::ReturnNone(L);
 }
 

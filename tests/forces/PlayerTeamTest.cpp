@@ -3,14 +3,18 @@
 // their bad input.
 #include "PlayerFixture.h"
 #include "ai/CommandKinds.h"
+#include "core/LocalizationManager.h"
 #include "core/MemoryStream.h"
 #include "game/ObjectLinkResolver.h"
+#include "interface/GameInterface.h"
 #include "pilots/Perk.h"
+#include "tests/interface/ScreenLogWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -213,8 +217,16 @@ TEST_F(PlayerTeamTest, TheScriptsChangeTheCreditsWithinTheIntRangeAndReadTheDiff
 
     RecordingShip* fighter = Ship("fighter");
     FlightOf(*m_group, "Alpha", {fighter});
+    std::vector<std::string> lines;
+    GameWindowManager& windows = Root::GetGameInterface()->GetWindows();
+    windows.SetCreator(GW_GAMEWINDOW2, [&lines] { return std::make_unique<ScreenLogWindow>(lines); });
+    ASSERT_NE(windows.OpenWindow(GW_GAMEWINDOW2, false), nullptr);
     ASSERT_EQ(Lua4::DoString(L, "AddPlayerExperience(12)"), Lua4::kStatusOk);
     EXPECT_EQ(fighter->GetPilot()->GetPoints(), 12.0f);
+    // The award is told on the battle screen's log for the log's own time.
+    const std::string told = Root::GetLocalizationManager()->GetString("#UI_ExperienceRecieved").c_str();
+    EXPECT_EQ(lines, std::vector<std::string>{told + " @-1"});
+    windows.CloseAll();
 }
 
 TEST_F(PlayerTeamTest, BothRecordsRoundTripWithExtremeValues)

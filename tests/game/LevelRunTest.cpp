@@ -37,6 +37,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "tests/core/ConsoleRecorder.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/interface/ScreenLogWindow.h"
 #include "tests/script/ScriptCalls.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ protected:
                                   return StateManager::CreateState(kind);
                               });
         ASSERT_EQ(TheGame().InitApplication(commandLine), 1);
+        Root::GetGameInterface()->GetWindows().SetCreator(
+            GW_GAMEWINDOW2, [this] { return std::make_unique<ScreenLogWindow>(m_screenLog); });
         UserProfileManager& profiles = *TheGame().GetUserProfileManager();
         ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
         UserProfile* tester = profiles.SelectCurrent("Tester");
@@ -141,6 +144,8 @@ protected:
 
     std::vector<GameStateKind> m_entered;
     std::vector<GameStateKind> m_states;
+    // The lines of the battle screen's log.
+    std::vector<std::string> m_screenLog;
 };
 
 TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
@@ -167,6 +172,7 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     EXPECT_TRUE(Root::GetPilotManager()->IsLoaded());
     EXPECT_FALSE(Root::GetSpecialsManager()->GetSpecializations().empty());
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_first_frame")) << "its splash";
+    EXPECT_EQ(m_screenLog, std::vector<std::string>{"New objective: Reach the beacon @-1"}) << "the quest's line";
     Frames(60);
     EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
     EXPECT_TRUE(CursorShown());

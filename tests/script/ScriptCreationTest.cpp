@@ -4,6 +4,7 @@
 // player's flights.
 #include "ScriptWorldFixture.h"
 
+#include "effects/DustFX.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "forces/DiplomacyManager.h"
@@ -130,6 +131,42 @@ TEST_F(ScriptCreationTest, EachFunctionAnswersAndLogsAsItsTableSays)
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(std::string(unnamed->GetName().GetString().c_str()).rfind("Team", 0), 0U);
     EXPECT_EQ(Run("return GetGroupRelation('A', 'B')"), "1");
+}
+
+TEST_F(ScriptCreationTest, ACloudIsLoadedByNameAndPlacedFacingItsDirection)
+{
+    constexpr const char* kNotCreated = "(ERROR) ScriptServiceDispatcher:LoadDust: Cloud not created!";
+    const CallCase failures[] = {
+        {"LoadCloud", kNotCreated, "none"},
+        {"LoadCloud, 'no_cloud', Vector3(1, 2, 3)", kNotCreated, "none"},
+        {"LoadCloud, '../nebula_a'", kNotCreated, "none"},
+    };
+    ExpectCalls(failures);
+    EXPECT_EQ(DustFX::GetDustClouds().GetCount(), 0);
+
+    ExpectCall({"LoadCloud, 'nebula_a'", "", "none"});
+    ExpectCall({"LoadCloud, 'nebula_a', Vector3(500, 0, 0), Vector3(1, 0, 0)", "", "none"});
+    const IndexedList<DustFX>& clouds = DustFX::GetDustClouds();
+    ASSERT_EQ(clouds.GetCount(), 2);
+    // Where each stands and where its forward axis points.
+    const struct
+    {
+        Vector3 position;
+        Vector3 forward;
+    } expected[] = {{Vector3(), Vector3(0.0f, 0.0f, 1.0f)}, {Vector3(500.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const DustFX& cloud = *clouds.GetItem(i);
+        Vector3 forward(0.0f, 0.0f, 1.0f);
+        cloud.GetWorldRotation().Rotate(forward);
+        for (const auto& [got, want] : {std::pair{cloud.GetWorldPosition(), expected[i].position},
+                                        std::pair{forward, expected[i].forward}})
+        {
+            EXPECT_NEAR(got.x, want.x, 1e-4f) << i;
+            EXPECT_NEAR(got.y, want.y, 1e-4f) << i;
+            EXPECT_NEAR(got.z, want.z, 1e-4f) << i;
+        }
+    }
 }
 
 TEST_F(ScriptCreationTest, PilotsJoinThePlayerOnce)

@@ -1,5 +1,6 @@
 // The quest functions over the game's quest list of a set-up level: what each
-// call does to the list, what it logs and the battle-log lines it shows.
+// call does to the list, what it logs and the battle-log lines it shows; and the
+// script's own battle-log lines.
 #include "DispatcherFixture.h"
 
 #include "core/LocalizationManager.h"
@@ -7,7 +8,7 @@
 #include "forces/QuestList.h"
 #include "game/Game.h"
 #include "interface/GameInterface.h"
-#include "interface/GameWindow.h"
+#include "tests/interface/ScreenLogWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-// The battle screen as far as the quests see it: the lines of its message log.
-class ScreenLogWindow final : public GameWindow
-{
-public:
-    explicit ScreenLogWindow(std::vector<std::string>& lines) : GameWindow(GW_GAMEWINDOW2), m_lines(lines) {}
-    void AddScreenLogLine(const char* text, float time) override
-    {
-        m_lines.push_back(std::string(text) + " @" + std::to_string(static_cast<int>(time)));
-    }
-
-private:
-    std::vector<std::string>& m_lines;
-};
-
 class ScriptQuestTest : public DispatcherFixture
 {
 protected:
@@ -134,5 +121,26 @@ TEST_F(ScriptQuestTest, WithoutALevelTheCallsOnlyCheckTheirCounts)
     };
     ExpectCalls(cases);
     EXPECT_TRUE(TakeLines().empty());
+}
+TEST_F(ScriptQuestTest, AScriptLineGoesToTheBattleLogAsGiven)
+{
+    struct Row
+    {
+        CallCase call;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        // The text is no format and no key: it is shown as it stands, with its display time.
+        {{"OutputToScreenLog, '%s 100%', 4.7", "", "none"}, {"%s 100% @4"}},
+        {{"OutputToScreenLog, 'Hold', -1", "", "none"}, {"Hold @-1"}},
+        {{"OutputToScreenLog, 'Hold'", "OutputToScreenLog: invalid number of arguments!\n", "none"}, {}},
+        // Experience needs the player's team, which this level has not made.
+        {{"AddPlayerExperience, 5", "", "none"}, {}},
+    };
+    for (const Row& row : rows)
+    {
+        ExpectCall(row.call);
+        EXPECT_EQ(TakeLines(), row.lines) << row.call.call;
+    }
 }
 } // namespace
