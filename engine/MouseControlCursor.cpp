@@ -195,18 +195,23 @@ bool MouseCursor::Hide()
 
 bool MouseCursor::SetPosition(const MouseState& mouse)
 {
-    m_x = mouse.x;
-    m_y = mouse.y;
     if (m_mode == kSystemCursor)
-        Platform::SetCursorPos(static_cast<int32_t>(m_x - m_hotSpotX),
-                               static_cast<int32_t>(m_y - m_hotSpotY));
+        Platform::SetCursorPos(static_cast<int32_t>(mouse.x - m_hotSpotX),
+                               static_cast<int32_t>(mouse.y - m_hotSpotY));
+    SetPosition(mouse.x, mouse.y);
+    return true;
+}
+
+void MouseCursor::SetPosition(float x, float y)
+{
+    m_x = x;
+    m_y = y;
     if (m_sprite)
         Place(*m_sprite, m_x - m_hotSpotX, m_y - m_hotSpotY, -1);
     if (m_scroll && m_scrollArrows)
         m_scrollArrows->SetPosition(m_x + m_scroll->offsetX, m_y + m_scroll->offsetY, m_scroll->cell);
     if (m_addition && m_additions)
         Place(*m_additions, m_x + m_addition->offsetX, m_y + m_addition->offsetY, m_addition->cell);
-    return true;
 }
 
 void MouseCursor::GetSize(int32_t& width, int32_t& height) const

@@ -44,6 +44,8 @@ public:
     bool Hide();
     // Moves the cursor and its overlays to the mouse state's cursor position; true.
     bool SetPosition(const MouseState& mouse);
+    // Moves the drawn sprite and its overlays to the pixel without moving the mouse.
+    void SetPosition(float x, float y);
     // The sprite's size; 16 x 16 without a sprite.
     void GetSize(int32_t& width, int32_t& height) const;
     // Tints the sprite and the addition overlay.

@@ -1,52 +1,19 @@
 // Pointing at hulls in the running game's root: the battle selector's ray, frame and box picks
 // with their hold time, the hover tracker's label, cursor and right-click orders, the ship markers
-// and the order filters. A camera at the origin looks along +Z on a 160 x 120 screen; the player's
-// group sees exactly what its test radar lists.
-#include "tests/game/ShipWorldFixture.h"
+// and the order filters.
+#include "tests/interface/PickingWorldFixture.h"
 
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "forces/DiplomacyManager.h"
-#include "forces/GamePlayer.h"
-#include "forces/GroupControls.h"
-#include "forces/ShipFlight.h"
-#include "forces/ShipGroup.h"
-#include "forces/TeamManager.h"
-#include "forces/WellKnownNames.h"
-#include "game/CameraManager.h"
 #include "game/MainINI.h"
 #include "interface/DragBox.h"
-#include "interface/GameInterface.h"
-#include "interface/MapRadarInterface.h"
-#include "interface/ObjSelector.h"
 #include "interface/battle/CarcassOverlays.h"
-#include "pilots/GamePilot.h"
-#include "ships/hulls/ShipCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 
 #include <vector>
 
 namespace
 {
-// Makes the listed hulls visible to the group that registers it.
-class ListRadar final : public MapRadarInterface
-{
-public:
-    explicit ListRadar(std::vector<BaseCarcass*>& seen) : m_seen(seen) {}
-    bool SaveState(StreamOut&) override { return true; }
-    bool LoadState(StreamIn&) override { return true; }
-    void CollectDetected(IndexedList<BaseCarcass>& list) override
-    {
-        for (BaseCarcass* hull : m_seen)
-            list.Append(hull);
-    }
-
-private:
-    std::vector<BaseCarcass*>& m_seen;
-};
-
 // A hull that counts as a big carcass.
 class BigRock final : public SpaceCarcass
 {
@@ -59,98 +26,12 @@ constexpr int32_t kMoveStrategy = 112;
 constexpr int32_t kAttackStrategy = 111;
 constexpr int32_t kEscortStrategy = 121;
 
-class ObjectPickingTest : public ShipWorldFixture
+using ObjectPickingTest = PickingWorldTest;
+
+int32_t Strategy(ShipCarcass* ship)
 {
-protected:
-    void SetUp() override
-    {
-        StartWorld(160, 120, 5);
-        ASSERT_FALSE(HasFatalFailure());
-        LoadDatabases(true);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(TheGame().InitGame(), 1);
-        CameraManager& cameras = *Root::GetCameraManager();
-        cameras.SetCamera(m_world->GetCamera());
-        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity), 0.0f);
-        cameras.Update(0.0f);
-        m_world->GetCamera()->UpdateView(1.0f);
-        m_selector = TheGame().GetActiveSelector();
-        ASSERT_EQ(m_selector, &TheGame().GetBattleSelector());
-        m_selector->SetCamera(m_world->GetCamera());
-        m_face = Root::GetGameInterface();
-        m_player = Root::GetTeamManager()->GetGamePlayer();
-        ASSERT_NE(m_player, nullptr);
-        m_ownGroup = m_player->FindGroup(GetPlayerGroupName());
-        ASSERT_NE(m_ownGroup, nullptr);
-        m_ownGroup->RegisterRadar(std::make_unique<ListRadar>(m_seen));
-        m_enemies = NewTeam("Pirates")->GetOrCreateGroup(HashString("PirateGroup"));
-        m_neutrals = NewTeam("Traders")->GetOrCreateGroup(HashString("TraderGroup"));
-        const int32_t war = kRelationWar;
-        Root::GetDiplomacyManager()->SetTeamRelation(GetPlayerTeamName(), HashString("Pirates"), &war, true);
-        // The device reports its back buffer to the input, as the running program's does.
-        InputScreen screen;
-        screen.backBufferWidth = screen.screenWidth = 160;
-        screen.backBufferHeight = screen.screenHeight = 120;
-        Root::GetInput()->SetScreen(screen);
-        AimAt(80, 60);
-    }
-    void TearDown() override
-    {
-        // The level goes before the test's world, which holds the level's movies; its session
-        // takes the hulls with it.
-        if (Game* game = Root::GetGame())
-            game->ReleaseLevel();
-        m_hulls.clear();
-        ShipWorldFixture::TearDown();
-    }
-
-    GameTeam* NewTeam(const char* name)
-    {
-        auto* team = new GameTeam();
-        team->AssignUID();
-        team->SetName(name);
-        return team;
-    }
-    // A fighter at the place in a new flight of the group, seen by the player unless told.
-    ShipCarcass* Fighter(const Vector3& place, ShipGroup* group, bool seen = true)
-    {
-        auto* ship = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
-        EXPECT_NE(ship, nullptr);
-        ship->SetPosition(place, true);
-        ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));
-        group->GetOrCreateFlight(HashString())->AddShip(ship);
-        m_hulls.push_back(ship);
-        if (seen)
-            m_seen.push_back(ship);
-        m_ownGroup->GetAIControl()->SetDirty();
-        return ship;
-    }
-    BaseCarcass* Hull(const char* name, const Vector3& place)
-    {
-        BaseCarcass* hull = Root::GetModuleManager()->CreateCarcass(name);
-        EXPECT_NE(hull, nullptr);
-        hull->SetPosition(place, true);
-        m_hulls.push_back(hull);
-        return hull;
-    }
-    // The mouse at the pixel of the screen.
-    static void AimAt(float x, float y)
-    {
-        Root::GetInput()->GetMouseState().x = x;
-        Root::GetInput()->GetMouseState().y = y;
-    }
-    static void RightClick() { Root::GetInput()->GetMouseState().buttons[1] = kKeyWentUp; }
-    void Select(ShipCarcass* ship) { m_face->SelectObject(ship); }
-    static int32_t Strategy(ShipCarcass* ship) { return ship->GetPilot()->GetAI()->GetStrategyClassID(); }
-
-    ObjSelector* m_selector = nullptr;
-    GameInterface* m_face = nullptr;
-    GamePlayer* m_player = nullptr;
-    ShipGroup* m_ownGroup = nullptr;
-    ShipGroup* m_enemies = nullptr;
-    ShipGroup* m_neutrals = nullptr;
-    std::vector<BaseCarcass*> m_seen;
-};
+    return ship->GetPilot()->GetAI()->GetStrategyClassID();
+}
 
 TEST_F(ObjectPickingTest, TheSimplePickRules)
 {
@@ -266,9 +147,9 @@ TEST_F(ObjectPickingTest, BoxesSelectWhatTheyHoldAndTryOnceMoreToTheFarPlane)
     m_selector->SelectInRect(found, {-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f);
     EXPECT_EQ(found.GetCount(), 2);
     EXPECT_TRUE(found.Contains(near) && found.Contains(far));
-    // Drawn from bottom right to top left, to a depth that holds only the near ship.
+    // Drawn from bottom right to top left (pixels), to a depth that holds only the near ship.
     DragBox box;
-    box.SetCorners({0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f});
+    box.SetCorners({120.0f, 90.0f, 0.0f}, {40.0f, 30.0f, 0.0f});
     ASSERT_TRUE(m_selector->SetDragBox(&box));
     m_selector->SelectBox(found, 45.0f);
     ASSERT_EQ(found.GetCount(), 1);
@@ -277,7 +158,7 @@ TEST_F(ObjectPickingTest, BoxesSelectWhatTheyHoldAndTryOnceMoreToTheFarPlane)
     m_selector->SelectBox(found, 45.0f);
     EXPECT_EQ(found.GetCount(), 1);
     // Nothing within the depth: the second try goes to the far plane.
-    box.SetCorners({0.5f, -0.5f, 0.0f}, {0.0f, 0.5f, 0.0f});
+    box.SetCorners({120.0f, 90.0f, 0.0f}, {80.0f, 30.0f, 0.0f});
     m_selector->SetDragBox(&box);
     m_selector->SelectBox(found, 45.0f);
     ASSERT_EQ(found.GetCount(), 1);

@@ -8,6 +8,10 @@
 // screen. The baseline does the same projections and ray-sphere tests over flat arrays. Goals:
 // 500 ships within 1 ms of one core per tick, and a cost per ship at 500 no more than 1.3 times
 // the cost at 50.
+//
+// The box modes' drag box: DragBox::Update with all 500 ships inside a camera box (the rectangle
+// query, the highlights switched and kept), beside the same projections, rectangle test and list
+// comparison over flat arrays. Goal: within 1 ms of one core per update.
 
 #include "core/VFS.h"
 #include "engine/Camera.h"
@@ -16,6 +20,7 @@
 #include "engine/RootScene.h"
 #include "game/GameSession.h"
 #include "game/Game.h"
+#include "interface/DragBox.h"
 #include "interface/GameInterface.h"
 #include "interface/ObjSelector.h"
 #include "interface/battle/CarcassOverlays.h"
@@ -135,6 +140,71 @@ double MeasureBaseline(int count, Camera& camera)
     }
     return Median(times);
 }
+
+// DragBox::Update over the fleet, every ship inside a camera box; the corner moves by a pixel back
+// and forth, as a hand holding the box still does.
+double MeasureDragBox(int count, float width, float height)
+{
+    std::vector<ShipCarcass*> ships = PlaceFleet(count);
+    DragBox box;
+    box.Start(DragBox::kCamera);
+    box.SetCorners({0.0f, 0.0f, 0.0f}, {width, height, 0.0f});
+    box.Show(true);
+    int step = 0;
+    const auto update = [&] { box.Update({width - static_cast<float>(step++ % 2), height, 0.0f}); };
+    for (int i = 0; i < 10; ++i)
+        update();
+    if (box.GetHighlighted().size() != ships.size())
+        std::printf("  (the box holds %zu of %d ships)\n", box.GetHighlighted().size(), count);
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        update();
+        times.push_back(ThreadCpuMillis() - start);
+    }
+    box.Clear();
+    for (ShipCarcass* ship : ships)
+        ship->Kill();
+    EmptyGameTrash();
+    return Median(times);
+}
+
+// The plainest form of the box's work: each position projected and tested against the rectangle,
+// the list found compared with the one before and kept.
+double MeasureBoxBaseline(int count, Camera& camera, float width, float height)
+{
+    std::vector<Vector3> positions;
+    for (ShipCarcass* ship : PlaceFleet(count))
+    {
+        positions.push_back(ship->GetPosition());
+        ship->Kill();
+    }
+    EmptyGameTrash();
+    std::vector<size_t> kept;
+    std::vector<size_t> found;
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        const float right = width - static_cast<float>(i % 2);
+        found.clear();
+        for (size_t s = 0; s < positions.size(); ++s)
+        {
+            Vector3 p;
+            camera.WorldToScreen(positions[s], p);
+            const float x = p.x * width;
+            const float y = p.y * height;
+            if (p.z > 0.0f && x >= 0.0f && x <= right && y >= 0.0f && y <= height)
+                found.push_back(s);
+        }
+        for (size_t index : kept)
+            g_sink = g_sink + (std::binary_search(found.begin(), found.end(), index) ? 0.0f : 1.0f);
+        kept.swap(found);
+        times.push_back(ThreadCpuMillis() - start);
+    }
+    return Median(times);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,6 +251,14 @@ int main(int argc, char** argv)
     const double ratio = perShipAt500 / perShipAt50;
     std::printf("500 ships per tick: %.3f ms, goal <= 1 ms: %s\n", tickAt500, tickAt500 <= 1.0 ? "met" : "MISSED");
     std::printf("cost per ship at 500 / at 50: %.2f, goal <= 1.3: %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+
+    const auto width = static_cast<float>(Root::Find<Engine3D>()->GetScreenWidth());
+    const auto height = static_cast<float>(Root::Find<Engine3D>()->GetScreenHeight());
+    const double boxMillis = MeasureDragBox(500, width, height);
+    const double boxBaseline = MeasureBoxBaseline(500, camera, width, height);
+    std::printf("  drag box, N = 500  %7.3f ms per update   baseline %7.3f ms  (%.1f x)\n", boxMillis, boxBaseline,
+                boxMillis / boxBaseline);
+    PrintGoal("drag box update over 500 ships", boxMillis, 1.0, " ms");
     game.ReleaseLevel();
     delete scene;
     Root::Find<Engine3D>()->Release(true);
