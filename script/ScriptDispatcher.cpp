@@ -2,11 +2,15 @@
 
 #include "core/ByteBuffer.h"
 #include "core/Log.h"
+#include "core/Stream.h"
 #include "core/VFS.h"
 #include "game/Root.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
 #include "script/Script_LoadSave.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -30,6 +34,11 @@ ScriptDispatcher::ScriptDispatcher()
     RegisterGeneralFunctions(L);
     RegisterEnvironmentFunctions(L);
     RegisterMovieFunctions(L);
+    // The events go to the root's dispatcher, whichever that is when they are raised.
+    Trigger::SetEventReceiver([](std::unique_ptr<TriggerEvent> event) {
+        ScriptDispatcher* dispatcher = Root::Find<ScriptDispatcher>();
+        return dispatcher != nullptr ? dispatcher->OnEvent(std::move(event)) : 0;
+    });
 }
 
 ScriptDispatcher::~ScriptDispatcher() = default;
@@ -78,6 +87,11 @@ bool ScriptDispatcher::LoadScriptFile(const char* path)
 
 bool ScriptDispatcher::ExecuteScriptFunction(const char* name)
 {
+    return CallScriptFunction(name, true);
+}
+
+bool ScriptDispatcher::CallScriptFunction(const char* name, bool judged)
+{
     lua_State* L = GetState();
     if (!L || !Lua4::CheckStack(L, 2))
         return false;
@@ -94,7 +108,9 @@ bool ScriptDispatcher::ExecuteScriptFunction(const char* name)
     }
     // The function is called as the value it is, not through a chunk built from its name, so a
     // name that is no Lua identifier runs too.
-    return JudgeResult(L, base, Lua4::Call(L, 0, LUA_MULTRET) == Lua4::kStatusOk);
+    const bool ran = Lua4::Call(L, 0, LUA_MULTRET) == Lua4::kStatusOk;
+    const bool result = JudgeResult(L, base, ran);
+    return judged ? result : ran;
 }
 
 int ScriptDispatcher::Reset()
@@ -102,7 +118,120 @@ int ScriptDispatcher::Reset()
     lua_State* L = GetState();
     if (!L)
         return 0;
+    for (const ScriptTrigger* trigger : GetTriggers())
+        DeleteTrigger(*trigger);
     return Script_LoadSave(L).ResetState();
+}
+
+bool ScriptDispatcher::Save(StreamOut& out)
+{
+    lua_State* L = GetState();
+    if (!L)
+        return false;
+    bool saved = Script_LoadSave(L).SaveState(out);
+    saved = out.WriteInt32(static_cast<int32_t>(GetTriggers().size())) && saved;
+    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+    {
+        if (!IsDeleted(*trigger))
+            saved = trigger->SaveState(out) && saved;
+    }
+    return saved;
+}
+
+bool ScriptDispatcher::Load(StreamIn& in)
+{
+    // The least a script trigger's record takes: five words and two empty chunks.
+    constexpr int64_t kMinTriggerBytes = 7 * 4;
+    lua_State* L = GetState();
+    if (!L || !Script_LoadSave(L).LoadState(in))
+        return false;
+    int32_t count = 0;
+    if (!in.ReadCount(count, kMinTriggerBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptTrigger& trigger = CreateTrigger();
+        if (!trigger.LoadState(in))
+            return false;
+    }
+    return true;
+}
+
+int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
+{
+    if (event == nullptr)
+        return 0;
+    m_context = std::move(event);
+    // The tests go by a copy: an action may dispatch again and replace the context.
+    const TriggerEvent raised = *m_context;
+    const std::vector<const ScriptTrigger*> triggers = GetTriggers();
+    ++m_dispatching;
+    int32_t fired = 0;
+    for (const ScriptTrigger* trigger : triggers)
+    {
+        if (IsDeleted(*trigger))
+            continue;
+        m_inTrigger = 1;
+        if (trigger->Test(raised))
+        {
+            fired = 1;
+            break;
+        }
+        m_inTrigger = 0;
+    }
+    if (--m_dispatching == 0)
+        PurgeDeleted();
+    return fired;
+}
+
+ScriptTrigger& ScriptDispatcher::CreateTrigger()
+{
+    m_triggers.push_back(std::make_unique<ScriptTrigger>());
+    return *m_triggers.back();
+}
+
+ScriptTrigger* ScriptDispatcher::FindTrigger(uint32_t id) const
+{
+    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+        if (trigger->GetID() == id && !IsDeleted(*trigger))
+            return trigger.get();
+    return nullptr;
+}
+
+ScriptTrigger* ScriptDispatcher::FindTriggerByObject(UniqID object) const
+{
+    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+        if (trigger->GetEvent().GetObjectID() == object && !IsDeleted(*trigger))
+            return trigger.get();
+    return nullptr;
+}
+
+void ScriptDispatcher::DeleteTrigger(const ScriptTrigger& trigger)
+{
+    if (!IsDeleted(trigger))
+        m_deleted.push_back(&trigger);
+    if (m_dispatching == 0)
+        PurgeDeleted();
+}
+
+std::vector<const ScriptTrigger*> ScriptDispatcher::GetTriggers() const
+{
+    std::vector<const ScriptTrigger*> triggers;
+    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+        if (!IsDeleted(*trigger))
+            triggers.push_back(trigger.get());
+    return triggers;
+}
+
+bool ScriptDispatcher::IsDeleted(const ScriptTrigger& trigger) const
+{
+    return std::find(m_deleted.begin(), m_deleted.end(), &trigger) != m_deleted.end();
+}
+
+void ScriptDispatcher::PurgeDeleted()
+{
+    std::erase_if(m_triggers, [this](const std::unique_ptr<ScriptTrigger>& trigger) { return IsDeleted(*trigger); });
+    m_deleted.clear();
 }
 
 bool IsScriptFunction(const char* name)

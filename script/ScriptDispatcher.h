@@ -1,13 +1,22 @@
 #pragma once
 // The script system as the game sees it: the one Lua state with the whole
 // script API registered by the service parts, and the game's ways into it:
-// running script files and global script functions, the level's loader, and
-// clearing the script data between levels.
+// running script files and global script functions, the level's loader, the
+// script triggers with the dispatch of the world triggers' events to them,
+// saving and loading the script state with its triggers, and clearing both
+// between levels.
 
 #include "script/ScriptDispatcherServices.h"
 #include "script/ScriptServicesEnvironment.h"
 #include "script/ScriptServicesMovie.h"
 #include "script/ScriptServicesTriggers.h"
+#include "script/ScriptTrigger.h"
+
+#include <memory>
+#include <vector>
+
+class StreamIn;
+class StreamOut;
 
 class ScriptDispatcher final : public ScriptServicesTriggers,
                                public ScriptDispatcherServices,
@@ -15,8 +24,8 @@ class ScriptDispatcher final : public ScriptServicesTriggers,
                                public ScriptServicesMovie
 {
 public:
-    // Creates the state and registers the general, vector, environment, map, sound and movie API on it.
-    // The root then calls ScriptServicesTriggers::Register.
+    // Creates the state and registers the general, vector, environment, map, sound and movie API on it,
+    // and takes the world triggers' events. The root then calls ScriptServicesTriggers::Register.
     ScriptDispatcher();
     ~ScriptDispatcher() override;
 
@@ -30,8 +39,49 @@ public:
     // Runs the global function for a truth value: true when it returned a number other than 0;
     // false with a log entry when the global is not a function, false on a script error.
     bool ExecuteScriptFunction(const char* name);
-    // Clears the script data (functions and constants stay); 0 without a state, else 1.
+    // Calls the global function: judged, true when it returned a number other than 0; not judged,
+    // true when it ran without a Lua error. False with a log entry when the global is not a function.
+    static bool CallScriptFunction(const char* name, bool judged);
+    // Deletes every script trigger and clears the script data (functions and constants stay); 0
+    // without a state, else 1. The trigger context stays.
     int Reset();
+
+    // Writes the script state, then the number of script triggers and each one; false when a
+    // part failed or without a state.
+    bool Save(StreamOut& out);
+    // Reads what Save wrote, appending the triggers to those held; false at the first part that
+    // fails (what was read so far stays) or without a state.
+    bool Load(StreamIn& in);
+
+    // Takes a world trigger's event as the trigger context and tests the script triggers in list
+    // order; 1 when one fired (the in-trigger flag then stays 1), else 0. Triggers deleted while
+    // it runs are not tested and go when it ends; triggers made while it runs wait for the next
+    // event.
+    int32_t OnEvent(std::unique_ptr<TriggerEvent> event);
+    // The event dispatched last; null before the first.
+    const TriggerEvent* GetTriggerContext() const { return m_context.get(); }
+
+    // A new inactive script trigger without an event at the end of the list.
+    ScriptTrigger& CreateTrigger();
+    // The first script trigger in list order with the id, or attached to the world trigger of
+    // the UniqID; null when there is none (a deleted one counts as none).
+    ScriptTrigger* FindTrigger(uint32_t id) const;
+    ScriptTrigger* FindTriggerByObject(UniqID object) const;
+    // Takes the script trigger out of the list and deletes it, once no dispatch runs.
+    void DeleteTrigger(const ScriptTrigger& trigger);
+    // The script triggers in list order.
+    std::vector<const ScriptTrigger*> GetTriggers() const;
+
+private:
+    bool IsDeleted(const ScriptTrigger& trigger) const;
+    void PurgeDeleted();
+
+    std::vector<std::unique_ptr<ScriptTrigger>> m_triggers;
+    // Deleted while a dispatch ran, still in m_triggers.
+    std::vector<const ScriptTrigger*> m_deleted;
+    std::unique_ptr<TriggerEvent> m_context;
+    // Dispatches running (an action may cause another).
+    int32_t m_dispatching = 0;
 };
 
 // True when the Lua global of that name is a function; false without a state.

@@ -24,10 +24,12 @@ public:
     // The script message box's result: button 1 runs the first function, button 2 the second.
     static void OnMessageBoxResult(void* owner, int32_t code);
 
+protected:
+    int32_t m_inTrigger = 0;
+
 private:
     static int ShowMsgBox(lua_State* L);
 
-    int32_t m_inTrigger = 0;
     String m_firstBoxFunction;
     String m_secondBoxFunction;
 };

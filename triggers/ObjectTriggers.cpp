@@ -174,6 +174,14 @@ bool TriggerOnTime::TransferFields(TriggerRecord& record)
     return record.Ref(m_flight) && record.Vector(m_destination) && record.Float(m_time);
 }
 
+Vector3 TriggerCameraRotate::CurrentDirection()
+{
+    Vector3 forward;
+    if (CameraManager* cameras = Root::Find<CameraManager>())
+        CameraForward(*cameras, forward);
+    return forward;
+}
+
 void TriggerCameraRotate::SetParams(const Vector3& direction, float limit, int32_t axisMode)
 {
     m_lastDirection = direction;

@@ -100,6 +100,10 @@ public:
 
     void SetParams(const Vector3& direction, float limit, int32_t axisMode);
     float GetTurned() const { return m_turned; }
+    float GetLimit() const { return m_limit; }
+    int32_t GetAxisMode() const { return m_axisMode; }
+    // The forward direction of the camera as it is now; zero without a camera.
+    static Vector3 CurrentDirection();
     int32_t UpdateTriggerState(float dt) override;
 
 protected:
@@ -119,6 +123,8 @@ class TriggerCameraReach final : public TriggerClass<TriggerCameraReach, 74>
 public:
     void SetParams(GameObject* object, float distance, int32_t nearer);
     GameObject* GetTargetObject() override { return m_object.Get(); }
+    float GetDistance() const { return m_distance; }
+    int32_t GetNearer() const { return m_nearer; }
     int32_t UpdateTriggerState(float dt) override;
 
 protected:
@@ -135,6 +141,7 @@ class TriggerOnCameraSwitch final : public TriggerClass<TriggerOnCameraSwitch, 7
 {
 public:
     void SetCameraType(int32_t type) { m_cameraType = type; }
+    int32_t GetCameraType() const { return m_cameraType; }
     int32_t UpdateTriggerState(float dt) override;
 
 protected:
@@ -158,6 +165,8 @@ class TriggerOnHealth final : public TriggerClass<TriggerOnHealth, 76, ObjectWat
 {
 public:
     void SetHealth(float threshold, int32_t below);
+    float GetThreshold() const { return m_threshold; }
+    int32_t GetBelow() const { return m_below; }
     int32_t UpdateTriggerState(float dt) override;
 
 protected:

@@ -72,6 +72,7 @@ class TriggerInsideObjectVolume final : public TriggerClass<TriggerInsideObjectV
 {
 public:
     void SetVolume(float radius, int32_t inside);
+    int32_t GetInside() const { return m_inside; }
     int32_t UpdateTriggerState(float dt) override;
 
 protected:
@@ -87,6 +88,7 @@ class TriggerSideInsideObjectVolume final : public TriggerClass<TriggerSideInsid
 {
 public:
     void SetSide(const HashString& side) { m_side = side; }
+    const HashString& GetSide() const { return m_side; }
     void SetObject(GameObject* owner, float radius);
     void SetRadius(float radius) { m_sphere.radius = radius; }
     const BoundingSphere& GetSphere() const { return m_sphere; }
@@ -111,6 +113,7 @@ class TriggerSideInsideVolume final : public TriggerClass<TriggerSideInsideVolum
 {
 public:
     void SetSide(const HashString& side) { m_side = side; }
+    const HashString& GetSide() const { return m_side; }
     void SetVolume(const Vector3& centre, float radius, int32_t inside);
     const BoundingSphere& GetSphere() const { return m_sphere; }
     // The ship that made the trigger fire; null when none did or it is gone.

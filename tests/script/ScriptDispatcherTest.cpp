@@ -190,9 +190,9 @@ TEST_F(ScriptDispatcherTest, TriggerQuestAndExitFunctionsCheckTheirArguments)
         {"ShowMsgBox, 'caption', 'text'", "", "none"},
     };
     ExpectCalls(cases);
-    // The handle of no trigger: id 0, and no methods while trigger classes are not registered.
+    // The handle of no trigger: class 1 with id 0, whose Delete finds nothing.
     EXPECT_EQ(Run("return GetTriggerContext().id"), "0");
-    EXPECT_EQ(Run("return GetTriggerContext(7).Delete"), "nil");
+    EXPECT_EQ(Run("return GetTriggerContext(7):Delete()"), "nil");
 }
 
 // The box's buttons run the globals that held the functions given; a function no global holds

@@ -1,0 +1,203 @@
+// The dispatch of world trigger events to the script triggers: which one fires,
+// what the context functions and methods answer inside and after an action,
+// and triggers deleted or made while a dispatch runs.
+#include "ScriptTriggerFixture.h"
+
+#include <string>
+
+namespace
+{
+class ScriptTriggerDispatchTest : public ScriptTriggerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ScriptTriggerFixture::SetUp());
+        // Each condition and action notes its name in RAN.
+        ASSERT_EQ(Run(R"lua(
+RAN = ""
+function Note(name) RAN = RAN .. name .. " " end
+function Yes() Note("yes") return 1 end
+function True() Note("true") return true end
+function No() Note("no") return 0 end
+function Act() Note("act") end
+function Fail() Note("fail") error("the action fails") end
+return 1)lua"),
+                  "1");
+    }
+    // A script trigger global on the world trigger of event 9 of the first, with the condition
+    // and action given, active.
+    void Armed(const std::string& name, const std::string& condition, const std::string& action,
+               int event = kEventTimer)
+    {
+        Run(name + " = CreateTrigger():AttachEvent(" + std::to_string(event) + ") " + name + ":AttachCondition(" +
+            condition + ") " + name + ":AttachAction(" + action + ") " + name + ":Activate()");
+    }
+    // A second active script trigger on the same world trigger as the first (as a loaded one may
+    // be), with the condition and action given.
+    void Sharing(const std::string& name, const std::string& with, const std::string& condition,
+                 const std::string& action)
+    {
+        Run(name + " = CreateTrigger() AttachConditionToTrigger(" + name + ", " + condition +
+            ") AttachActionToTrigger(" + name + ", " + action + ")");
+        ScriptTriggerOf(name)->SetEvent(ScriptTriggerOf(with)->GetEvent());
+        ScriptTriggerOf(name)->SetActive(1);
+    }
+    std::string Ran() { return Run("local r = RAN RAN = '' return r"); }
+};
+
+TEST_F(ScriptTriggerDispatchTest, TheFirstTriggerWhoseConditionHoldsAndWhoseActionRunsFires)
+{
+    struct Case
+    {
+        const char* what;
+        const char* first[2];
+        const char* second[2];
+        int32_t fired;
+        const char* ran;
+    } cases[] = {
+        {"the first fires, the second is not tested", {"Yes", "Act"}, {"Yes", "Act"}, 1, "yes act "},
+        {"true counts as 1", {"True", "Act"}, {"Yes", "Act"}, 1, "true act "},
+        {"a condition of 0 runs no action", {"No", "Act"}, {"No", "Act"}, 0, "no no "},
+        {"an erroring action lets the next be tested", {"Yes", "Fail"}, {"Yes", "Act"}, 1, "yes fail yes act "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Armed("a", c.first[0], c.first[1]);
+        Sharing("b", "a", c.second[0], c.second[1]);
+        EXPECT_EQ(Raise("a"), c.fired);
+        EXPECT_EQ(Ran(), c.ran);
+        EXPECT_EQ(m_dispatcher->GetInTrigger(), c.fired);
+        Run("a:Delete() b:Delete()");
+    }
+}
+
+TEST_F(ScriptTriggerDispatchTest, OnlyAnActiveTriggerOfThatVeryEventIsTested)
+{
+    Armed("a", "Yes", "Act");
+    Run("a:Activate(0)");
+    EXPECT_EQ(Raise("a"), 0) << "inactive";
+    const UniqID world = ScriptTriggerOf("a")->GetEvent().GetObjectID();
+    Run("a:Activate()");
+    EXPECT_EQ(m_dispatcher->OnEvent(std::make_unique<TriggerEvent>(kEventInsideVolume, world.Get())), 0)
+        << "another event number";
+    EXPECT_EQ(m_dispatcher->OnEvent(std::make_unique<TriggerEvent>(kEventTimer, world.Get() + 1000)), 0)
+        << "another world trigger";
+    EXPECT_EQ(Ran(), "");
+    Run("a:AttachAction(Yes) AttachActionToTrigger(a, function() end)");
+    EXPECT_EQ(Raise("a"), 0) << "no action";
+    EXPECT_EQ(Ran(), "yes ");
+    EXPECT_EQ(Raise("a"), 0);
+    EXPECT_EQ(m_dispatcher->GetInTrigger(), 0);
+}
+
+TEST_F(ScriptTriggerDispatchTest, ContextFunctionsAnswerForTheLastEventInsideAndAfterItsAction)
+{
+    // Outside any dispatch.
+    Armed("t", "Yes", "Act", kEventInsideVolume);
+    Run("t:SetObject(ship) t:SetVolume(Vector3(1, 2, 3), 5)");
+    Armed("dead", "Yes", "Act", kEventObjectDied);
+    const CallCase outside[] = {
+        {"GetTriggerUnit", "", "nil"},
+        {"t.GetTargetObject, t", "", "nil"},
+        {"t.GetDestination, t", "", "nil"},
+        {"dead.GetLastPosition, dead",
+         "(ERROR) [ScriptSystem] TriggerObjectDied:GetLastPosition is invalid! Event is not valid!", "none"},
+        {"GetTriggerContext", "(WARN) [Script System] GetTriggerContext - no valid trigger context!", "value"},
+    };
+    ExpectCalls(outside);
+
+    // Inside the action.
+    Run(R"lua(function Look()
+  local c = GetTriggerContext()
+  IN = { class = ClassOf(c), id = c.id, unit = GetTriggerUnit() ~= nil, target = c:GetTargetObject(),
+         centre = c:GetDestination(), wrongKind = Outcome(dead.GetLastPosition, dead) }
+end)lua");
+    Run("t:AttachAction(Look)");
+    EXPECT_EQ(Raise("t"), 1);
+    EXPECT_EQ(Run("return IN.class"), "2");
+    EXPECT_EQ(Run("return tostring(IN.id == t.id)"), "true");
+    EXPECT_EQ(Run("return tostring(IN.unit)"), "true");
+    EXPECT_EQ(Run("return ClassOf(IN.target) .. ' ' .. tostring(IN.target.id == ship.id)"), "23 true");
+    EXPECT_EQ(Run("return IN.centre.x .. IN.centre.y .. IN.centre.z"), "123");
+    EXPECT_EQ(Run("return IN.wrongKind"), "none") << "a method of another kind";
+
+    // After it, until the next event.
+    EXPECT_EQ(Run("return Outcome(GetTriggerUnit)"), "none");
+    EXPECT_EQ(Run("return tostring(GetTriggerContext().id == t.id)"), "true");
+    EXPECT_EQ(Run("return tostring(t:GetTargetObject().id == ship.id)"), "true");
+    const TriggerEvent* previous = m_dispatcher->GetTriggerContext();
+    Run("t:AttachCondition(No)");
+    EXPECT_EQ(Raise("t"), 0);
+    EXPECT_NE(m_dispatcher->GetTriggerContext(), previous);
+    EXPECT_EQ(m_dispatcher->GetTriggerContext()->GetValue(), kEventInsideVolume);
+    EXPECT_EQ(Run("return GetTriggerUnit()"), "nil");
+    EXPECT_EQ(Run("return t:GetTargetObject()"), "nil");
+}
+
+TEST_F(ScriptTriggerDispatchTest, ContextHandlesTakeTheClassOfTheEvent)
+{
+    Run("function Keep() CLASS = ClassOf(GetTriggerContext()) end");
+    struct Case
+    {
+        int event;
+        const char* scriptClass;
+    } cases[] = {{kEventCameraReach, "12"}, {kEventFlightDied, "1"}, {kEventCameraRotate, "12"}, {kEventOnHealth, "1"}};
+    for (const Case& c : cases)
+    {
+        Armed("t", "Yes", "Keep", c.event);
+        EXPECT_EQ(Raise("t"), 1);
+        EXPECT_EQ(Run("return CLASS"), c.scriptClass) << c.event;
+        EXPECT_EQ(Run("return ClassOf(GetTriggerContext(t.id))"), c.scriptClass) << "by id";
+    }
+    MarkLog();
+    EXPECT_EQ(Run("return GetTriggerContext(999999).id"), "0");
+    ExpectLogged("(WARN) [Script System] GetTriggerContext - no valid trigger context!");
+}
+
+TEST_F(ScriptTriggerDispatchTest, TriggersDeletedWhileADispatchRunsAreNotTestedAndGoWhenItEnds)
+{
+    Run(R"lua(function DeleteSelfAndNext()
+  Note("delete")
+  a:Delete() b:Delete()
+  for i = 1, 50 do CreateTrigger() end
+  error("after deleting")
+end)lua");
+    Armed("a", "Yes", "DeleteSelfAndNext");
+    Armed("b", "Yes", "Act", kEventInsideVolume);
+    Sharing("c", "a", "Yes", "Act");
+    Sharing("d", "a", "Yes", "Act");
+    const size_t before = m_dispatcher->GetTriggers().size();
+    EXPECT_EQ(Raise("a"), 1);
+    EXPECT_EQ(Ran(), "yes delete yes act ") << "c fired; nothing skipped";
+    EXPECT_EQ(ScriptTriggerOf("a"), nullptr);
+    EXPECT_EQ(ScriptTriggerOf("b"), nullptr);
+    EXPECT_EQ(m_dispatcher->GetTriggers().size(), before - 2 + 50);
+
+    // A condition deleting the trigger under test: its action still runs.
+    Run("function DeleteOwn() Note('own') e:Delete() return 1 end");
+    Armed("e", "DeleteOwn", "Act");
+    EXPECT_EQ(Raise("e"), 1);
+    EXPECT_EQ(Ran(), "own act ");
+    EXPECT_EQ(ScriptTriggerOf("e"), nullptr);
+    EXPECT_NE(ScriptTriggerOf("d"), nullptr);
+}
+
+TEST_F(ScriptTriggerDispatchTest, AResetWhileADispatchRunsEmptiesTheListWhenItEnds)
+{
+    Run("function ResetAll() Note('reset') RESET() error('stop') end");
+    Armed("a", "Yes", "ResetAll");
+    Sharing("b", "a", "Yes", "Act");
+    lua_pushcfunction(L(), [](lua_State*) {
+        Root::GetScriptDispatcher()->Reset();
+        return 0;
+    });
+    lua_setglobal(L(), "RESET");
+    MarkLog();
+    EXPECT_EQ(Raise("a"), 0);
+    EXPECT_TRUE(m_dispatcher->GetTriggers().empty());
+    // The reset cleared the script's functions too; b was not tested, or it would miss them.
+    EXPECT_EQ(NewLog().find("hasn't into script scope"), std::string::npos) << NewLog();
+}
+} // namespace
