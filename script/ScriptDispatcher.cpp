@@ -140,8 +140,8 @@ bool ScriptDispatcher::Save(StreamOut& out)
 
 bool ScriptDispatcher::Load(StreamIn& in)
 {
-    // The least a script trigger's record takes: five words and two empty chunks.
-    constexpr int64_t kMinTriggerBytes = 7 * 4;
+    // The least a script trigger's record takes: four words and two empty chunks' counts.
+    constexpr int64_t kMinTriggerBytes = 6 * 4;
     lua_State* L = GetState();
     if (!L || !Script_LoadSave(L).LoadState(in))
         return false;
