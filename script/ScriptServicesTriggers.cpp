@@ -479,17 +479,26 @@ template <class Kind> int SetFixedVolume(lua_State* L, const char* notFound)
         L, notFound, [&](Kind& world) { world.SetVolume(centre, radius, inside); });
 }
 
+// SetObject(object) of the kinds that take one object: the tag of argument 2, then set with the
+// object when it lives and is of the class.
+template <class Object, class Kind>
+int SetTaggedObject(lua_State* L, int classIndex, const char* wrongTag, const char* notFound,
+                    void (Kind::*set)(GameObject*))
+{
+    if (WrongTag(L, 2, classIndex, wrongTag))
+        return Lua4::ReturnNone(L);
+    return ApplyToWorldTrigger<Kind>(L, notFound, [L, set](Kind& world) {
+        if (Object* object = ObjectArg<Object>(L, 2))
+            (world.*set)(object);
+    });
+}
+
 // Class 2: a carcass inside a fixed sphere.
 int InsideVolume_SetObject(lua_State* L)
 {
-    if (WrongTag(L, 2, kScriptClassCarcass,
-                 "[ScriptSystem] SetObject for ObjectInsideVolume param isn't 'carcass' classname\n"))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<TriggerInsideVolume>(
-        L, "ScriptDispatcher::SetObject() : trigger by id = %i not found!", [L](TriggerInsideVolume& world) {
-            if (BaseCarcass* carcass = ObjectArg<BaseCarcass>(L, 2))
-                world.SetObject(carcass);
-        });
+    return SetTaggedObject<BaseCarcass, TriggerInsideVolume>(
+        L, kScriptClassCarcass, "[ScriptSystem] SetObject for ObjectInsideVolume param isn't 'carcass' classname\n",
+        "ScriptDispatcher::SetObject() : trigger by id = %i not found!", &TriggerInsideVolume::SetObject);
 }
 
 int InsideVolume_GetTargetObject(lua_State* L)
@@ -516,14 +525,9 @@ int InsideVolume_Test(lua_State* L)
 // Class 3: a carcass's death.
 int ObjectDied_SetObject(lua_State* L)
 {
-    if (WrongTag(L, 2, kScriptClassCarcass, "[ScriptSystem] FocusOn() param isn't 'carcass' classname"))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<TriggerObjectDied>(
-        L, "ScriptDispatcher::TriggerObjectDied_SetObject() : Trigger by id = %i not found!",
-        [L](TriggerObjectDied& world) {
-            if (BaseCarcass* carcass = ObjectArg<BaseCarcass>(L, 2))
-                world.SetObject(carcass);
-        });
+    return SetTaggedObject<BaseCarcass, TriggerObjectDied>(
+        L, kScriptClassCarcass, "[ScriptSystem] FocusOn() param isn't 'carcass' classname",
+        "ScriptDispatcher::TriggerObjectDied_SetObject() : Trigger by id = %i not found!", &TriggerObjectDied::SetObject);
 }
 
 int ObjectDied_GetLastPosition(lua_State* L)
@@ -581,13 +585,9 @@ int Timer_SetTime(lua_State* L)
 
 int Timer_SetObject(lua_State* L)
 {
-    if (WrongTag(L, 2, kScriptClassFlight, "[ScriptSystem] Error : SetObject for Timer param isn't 'flight' classname"))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<TriggerOnTime>(
-        L, "ScriptDispatcher::TriggerTimer_SetObject() : Trigger by id = %i not found!", [L](TriggerOnTime& world) {
-            if (ShipFlight* flight = ObjectArg<ShipFlight>(L, 2))
-                world.SetObject(flight);
-        });
+    return SetTaggedObject<ShipFlight, TriggerOnTime>(
+        L, kScriptClassFlight, "[ScriptSystem] Error : SetObject for Timer param isn't 'flight' classname",
+        "ScriptDispatcher::TriggerTimer_SetObject() : Trigger by id = %i not found!", &TriggerOnTime::SetObject);
 }
 
 int Timer_GetObject(lua_State* L)
@@ -682,15 +682,10 @@ int SideVolume_GetPilot(lua_State* L)
 // Class 8: a ship of a flight inside a fixed sphere.
 int FlightVolume_SetObject(lua_State* L)
 {
-    if (WrongTag(L, 2, kScriptClassFlight,
-                 "[ScriptSystem]  SetObject for FlightInsideVolume param isn't 'flight' classname"))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<TriggerFlightInsideVolume>(
-        L, "ScriptDispatcher::TriggerFlightInsideVolume_SetObject() : Trigger by id = %i not found!",
-        [L](TriggerFlightInsideVolume& world) {
-            if (ShipFlight* flight = ObjectArg<ShipFlight>(L, 2))
-                world.SetFlight(flight);
-        });
+    return SetTaggedObject<ShipFlight, TriggerFlightInsideVolume>(
+        L, kScriptClassFlight, "[ScriptSystem]  SetObject for FlightInsideVolume param isn't 'flight' classname",
+        "ScriptDispatcher::TriggerFlightInsideVolume_SetObject() : Trigger by id = %i not found!",
+        &TriggerFlightInsideVolume::SetFlight);
 }
 
 int FlightVolume_SetVolume(lua_State* L)
@@ -743,14 +738,9 @@ int FlightObjectVolume_GetDestinationObject(lua_State* L)
 // Class 10: a flight's death.
 int FlightDied_SetObject(lua_State* L)
 {
-    if (WrongTag(L, 2, kScriptClassFlight, "[ScriptSystem] TriggerFlightDied SetObject()' param isn't 'flight' classname"))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<TriggerFlightDied>(
-        L, "ScriptDispatcher::TriggerFlightDied_SetObject() : Trigger by id = %i not found!",
-        [L](TriggerFlightDied& world) {
-            if (ShipFlight* flight = ObjectArg<ShipFlight>(L, 2))
-                world.SetFlight(flight);
-        });
+    return SetTaggedObject<ShipFlight, TriggerFlightDied>(
+        L, kScriptClassFlight, "[ScriptSystem] TriggerFlightDied SetObject()' param isn't 'flight' classname",
+        "ScriptDispatcher::TriggerFlightDied_SetObject() : Trigger by id = %i not found!", &TriggerFlightDied::SetFlight);
 }
 
 // Class 11: the camera turning by a limit from where it looks now.
@@ -782,26 +772,15 @@ int CameraReach_SetParams(lua_State* L)
         [=](TriggerCameraReach& world) { world.SetParams(carcass, distance, nearer); });
 }
 
-// The object setters of the kinds that watch one carcass or pilot (classes 13, 14, 17, 18).
-template <class Kind, class Object>
-int SetWatchedObject(lua_State* L, int classIndex, const char* wrongTag, const char* notFound)
-{
-    if (WrongTag(L, 2, classIndex, wrongTag))
-        return Lua4::ReturnNone(L);
-    return ApplyToWorldTrigger<Kind>(L, notFound, [L](Kind& world) {
-        if (Object* object = ObjectArg<Object>(L, 2))
-            world.SetObject(object);
-    });
-}
 
 // Class 13: a carcass among the camera's targets.
 int OnFocus_SetObject(lua_State* L)
 {
     if (WrongCount(L, 2, "[ScriptSystem] TriggerOnfocus_SetObject() gets invalid number of args!!"))
         return Lua4::ReturnNone(L);
-    return SetWatchedObject<TriggerOnFocus, BaseCarcass>(
+    return SetTaggedObject<BaseCarcass, TriggerOnFocus>(
         L, kScriptClassCarcass, "[ScriptSystem] TriggerOnfocus_SetObject() param isn't carcass",
-        "ScriptDispatcher::TriggerOnFocus_SetObject() : Trigger by id = %i not found!");
+        "ScriptDispatcher::TriggerOnFocus_SetObject() : Trigger by id = %i not found!", &TriggerOnFocus::SetObject);
 }
 
 // Class 14: a carcass's health.
@@ -809,9 +788,9 @@ int OnHealth_SetObject(lua_State* L)
 {
     if (WrongCount(L, 2, "[ScriptSystem] TriggerOnHealth_SetObject() gets invalid number of args!!"))
         return Lua4::ReturnNone(L);
-    return SetWatchedObject<TriggerOnHealth, BaseCarcass>(
+    return SetTaggedObject<BaseCarcass, TriggerOnHealth>(
         L, kScriptClassCarcass, "[ScriptSystem] Error : TriggerOnHealth_SetObject() param isn't carcass",
-        "ScriptDispatcher::TriggerOnHealth_SetObject() : Trigger by id = %i not found!");
+        "ScriptDispatcher::TriggerOnHealth_SetObject() : Trigger by id = %i not found!", &TriggerOnHealth::SetObject);
 }
 
 int OnHealth_SetHealth(lua_State* L)
@@ -848,17 +827,19 @@ int OnEscort_SetObject(lua_State* L)
 // Class 17: a pilot coming home.
 int OnPilotIntoBase_SetObject(lua_State* L)
 {
-    return SetWatchedObject<TriggerOnPilotIntoBase, GamePilot>(
+    return SetTaggedObject<GamePilot, TriggerOnPilotIntoBase>(
         L, kScriptClassPilot, "[ScriptSystem] TriggerOnPilotIntoBase_SetObject()' param isn't 'pilot' classname",
-        "ScriptDispatcher::TriggerOnPilotIntoBase_SetObject() : Trigger by id = %i not found!");
+        "ScriptDispatcher::TriggerOnPilotIntoBase_SetObject() : Trigger by id = %i not found!",
+        &TriggerOnPilotIntoBase::SetObject);
 }
 
 // Class 18: a pilot using a special action.
 int OnUseSpecial_SetObject(lua_State* L)
 {
-    return SetWatchedObject<TriggerOnUseSpecial, GamePilot>(
+    return SetTaggedObject<GamePilot, TriggerOnUseSpecial>(
         L, kScriptClassPilot, "[ScriptSystem] TriggerOnUseSpecial_SetObject()' param isn't 'pilot' classname",
-        "ScriptDispatcher::TriggerOnUseSpecial_SetObject() : Trigger by id = %i not found!");
+        "ScriptDispatcher::TriggerOnUseSpecial_SetObject() : Trigger by id = %i not found!",
+        &TriggerOnUseSpecial::SetObject);
 }
 
 // The place of the common methods in a class's list.
