@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "core/IndexedList.h"
+#include "core/MathUtil.h"
 #include "core/Stream.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
@@ -31,8 +32,6 @@ const CameraModeRecord CameraModeTable[6] = {
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kChaseZenith = 0.34906587f;
 constexpr float kChaseFollowFactor = 0.5f;
 constexpr float kRemoveBlend = 0.001f;

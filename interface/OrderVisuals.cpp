@@ -1,5 +1,6 @@
 #include "interface/OrderVisuals.h"
 
+#include "core/MathUtil.h"
 #include "core/Matrix4.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
 constexpr int32_t kMinCircleSegments = 32;
 constexpr float kRingPeriod = 0.05f;
 constexpr float kRingSpawnInterval = 0.1f;
