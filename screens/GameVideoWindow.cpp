@@ -1,12 +1,8 @@
 #include "screens/GameVideoWindow.h"
 
-#include "audio/SoundManager.h"
-#include "audio/SoundStream.h"
 #include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "engine/Engine3D.h"
-#include "forces/GamePlayer.h"
-#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
@@ -16,9 +12,6 @@
 #include "gui/GUIWindow.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
-#include "script/ScriptParam.h"
-
-#include <cstring>
 
 namespace
 {
@@ -53,19 +46,7 @@ String Localised(const String& text)
     return localization != nullptr ? localization->GetString(text) : text;
 }
 
-// The line joins the player's message history, when there is a player.
-void AddHistoryLine(const String& line)
-{
-    TeamManager* teams = Root::Find<TeamManager>();
-    if (GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr)
-        player->GetTextHistory().AddLine(line);
-}
 } // namespace
-
-GameVideoWindow::~GameVideoWindow()
-{
-    CloseVoice();
-}
 
 bool GameVideoWindow::Load()
 {
@@ -115,7 +96,7 @@ bool GameVideoWindow::Load()
 
 void GameVideoWindow::Done()
 {
-    CloseVoice();
+    m_voice.Close();
     m_textPanel = nullptr;
     m_text = nullptr;
     m_upperBand = nullptr;
@@ -144,7 +125,7 @@ void GameVideoWindow::Hide(bool done)
     // Balances the pause the base Hide gives back, which Show has given back already.
     if (Game* game = Root::GetGame(); game != nullptr && HoldsPause())
         game->PushPause(1);
-    CloseVoice();
+    m_voice.Close();
     GameWindow::Hide(done);
 }
 
@@ -176,14 +157,14 @@ void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float
         m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, kFaceSizeIndex));
     ShowLine(text);
 
-    RunEndFunction();
+    m_voice.RunEndFunction();
     // The script may have closed the window.
     if (m_textPanel == nullptr)
         return;
-    m_endFunction = endFunction;
+    m_voice.SetEndFunction(endFunction);
     if (PlayTitleVoice(text.c_str()))
-        m_countdown = m_voice->GetLength();
-    AddHistoryLine(String("</color:1 1 1, font:int01/>[") + Localised(pilot->GetFullName()) +
+        m_countdown = m_voice.GetLength();
+    AddPlayerHistoryLine(String("</color:1 1 1, font:int01/>[") + Localised(pilot->GetFullName()) +
                    "]</color:0.55 0.67 0.67/> " + Localised(text));
 }
 
@@ -196,7 +177,7 @@ void GameVideoWindow::ShowText(const String& text, float duration)
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
     ShowLine(text);
-    AddHistoryLine(String("</color:0.55 0.67 0.67/>") + Localised(text));
+    AddPlayerHistoryLine(String("</color:0.55 0.67 0.67/>") + Localised(text));
 }
 
 void GameVideoWindow::ShowLine(const String& text)
@@ -223,25 +204,7 @@ void GameVideoWindow::ShowClipText(const String& text, float duration, bool uppe
 
 bool GameVideoWindow::PlayTitleVoice(const char* name)
 {
-    CloseVoice();
-    SoundManager* sound = Root::Find<SoundManager>();
-    // The key names a file in the level's folder, never one elsewhere.
-    if (sound == nullptr || name == nullptr || std::strpbrk(name, "/\\") != nullptr)
-        return false;
-    m_voice = sound->OpenMusicStream(GetLevelSoundPath(name).c_str());
-    if (m_voice == nullptr)
-        return false;
-    sound->PlayMusicStream(m_voice);
-    return true;
-}
-
-void GameVideoWindow::CloseVoice()
-{
-    if (m_voice == nullptr)
-        return;
-    if (SoundManager* sound = Root::Find<SoundManager>())
-        sound->CloseMusicStream(m_voice);
-    m_voice = nullptr;
+    return m_voice.Play(name);
 }
 
 void GameVideoWindow::SetLowerTextPosition(int32_t left, int32_t top)
@@ -262,8 +225,7 @@ int32_t GameVideoWindow::Tick(float dt)
     if (m_countdown > 0.0f)
         return count;
     // The line stays until its voice has ended.
-    SoundManager* sound = Root::Find<SoundManager>();
-    if (m_voice != nullptr && sound != nullptr && sound->IsMusicStreamPlaying(m_voice))
+    if (m_voice.IsPlaying())
     {
         m_countdown = before;
         return count;
@@ -272,16 +234,6 @@ int32_t GameVideoWindow::Tick(float dt)
     HideComponent(m_textPanel);
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
-    RunEndFunction();
+    m_voice.RunEndFunction();
     return count;
-}
-
-void GameVideoWindow::RunEndFunction()
-{
-    if (m_endFunction.IsEmpty())
-        return;
-    const String function = m_endFunction;
-    m_endFunction = String();
-    ScriptParam call(function.c_str(), 0, 1);
-    call.Execute();
 }

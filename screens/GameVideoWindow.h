@@ -7,16 +7,15 @@
 #include "core/String.h"
 #include "core/UniqID.h"
 #include "interface/GameWindow.h"
+#include "interface/RadioVoice.h"
 
 class GUIText;
 class GUIVisual;
-class SoundStream;
 
 class GameVideoWindow final : public GameWindow
 {
 public:
     GameVideoWindow() : GameWindow(GW_GAMEVIDEOWINDOW) {}
-    ~GameVideoWindow() override;
 
     // A pilot's title: his face beside the text and his voice, which holds the line for its
     // length. A pending end function runs now and this one waits in its place. For a pilot that
@@ -47,17 +46,13 @@ public:
     bool Load() override;
 
     float GetCountdown() const { return m_countdown; }
-    const String& GetEndFunction() const { return m_endFunction; }
+    const String& GetEndFunction() const { return m_voice.GetEndFunction(); }
 
 private:
-    void CloseVoice();
-    // Empties the pending end function, then calls it; a function that sets a new one keeps it.
-    void RunEndFunction();
     // The title panel shows the text, beside the pilot's face when that is shown.
     void ShowLine(const String& text);
 
     float m_countdown = 0.0f;
-    String m_endFunction;
     GUIVisual* m_textPanel = nullptr;
     GUIText* m_text = nullptr;
     GUIVisual* m_upperBand = nullptr;
@@ -66,5 +61,5 @@ private:
     GUIText* m_lowerText = nullptr;
     GUIVisual* m_pilot = nullptr;
     GUIVisual* m_pilotImage = nullptr;
-    SoundStream* m_voice = nullptr;
+    RadioVoice m_voice;
 };

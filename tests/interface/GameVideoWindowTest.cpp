@@ -10,15 +10,9 @@
 #include "forces/TeamManager.h"
 #include "gui/GUIText.h"
 #include "gui/GUITexture.h"
-#include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
-#include "pilots/GamePilot.h"
-#include "pilots/PilotManager.h"
-#include "pilots/SpecialsManager.h"
 #include "platform/dsound/DirectSound.h"
-#include "script/ScriptBase.h"
-#include "script/ScriptDispatcher.h"
-#include "tests/interface/InterfaceFixture.h"
+#include "tests/interface/SpokenLineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +21,9 @@
 
 namespace
 {
-class GameVideoWindowTest : public InterfaceTest
+class GameVideoWindowTest : public SpokenLineTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(InterfaceTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(StartDevice());
-        RegisterGUIPrototypes(*m_gui);
-        ASSERT_EQ(m_gui->GetTextureManager()->ReadTextureFile("DATA\\GUI\\system.def"), 1);
-    }
     GameVideoWindow* Video()
     {
         return static_cast<GameVideoWindow*>(Windows().GetWindow(GW_GAMEVIDEOWINDOW));
@@ -45,16 +32,6 @@ protected:
     {
         const auto* component = static_cast<GUIVisual*>(Video()->GetRoot()->FindChild(name, true));
         return component != nullptr && component->IsShown();
-    }
-    // The demo's own pilot, alive, with the scripts his titles' end functions live in.
-    UniqID Hero()
-    {
-        g_Root->Set(std::make_unique<ScriptDispatcher>());
-        g_Root->Set(std::make_unique<SpecialsManager>(nullptr, nullptr));
-        PilotManager* pilots = g_Root->Set(std::make_unique<PilotManager>());
-        EXPECT_TRUE(pilots->LoadPilotXML("DATA\\GAME\\pilots.xml"));
-        GamePilot* hero = pilots->CreatePilot("Hero");
-        return hero != nullptr ? hero->GetUniqID() : UniqID();
     }
     // Which of the title panel and the two bands are shown, as "text up down".
     std::string Lines()
@@ -144,17 +121,6 @@ TEST_F(GameVideoWindowTest, TheInterfacesMessagesGoToTheOpenVideoWindow)
     Video()->Tick(2.0f);
     m_face->ShowPilotMessage(UniqID(), "#VID_Demo2", 1.0f, "");
     EXPECT_EQ(Lines(), "100");
-}
-
-// The end functions record their calls in the script global "Ends".
-std::string EndsCalled()
-{
-    lua_State* L = ScriptBase::GetState();
-    lua_getglobal(L, "Ends");
-    const char* ends = lua_tostring(L, -1);
-    std::string result = ends != nullptr ? ends : "";
-    lua_pop(L, 1);
-    return result;
 }
 
 TEST_F(GameVideoWindowTest, APilotsTitleShowsHisFaceBesideTheText)
