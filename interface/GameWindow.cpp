@@ -1,5 +1,6 @@
 #include "interface/GameWindow.h"
 
+#include "core/LocalizationManager.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "game/Game.h"
@@ -23,6 +24,12 @@ bool HoldsFocus(const GUIApplication& gui, const GUIWindow* window)
     return false;
 }
 } // namespace
+
+String LocalisedText(const String& key)
+{
+    const LocalizationManager* texts = Root::GetLocalizationManager();
+    return texts != nullptr ? texts->GetString(key) : key;
+}
 
 void GameWindow::Done()
 {

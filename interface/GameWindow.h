@@ -139,3 +139,6 @@ private:
     // exclusive one holds none, so closing it later gives back nothing.
     int32_t m_pausesHeld = 0;
 };
+
+// The localised text of a key; the key itself without the localisation.
+String LocalisedText(const String& key);

@@ -1,6 +1,5 @@
 #include "screens/GameVideoWindow.h"
 
-#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "engine/Engine3D.h"
 #include "game/Game.h"
@@ -40,11 +39,6 @@ void SetText(GUIText* label, const String& text)
     label->UpdateText(false);
 }
 
-String Localised(const String& text)
-{
-    const LocalizationManager* localization = Root::Find<LocalizationManager>();
-    return localization != nullptr ? localization->GetString(text) : text;
-}
 
 } // namespace
 
@@ -164,8 +158,8 @@ void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float
     m_voice.SetEndFunction(endFunction);
     if (PlayTitleVoice(text.c_str()))
         m_countdown = m_voice.GetLength();
-    AddPlayerHistoryLine(String("</color:1 1 1, font:int01/>[") + Localised(pilot->GetFullName()) +
-                   "]</color:0.55 0.67 0.67/> " + Localised(text));
+    AddPlayerHistoryLine(String("</color:1 1 1, font:int01/>[") + LocalisedText(pilot->GetFullName()) +
+                   "]</color:0.55 0.67 0.67/> " + LocalisedText(text));
 }
 
 void GameVideoWindow::ShowText(const String& text, float duration)
@@ -177,7 +171,7 @@ void GameVideoWindow::ShowText(const String& text, float duration)
     HideComponent(m_upperBand);
     HideComponent(m_lowerBand);
     ShowLine(text);
-    AddPlayerHistoryLine(String("</color:0.55 0.67 0.67/>") + Localised(text));
+    AddPlayerHistoryLine(String("</color:0.55 0.67 0.67/>") + LocalisedText(text));
 }
 
 void GameVideoWindow::ShowLine(const String& text)

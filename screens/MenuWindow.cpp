@@ -107,12 +107,6 @@ void SetLabelText(GUIText* label, const String& text)
     label->UpdateText(false);
 }
 
-String LocalisedText(const String& key)
-{
-    const LocalizationManager* texts = Root::GetLocalizationManager();
-    return texts != nullptr ? texts->GetString(key) : key;
-}
-
 namespace
 {
 String MenuSystemText(int index)

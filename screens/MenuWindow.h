@@ -85,8 +85,6 @@ void SetEnabled(GUIVisual* visual, bool enabled);
 GUIButton* MenuItem(const GUIMenu* menu, int32_t index);
 // The text's caption, laid out again; nothing without the text.
 void SetLabelText(GUIText* label, const String& text);
-// The localised text of a key; the key itself without the localisation.
-String LocalisedText(const String& key);
 // A yes/no question under the caption of system text 1; the answer goes to the owner's callback.
 void AskYesNo(const char* text, GUIResultCallback answer, void* owner);
 // The box telling that a save could not be loaded, under the error caption (system text 3), with

@@ -1,7 +1,6 @@
 #include "interface/battle/MessageLog.h"
 
 #include "audio/SoundManager.h"
-#include "core/LocalizationManager.h"
 #include "engine/Engine3D.h"
 #include "forces/GamePlayer.h"
 #include "forces/TeamManager.h"
@@ -24,7 +23,7 @@ constexpr int32_t kSideMargin = 214;
 constexpr int32_t kTextMargin = 20;
 constexpr int32_t kTopButtonMargin = 35;
 // The face beside a radio message: 128 pixels.
-constexpr int32_t kFaceSizeIndex = 2;
+constexpr int32_t kRadioFaceSizeIndex = 2;
 constexpr const char* kTextColour = "</color:0.55 0.67 0.67/>";
 
 TextHistory* PlayerHistory()
@@ -32,12 +31,6 @@ TextHistory* PlayerHistory()
     TeamManager* teams = Root::Find<TeamManager>();
     GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
     return player != nullptr ? &player->GetTextHistory() : nullptr;
-}
-
-String Localised(const String& key)
-{
-    const LocalizationManager* localization = Root::Find<LocalizationManager>();
-    return localization != nullptr ? localization->GetString(key) : key;
 }
 
 template <class Component> Component* Find(GUIComponent* parent, const char* name)
@@ -201,7 +194,7 @@ void MessageLog::ShowMessage(const char* key, float time)
         return;
     m_timeLeft = time;
     Activate(false);
-    LayOut(String(kTextColour) + Localised(key));
+    LayOut(String(kTextColour) + LocalisedText(key));
 }
 
 void MessageLog::ShowPilotMessage(const UniqID& pilotId, const char* key, float time, const String& endFunction)
@@ -215,13 +208,13 @@ void MessageLog::ShowPilotMessage(const UniqID& pilotId, const char* key, float 
     if (pilot == nullptr)
     {
         Activate(false);
-        LayOut(String(kTextColour) + Localised(key));
+        LayOut(String(kTextColour) + LocalisedText(key));
         return;
     }
     Activate(true);
     if (m_voice.Play(key))
         m_timeLeft = m_voice.GetLength();
-    const String name = Localised(pilot->GetFullName());
+    const String name = LocalisedText(pilot->GetFullName());
     if (m_pilotName != nullptr)
     {
         m_pilotName->SetCaption(name);
@@ -229,8 +222,8 @@ void MessageLog::ShowPilotMessage(const UniqID& pilotId, const char* key, float 
     }
     PilotManager* pilots = Root::GetPilotManager();
     if (m_pilotImage != nullptr && pilots != nullptr)
-        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, kFaceSizeIndex));
-    LayOut(String("</color:1 1 1, font:int01/>[") + name + "]" + kTextColour + " " + Localised(key));
+        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, kRadioFaceSizeIndex));
+    LayOut(String("</color:1 1 1, font:int01/>[") + name + "]" + kTextColour + " " + LocalisedText(key));
 }
 
 void MessageLog::Tick(float dt)
