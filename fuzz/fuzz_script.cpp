@@ -1,8 +1,9 @@
 // Runs arbitrary bytes as a level script the way a level load does: the file
 // through the dispatcher's LoadScriptFile, then the script's "LoadLevel" and
 // "OnStartGame" when it defines them. Then the level lives on for 30 ticks of
-// layer updates and collision, so the ships the script made fly their orders and
-// what it killed goes to the trash, which is emptied; the level is released and
+// layer updates and collision, so the ships the script made fly their orders, and
+// for four trigger polls, so the triggers it armed run their conditions and
+// actions; what it killed goes to the trash, which is emptied; the level is released and
 // set up again for the next input. The whole script API is registered over a root
 // made without a window, in a scratch program folder holding a copy of the built
 // demo data (the build's "DATA", beside the folder of this program), so the team
@@ -38,6 +39,8 @@ constexpr const char* kLevelFolder = "DATA/Scripts/fuzz/";
 constexpr const char* kLevelScript = "DATA/Scripts/fuzz/level.script";
 constexpr int kTicks = 30;
 constexpr float kTickStep = 1.0f / 30.0f;
+constexpr int kTriggerPolls = 4;
+constexpr float kTriggerPeriod = 3.0f;
 
 std::set<std::filesystem::path> g_allowed;
 
@@ -112,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (IsScriptFunction("OnStartGame"))
         dispatcher->ExecuteScriptFunction("OnStartGame");
     RunTicks();
+    for (int poll = 0; poll < kTriggerPolls; ++poll)
+        game->PollTriggers(kTriggerPeriod);
     EmptyGameTrash();
     // The next input starts on a fresh level; the release resets the script state too.
     game->ReleaseLevel();

@@ -1,8 +1,12 @@
-// Feeds arbitrary bytes to the records of the world triggers: the input is a run of records,
-// each a class id (one of the trigger kinds, 59 to 80) and that kind's record, over a small
-// world (two teams, a flight of two piloted ships, a lone carcass). The records are loaded
-// until the first that fails, their references bound, and each trigger that loaded is polled
-// four times, saved and loaded into a fresh trigger, which must save the same bytes again.
+// Feeds arbitrary bytes to the records of the script dispatcher and the world triggers: the
+// input is a 32-bit length, that many bytes of a dispatcher record (the script state, then the
+// script triggers) and a run of world trigger records, each a class id (one of the trigger
+// kinds, 59 to 80) and that kind's record, over a small world (two teams, a flight of two
+// piloted ships, a lone carcass). The dispatcher record is loaded into the reset dispatcher, the
+// world records until the first that fails, their references bound; then the triggers are
+// polled four times, so raised events reach the script triggers. The dispatcher is saved and
+// loaded again, which must work and give the same script triggers; each world trigger that
+// loaded is saved and loaded into a fresh trigger, which must save the same bytes again.
 // Everything loaded then goes.
 
 #include "core/ClassFactory.h"
@@ -16,11 +20,16 @@
 #include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
+#include "script/Lua4.h"
+#include "script/ScriptDispatcher.h"
+#include "script/Script_LoadSave.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "triggers/Trigger.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +37,9 @@ namespace
 {
 constexpr int32_t kFirstKind = 59;
 constexpr int32_t kLastKind = 80;
+// Low limits, so that a script trigger calling a function that loops ends quickly.
+constexpr int kFuzzInstructionBudget = 100'000;
+constexpr size_t kFuzzMemoryLimit = size_t{8} << 20;
 
 ShipCarcass* WorldShip(ModuleManager& modules, const Vector3& position, const char* pilot)
 {
@@ -62,6 +74,23 @@ void SetUpTriggerWorld()
     WorldTeam("Red")->GetOrCreateGroup(HashString("red"))->GetOrCreateFlight(HashString("R"))->AddShip(
         WorldShip(*modules, Vector3(0.0f, 300.0f, 0.0f), "raider"));
     WorldShip(*modules, Vector3(100.0f, 0.0f, 0.0f), nullptr);
+    g_Root->Set(std::make_unique<ScriptDispatcher>())->Register();
+    lua_State* L = GetLuaState();
+    Lua4::SetInstructionBudget(L, kFuzzInstructionBudget);
+    Lua4::SetMemoryLimit(L, kFuzzMemoryLimit);
+}
+
+// The dispatcher's record and the bytes of its script triggers (what follows the script state,
+// whose tables may come out in another order).
+std::vector<uint8_t> SavedDispatcher(ScriptDispatcher& dispatcher, std::vector<uint8_t>& triggers)
+{
+    MemoryStream state(0);
+    Script_LoadSave(GetLuaState()).SaveState(state);
+    MemoryStream out(0);
+    dispatcher.Save(out);
+    std::vector<uint8_t> bytes = StreamContents(out);
+    triggers.assign(bytes.begin() + std::min<size_t>(bytes.size(), static_cast<size_t>(state.Size())), bytes.end());
+    return bytes;
 }
 
 // A trigger kind's record from the stream; null when the class is no trigger kind or the record
@@ -92,8 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<void>(ready);
     if (size > 1u << 16)
         return 0;
+    ScriptDispatcher& dispatcher = *Root::Find<ScriptDispatcher>();
+    // What the script triggers of the seeds call; an input's script state may have replaced it.
+    lua_State* L = GetLuaState();
+    Lua4::DoString(L, "function Always() return 1 end function Count() COUNT = (COUNT or 0) + 1 end");
+    lua_settop(L, 0);
+    uint32_t dispatcherSize = 0;
+    if (size >= 4)
+        std::memcpy(&dispatcherSize, data, 4);
+    const size_t skipped = std::min<size_t>(size, 4);
+    dispatcherSize = static_cast<uint32_t>(std::min<size_t>(dispatcherSize, size - skipped));
+    {
+        MemoryStream record(0);
+        record.Write(data + skipped, dispatcherSize);
+        dispatcher.Load(record);
+    }
     MemoryStream in(0);
-    in.Write(data, static_cast<unsigned>(size));
+    in.Write(data + skipped + dispatcherSize, static_cast<unsigned>(size - skipped - dispatcherSize));
     std::vector<Trigger*> loaded;
     {
         ObjectLinkResolver resolver;
@@ -111,6 +155,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         for (Trigger* trigger : loaded)
             trigger->UpdateTriggerState(3.0f);
+    }
+    {
+        std::vector<uint8_t> triggers;
+        const std::vector<uint8_t> bytes = SavedDispatcher(dispatcher, triggers);
+        dispatcher.Reset();
+        MemoryStream again(0);
+        again.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+        // What the game wrote must load again, and hold the same script triggers.
+        if (!dispatcher.Load(again))
+            __builtin_trap();
+        std::vector<uint8_t> reloaded;
+        SavedDispatcher(dispatcher, reloaded);
+        if (reloaded != triggers)
+            __builtin_trap();
+        dispatcher.Reset();
     }
     for (Trigger* trigger : loaded)
     {

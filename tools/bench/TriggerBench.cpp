@@ -7,10 +7,10 @@
 // (on one flight) and TriggerSideInsideVolume (on one side), each sphere of radius 50 round a ship
 // it watches. Every tick the game's poll is fed 3.0 seconds, so every tick is a full poll; before
 // it (untimed) a tenth of the triggers in turn are reset and activated again, so about a tenth
-// raise their event on each poll. The script triggers' side is not part of the game yet: raised
-// events find no receiver, so the figures are the poll and the events without their dispatch.
-// The baseline does the same overlap tests, with the same states and passive flags, over flat
-// arrays of spheres, flight members and side numbers. Goals: a full poll at 1,000 within 5 ms
+// raise their event on each poll. Each world trigger has its active script trigger, whose
+// condition returns 0, so every raised event is dispatched to the script triggers and runs one
+// condition. The baseline does the same overlap tests, with the same states and passive flags,
+// over flat arrays of spheres, flight members and side numbers. Goals: a full poll at 1,000 within 5 ms
 // and within 10 x the baseline, the cost per trigger at 1,000 at most 1.3 x that at 100.
 
 #include "engine/MeshObject.h"
@@ -22,6 +22,8 @@
 #include "game/GameSession.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "script/Lua4.h"
+#include "script/ScriptDispatcher.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/ShipScene.h"
 #include "triggers/VolumeTriggers.h"
@@ -121,6 +123,12 @@ std::vector<Trigger*> MakeTriggers(const TriggerWorld& world, int count)
         }
         triggers.back()->AssignUID();
         triggers.back()->SetPassive(0);
+        static const int32_t kEvents[] = {kEventInsideVolume, kEventFlightInsideVolume, kEventSideInsideVolume};
+        ScriptTrigger& script = Root::GetScriptDispatcher()->CreateTrigger();
+        script.SetEvent(TriggerEvent(kEvents[i % 3], triggers.back()->GetUniqID().Get()));
+        script.SetCondition(String("Never"));
+        script.SetAction(String("Act"));
+        script.SetActive(1);
     }
     return triggers;
 }
@@ -278,6 +286,9 @@ int main()
         return 1;
     }
     const TriggerWorld world = MakeWorld();
+    lua_State* L = GetLuaState();
+    Lua4::DoString(L, "function Never() return 0 end function Act() end");
+    lua_settop(L, 0);
 
     std::printf("%9s %12s %12s %14s\n", "triggers", "poll ms", "us/trigger", "baseline ms");
     double perTriggerAt100 = 0.0;
@@ -290,6 +301,7 @@ int main()
         const double poll = TimedPolls(triggers);
         for (Trigger* trigger : triggers)
             delete trigger;
+        Root::GetScriptDispatcher()->Reset();
         Flat flat = MakeFlat(world, count);
         const double baseline = TimedFlatPolls(flat);
         const double perTrigger = poll * 1000.0 / count;
@@ -303,7 +315,6 @@ int main()
             perTriggerAt1000 = perTrigger;
         }
     }
-    std::printf("(script triggers' dispatch not built: raised events have no receiver)\n");
     PrintGoal("full poll at 1000", pollAt1000, 5.0, " ms");
     PrintGoal("poll / baseline at 1000", pollAt1000 / baselineAt1000, 10.0, " x");
     PrintGoal("cost per trigger 1000 / 100", perTriggerAt1000 / perTriggerAt100, 1.3, " x");
