@@ -164,7 +164,14 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     m_context = std::move(event);
     // The tests go by a copy: an action may dispatch again and replace the context.
     const TriggerEvent raised = *m_context;
-    const std::vector<const ScriptTrigger*> triggers = GetTriggers();
+    // Only the triggers attached to this very event can fire; the list may change while they run.
+    std::vector<const ScriptTrigger*> triggers;
+    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+    {
+        const TriggerEvent& attached = trigger->GetEvent();
+        if (attached.GetObjectID() == raised.GetObjectID() && attached.GetValue() == raised.GetValue())
+            triggers.push_back(trigger.get());
+    }
     ++m_dispatching;
     int32_t fired = 0;
     for (const ScriptTrigger* trigger : triggers)
@@ -179,7 +186,7 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
         }
         m_inTrigger = 0;
     }
-    if (--m_dispatching == 0)
+    if (--m_dispatching == 0 && !m_deleted.empty())
         PurgeDeleted();
     return fired;
 }
