@@ -2,7 +2,8 @@
 // with a black outline, so that the game's tints colour them):
 //   cur16.dds         the arrow, 16 x 16, its tip at the top-left pixel
 //   cur_addition.dds  16 small signs of 16 x 16 in a 4 x 4 grid, shown beside the arrow
-//   cur-scrl.dds      four scroll arrows of 32 x 32 in a 2 x 2 grid: down, up, right, left
+//   cur-scrl.dds      four scroll arrows of 32 x 32 in a 2 x 2 grid: up, down, left, right, the cells the
+//                     camera shows at the top, bottom, left and right edges
 // The cells' ".tuv" files are written by kestrane_tuvwrite from the same grids.
 //
 //   kestrane_cursorgen OUTPUT_FOLDER
@@ -130,17 +131,17 @@ int main(int argc, char** argv)
     const std::vector<Point> upArrow = {{16, 1}, {31, 16}, {22, 16}, {22, 31}, {10, 31}, {10, 16}, {1, 16}};
     const std::array<std::function<Point(float, float)>, 4> turns = {
         [](float x, float y) {
-            return Point{x, 32 - y};
-        }, // down
-        [](float x, float y) {
             return Point{x, y};
         }, // up
         [](float x, float y) {
-            return Point{y, 32 - x};
-        }, // right
+            return Point{x, 32 - y};
+        }, // down
         [](float x, float y) {
             return Point{y, x};
         }, // left
+        [](float x, float y) {
+            return Point{y, 32 - x};
+        }, // right
     };
     Sheet scroll(64);
     for (uint32_t cell = 0; cell < 4; ++cell)
