@@ -27,8 +27,8 @@ constexpr int32_t kLeftEnd = kTopLeft | kBottomLeft;
 constexpr int32_t kBottomEnd = kBottomLeft | kBottomRight;
 constexpr int32_t kTopEnd = kTopLeft | kTopRight;
 // The transparent end of each quad: top edge, right edge, left edge, bottom edge, two halves each.
-constexpr int32_t kFadingEnds[DragBox::kQuadCount] = {kRightEnd, kLeftEnd,   kBottomEnd, kTopEnd,
-                                                      kBottomEnd, kTopEnd, kRightEnd,  kLeftEnd};
+constexpr int32_t kFadingEnds[DragBox::kQuadCount] = {kRightEnd,  kLeftEnd, kBottomEnd, kTopEnd,
+                                                      kBottomEnd, kTopEnd,  kRightEnd,  kLeftEnd};
 
 void SetLabel(GameObject* object, bool on)
 {
@@ -99,7 +99,8 @@ void DragBox::GetViewportCorners(Vector3& topLeft, Vector3& bottomRight) const
         topLeft = bottomRight = Vector3::kZero;
         return;
     }
-    const auto toViewport = [w, h](float x, float y) { return Vector3((x - w / 2) * 2 / w, (y - h / 2) * -2 / h, 0.0f); };
+    const auto toViewport = [w, h](float x, float y)
+    { return Vector3((x - w / 2) * 2 / w, (y - h / 2) * -2 / h, 0.0f); };
     topLeft = toViewport(m_x0, m_y0);
     bottomRight = toViewport(m_x1, m_y1);
 }

@@ -271,7 +271,8 @@ void MoveTargetMarker::Render(float t)
     const Engine3D* engine = Root::Find<Engine3D>();
     if (m_cursor != nullptr && m_cursor->IsShown() && camera != nullptr && engine != nullptr)
     {
-        const Vector3 raised = TransformPointByMatrix(m_end + Vector3(0.0f, m_height, 0.0f), GetInterpolatedMatrix(t));
+        const Vector3 raised =
+            TransformPointByMatrix(m_end + Vector3(0.0f, m_height, 0.0f), GetInterpolatedMatrix(t));
         Vector3 screen;
         camera->WorldToScreen(raised, screen);
         m_cursor->SetPosition(screen.x * static_cast<float>(engine->GetScreenWidth()),

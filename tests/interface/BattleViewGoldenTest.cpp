@@ -17,7 +17,8 @@ protected:
     {
         ShipGroup* friends = NewTeam("Allies")->GetOrCreateGroup(HashString("AllyGroup"));
         const int32_t friendship = kRelationFriend;
-        Root::GetDiplomacyManager()->SetTeamRelation(GetPlayerTeamName(), HashString("Allies"), &friendship, true);
+        Root::GetDiplomacyManager()->SetTeamRelation(GetPlayerTeamName(), HashString("Allies"), &friendship,
+                                                     true);
         const std::vector<ShipCarcass*> ships{
             Fighter({0.0f, -8.0f, 40.0f}, m_ownGroup),
             Fighter({-14.0f, 0.0f, 70.0f}, friends),
@@ -61,7 +62,8 @@ TEST_F(BattleViewGoldenTest, OneSceneInTheCameraTargetModes)
     // Each mode starts from the free camera at the origin, focused on the player's ship.
     for (const auto& [mode, golden] : cases)
     {
-        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity), 0.0f);
+        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity),
+                                 0.0f);
         modes.SetFreeMode(0.0f);
         modes.SetTarget(ships[0], 0.0f, false, Quaternion::kIdentity);
         modes.SetCameraMode(mode, 0.0f, false, Quaternion::kIdentity);

@@ -13,8 +13,8 @@ namespace
 {
 using DragBoxTest = PickingWorldTest;
 
-constexpr uint32_t kOpaque = 0xFFFFFFFF;
-constexpr uint32_t kClear = 0x00FFFFFF;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kClearWhite = 0x00FFFFFF;
 
 // The pixel the world point shows at.
 Vector3 PixelOf(const Vector3& point)
@@ -25,12 +25,12 @@ Vector3 PixelOf(const Vector3& point)
 }
 
 // Within a millionth, component by component.
-::testing::AssertionResult Near(const Vector3& a, const Vector3& b)
+::testing::AssertionResult NearPoint(const Vector3& a, const Vector3& b)
 {
     if (std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 std::vector<BaseCarcass*> Labelled(const std::vector<BaseCarcass*>& hulls)
@@ -59,14 +59,18 @@ TEST_F(DragBoxTest, EitherDragDirectionLaysOutTheSameFadingEdges)
         uint32_t colors[4]; // top left, top right, bottom left, bottom right
     };
     const Quad expected[DragBox::kQuadCount] = {
-        {40, 30, 40, 1, {kOpaque, kClear, kOpaque, kClear}}, // top edge, fading to its middle
-        {80, 30, 40, 1, {kClear, kOpaque, kClear, kOpaque}},
-        {120, 30, 1, 30, {kOpaque, kOpaque, kClear, kClear}}, // right edge
-        {120, 60, 1, 30, {kClear, kClear, kOpaque, kOpaque}},
-        {40, 30, 1, 30, {kOpaque, kOpaque, kClear, kClear}}, // left edge
-        {40, 60, 1, 30, {kClear, kClear, kOpaque, kOpaque}},
-        {40, 90, 40, 1, {kOpaque, kClear, kOpaque, kClear}}, // bottom edge
-        {80, 90, 40, 1, {kClear, kOpaque, kClear, kOpaque}},
+        {40,
+         30,
+         40,
+         1,
+         {kOpaqueWhite, kClearWhite, kOpaqueWhite, kClearWhite}}, // top edge, fading to its middle
+        {80, 30, 40, 1, {kClearWhite, kOpaqueWhite, kClearWhite, kOpaqueWhite}},
+        {120, 30, 1, 30, {kOpaqueWhite, kOpaqueWhite, kClearWhite, kClearWhite}}, // right edge
+        {120, 60, 1, 30, {kClearWhite, kClearWhite, kOpaqueWhite, kOpaqueWhite}},
+        {40, 30, 1, 30, {kOpaqueWhite, kOpaqueWhite, kClearWhite, kClearWhite}}, // left edge
+        {40, 60, 1, 30, {kClearWhite, kClearWhite, kOpaqueWhite, kOpaqueWhite}},
+        {40, 90, 40, 1, {kOpaqueWhite, kClearWhite, kOpaqueWhite, kClearWhite}}, // bottom edge
+        {80, 90, 40, 1, {kClearWhite, kOpaqueWhite, kClearWhite, kOpaqueWhite}},
     };
     for (const Drag& drag : drags)
     {
@@ -99,8 +103,8 @@ TEST_F(DragBoxTest, EitherDragDirectionLaysOutTheSameFadingEdges)
         Vector3 topLeft;
         Vector3 bottomRight;
         box.GetViewportCorners(topLeft, bottomRight);
-        EXPECT_TRUE(Near(topLeft, {-0.5f, 0.5f, 0.0f}));
-        EXPECT_TRUE(Near(bottomRight, {0.5f, -0.5f, 0.0f}));
+        EXPECT_TRUE(NearPoint(topLeft, {-0.5f, 0.5f, 0.0f}));
+        EXPECT_TRUE(NearPoint(bottomRight, {0.5f, -0.5f, 0.0f}));
         box.Show(true);
         EXPECT_EQ(symbol->GetVisible(), 1);
         box.Hide();
@@ -112,8 +116,8 @@ TEST_F(DragBoxTest, EitherDragDirectionLaysOutTheSameFadingEdges)
     Vector3 topLeft;
     Vector3 bottomRight;
     whole.GetViewportCorners(topLeft, bottomRight);
-    EXPECT_TRUE(Near(topLeft, {-1.0f, 1.0f, 0.0f}));
-    EXPECT_TRUE(Near(bottomRight, {1.0f, -1.0f, 0.0f}));
+    EXPECT_TRUE(NearPoint(topLeft, {-1.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(NearPoint(bottomRight, {1.0f, -1.0f, 0.0f}));
 }
 
 TEST_F(DragBoxTest, EachKindHighlightsItsOwnShips)
@@ -132,8 +136,8 @@ TEST_F(DragBoxTest, EachKindHighlightsItsOwnShips)
         size_t highlighted;
     };
     const Case cases[] = {
-        {DragBox::kSelection, {own}, 1},             // the player's own ships only, never an enemy
-        {DragBox::kAttack, {enemy}, 1},              // what an attack would take
+        {DragBox::kSelection, {own}, 1},              // the player's own ships only, never an enemy
+        {DragBox::kAttack, {enemy}, 1},               // what an attack would take
         {DragBox::kCamera, {own, enemy, neutral}, 4}, // every ship; the rock is held without a label
         {DragBox::kOrder, {own, enemy, neutral}, 4},
     };

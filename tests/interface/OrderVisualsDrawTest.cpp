@@ -54,7 +54,8 @@ protected:
 TEST_F(OrderVisualsDrawTest, TheHeightMarkerDrawsItsThreeLinesFromTheSelection)
 {
     MoveTargetMarker* marker = NewMarker({10.0f, 0.0f, 0.0f});
-    EXPECT_EQ((marker->GetWorldPosition() - m_own->GetPosition()).Length(), 0.0f) << "at the selection's centre";
+    EXPECT_EQ((marker->GetWorldPosition() - m_own->GetPosition()).Length(), 0.0f)
+        << "at the selection's centre";
     marker->SetHeight(5.0f);
     marker->UpdatePass2(0.0f);
     ASSERT_EQ(marker->GetSegmentCount(), 3);
@@ -92,13 +93,13 @@ TEST_F(OrderVisualsDrawTest, TheColourFlipsOnlyWhenTheCameraPassesToTheOtherSide
         float side;
     };
     const Step steps[] = {
-        {-10.0f, 5.0f, normal, 1.0f},       // camera above, target up: as made
-        {-10.0f, -5.0f, alternate, -1.0f},  // target below the selection, seen from above
-        {-10.0f, 0.0f, alternate, -1.0f},   // at height 0 nothing changes
-        {10.0f, 0.0f, alternate, -1.0f},    // whatever the camera does
-        {10.0f, -5.0f, normal, 1.0f},       // camera below, target down
-        {10.0f, 5.0f, alternate, -1.0f},    //
-        {0.0f, -5.0f, alternate, -1.0f},    // camera level with the selection
+        {-10.0f, 5.0f, normal, 1.0f},      // camera above, target up: as made
+        {-10.0f, -5.0f, alternate, -1.0f}, // target below the selection, seen from above
+        {-10.0f, 0.0f, alternate, -1.0f},  // at height 0 nothing changes
+        {10.0f, 0.0f, alternate, -1.0f},   // whatever the camera does
+        {10.0f, -5.0f, normal, 1.0f},      // camera below, target down
+        {10.0f, 5.0f, alternate, -1.0f},   //
+        {0.0f, -5.0f, alternate, -1.0f},   // camera level with the selection
     };
     for (const Step& step : steps)
     {

@@ -34,7 +34,8 @@ private:
 bool HoldsItem(LayerManager& layers, const LayerItem* item)
 {
     const Layer* layer = layers.GetLayer(LAYER_LINEOBJECTS);
-    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr; link = link->next)
+    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr;
+         link = link->next)
         if (link->item == item)
             return true;
     return false;
@@ -160,7 +161,8 @@ TEST_F(OrderVisualsTest, ARingMarkerSpawnsThreeRingsThatGrowFadeAndEndIt)
             ++firstRingTicks;
             // A ring grows by 0.5 and loses 13 of 255 of its opacity each tick.
             EXPECT_FLOAT_EQ(first->GetRadius(), 0.1f + 0.5f * static_cast<float>(firstRingTicks));
-            EXPECT_NEAR(first->GetColor().a, (255.0f - 13.0f * static_cast<float>(firstRingTicks)) / 255.0f, 1e-6f);
+            EXPECT_NEAR(first->GetColor().a, (255.0f - 13.0f * static_cast<float>(firstRingTicks)) / 255.0f,
+                        1e-6f);
             EXPECT_EQ((first->GetLine()->GetWorldPosition() - Vector3(5.0f, 1.0f, -2.0f)).Length(), 0.0f);
         }
         Layers().UpdatePass3(kRingStep);

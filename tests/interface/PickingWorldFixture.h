@@ -2,8 +2,8 @@
 // The running game's root with a level set up for pointing at hulls: a camera at the origin
 // looking along +Z on a 160 x 120 screen, the player's group, a pirate group at war with it and a
 // neutral traders' group. The player's group sees exactly what its test radar lists.
-#include "tests/game/ShipWorldFixture.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/game/ShipWorldFixture.h"
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -53,7 +53,8 @@ protected:
         ASSERT_EQ(TheGame().InitGame(), 1);
         CameraManager& cameras = *Root::GetCameraManager();
         cameras.SetCamera(m_world->GetCamera());
-        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity), 0.0f);
+        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity),
+                                 0.0f);
         cameras.Update(0.0f);
         m_world->GetCamera()->UpdateView(1.0f);
         m_selector = TheGame().GetActiveSelector();
@@ -96,7 +97,8 @@ protected:
     // A fighter at the place in a new flight of the group, seen by the player unless told.
     ShipCarcass* Fighter(const Vector3& place, ShipGroup* group, bool seen = true)
     {
-        auto* ship = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
+        auto* ship =
+            static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
         EXPECT_NE(ship, nullptr);
         ship->SetPosition(place, true);
         ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));

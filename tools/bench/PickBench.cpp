@@ -141,11 +141,23 @@ double MeasureBaseline(int count, Camera& camera)
     return Median(times);
 }
 
+// The fleet twice as far away, where all of it is on the screen.
+std::vector<ShipCarcass*> PlaceFleetOnScreen(int count)
+{
+    std::vector<ShipCarcass*> ships = PlaceFleet(count);
+    for (ShipCarcass* ship : ships)
+    {
+        const Vector3 place = ship->GetPosition();
+        ship->SetPosition({place.x, place.y, 2.0f * place.z}, true);
+    }
+    return ships;
+}
+
 // DragBox::Update over the fleet, every ship inside a camera box; the corner moves by a pixel back
 // and forth, as a hand holding the box still does.
 double MeasureDragBox(int count, float width, float height)
 {
-    std::vector<ShipCarcass*> ships = PlaceFleet(count);
+    std::vector<ShipCarcass*> ships = PlaceFleetOnScreen(count);
     DragBox box;
     box.Start(DragBox::kCamera);
     box.SetCorners({0.0f, 0.0f, 0.0f}, {width, height, 0.0f});
@@ -175,7 +187,7 @@ double MeasureDragBox(int count, float width, float height)
 double MeasureBoxBaseline(int count, Camera& camera, float width, float height)
 {
     std::vector<Vector3> positions;
-    for (ShipCarcass* ship : PlaceFleet(count))
+    for (ShipCarcass* ship : PlaceFleetOnScreen(count))
     {
         positions.push_back(ship->GetPosition());
         ship->Kill();
