@@ -1,5 +1,7 @@
 #include "interface/InterfaceModeStack.h"
 
+#include "interface/BoxModes.h"
+#include "interface/OrderModes.h"
 #include "interface/SystemModes.h"
 
 #include <algorithm>
@@ -20,9 +22,20 @@ InterfaceModeStack::InterfaceModeStack() : m_creators(kModeKindCount + 1)
     m_creators[kModeInputLock] = Make<InputLockMode>();
     m_creators[kModeConsole] = Make<ConsoleMode>();
     m_creators[kModeMainMenu] = Make<MainMenuMode>();
+    m_creators[kModeSelectBox] = Make<SelectBoxMode>();
+    m_creators[kModeContextOrder] = Make<ContextOrderMode>();
+    m_creators[kModeMoveHeightDrag] = Make<MoveHeightDragMode>();
+    m_creators[kModeMove] = Make<MoveMode>();
+    m_creators[kModeMoveHeight] = Make<MoveHeightMode>();
+    m_creators[kModeCameraBox] = Make<CameraBoxMode>();
+    m_creators[kModeAttackBox] = Make<AttackBoxMode>();
+    m_creators[kModeAttack] = Make<AttackMode>();
+    m_creators[kModeMissileAttack] = Make<MissileAttackMode>();
     m_creators[kModeWindow] = Make<WindowMode>();
     m_creators[kModeModalWindow] = Make<ModalWindowMode>();
     m_creators[kModeGuiDrag] = Make<GuiDragMode>();
+    m_creators[kModeEscort] = Make<EscortMode>();
+    m_creators[kModeSpecialTarget] = Make<SpecialTargetMode>();
     m_creators[kModeVideo] = Make<VideoMode>();
 }
 

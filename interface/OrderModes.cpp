@@ -1,0 +1,498 @@
+#include "interface/OrderModes.h"
+
+#include "core/Color.h"
+#include "core/IndexedList.h"
+#include "engine/Input.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "forces/DiplomacyManager.h"
+#include "game/Root.h"
+#include "interface/GameInterface.h"
+#include "interface/HullKinds.h"
+#include "interface/InterfaceModeStack.h"
+#include "interface/ObjSelector.h"
+#include "interface/ShipSelection.h"
+#include "pilots/BaseSpecialAction.h"
+#include "pilots/GamePilot.h"
+#include "platform/dinput/DirectInputKeys.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <cmath>
+
+namespace
+{
+// The cursor symbols of the modes.
+constexpr int32_t kAttackCell = 4;
+constexpr int32_t kMissileCell = 6;
+constexpr int32_t kMoveCell = 7;
+constexpr int32_t kSpecialCell = 10;
+constexpr int32_t kEscortCell = 14;
+// The box kinds of the drag box: the attack box highlights what an attack would take, the order
+// box everything.
+constexpr int32_t kAttackBox = 1;
+constexpr int32_t kOrderBox = 3;
+// How far from the selection's centre the first point of a height move may lie.
+constexpr float kHeightMoveReach = 300.0f;
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// The range ring and the cursor of the move modes: red while Ctrl is down.
+constexpr Color kMoveGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr Color kMoveRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+void SetCursorColor(const Color& color)
+{
+    const MouseControl* mouse = Root::Find<MouseControl>();
+    if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
+        cursor->SetColor(color);
+}
+
+// A ship whose pilot's group is at war with the player's group.
+bool IsHostileShip(BaseCarcass& object)
+{
+    const auto* ship = dynamic_cast<ShipCarcass*>(&object);
+    GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
+    return pilot != nullptr && pilot->GetRelationToPlayerGroup() == kRelationWar;
+}
+
+// The hulls of a list of picked objects.
+void CollectCarcasses(const IndexedList<GameObject>& objects, IndexedList<BaseCarcass>& carcasses)
+{
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+    {
+        if (auto* carcass = dynamic_cast<BaseCarcass*>(*it))
+            carcasses.Append(carcass);
+    }
+}
+
+// The selection's centre in the active view's space.
+Vector3 SelectionCentre(GameInterface& face)
+{
+    const Vector3 centre = face.GetSelection().GetCenter();
+    const ObjSelector* selector = ModeInput::GetSelector();
+    return selector != nullptr ? selector->ToViewSpace(centre) : centre;
+}
+
+// The horizontal way from the centre to the point under the cursor in the centre's plane.
+Vector3 PlaneOffset(GameInterface& face, const Vector3& centre)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    ModeInput::GetMouseViewport(x, y);
+    const Vector3 ground = face.GetMousePlanePoint(x, y, centre.y, kHeightMoveReach);
+    return {ground.x - centre.x, 0.0f, ground.z - centre.z};
+}
+
+// The target above (or below) the ground point at the offset, at the height the cursor points at.
+Vector3 RaisedTarget(GameInterface& face, const Vector3& centre, const Vector3& offset)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    ModeInput::GetMouseViewport(x, y);
+    const Vector3 ground = centre + offset;
+    const Vector3 pointed = face.GetMouseHeightPoint(x, y, ground, face.GetMoveRangeH());
+    return {ground.x, pointed.y, ground.z};
+}
+
+// The formation move to the target of the view; flag 1 fights on the way.
+void GiveMove(GameInterface& face, const Vector3& target, int32_t flag)
+{
+    const ObjSelector* selector = ModeInput::GetSelector();
+    face.GetSelection().FormationMoveTo(selector != nullptr ? selector->FromViewSpace(target) : target, flag);
+}
+} // namespace
+
+// BoxOrderMode.
+
+BoxOrderMode::BoxOrderMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress)
+    : BoxMode(kind, boxKind, !startedByPress), m_cursorCell(cursorCell), m_startedByPress(startedByPress)
+{
+}
+
+void BoxOrderMode::Init()
+{
+    // The battle screen's order button, shown pressed while the mode lives, comes with that screen.
+    if (!m_startedByPress)
+        ModeInput::SetCursorCell(m_cursorCell);
+}
+
+void BoxOrderMode::HandleInput(float, PassBits* bits)
+{
+    if (!m_startedByPress)
+    {
+        if (!(*bits & kPassGame))
+            return;
+        if (ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
+        {
+            ModeInput::ClearKey(Platform::DIK_ESCAPE);
+            m_cancelled = 1;
+            GetStack()->PopIfTop(GetKind());
+            return;
+        }
+        // The camera turns above the mode, which goes on after it.
+        if (ModeInput::IsRightDrag())
+        {
+            GetStack()->Push(kModeCameraRotate);
+            ModeInput::ClearButton(ModeInput::kRightButton);
+        }
+    }
+    if (FollowLeftButton())
+        return;
+    if (!m_startedByPress)
+        ModeInput::SetCursorCell(m_cursorCell);
+    *bits &= ~(kPassGUI | kPassGame);
+}
+
+void BoxOrderMode::End()
+{
+    if (!m_startedByPress)
+        ModeInput::SetCursorCell(-1);
+    GameInterface* face = Root::Find<GameInterface>();
+    if (m_cancelled || face == nullptr)
+        return;
+    if (!IsBoxDrawn())
+    {
+        if (BaseCarcass* object = ModeInput::PickUnderCursor())
+            OrderObject(*object);
+        return;
+    }
+    IndexedList<GameObject> objects;
+    CollectBox(objects, face->GetFocusRange());
+    OrderBox(objects);
+}
+
+// AttackMode and AttackBoxMode.
+
+AttackMode::AttackMode() : AttackMode(kModeAttack, kAttackCell, kOrderBox, false) {}
+
+AttackMode::AttackMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress)
+    : BoxOrderMode(kind, cursorCell, boxKind, startedByPress)
+{
+}
+
+AttackMode::~AttackMode()
+{
+    End();
+}
+
+void AttackMode::OrderObject(BaseCarcass& object)
+{
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetSelection().Attack(&object);
+}
+
+void AttackMode::OrderBox(IndexedList<GameObject>& objects)
+{
+    GameInterface::KeepAttackTargets(objects);
+    IndexedList<BaseCarcass> targets;
+    CollectCarcasses(objects, targets);
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face != nullptr && targets.GetCount() != 0)
+        face->GetSelection().AttackList(targets);
+}
+
+AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, kAttackBox, true) {}
+
+// MissileAttackMode.
+
+MissileAttackMode::MissileAttackMode() : BoxOrderMode(kModeMissileAttack, kMissileCell, kOrderBox, false) {}
+
+MissileAttackMode::~MissileAttackMode()
+{
+    End();
+}
+
+void MissileAttackMode::OrderObject(BaseCarcass& object)
+{
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetSelection().AttackMissile(&object);
+}
+
+void MissileAttackMode::OrderBox(IndexedList<GameObject>& objects)
+{
+    GameInterface::KeepAttackTargets(objects);
+    IndexedList<BaseCarcass> targets;
+    CollectCarcasses(objects, targets);
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face != nullptr && targets.GetCount() != 0)
+        face->GetSelection().AttackMissileList(targets);
+}
+
+// EscortMode.
+
+EscortMode::EscortMode() : BoxOrderMode(kModeEscort, kEscortCell, kOrderBox, false) {}
+
+EscortMode::~EscortMode()
+{
+    End();
+}
+
+void EscortMode::OrderObject(BaseCarcass& object)
+{
+    // The clicked object is filtered as a box of one.
+    IndexedList<GameObject> objects;
+    objects.Append(&object);
+    OrderBox(objects);
+}
+
+void EscortMode::OrderBox(IndexedList<GameObject>& objects)
+{
+    GameInterface::KeepEscortTargets(objects);
+    GameInterface* face = Root::Find<GameInterface>();
+    auto* first = objects.GetCount() != 0 ? dynamic_cast<BaseCarcass*>(objects.GetItem(0)) : nullptr;
+    if (face != nullptr && first != nullptr)
+        face->GetSelection().Escort(first);
+}
+
+// SpecialTargetMode.
+
+SpecialTargetMode::SpecialTargetMode() : BoxOrderMode(kModeSpecialTarget, kSpecialCell, kAttackBox, false) {}
+
+SpecialTargetMode::~SpecialTargetMode()
+{
+    End();
+}
+
+void SpecialTargetMode::SetSpecial(GamePilot* pilot, ComplexSpecialAction* special)
+{
+    m_pilot.Assign(pilot);
+    m_special = special;
+}
+
+void SpecialTargetMode::OnLevelReleased()
+{
+    m_pilot.Release();
+    m_special = nullptr;
+}
+
+void SpecialTargetMode::OrderObject(BaseCarcass& object)
+{
+    Use(&object);
+}
+
+void SpecialTargetMode::OrderBox(IndexedList<GameObject>& objects)
+{
+    for (auto it = objects.Begin(); it != objects.End(); ++it)
+    {
+        if (dynamic_cast<ShipCarcass*>(*it) != nullptr)
+        {
+            Use(*it);
+            return;
+        }
+    }
+}
+
+void SpecialTargetMode::Use(GameObject* target)
+{
+    auto* ship = dynamic_cast<ShipCarcass*>(target);
+    if (ship != nullptr && m_pilot.Get() != nullptr && m_special != nullptr)
+        m_special->Use(ship);
+}
+
+// ContextOrderMode.
+
+void ContextOrderMode::HandleInput(float, PassBits* bits)
+{
+    if (IsKeyStateDown(ModeInput::GetButton(ModeInput::kRightButton)))
+    {
+        *bits &= ~(kPassGUI | kPassGame);
+        return;
+    }
+    ModeInput::ClearButton(ModeInput::kRightButton);
+    GetStack()->PopIfTop(kModeContextOrder);
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face == nullptr)
+        return;
+    ShipSelection& selection = face->GetSelection();
+    BaseCarcass* object = ModeInput::PickUnderCursor();
+    const bool alt = ModeInput::IsAltDown();
+    const bool ctrl = ModeInput::IsCtrlDown();
+    if (object != nullptr && !alt && ctrl)
+    {
+        selection.Attack(object);
+        return;
+    }
+    const bool hostile = object != nullptr && IsHostileShip(*object);
+    if (object != nullptr && alt)
+    {
+        if (object->IsKindOf(HullKinds::kPortal))
+            selection.ComeToPortal(object);
+        else
+            selection.Approach(object);
+        return;
+    }
+    const int32_t flag = ctrl || hostile ? 1 : 0;
+    // The point of the strategic map's marker under the cursor, and the playing area the map's view
+    // spans, come with the map: without it the target is the point in the selection's plane,
+    // unclamped.
+    const Vector3 centre = SelectionCentre(*face);
+    float x = 0.0f;
+    float y = 0.0f;
+    ModeInput::GetMouseViewport(x, y);
+    const Vector3 target = face->GetMousePlanePoint(x, y, centre.y, face->GetMoveRangeH());
+    GiveMove(*face, target, flag);
+}
+
+Vector3 ClampToPlayingArea(const Vector3& target, const Vector3& centre, const PlayingArea& area)
+{
+    const float halfWidth = (2.0f * area.expandDistance + area.viewWidth) / (2.0f * area.scaleDivisor);
+    const float halfDepth = (2.0f * area.expandDistance + area.viewDepth) / (2.0f * area.scaleDivisor);
+    Vector3 clamped = target;
+    // Along one axis: the border on the target's side; the way from the centre is cut there, or,
+    // when the way has no length along the axis, the coordinate alone moves to the border.
+    const auto clampAxis = [&clamped, &centre](float Vector3::*axis, float half)
+    {
+        if (std::fabs(clamped.*axis) <= half)
+            return;
+        const float border = clamped.*axis > 0.0f ? half : -half;
+        const float way = std::fabs(clamped.*axis - centre.*axis);
+        if (way == 0.0f)
+        {
+            clamped.*axis = border;
+            return;
+        }
+        clamped = centre + (clamped - centre) * (std::fabs(border - centre.*axis) / way);
+    };
+    clampAxis(&Vector3::x, halfWidth);
+    clampAxis(&Vector3::z, halfDepth);
+    return clamped;
+}
+
+// MoveHeightDragMode.
+
+void MoveHeightDragMode::Init()
+{
+    if (GameInterface* face = Root::Find<GameInterface>())
+        m_offset = PlaneOffset(*face, SelectionCentre(*face));
+}
+
+void MoveHeightDragMode::HandleInput(float, PassBits* bits)
+{
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face == nullptr)
+        return;
+    const Vector3 target = RaisedTarget(*face, SelectionCentre(*face), m_offset);
+    if (IsKeyStateDown(ModeInput::GetButton(ModeInput::kRightButton)))
+    {
+        *bits &= ~(kPassGUI | kPassGame);
+        return;
+    }
+    ModeInput::ClearButton(ModeInput::kRightButton);
+    GetStack()->PopIfTop(kModeMoveHeightDrag);
+    GiveMove(*face, target, ModeInput::IsCtrlDown() ? 1 : 0);
+}
+
+// MoveMode.
+
+void MoveMode::Init()
+{
+    // The battle screen's move button, shown pressed while the mode lives, comes with that screen.
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face != nullptr && !face->GetSelection().IsEmpty())
+        ModeInput::SetCursorCell(kMoveCell);
+}
+
+MoveMode::~MoveMode()
+{
+    End();
+}
+
+void MoveMode::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    ModeInput::SetCursorCell(-1);
+    // The cursor takes its own colour back.
+    SetCursorColor(kWhite);
+}
+
+void MoveMode::HandleInput(float, PassBits* bits)
+{
+    InterfaceModeStack* stack = GetStack();
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face == nullptr || face->GetSelection().IsEmpty())
+    {
+        stack->PopIfTop(kModeMove);
+        return;
+    }
+    if (!(*bits & kPassGame))
+        return;
+    if (ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
+    {
+        ModeInput::ClearKey(Platform::DIK_ESCAPE);
+        stack->PopIfTop(kModeMove);
+        return;
+    }
+    SetCursorColor(ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen);
+    if (ModeInput::IsRightDrag())
+    {
+        stack->Push(kModeCameraRotate);
+        ModeInput::ClearButton(ModeInput::kRightButton);
+    }
+    if (ModeInput::GetButton(ModeInput::kLeftButton) == kKeyWentUp)
+    {
+        ModeInput::ClearButton(ModeInput::kLeftButton);
+        stack->PopIfTop(kModeMove);
+        // This mode is deleted only once the dispatch returns: its end runs now, before the height
+        // mode shows its own cursor.
+        End();
+        if (stack->Push(kModeMoveHeight))
+        {
+            if (auto* next = dynamic_cast<MoveHeightMode*>(stack->GetTop()))
+                next->SetMoveFlag(m_moveFlag);
+        }
+        return;
+    }
+    *bits &= ~(kPassGUI | kPassGame);
+}
+
+// MoveHeightMode.
+
+void MoveHeightMode::Init()
+{
+    // The battle screen's move button, shown pressed while the mode lives, comes with that screen.
+    ModeInput::SetCursorCell(kMoveCell);
+    if (GameInterface* face = Root::Find<GameInterface>())
+        m_offset = PlaneOffset(*face, SelectionCentre(*face));
+}
+
+MoveHeightMode::~MoveHeightMode()
+{
+    ModeInput::SetCursorCell(-1);
+    SetCursorColor(kWhite);
+}
+
+void MoveHeightMode::HandleInput(float, PassBits* bits)
+{
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face == nullptr || !(*bits & kPassGame))
+        return;
+    const Vector3 target = RaisedTarget(*face, SelectionCentre(*face), m_offset);
+    SetCursorColor(ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen);
+    if (ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
+    {
+        ModeInput::ClearKey(Platform::DIK_ESCAPE);
+        GetStack()->PopIfTop(kModeMoveHeight);
+        // The height marker drew the cursor at the raised target; it goes back to the mouse.
+        if (MouseControl* mouse = Root::Find<MouseControl>())
+        {
+            const Vector3 pixels = ModeInput::GetMousePixels();
+            mouse->SetCursorPosition(pixels.x, pixels.y);
+        }
+        return;
+    }
+    if (ModeInput::IsRightDrag())
+    {
+        GetStack()->Push(kModeCameraRotate);
+        ModeInput::ClearButton(ModeInput::kRightButton);
+    }
+    if (ModeInput::GetButton(ModeInput::kLeftButton) == kKeyWentUp)
+    {
+        ModeInput::ClearButton(ModeInput::kLeftButton);
+        GetStack()->PopIfTop(kModeMoveHeight);
+        // The flag handed on by the move mode is 0: a green ring.
+        GiveMove(*face, target, m_moveFlag);
+        return;
+    }
+    *bits &= ~(kPassGUI | kPassGame);
+}
