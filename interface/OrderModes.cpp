@@ -54,14 +54,25 @@ bool IsHostileShip(BaseCarcass& object)
     return pilot != nullptr && pilot->GetRelationToPlayerGroup() == kRelationWar;
 }
 
-// The hulls of a list of picked objects.
-void CollectCarcasses(const IndexedList<GameObject>& objects, IndexedList<BaseCarcass>& carcasses)
+ShipSelection* FindSelection()
 {
+    GameInterface* face = Root::Find<GameInterface>();
+    return face != nullptr ? &face->GetSelection() : nullptr;
+}
+
+// The attack targets among the picked objects, given the list order when there is one.
+void AttackTargets(IndexedList<GameObject>& objects, void (ShipSelection::*order)(IndexedList<BaseCarcass>&))
+{
+    GameInterface::KeepAttackTargets(objects);
+    IndexedList<BaseCarcass> targets;
     for (auto it = objects.Begin(); it != objects.End(); ++it)
     {
         if (auto* carcass = dynamic_cast<BaseCarcass*>(*it))
-            carcasses.Append(carcass);
+            targets.Append(carcass);
     }
+    ShipSelection* selection = FindSelection();
+    if (selection != nullptr && targets.GetCount() != 0)
+        (selection->*order)(targets);
 }
 
 // The selection's centre in the active view's space.
@@ -176,18 +187,13 @@ AttackMode::~AttackMode()
 
 void AttackMode::OrderObject(BaseCarcass& object)
 {
-    if (GameInterface* face = Root::Find<GameInterface>())
-        face->GetSelection().Attack(&object);
+    if (ShipSelection* selection = FindSelection())
+        selection->Attack(&object);
 }
 
 void AttackMode::OrderBox(IndexedList<GameObject>& objects)
 {
-    GameInterface::KeepAttackTargets(objects);
-    IndexedList<BaseCarcass> targets;
-    CollectCarcasses(objects, targets);
-    GameInterface* face = Root::Find<GameInterface>();
-    if (face != nullptr && targets.GetCount() != 0)
-        face->GetSelection().AttackList(targets);
+    AttackTargets(objects, &ShipSelection::AttackList);
 }
 
 AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, kAttackBox, true) {}
@@ -203,18 +209,13 @@ MissileAttackMode::~MissileAttackMode()
 
 void MissileAttackMode::OrderObject(BaseCarcass& object)
 {
-    if (GameInterface* face = Root::Find<GameInterface>())
-        face->GetSelection().AttackMissile(&object);
+    if (ShipSelection* selection = FindSelection())
+        selection->AttackMissile(&object);
 }
 
 void MissileAttackMode::OrderBox(IndexedList<GameObject>& objects)
 {
-    GameInterface::KeepAttackTargets(objects);
-    IndexedList<BaseCarcass> targets;
-    CollectCarcasses(objects, targets);
-    GameInterface* face = Root::Find<GameInterface>();
-    if (face != nullptr && targets.GetCount() != 0)
-        face->GetSelection().AttackMissileList(targets);
+    AttackTargets(objects, &ShipSelection::AttackMissileList);
 }
 
 // EscortMode.
@@ -237,10 +238,10 @@ void EscortMode::OrderObject(BaseCarcass& object)
 void EscortMode::OrderBox(IndexedList<GameObject>& objects)
 {
     GameInterface::KeepEscortTargets(objects);
-    GameInterface* face = Root::Find<GameInterface>();
+    ShipSelection* selection = FindSelection();
     auto* first = objects.GetCount() != 0 ? dynamic_cast<BaseCarcass*>(objects.GetItem(0)) : nullptr;
-    if (face != nullptr && first != nullptr)
-        face->GetSelection().Escort(first);
+    if (selection != nullptr && first != nullptr)
+        selection->Escort(first);
 }
 
 // SpecialTargetMode.

@@ -6,10 +6,14 @@
 // AI commands the orders hand them.
 #include "tests/forces/FlightFixture.h"
 #include "tests/interface/PickingWorldFixture.h"
+#include "tests/interface/RecordingModes.h"
 
 #include "ai/CommandKinds.h"
 #include "core/Console.h"
 #include "engine/InputEvents.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "interface/HullKinds.h"
 #include "interface/InterfaceModeStack.h"
 
 #include <SDL.h>
@@ -93,6 +97,44 @@ protected:
         Mouse().dx = 0.0f;
         Mouse().dy = 0.0f;
     }
+
+    // A press and release that moves 2 pixels in all, ending on the pixel; the selector's hold of
+    // an earlier pick is let go first.
+    void ClickAt(float x, float y)
+    {
+        AimAt(x - 2.0f, y - 2.0f);
+        m_selector->Reset();
+        Button(0, kKeyWentDown);
+        Move(1.0f, 1.0f);
+        Dispatch();
+        Button(0, kKeyHeld);
+        Move(1.0f, 1.0f);
+        Dispatch();
+        Button(0, kKeyWentUp);
+        Dispatch();
+    }
+    // The click on the object (a portal on its rim).
+    void Click(BaseCarcass* target)
+    {
+        const float rim = target->IsKindOf(HullKinds::kPortal) ? 0.45f * target->GetSize() : 0.0f;
+        AimAtPoint(target->GetPosition() + Vector3(rim, 0.0f, 0.0f));
+        ClickAt(Mouse().x, Mouse().y);
+    }
+    // A box from the pixel (50, 30) to (110, 90), around the middle of the screen.
+    void DrawBox()
+    {
+        AimAt(47.0f, 27.0f);
+        Button(0, kKeyWentDown);
+        Dispatch();
+        Button(0, kKeyHeld);
+        Move(3.0f, 3.0f);
+        Dispatch();
+        Move(60.0f, 60.0f);
+        Dispatch();
+        Button(0, kKeyWentUp);
+        Dispatch();
+    }
+    static int32_t CursorCell() { return Root::GetMouseControl()->GetCursor()->GetAdditionCell(); }
 
     // The last command of the kind the ship was handed, null for none.
     template <class Kind> static Kind* Last(const RecordingShip& ship)

@@ -8,11 +8,15 @@
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "interface/HoverTracker.h"
+#include "interface/HullKinds.h"
 #include "interface/OrderModes.h"
 #include "pilots/BaseSpecialAction.h"
 #include "pilots/GamePilot.h"
+#include "platform/dinput/DirectInputKeys.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -163,6 +167,43 @@ TEST_F(OrderModeTest, TheRightClickOrdersByItsModifiersAndTarget)
     Key(SDL_SCANCODE_RCTRL, false);
 }
 
+TEST_F(OrderModeTest, ARightClickAfterTheHoverRestTakesTheModifiersToo)
+{
+    // The hover answers a right click on an object it rested on before the order mode would.
+    const struct
+    {
+        bool alt, ctrl;
+        Target target;
+        bool attack;
+    } rows[] = {
+        {true, false, Target::kHostile, false},
+        {false, true, Target::kNeutral, true},
+        {true, true, Target::kNeutral, false},
+    };
+    HoverTracker& hover = m_face->GetHover();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "alt " << row.alt << " ctrl " << row.ctrl);
+        BaseCarcass* object = PlaceTarget(row.target, kPoint);
+        Key(SDL_SCANCODE_RALT, row.alt);
+        Key(SDL_SCANCODE_LCTRL, row.ctrl);
+        m_lead->received.clear();
+        hover.Update(0.5f);
+        ASSERT_EQ(hover.GetHovered(), object);
+        hover.Update(0.5f);
+        Button(kRight, kKeyWentUp);
+        hover.Update(0.1f);
+        EXPECT_EQ(Mouse().buttons[kRight], kKeyUp) << "the click is used up";
+        const CommandAttack* attack = Last<CommandAttack>(*m_lead);
+        const CommandManeuver* approach = Last<CommandManeuver>(*m_lead);
+        EXPECT_EQ(attack != nullptr, row.attack);
+        EXPECT_EQ(approach != nullptr, !row.attack);
+        object->Kill();
+    }
+    Key(SDL_SCANCODE_RALT, false);
+    Key(SDL_SCANCODE_LCTRL, false);
+}
+
 TEST_F(OrderModeTest, TheRightClickWaitsForTheButton)
 {
     PlaceTarget(Target::kNone, kPoint);
@@ -176,5 +217,379 @@ TEST_F(OrderModeTest, TheRightClickWaitsForTheButton)
     EXPECT_EQ(Mouse().buttons[kRight], kKeyUp) << "the release is used up";
     EXPECT_EQ(Modes().Find(kModeContextOrder), nullptr);
     ASSERT_NE(Last<CommandManeuver>(*m_lead), nullptr);
+}
+
+// The box-order modes, each with the cursor symbol it shows and what its click and its box order.
+class BoxOrderTest : public OrderModeTest
+{
+protected:
+    // The orders the leader was handed, as "attack 0 missile 1 escort 2 move", numbering the
+    // targets by their place in m_targets.
+    std::string Orders() const
+    {
+        std::string orders;
+        for (const std::unique_ptr<Command>& command : m_lead->received)
+        {
+            const char* word = nullptr;
+            if (command->GetClassID() == CommandAttack::GetStaticClassID())
+                word = "attack";
+            else if (command->GetClassID() == CommandAttackMissle::GetStaticClassID())
+                word = "missile";
+            else if (command->GetClassID() == CommandEscort::GetStaticClassID())
+                word = "escort";
+            else if (command->GetClassID() == CommandManeuver::GetStaticClassID())
+            {
+                orders += "move ";
+                continue;
+            }
+            if (word == nullptr)
+                continue;
+            GameObject* target = static_cast<TargetCommand*>(command.get())->GetTarget();
+            const auto at = std::find(m_targets.begin(), m_targets.end(), target);
+            orders += std::string(word) + " " + std::to_string(at - m_targets.begin()) + " ";
+        }
+        return orders;
+    }
+    // A hostile, a neutral and a second hostile and neutral, all near the middle of the screen.
+    void PlaceTargets()
+    {
+        m_targets = {Fighter({0.0f, 0.0f, 60.0f}, m_enemies), Fighter({4.0f, 3.0f, 60.0f}, m_neutrals),
+                     Fighter({-4.0f, -3.0f, 60.0f}, m_enemies), Fighter({4.0f, -3.0f, 60.0f}, m_neutrals)};
+    }
+    // The mode of the kind started as its key or its press starts it.
+    void Start(int32_t kind)
+    {
+        if (kind == kModeAttackBox)
+            Button(kLeft, kKeyHeld);
+        ASSERT_TRUE(Modes().Push(kind));
+    }
+    std::vector<BaseCarcass*> m_targets;
+};
+
+struct BoxOrderRow
+{
+    int32_t kind;
+    int32_t cell;
+    // The target clicked, by its place in the targets, and the orders of the click and of the box.
+    int32_t clicked;
+    const char* click;
+    const char* box;
+};
+
+const BoxOrderRow kBoxOrderRows[] = {
+    // An attack takes whatever was clicked, the box its hostile ships.
+    {kModeAttackBox, -1, 1, "attack 1 ", "attack 2 attack 0 "},
+    {kModeAttack, 4, 1, "attack 1 ", "attack 2 attack 0 "},
+    {kModeMissileAttack, 6, 0, "missile 0 ", "missile 2 missile 0 "},
+    // An escort takes no hostile ship; of a box only the first neutral the selector found.
+    {kModeEscort, 14, 0, "", "escort 3 "},
+    {kModeEscort, 14, 3, "escort 3 ", "escort 3 "},
+};
+
+TEST_F(BoxOrderTest, AClickOrdersTheObjectAndABoxItsTargets)
+{
+    PlaceTargets();
+    for (const BoxOrderRow& row : kBoxOrderRows)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " clicked " << row.clicked);
+        m_lead->received.clear();
+        Start(row.kind);
+        EXPECT_EQ(CursorCell(), row.cell);
+        Click(m_targets[static_cast<size_t>(row.clicked)]);
+        EXPECT_EQ(Modes().GetCount(), 0);
+        EXPECT_EQ(Orders(), row.click);
+        EXPECT_EQ(CursorCell(), -1);
+
+        m_lead->received.clear();
+        Start(row.kind);
+        DrawBox();
+        EXPECT_EQ(Modes().GetCount(), 0);
+        EXPECT_EQ(Orders(), row.box);
+    }
+}
+
+TEST_F(BoxOrderTest, AKeyModeWaitsForThePressAndForgetsTheMovesBeforeIt)
+{
+    PlaceTargets();
+    Start(kModeAttack);
+    // Movement while the button is up counts nothing, however long.
+    for (int i = 0; i < 3; ++i)
+    {
+        Move(2.0f, 0.0f);
+        Dispatch();
+    }
+    ASSERT_EQ(Modes().GetTopKind(), kModeAttack);
+    Click(m_targets[0]);
+    EXPECT_EQ(Orders(), "attack 0 ");
+
+    // The press's own mode ends at once when the button is up.
+    m_lead->received.clear();
+    AimAtPoint(m_targets[2]->GetPosition());
+    m_selector->Reset();
+    Button(kLeft, kKeyUp);
+    ASSERT_TRUE(Modes().Push(kModeAttackBox));
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+    EXPECT_EQ(Orders(), "attack 2 ");
+}
+
+TEST_F(BoxOrderTest, EscapeCancelsAndAHigherModeEndsTheGestureWithItsOrder)
+{
+    PlaceTargets();
+    for (const int32_t kind : {kModeAttack, kModeMissileAttack, kModeEscort})
+    {
+        SCOPED_TRACE(kind);
+        m_lead->received.clear();
+        Start(kind);
+        AimAtPoint(m_targets[1]->GetPosition());
+        m_selector->Reset();
+        Button(kLeft, kKeyWentDown);
+        Dispatch();
+        Release(SDL_SCANCODE_ESCAPE);
+        Dispatch();
+        EXPECT_EQ(Modes().GetCount(), 0);
+        EXPECT_EQ(Root::GetInput()->GetKeyState(Platform::DIK_ESCAPE), kKeyUp) << "the key is used up";
+        EXPECT_EQ(CursorCell(), -1);
+        EXPECT_EQ(Orders(), "");
+    }
+    // A window over the mode halfway through the click: the click's order for what is under the
+    // cursor then.
+    Start(kModeAttack);
+    Button(kLeft, kKeyWentDown);
+    Dispatch();
+    ASSERT_TRUE(Modes().Push(kModeWindow));
+    EXPECT_EQ(Kinds(Modes()), "17");
+    EXPECT_EQ(Orders(), "attack 1 ");
+    Modes().Clear();
+}
+
+TEST_F(BoxOrderTest, ACancelledBoxIsTakenBackFromTheSelector)
+{
+    PlaceTargets();
+    Start(kModeAttack);
+    AimAt(47.0f, 27.0f);
+    Button(kLeft, kKeyWentDown);
+    Dispatch();
+    Button(kLeft, kKeyHeld);
+    Move(40.0f, 40.0f);
+    Dispatch();
+    Release(SDL_SCANCODE_ESCAPE);
+    Dispatch();
+    ASSERT_EQ(Modes().GetCount(), 0);
+    // The mode and its box are gone: the selector has no box to look into.
+    IndexedList<GameObject> found;
+    m_selector->SelectBox(found, 0.0f);
+    EXPECT_EQ(found.GetCount(), 0);
+    EXPECT_EQ(Orders(), "");
+}
+
+TEST_F(BoxOrderTest, ARightDragTurnsTheCameraAboveTheMode)
+{
+    std::string log;
+    InstallMode(Modes(), kModeCameraRotate, 0, log);
+    PlaceTargets();
+    Start(kModeMissileAttack);
+    Button(kRight, kKeyHeld);
+    Move(3.0f, 0.0f);
+    Dispatch();
+    EXPECT_EQ(Kinds(Modes()), "16 7");
+    EXPECT_EQ(Mouse().buttons[kRight], kKeyUp);
+    // The mode goes on under the camera's turn.
+    Modes().PopIfTop(kModeCameraRotate);
+    Click(m_targets[2]);
+    EXPECT_EQ(Orders(), "missile 2 ");
+}
+
+// A special action that records the ships it was used on.
+class RecordingSpecial final : public ComplexSpecialAction
+{
+public:
+    const ClassID& GetClassID() const override { return ComplexSpecialAction::GetStaticClassID(); }
+    std::unique_ptr<BaseSpecialAction> Clone() const override { return nullptr; }
+    SpecialActionType GetType() const override { return kActionHackShip; }
+    String GetTypeName() const override { return "RecordingSpecial"; }
+    SpecializationKind GetSpecialization() const override { return kSpecializationHacker; }
+    bool Use(ShipCarcass* target) override
+    {
+        used.push_back(target);
+        return true;
+    }
+    std::vector<ShipCarcass*> used;
+};
+
+TEST_F(BoxOrderTest, ASpecialActionNeedsItsLivePilotAndAShip)
+{
+    PlaceTargets();
+    BaseCarcass* portal = Hull("gate_a", {100.0f, 0.0f, 300.0f});
+    m_seen.push_back(portal);
+    AimAtPoint(portal->GetPosition() + Vector3(0.45f * portal->GetSize(), 0.0f, 0.0f));
+    ASSERT_EQ(m_selector->PickObject(false), portal) << "the portal's rim is under the cursor";
+    GamePilot* gone = Root::GetPilotManager()->CreatePilot("Hero");
+    RecordingSpecial special;
+    enum class Pilot
+    {
+        kLive,
+        kDead,
+        kNoAction,
+        kLevelReleased,
+    };
+    const struct
+    {
+        Pilot pilot;
+        BaseCarcass* clicked; // null: a box
+        std::vector<ShipCarcass*> used;
+    } rows[] = {
+        {Pilot::kLive, m_targets[1], {static_cast<ShipCarcass*>(m_targets[1])}},
+        {Pilot::kLive, portal, {}},
+        // The first ship of the box, whatever its side.
+        {Pilot::kLive, nullptr, {static_cast<ShipCarcass*>(m_targets[3])}},
+        {Pilot::kDead, m_targets[1], {}},
+        {Pilot::kNoAction, m_targets[1], {}},
+        {Pilot::kLevelReleased, m_targets[1], {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "pilot " << static_cast<int>(row.pilot) << " box " << (row.clicked == nullptr));
+        special.used.clear();
+        Start(kModeSpecialTarget);
+        EXPECT_EQ(CursorCell(), 10);
+        auto* mode = dynamic_cast<SpecialTargetMode*>(Modes().GetTop());
+        ASSERT_NE(mode, nullptr);
+        mode->SetSpecial(row.pilot == Pilot::kDead ? gone : m_lead->GetPilot(),
+                         row.pilot == Pilot::kNoAction ? nullptr : &special);
+        if (row.pilot == Pilot::kDead)
+            gone->Kill();
+        if (row.pilot == Pilot::kLevelReleased)
+            Modes().NotifyLevelReleased();
+        if (row.clicked != nullptr)
+            Click(row.clicked);
+        else
+            DrawBox();
+        EXPECT_EQ(Modes().GetCount(), 0);
+        EXPECT_EQ(special.used, row.used);
+    }
+}
+
+class MoveModeTest : public OrderModeTest
+{
+protected:
+    static uint32_t CursorColor() { return Root::GetMouseControl()->GetCursor()->GetSprite()->GetCornerColor(0, 0); }
+    static constexpr uint32_t kWhite = 0xFFFFFFFF;
+    static constexpr uint32_t kRed = 0xFFFF0000;
+};
+
+TEST_F(MoveModeTest, TheTwoClickMoveGoesToTheRaisedPointWithFlagZero)
+{
+    ASSERT_NE(Root::GetMouseControl()->GetCursor()->GetSprite(), nullptr);
+    ASSERT_TRUE(Modes().PopToOrPush(kModeMove));
+    EXPECT_EQ(CursorCell(), 7);
+    AimAtPoint(kPoint);
+    Key(SDL_SCANCODE_LCTRL, true);
+    Dispatch();
+    EXPECT_EQ(CursorColor(), kRed) << "Ctrl shows red";
+    Button(kLeft, kKeyWentUp);
+    Dispatch();
+    // The height stage takes over with its symbol; the first stage's end came before its start.
+    EXPECT_EQ(Kinds(Modes()), "12");
+    EXPECT_EQ(Mouse().buttons[kLeft], kKeyUp);
+    EXPECT_EQ(CursorCell(), 7);
+    const auto* height = dynamic_cast<MoveHeightMode*>(Modes().GetTop());
+    ASSERT_NE(height, nullptr);
+    ExpectNear(height->GetOffset(), kPoint - Vector3(kCentre.x, kPoint.y, kCentre.z));
+    // Pointing 15 higher above the first click's point raises the target; x and z stay.
+    AimAtPoint(kPoint + Vector3(0.0f, 15.0f, 0.0f));
+    Dispatch();
+    EXPECT_EQ(CursorColor(), kRed);
+    Button(kLeft, kKeyWentUp);
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+    const CommandManeuver* move = Last<CommandManeuver>(*m_lead);
+    ASSERT_NE(move, nullptr);
+    ExpectNear(move->GetPosition(), kPoint + Vector3(0.0f, 15.0f, 0.0f));
+    EXPECT_EQ(move->GetEngage(), 0) << "whatever Ctrl showed";
+    EXPECT_EQ(CursorCell(), -1);
+    EXPECT_EQ(CursorColor(), kWhite) << "the cursor takes its own colour back";
+    Key(SDL_SCANCODE_LCTRL, false);
+}
+
+TEST_F(MoveModeTest, EscapeEndsEitherStageWithoutAMove)
+{
+    AimAtPoint(kPoint);
+    ASSERT_TRUE(Modes().Push(kModeMove));
+    Release(SDL_SCANCODE_ESCAPE);
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+
+    ASSERT_TRUE(Modes().Push(kModeMove));
+    Button(kLeft, kKeyWentUp);
+    Dispatch();
+    ASSERT_EQ(Modes().GetTopKind(), kModeMoveHeight);
+    // The height marker had drawn the cursor at the raised target: it goes back to the mouse.
+    Mouse().flags &= ~MouseState::kPositionSet;
+    Release(SDL_SCANCODE_ESCAPE);
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+    EXPECT_NE(Mouse().flags & MouseState::kPositionSet, 0);
+    EXPECT_EQ(CursorCell(), -1);
+    EXPECT_TRUE(m_lead->received.empty());
+
+    // Without a selection the first stage ends by itself.
+    ASSERT_TRUE(Modes().Push(kModeMove));
+    m_face->ClearSelection();
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+}
+
+TEST_F(MoveModeTest, TheHeightDragKeepsItsPointInThePlane)
+{
+    AimAtPoint(kPoint);
+    Button(kRight, kKeyHeld);
+    ASSERT_TRUE(Modes().Push(kModeMoveHeightDrag));
+    // Only the height follows the mouse while the button is held.
+    AimAtPoint({-40.0f, 5.0f, 140.0f});
+    Dispatch();
+    EXPECT_EQ(Modes().GetTopKind(), kModeMoveHeightDrag);
+    EXPECT_TRUE(m_lead->received.empty());
+    Button(kRight, kKeyWentUp);
+    Key(SDL_SCANCODE_LCTRL, true);
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+    EXPECT_EQ(Mouse().buttons[kRight], kKeyUp);
+    const CommandManeuver* move = Last<CommandManeuver>(*m_lead);
+    ASSERT_NE(move, nullptr);
+    ExpectNear(move->GetPosition(), {kPoint.x, 5.0f, kPoint.z});
+    EXPECT_EQ(move->GetEngage(), 1) << "Ctrl at the release";
+    Key(SDL_SCANCODE_LCTRL, false);
+}
+
+TEST(PlayingAreaTest, TargetsBeyondTheBorderComeBackOnTheirWay)
+{
+    // Half-width (2 x 100 + 800) / 2 = 500, half-depth (2 x 100 + 600) / 2 = 400.
+    const PlayingArea area{100.0f, 800.0f, 600.0f, 1.0f};
+    const struct
+    {
+        Vector3 target, centre, clamped;
+        float divisor;
+    } rows[] = {
+        {{100.0f, 0.0f, 100.0f}, {}, {100.0f, 0.0f, 100.0f}, 1.0f},
+        {{1000.0f, 50.0f, 0.0f}, {}, {500.0f, 25.0f, 0.0f}, 1.0f},
+        {{-1000.0f, 0.0f, 200.0f}, {}, {-500.0f, 0.0f, 100.0f}, 1.0f},
+        // The width first, then the depth of what is left.
+        {{1000.0f, 0.0f, 1600.0f}, {}, {250.0f, 0.0f, 400.0f}, 1.0f},
+        {{100.0f, 0.0f, -900.0f}, {100.0f, 0.0f, 100.0f}, {100.0f, 0.0f, -400.0f}, 1.0f},
+        // Straight beyond the centre's own coordinate: that coordinate alone goes to the border.
+        {{600.0f, 10.0f, 0.0f}, {600.0f, 0.0f, 50.0f}, {500.0f, 10.0f, 0.0f}, 1.0f},
+        {{0.0f, 0.0f, -450.0f}, {30.0f, 5.0f, -450.0f}, {0.0f, 0.0f, -400.0f}, 1.0f},
+        // The map's scale divides the area.
+        {{500.0f, 0.0f, 0.0f}, {}, {250.0f, 0.0f, 0.0f}, 2.0f},
+    };
+    for (const auto& row : rows)
+    {
+        PlayingArea scaled = area;
+        scaled.scaleDivisor = row.divisor;
+        const Vector3 clamped = ClampToPlayingArea(row.target, row.centre, scaled);
+        SCOPED_TRACE(testing::Message() << row.target.x << "," << row.target.z);
+        ExpectNear(clamped, row.clamped, 1e-3f);
+    }
 }
 } // namespace
