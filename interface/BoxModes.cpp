@@ -124,7 +124,8 @@ BoxMode::BoxMode(int32_t kind, int32_t boxKind, bool waitsForPress)
 BoxMode::~BoxMode()
 {
     // A box the mode's end did not query is taken back from the selector, which would otherwise
-    // keep a box that no longer exists.
+    // keep a box that no longer exists. The box itself goes with the mode, and with it the
+    // highlights it set.
     if (m_boxRegistered)
     {
         if (ObjSelector* selector = ModeInput::GetSelector())
@@ -145,10 +146,7 @@ bool BoxMode::FollowLeftButton()
     }
     if (m_dragState == 1)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        ModeInput::GetMouseViewport(x, y);
-        m_box.SetCorners({m_anchorX, m_anchorY, 0.0f}, {x, y, 0.0f});
+        m_box.Update(ModeInput::GetMousePixels());
         return false;
     }
     if (IsKeyStateUp(button))
@@ -170,8 +168,10 @@ bool BoxMode::FollowLeftButton()
 void BoxMode::StartBox()
 {
     m_dragState = 1;
-    ModeInput::GetMouseViewport(m_anchorX, m_anchorY);
-    m_box.SetCorners({m_anchorX, m_anchorY, 0.0f}, {m_anchorX, m_anchorY, 0.0f});
+    m_box.Start(m_boxKind);
+    const Vector3 corner = ModeInput::GetMousePixels();
+    m_box.SetCorners(corner, corner);
+    m_box.Show(true);
     if (ObjSelector* selector = ModeInput::GetSelector())
         m_boxRegistered = selector->SetDragBox(&m_box);
 }
@@ -182,9 +182,10 @@ void BoxMode::CollectBox(IndexedList<GameObject>& objects, float range)
     if (selector != nullptr && m_boxRegistered)
         selector->SelectBox(objects, range);
     m_boxRegistered = false;
+    m_box.Hide();
 }
 
-SelectBoxMode::SelectBoxMode() : BoxMode(kModeSelectBox, 0, false) {}
+SelectBoxMode::SelectBoxMode() : BoxMode(kModeSelectBox, DragBox::kSelection, false) {}
 
 void SelectBoxMode::HandleInput(float, PassBits* bits)
 {
@@ -221,7 +222,7 @@ SelectBoxMode::~SelectBoxMode()
     ModeInput::SetCursorCell(-1);
 }
 
-CameraBoxMode::CameraBoxMode() : BoxMode(kModeCameraBox, 2, false) {}
+CameraBoxMode::CameraBoxMode() : BoxMode(kModeCameraBox, DragBox::kCamera, false) {}
 
 void CameraBoxMode::HandleInput(float, PassBits* bits)
 {

@@ -79,9 +79,6 @@ private:
     float m_movedY = 0.0f;
     // 0 while the gesture is a click, 1 while a box is drawn.
     int32_t m_dragState = 0;
-    // The box's first corner in viewport coordinates.
-    float m_anchorX = 0.0f;
-    float m_anchorY = 0.0f;
     // Set while the selector holds the box, which must not outlive the mode.
     bool m_boxRegistered = false;
 };

@@ -27,10 +27,6 @@ constexpr int32_t kMissileCell = 6;
 constexpr int32_t kMoveCell = 7;
 constexpr int32_t kSpecialCell = 10;
 constexpr int32_t kEscortCell = 14;
-// The box kinds of the drag box: the attack box highlights what an attack would take, the order
-// box everything.
-constexpr int32_t kAttackBox = 1;
-constexpr int32_t kOrderBox = 3;
 // How far from the selection's centre the first point of a height move may lie.
 constexpr float kHeightMoveReach = 300.0f;
 
@@ -173,7 +169,7 @@ void BoxOrderMode::End()
 
 // AttackMode and AttackBoxMode.
 
-AttackMode::AttackMode() : AttackMode(kModeAttack, kAttackCell, kOrderBox, false) {}
+AttackMode::AttackMode() : AttackMode(kModeAttack, kAttackCell, DragBox::kOrder, false) {}
 
 AttackMode::AttackMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress)
     : BoxOrderMode(kind, cursorCell, boxKind, startedByPress)
@@ -196,11 +192,11 @@ void AttackMode::OrderBox(IndexedList<GameObject>& objects)
     AttackTargets(objects, &ShipSelection::AttackList);
 }
 
-AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, kAttackBox, true) {}
+AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, DragBox::kAttack, true) {}
 
 // MissileAttackMode.
 
-MissileAttackMode::MissileAttackMode() : BoxOrderMode(kModeMissileAttack, kMissileCell, kOrderBox, false) {}
+MissileAttackMode::MissileAttackMode() : BoxOrderMode(kModeMissileAttack, kMissileCell, DragBox::kOrder, false) {}
 
 MissileAttackMode::~MissileAttackMode()
 {
@@ -220,7 +216,7 @@ void MissileAttackMode::OrderBox(IndexedList<GameObject>& objects)
 
 // EscortMode.
 
-EscortMode::EscortMode() : BoxOrderMode(kModeEscort, kEscortCell, kOrderBox, false) {}
+EscortMode::EscortMode() : BoxOrderMode(kModeEscort, kEscortCell, DragBox::kOrder, false) {}
 
 EscortMode::~EscortMode()
 {
@@ -246,7 +242,7 @@ void EscortMode::OrderBox(IndexedList<GameObject>& objects)
 
 // SpecialTargetMode.
 
-SpecialTargetMode::SpecialTargetMode() : BoxOrderMode(kModeSpecialTarget, kSpecialCell, kAttackBox, false) {}
+SpecialTargetMode::SpecialTargetMode() : BoxOrderMode(kModeSpecialTarget, kSpecialCell, DragBox::kAttack, false) {}
 
 SpecialTargetMode::~SpecialTargetMode()
 {
