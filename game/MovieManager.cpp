@@ -345,7 +345,12 @@ void MovieManager::EndMovie()
     {
         // The console stays on top across the movie's end.
         const bool console = modes->PopIfTop(kModeConsole);
-        modes->PopIfTop(kModeMovie);
+        // A movie mode under another mode (a message box, a window) goes at the next dispatch.
+        if (!modes->PopIfTop(kModeMovie))
+        {
+            if (InterfaceMode* covered = modes->Find(kModeMovie))
+                covered->SetFinished();
+        }
         if (console)
             modes->Push(kModeConsole);
     }

@@ -1,7 +1,9 @@
 #include "interface/InterfaceModeStack.h"
 
+#include "interface/BattleMode.h"
 #include "interface/BoxModes.h"
 #include "interface/OrderModes.h"
+#include "interface/SceneModes.h"
 #include "interface/SystemModes.h"
 
 #include <algorithm>
@@ -17,11 +19,13 @@ template <class Mode> InterfaceModeStack::Creator Make()
 InterfaceModeStack::InterfaceModeStack() : m_creators(kModeKindCount + 1)
 {
     // The classes of the other kinds join with their Parts; until then those kinds make nothing.
+    m_creators[kModeBattle] = Make<BattleMode>();
     m_creators[kModeGui] = Make<GuiMode>();
     m_creators[kModeSystemKeys] = Make<SystemKeysMode>();
     m_creators[kModeInputLock] = Make<InputLockMode>();
     m_creators[kModeConsole] = Make<ConsoleMode>();
     m_creators[kModeMainMenu] = Make<MainMenuMode>();
+    m_creators[kModeCameraRotate] = Make<CameraRotateMode>();
     m_creators[kModeSelectBox] = Make<SelectBoxMode>();
     m_creators[kModeContextOrder] = Make<ContextOrderMode>();
     m_creators[kModeMoveHeightDrag] = Make<MoveHeightDragMode>();
@@ -32,6 +36,7 @@ InterfaceModeStack::InterfaceModeStack() : m_creators(kModeKindCount + 1)
     m_creators[kModeAttack] = Make<AttackMode>();
     m_creators[kModeMissileAttack] = Make<MissileAttackMode>();
     m_creators[kModeWindow] = Make<WindowMode>();
+    m_creators[kModeDirectLevel] = Make<DirectLevelMode>();
     m_creators[kModeModalWindow] = Make<ModalWindowMode>();
     m_creators[kModeGuiDrag] = Make<GuiDragMode>();
     m_creators[kModeEscort] = Make<EscortMode>();

@@ -62,5 +62,6 @@ void StateDirectLevel::OnProcessState(float tickStep)
 
 void StateDirectLevel::Leave()
 {
-    LevelStateSteps::LeaveBattleScreen(kModeDirectLevel);
+    // The mode pushed for a direct level carries the battle mode's kind.
+    LevelStateSteps::LeaveBattleScreen(kModeBattle);
 }

@@ -10,10 +10,11 @@ void StateStartup::OnProcessState(float)
     Game* game = Root::GetGame();
     if (!game)
         return;
-    // They lie at the bottom of the mode stack for the whole run.
+    // They lie at the bottom of the mode stack for the whole run; the battle mode comes and goes
+    // with the levels' states, so that no world input is read while no level runs.
     if (GameInterface* face = Root::GetGameInterface())
     {
-        for (const int32_t kind : {kModeBattle, kModeGui, kModeSystemKeys})
+        for (const int32_t kind : {kModeGui, kModeSystemKeys})
             face->GetModes().Push(kind);
     }
     const MainINI* ini = Root::Find<MainINI>();

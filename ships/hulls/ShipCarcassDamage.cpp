@@ -14,12 +14,14 @@
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include "forces/DiplomacyManager.h"
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
 #include "game/Root.h"
+#include "interface/BattleMode.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
@@ -55,7 +57,8 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
     const bool aboveHalf = GetHitPoints() > 0.5f * maxHitPoints;
     const bool aboveFifth = GetHitPoints() > 0.2f * maxHitPoints;
     SetHealthLabelTimer(3.0f);
-    // The invulnerability switch spares only the player's ships, which need the forces.
+    if (InvulnerabilitySwitch && DiplomacyManager::IsPlayerShip(this))
+        amount = 0.0f;
     if (ShipCarcass* shooter = ShooterShip(hit); shooter != nullptr && shooter->GetPilot() != nullptr)
     {
         ScriptParam call("UpgradeDamageToCriticalHit", 2, 2);

@@ -93,6 +93,11 @@ TEST_F(LevelStatesTest, TheStartUpGoesWhereMainIniSays)
         m_face->GetModes().Clear();
         ASSERT_EQ(States().SetState(kStateStartup), 1);
         States().Update(0.1f);
+        // The GUI and the system keys lie at the bottom; the battle mode waits for a level.
+        ASSERT_GE(m_face->GetModes().GetCount(), 2);
+        EXPECT_EQ(m_face->GetModes().GetAt(0)->GetKind(), kModeGui);
+        EXPECT_EQ(m_face->GetModes().GetAt(1)->GetKind(), kModeSystemKeys);
+        EXPECT_EQ(m_face->GetModes().Find(kModeBattle), nullptr);
         EXPECT_EQ(States().GetCurrentStateID(), c.next) << c.startGame << c.editEnv << c.editClouds;
         States().SetState(kStateNone);
     }
@@ -113,6 +118,19 @@ TEST_F(LevelStatesTest, TheEditorsHoldTheirModeWhileEntered)
         EXPECT_EQ(States().GetCurrentStateID(), c.kind) << "no way out of its own";
         States().SetState(kStateNone);
         EXPECT_EQ(m_face->GetModes().GetCount(), 0);
+    }
+}
+
+TEST_F(LevelStatesTest, TheLevelsStatesPushTheBattleModeAndTakeItAway)
+{
+    // The direct level's mode carries the battle mode's kind, and its state still takes it away.
+    for (const GameStateKind kind : {kStateMission, kStateDirectLevel, kStateDirectLevel})
+    {
+        ASSERT_EQ(States().SetState(kind), 1);
+        EXPECT_EQ(m_face->GetModes().GetCount(), 1) << kind;
+        EXPECT_EQ(m_face->GetModes().GetTopKind(), kModeBattle) << kind;
+        States().SetState(kStateNone);
+        EXPECT_EQ(m_face->GetModes().GetCount(), 0) << kind;
     }
 }
 

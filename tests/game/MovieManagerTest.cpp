@@ -192,6 +192,20 @@ TEST_F(MovieManagerTest, AStoppedMovieRunsItsEscapeScriptAndTheConsoleStaysOnTop
     EXPECT_EQ(m_face->GetModes().GetTopKind(), kModeConsole);
 }
 
+TEST_F(MovieManagerTest, AMovieThatEndsUnderAMessageBoxStillLosesItsMode)
+{
+    InterfaceModeStack& modes = m_face->GetModes();
+    modes.SetCreator(kModeModalWindow, [] { return std::make_unique<KindMode>(kModeModalWindow); });
+    Movie& movie = AddMovie();
+    ASSERT_EQ(m_movies->PlayMovie(movie.m_id), 1);
+    ASSERT_TRUE(modes.Push(kModeModalWindow));
+    ASSERT_GT(RunToEnd(), 0);
+    // The box stays; the movie's mode under it goes with the next dispatch.
+    modes.HandleInput(0.1f);
+    EXPECT_EQ(modes.GetCount(), 1);
+    EXPECT_EQ(modes.GetTopKind(), kModeModalWindow);
+}
+
 TEST_F(MovieManagerTest, MenuMoviesKeepTheirCameraWithoutBarsModeOrFade)
 {
     m_movies->SetMode(MovieManager::kMenuMovies);

@@ -12,15 +12,21 @@
 // The box modes' drag box: DragBox::Update with all 500 ships inside a camera box (the rectangle
 // query, the highlights switched and kept), beside the same projections, rectangle test and list
 // comparison over flat arrays. Goal: within 1 ms of one core per update.
+//
+// The altitude markers of 500 fighters per frame (the query around the selection's centre, the
+// floating modules' walk and four lines each), beside a baseline that writes the same lines from
+// flat arrays of positions. Goal: within 1 ms of one core.
 
 #include "core/VFS.h"
 #include "engine/Camera.h"
+#include "engine/Engine3D.h"
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/RootScene.h"
 #include "game/GameSession.h"
 #include "game/Game.h"
 #include "interface/DragBox.h"
+#include "interface/BattleMode.h"
 #include "interface/GameInterface.h"
 #include "interface/ObjSelector.h"
 #include "interface/battle/CarcassOverlays.h"
@@ -217,6 +223,59 @@ double MeasureBoxBaseline(int count, Camera& camera, float width, float height)
     }
     return Median(times);
 }
+// One frame's altitude markers of the fleet, and the same lines written from flat arrays.
+struct MarkerTimes
+{
+    double markers;
+    double baseline;
+};
+MarkerTimes MeasureAltitudeMarkers(int count)
+{
+    std::vector<ShipCarcass*> ships = PlaceFleet(count);
+    Engine3D& engine = *Root::Find<Engine3D>();
+    GameInterface& face = *Root::GetGameInterface();
+    const Game& game = *Root::GetGame();
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        DrawAltitudeMarkers(face, game);
+        times.push_back(ThreadCpuMillis() - start);
+        engine.DrawLineBatch();
+    }
+    const double markers = Median(times);
+
+    std::vector<Vector3> positions;
+    for (ShipCarcass* ship : ships)
+    {
+        positions.push_back(ship->GetPosition());
+        ship->Kill();
+    }
+    EmptyGameTrash();
+    constexpr uint32_t kColor = 0xFF1FA57Eu;
+    const Vector3 corners[3] = {{0.5f, 0.0f, 0.0f}, {-0.25f, 0.0f, 0.4330127f}, {-0.25f, 0.0f, -0.4330127f}};
+    std::vector<LineVertex> lines(positions.size() * 8);
+    times.clear();
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const double start = ThreadCpuMillis();
+        size_t at = 0;
+        for (const Vector3& position : positions)
+        {
+            const Vector3 foot(position.x, 0.0f, position.z);
+            lines[at++] = {position, kColor};
+            lines[at++] = {foot, kColor};
+            for (int k = 0; k < 3; ++k)
+            {
+                lines[at++] = {foot + corners[k], kColor};
+                lines[at++] = {foot + corners[(k + 1) % 3], kColor};
+            }
+        }
+        g_sink = g_sink + lines[at - 1].position.x;
+        times.push_back(ThreadCpuMillis() - start);
+    }
+    return {markers, Median(times)};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -271,6 +330,10 @@ int main(int argc, char** argv)
     std::printf("  drag box, N = 500  %7.3f ms per update   baseline %7.3f ms  (%.1f x)\n", boxMillis, boxBaseline,
                 boxMillis / boxBaseline);
     PrintGoal("drag box update over 500 ships", boxMillis, 1.0, " ms");
+    const MarkerTimes markers = MeasureAltitudeMarkers(500);
+    std::printf("  altitude markers, N = 500  %7.3f ms per frame   baseline %7.3f ms  (%.1f x)\n", markers.markers,
+                markers.baseline, markers.markers / markers.baseline);
+    PrintGoal("altitude markers of 500 ships per frame", markers.markers, 1.0, " ms");
     game.ReleaseLevel();
     delete scene;
     Root::Find<Engine3D>()->Release(true);

@@ -82,7 +82,7 @@ private:
 
 // The signs beside the cursor, by distance from a cell's centre (dx, dy) and the sign's radius r.
 using Sign = bool (*)(float dx, float dy, float r);
-constexpr std::array<Sign, 8> kSigns = {
+constexpr std::array<Sign, 10> kSigns = {
     [](float dx, float dy, float r)
     {
         return (std::fabs(dx) < r / 3 + 1 && std::fabs(dy) < r) ||
@@ -101,7 +101,21 @@ constexpr std::array<Sign, 8> kSigns = {
     [](float dx, float dy, float r)
     { return dy < r && dy > -r && std::fabs(dx) < (dy + r) / 2 + 1; },                          // triangle
     [](float dx, float dy, float r) { return std::fabs(dx) < r && std::fabs(dy) < r / 3 + 1; }, // bar
+    [](float dx, float dy, float r)
+    {
+        const float height = std::fabs(dy);
+        return height < r && (std::fabs(dx) < 1.5f || (height > r - 4 && std::fabs(dx) < r - height + 1.5f));
+    }, // up and down arrow
+    [](float dx, float dy, float r)
+    {
+        const float d = std::hypot(dx, dy);
+        return (d < r && d > r - 2.5f) || d < r / 3;
+    }, // ring round a dot
 };
+
+// The sign of each cell. The cells the modes show have shapes of their own: 1 selection, 3 camera
+// box, 4 attack, 6 missiles, 7 move, 9 height, 10 special action, 14 escort.
+constexpr std::array<size_t, 16> kCellSigns = {0, 1, 2, 3, 4, 5, 6, 7, 0, 8, 2, 1, 4, 5, 9, 7};
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,10 +135,9 @@ int main(int argc, char** argv)
     Sheet additions(64);
     for (uint32_t cell = 0; cell < 16; ++cell)
     {
-        const Sign sign = kSigns[cell % kSigns.size()];
-        const float radius = cell < kSigns.size() ? 7.0f : 5.0f;
+        const Sign sign = kSigns[kCellSigns[cell]];
         additions.DrawCell((cell % 4) * 16, (cell / 4) * 16, 16,
-                           [&](float x, float y) { return sign(x - 8.0f, y - 8.0f, radius); });
+                           [&](float x, float y) { return sign(x - 8.0f, y - 8.0f, 7.0f); });
     }
 
     // The up arrow, turned for the others: (x, y) of a turned pixel is looked up in the up arrow.
