@@ -196,6 +196,19 @@ TEST_F(MouseControlTest, APositionSetFromOutsideMovesTheCursorAtOnce)
     EXPECT_FALSE(m_control->HasMovedMoreThan(5.0f));
 }
 
+TEST_F(MouseControlTest, APinnedCursorMovesTheDrawingOnlyUntilTheNextUpdate)
+{
+    m_control->SetCursorPosition(120.0f, 80.0f);
+    MouseCursor& cursor = *m_control->GetCursor();
+    cursor.SetAddition(7);
+    cursor.SetPosition(40.0f, 30.0f);
+    EXPECT_FLOAT_EQ(QuadPosition(cursor.GetSprite(), 0).x, 40.0f);
+    EXPECT_FLOAT_EQ(QuadPosition(cursor.GetAdditions(), 7).y, 39.0f) << "the addition goes along";
+    EXPECT_FLOAT_EQ(m_input->GetMouseState().x, 120.0f) << "the game's cursor stays";
+    Tick();
+    EXPECT_FLOAT_EQ(QuadPosition(cursor.GetSprite(), 0).x, 120.0f) << "the next update draws it where it is";
+}
+
 TEST(MouseCursorTest, OverlaysReplaceOrAccompanyTheSprite)
 {
     MouseCursor cursor;

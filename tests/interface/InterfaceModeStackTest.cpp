@@ -81,8 +81,8 @@ TEST_F(ModeStackTest, KindsOutsideTheTableOrNotBuiltAreRefused)
         EXPECT_FALSE(m_stack.Push(kind)) << kind;
         EXPECT_EQ(m_stack.CreateMode(kind), nullptr) << kind;
     }
-    // The battle and editor classes join with their Parts.
-    for (const int32_t kind : {kModeBattle, kModeMovie, kModeCloudEditor})
+    // The editor classes join with their Parts.
+    for (const int32_t kind : {kModeEnvironmentEditor, kModeCloudEditor})
         EXPECT_FALSE(plain.Push(kind)) << kind;
     EXPECT_EQ(plain.GetCount(), 0);
     EXPECT_EQ(Kinds(m_stack), "1");
