@@ -43,8 +43,6 @@ void ToggleInvulnerabilitySwitch()
 
 namespace
 {
-using namespace Platform;
-using namespace ModeInput;
 
 constexpr uint32_t kAltitudeMarkerColor = 0xFF1FA57Eu;
 constexpr float kAltitudeMarkerRadius = 0.5f;
@@ -87,8 +85,8 @@ void FireTestShot(const Game& game)
     constexpr float kRange = 500.0f;
     ModulePoint point;
     point.Set(nullptr, camera->GetWorldPosition(), camera->GetWorldRotation());
-    shots->CreateProjectile(point, camera->GetWorldRotation().GetAxisZ(), kDamageKind, kDamage, kBigGunShot, 0,
-                            kSpeed, kRange, UniqID());
+    shots->CreateProjectile(point, camera->GetWorldRotation().GetAxisZ(), kDamageKind, kDamage, kBigGunShot,
+                            0, kSpeed, kRange, UniqID());
 }
 
 void OpenBattleWindow(GameInterface& face, int32_t kind)
@@ -112,13 +110,13 @@ const std::array<Vector3, 3>& FootCorners()
         for (size_t k = 0; k < made.size(); ++k)
         {
             const float angle = static_cast<float>(k) * kThirdTurn;
-            made[k] = Vector3(kAltitudeMarkerRadius * std::cos(angle), 0.0f, kAltitudeMarkerRadius * std::sin(angle));
+            made[k] = Vector3(kAltitudeMarkerRadius * std::cos(angle), 0.0f,
+                              kAltitudeMarkerRadius * std::sin(angle));
         }
         return made;
     }();
     return corners;
 }
-
 
 } // namespace
 
@@ -184,14 +182,14 @@ void BattleMode::HandleInput(float realStep, PassBits* bits)
     if (input == nullptr)
         return;
     if (*bits & kPassGUI)
-        GuiPass();
+        ModeInput::GuiPass();
     // The battle screen's message history, which blocks the world's input while open, comes with
     // that screen; until then the world's part runs whenever its bit is free.
     if ((*bits & kPassGame) && !HandleWorld(realStep, *input, bits))
         return;
     if (*bits & kPassGUI)
     {
-        EnableGroups(kKeyGroupGUI);
+        ModeInput::EnableGroups(kKeyGroupGUI);
         if (TestAndClearAction(String("Quit")))
             AskLeaveLevel();
         if (TestAndClearAction(String("InGameMenu")))
@@ -216,7 +214,7 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     InterfaceModeStack& modes = *GetStack();
     ShipSelection& selection = face->GetSelection();
     HoverTracker& hover = face->GetHover();
-    EnableGroups(kKeyGroupGame);
+    ModeInput::EnableGroups(kKeyGroupGame);
 
     if (const GUIApplication* gui = Root::GetGUIApplication();
         gui != nullptr && gui->IsDragging() && modes.GetTopKind() != kModeGuiDrag)
@@ -233,28 +231,29 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     {
         face->ZoomCamera(wheel);
     }
-    else if (ButtonDown(input, kLeftButton) && ButtonDown(input, kRightButton))
+    else if (ModeInput::ButtonDown(input, ModeInput::kLeftButton) &&
+             ModeInput::ButtonDown(input, ModeInput::kRightButton))
     {
         face->ZoomCamera(Sign(-mouse.dy) * kButtonDragZoom);
-        input.ClearMouseButton(kLeftButton);
-        input.ClearMouseButton(kRightButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
 
-    m_markers = KeyDown(input, DIK_CAPITAL) ? 1 : 0;
-    const bool alt = AltDown(input);
-    const bool ctrl = CtrlDown(input);
-    const bool shift = ShiftDown(input);
+    m_markers = ModeInput::KeyDown(input, Platform::DIK_CAPITAL) ? 1 : 0;
+    const bool alt = ModeInput::AltDown(input);
+    const bool ctrl = ModeInput::CtrlDown(input);
+    const bool shift = ModeInput::ShiftDown(input);
     HighlightUnderAlt(*face, alt);
     if (ctrl && !selection.IsEmpty())
         hover.SetWantedCursor(HoverTracker::kAttackCursor);
-    if (ctrl && input.GetKeyState(DIK_A) == kKeyWentDown)
+    if (ctrl && input.GetKeyState(Platform::DIK_A) == kKeyWentDown)
         face->SelectAllFlights();
     if (shift)
         hover.SetWantedCursor(kShiftCursor);
-    if (alt && ButtonDown(input, kLeftButton))
+    if (alt && ModeInput::ButtonDown(input, ModeInput::kLeftButton))
     {
         modes.Push(kModeCameraBox);
-        input.ClearMouseButton(kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
     // The strategic map comes with its issue; its key is taken so that it does not wait.
     TestAndClearAction(String("ToggleMinimap"));
@@ -269,22 +268,22 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
         selection.StopFlights(1);
         TestAndClearAction(String("MoveCameraUp"));
     }
-    if (ctrl && ButtonDown(input, kLeftButton) && !selection.IsEmpty())
+    if (ctrl && ModeInput::ButtonDown(input, ModeInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeAttackBox);
-        input.ClearMouseButton(kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
-    if (!shift && ButtonDown(input, kRightButton) && MovedMoreThanDrag())
+    if (!shift && ModeInput::ButtonDown(input, ModeInput::kRightButton) && MovedMoreThanDrag())
     {
         modes.Push(kModeCameraRotate);
-        input.ClearMouseButton(kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
-    if (ButtonDown(input, kLeftButton))
+    if (ModeInput::ButtonDown(input, ModeInput::kLeftButton))
     {
         modes.Push(kModeSelectBox);
-        input.ClearMouseButton(kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
-    if (input.GetDoubleClick(kLeftButton))
+    if (input.GetDoubleClick(ModeInput::kLeftButton))
     {
         if (BaseCarcass* object = PickUnderCursor())
         {
@@ -295,18 +294,20 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
             if (profile != nullptr && !profile->GetSaveSelectionCameraType())
                 face->FocusCameraOn(object, true);
         }
-        input.ClearMouseButton(kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
     hover.Update(realStep);
-    if (ButtonReleased(input, kRightButton) && !ButtonReleased(input, kLeftButton) && !selection.IsEmpty())
+    if (ModeInput::ButtonReleased(input, ModeInput::kRightButton) &&
+        !ModeInput::ButtonReleased(input, ModeInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeContextOrder);
-        input.ClearMouseButton(kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
-    if (shift && ButtonDown(input, kRightButton) && MovedMoreThanDrag() && !selection.IsEmpty())
+    if (shift && ModeInput::ButtonDown(input, ModeInput::kRightButton) && MovedMoreThanDrag() &&
+        !selection.IsEmpty())
     {
         modes.Push(kModeMoveHeightDrag);
-        input.ClearMouseButton(kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
     HandleKeys(input, *face);
     face->GetCameraModes().Update();
@@ -355,13 +356,13 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     CameraModeController& cameras = face.GetCameraModes();
     ShipSelection& selection = face.GetSelection();
     InterfaceModeStack& modes = *GetStack();
-    const bool ctrl = CtrlDown(input);
-    const bool shift = ShiftDown(input);
+    const bool ctrl = ModeInput::CtrlDown(input);
+    const bool shift = ModeInput::ShiftDown(input);
     const bool cheats = game->m_cheats != 0;
 
-    if (cheats && KeyReleased(input, DIK_T))
+    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_T))
         FireTestShot(*game);
-    if (cheats && KeyReleased(input, DIK_Y))
+    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_Y))
     {
         if (auto* target = dynamic_cast<BaseCarcass*>(cameras.GetFirstTarget()))
             target->Destroy();
@@ -397,15 +398,15 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
         float* speed;
         float value;
     } arrows[] = {
-        {DIK_LEFT, &horizontal, -kArrowKeySpeed},
-        {DIK_UP, &vertical, -kArrowKeySpeed},
-        {DIK_RIGHT, &horizontal, kArrowKeySpeed},
-        {DIK_DOWN, &vertical, kArrowKeySpeed},
+        {Platform::DIK_LEFT, &horizontal, -kArrowKeySpeed},
+        {Platform::DIK_UP, &vertical, -kArrowKeySpeed},
+        {Platform::DIK_RIGHT, &horizontal, kArrowKeySpeed},
+        {Platform::DIK_DOWN, &vertical, kArrowKeySpeed},
     };
     bool arrowDown = false;
     for (const auto& arrow : arrows)
     {
-        if (!KeyDown(input, arrow.code))
+        if (!ModeInput::KeyDown(input, arrow.code))
             continue;
         *arrow.speed = arrow.value;
         input.ClearKey(arrow.code);
@@ -416,56 +417,59 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
 
     if (TestAndClearAction(String("ShowHelp")))
         OpenBattleWindow(face, GW_HELPSCREEN);
-    if (KeyDown(input, DIK_A) && !ctrl)
+    if (ModeInput::KeyDown(input, Platform::DIK_A) && !ctrl)
         modes.PopToOrPush(kModeAttack);
-    if (KeyDown(input, DIK_D))
+    if (ModeInput::KeyDown(input, Platform::DIK_D))
     {
         GamePlayer* player = BattlePlayer();
         selection.ComeToHangar(player != nullptr ? player->GetMothership() : nullptr);
     }
-    if (KeyDown(input, DIK_R))
+    if (ModeInput::KeyDown(input, Platform::DIK_R))
         modes.PopToOrPush(kModeMissileAttack);
-    if (KeyDown(input, DIK_E))
+    if (ModeInput::KeyDown(input, Platform::DIK_E))
         modes.PopToOrPush(kModeEscort);
-    if (KeyDown(input, DIK_Z) && !ctrl)
+    if (ModeInput::KeyDown(input, Platform::DIK_Z) && !ctrl)
     {
         if (GamePlayer* player = BattlePlayer())
             player->RecallAllShips();
     }
-    if (KeyReleased(input, DIK_B) && game->m_tutorial == 0)
+    if (ModeInput::KeyReleased(input, Platform::DIK_B) && game->m_tutorial == 0)
         OpenBattleWindow(face, GW_BASEWINDOW2);
-    if (KeyDown(input, DIK_M))
+    if (ModeInput::KeyDown(input, Platform::DIK_M))
         modes.PopToOrPush(kModeMove);
-    if (KeyDown(input, DIK_C))
+    if (ModeInput::KeyDown(input, Platform::DIK_C))
         selection.StopFlights(0);
     // "X", "," and "." act on the battle screen's pilot panel and flight bar, which come with
     // that screen.
     const int32_t speed = game->GetTimeSpeed();
-    if (KeyReleased(input, DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
+    if (ModeInput::KeyReleased(input, Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed - 1);
-    if (KeyReleased(input, DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
+    if (ModeInput::KeyReleased(input, Platform::DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed + 1);
     if (CameraManager* cameraManager = Root::Find<CameraManager>())
     {
-        if (KeyDown(input, DIK_NUMPADMINUS) || KeyDown(input, DIK_MINUS))
+        if (ModeInput::KeyDown(input, Platform::DIK_NUMPADMINUS) ||
+            ModeInput::KeyDown(input, Platform::DIK_MINUS))
             cameraManager->SetZoomInput(kKeyZoomStep);
-        if (KeyDown(input, DIK_NUMPADPLUS) || KeyDown(input, DIK_EQUALS))
+        if (ModeInput::KeyDown(input, Platform::DIK_NUMPADPLUS) ||
+            ModeInput::KeyDown(input, Platform::DIK_EQUALS))
             cameraManager->SetZoomInput(-kKeyZoomStep);
     }
     // With Ctrl only the launch is asked; otherwise the digits and the grave accent pick flights
     // by number through the battle screen's pilot panel, which comes with that screen.
-    if (ctrl && KeyReleased(input, DIK_Z))
+    if (ctrl && ModeInput::KeyReleased(input, Platform::DIK_Z))
     {
         if (GamePlayer* player = BattlePlayer())
             player->LaunchAllShips();
     }
     const MainINI* ini = Root::Find<MainINI>();
-    if (shift && KeyReleased(input, DIK_GRAVE) && ini != nullptr && ini->m_debugMode != 0)
+    if (shift && ModeInput::KeyReleased(input, Platform::DIK_GRAVE) && ini != nullptr &&
+        ini->m_debugMode != 0)
     {
         if (GUIApplication* gui = Root::GetGUIApplication())
             gui->ToggleConsole(false);
     }
-    if (cheats && KeyReleased(input, DIK_I))
+    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_I))
         ToggleInvulnerabilitySwitch();
 }
 

@@ -15,10 +15,12 @@ namespace
 {
 TEST(BattleModeCursorCells, EachModesCellHasAShapeOfItsOwn)
 {
-    const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     std::ifstream file(build / "DATA" / "TEXTURE" / "CURSOR" / "cur_addition.dds", std::ios::binary);
     ASSERT_TRUE(file);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                           std::istreambuf_iterator<char>()};
     // A 64 x 64 sheet of 4 x 4 cells, two bytes a pixel (A4R4G4B4) after the file's header.
     constexpr size_t kHeader = 128;
     constexpr int kSide = 64;

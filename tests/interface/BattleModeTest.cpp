@@ -14,8 +14,8 @@
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
-#include "forces/WellKnownNames.h"
 #include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "gui/GUIApplication.h"
 #include "interface/BattleMode.h"
@@ -37,9 +37,9 @@ using namespace InputEvents;
 namespace
 {
 // The kinds the battle mode starts, recorded in place of their classes.
-constexpr int32_t kStartedKinds[] = {kModeCameraRotate, kModeSelectBox,   kModeContextOrder, kModeMoveHeightDrag,
-                                     kModeMove,         kModeCameraBox,   kModeAttackBox,    kModeAttack,
-                                     kModeMissileAttack, kModeEscort,     kModeGuiDrag};
+constexpr int32_t kStartedKinds[] = {
+    kModeCameraRotate, kModeSelectBox, kModeContextOrder,  kModeMoveHeightDrag, kModeMove,   kModeCameraBox,
+    kModeAttackBox,    kModeAttack,    kModeMissileAttack, kModeEscort,         kModeGuiDrag};
 
 class BattleModeTest : public ShipWorldFixture
 {
@@ -53,7 +53,8 @@ protected:
         ASSERT_EQ(TheGame().InitGame(), 1);
         CameraManager& cameras = *Root::GetCameraManager();
         cameras.SetCamera(m_world->GetCamera());
-        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity), 0.0f);
+        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity),
+                                 0.0f);
         cameras.Update(0.0f);
         m_world->GetCamera()->UpdateView(1.0f);
         TheGame().GetActiveSelector()->SetCamera(m_world->GetCamera());
@@ -94,7 +95,8 @@ protected:
     // A player's fighter in a flight of its own, behind the camera unless placed.
     ShipCarcass* OwnFighter(const Vector3& place = {0.0f, 0.0f, -200.0f})
     {
-        auto* ship = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
+        auto* ship =
+            static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
         EXPECT_NE(ship, nullptr);
         ship->SetPosition(place, true);
         ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));
@@ -118,8 +120,8 @@ protected:
             Key(key, down);
     }
     // The mouse of the coming tick: place, movement, buttons and wheel.
-    void Mouse(float x, float y, int32_t left = kKeyUp, int32_t right = kKeyUp, float dx = 0.0f, float dy = 0.0f,
-               float wheel = 0.0f)
+    void Mouse(float x, float y, int32_t left = kKeyUp, int32_t right = kKeyUp, float dx = 0.0f,
+               float dy = 0.0f, float wheel = 0.0f)
     {
         MouseState& mouse = m_input->GetMouseState();
         mouse.x = mouse.rawX = x;
@@ -178,18 +180,44 @@ TEST_F(BattleModeTest, ButtonsAndModifiersStartTheirModes)
     constexpr int32_t kUp = kKeyWentUp;
     const Case cases[] = {
         {"left press", {}, false, kDown, kKeyUp, 0.0f, 0.0f, kModeSelectBox},
-        {"Alt + left: the camera box, not the selection box", {SDL_SCANCODE_LALT}, true, kDown, kKeyUp, 0.0f, 0.0f,
+        {"Alt + left: the camera box, not the selection box",
+         {SDL_SCANCODE_LALT},
+         true,
+         kDown,
+         kKeyUp,
+         0.0f,
+         0.0f,
          kModeCameraBox},
-        {"Ctrl + left with a selection", {SDL_SCANCODE_RCTRL}, true, kDown, kKeyUp, 0.0f, 0.0f, kModeAttackBox},
+        {"Ctrl + left with a selection",
+         {SDL_SCANCODE_RCTRL},
+         true,
+         kDown,
+         kKeyUp,
+         0.0f,
+         0.0f,
+         kModeAttackBox},
         {"Ctrl + left without one", {SDL_SCANCODE_LCTRL}, false, kDown, kKeyUp, 0.0f, 0.0f, kModeSelectBox},
         {"right drag of 3 px", {}, false, kKeyUp, kHeld, 3.0f, 0.0f, kModeCameraRotate},
         {"right drag of exactly 2 px", {}, true, kKeyUp, kHeld, 2.0f, 0.0f, kModeBattle},
         {"right click with a selection", {}, true, kKeyUp, kUp, 0.0f, 0.0f, kModeContextOrder},
         {"right click without one", {}, false, kKeyUp, kUp, 0.0f, 0.0f, kModeBattle},
         {"both buttons released together", {}, true, kUp, kUp, 0.0f, 0.0f, kModeBattle},
-        {"Shift + right drag with a selection", {SDL_SCANCODE_LSHIFT}, true, kKeyUp, kHeld, 3.0f, 0.0f,
+        {"Shift + right drag with a selection",
+         {SDL_SCANCODE_LSHIFT},
+         true,
+         kKeyUp,
+         kHeld,
+         3.0f,
+         0.0f,
          kModeMoveHeightDrag},
-        {"Shift + right drag without one", {SDL_SCANCODE_RSHIFT}, false, kKeyUp, kHeld, 3.0f, 0.0f, kModeBattle},
+        {"Shift + right drag without one",
+         {SDL_SCANCODE_RSHIFT},
+         false,
+         kKeyUp,
+         kHeld,
+         3.0f,
+         0.0f,
+         kModeBattle},
         {"both buttons zoom and are taken", {}, false, kHeld, kHeld, 0.0f, 0.0f, kModeBattle},
         {"the wheel zooms; both buttons stay", {}, false, kHeld, kHeld, 0.0f, 120.0f, kModeSelectBox},
     };
@@ -252,8 +280,10 @@ TEST_F(BattleModeTest, TheKeysOfTheTable)
         int32_t before;
         SDL_Scancode key;
         int32_t after;
-    } speeds[] = {{1, SDL_SCANCODE_LEFTBRACKET, 0},  {0, SDL_SCANCODE_LEFTBRACKET, 0},
-                  {2, SDL_SCANCODE_RIGHTBRACKET, 3}, {3, SDL_SCANCODE_RIGHTBRACKET, 3},
+    } speeds[] = {{1, SDL_SCANCODE_LEFTBRACKET, 0},
+                  {0, SDL_SCANCODE_LEFTBRACKET, 0},
+                  {2, SDL_SCANCODE_RIGHTBRACKET, 3},
+                  {3, SDL_SCANCODE_RIGHTBRACKET, 3},
                   {0, SDL_SCANCODE_RIGHTBRACKET, 1}};
     for (const auto& speed : speeds)
     {
@@ -272,8 +302,9 @@ TEST_F(BattleModeTest, TheKeysOfTheTable)
     {
         SDL_Scancode key;
         int32_t mode;
-    } cameras[] = {{SDL_SCANCODE_F3, kCameraChase}, {SDL_SCANCODE_F4, kCameraView},  {SDL_SCANCODE_G, kCameraFollow},
-                   {SDL_SCANCODE_F1, kCameraFree},  {SDL_SCANCODE_F, kCameraFollow}, {SDL_SCANCODE_F2, kCameraFollow}};
+    } cameras[] = {{SDL_SCANCODE_F3, kCameraChase}, {SDL_SCANCODE_F4, kCameraView},
+                   {SDL_SCANCODE_G, kCameraFollow}, {SDL_SCANCODE_F1, kCameraFree},
+                   {SDL_SCANCODE_F, kCameraFollow}, {SDL_SCANCODE_F2, kCameraFollow}};
     for (const auto& camera : cameras)
     {
         Tap(camera.key);
@@ -377,8 +408,9 @@ TEST_F(BattleModeTest, CapsLockDrawsAltitudeMarkersToTheSelectionsHeight)
     {
         EXPECT_EQ(batch[i].color, 0xFF1FA57Eu);
         EXPECT_EQ(batch[i + 1].color, 0xFF1FA57Eu);
-        const bool stalk = std::any_of(tops.begin(), tops.end(), [&](const Vector3& top)
-                                       { return (batch[i].position - top).Length() < 1e-3f; });
+        const bool stalk =
+            std::any_of(tops.begin(), tops.end(),
+                        [&](const Vector3& top) { return (batch[i].position - top).Length() < 1e-3f; });
         if (stalk)
         {
             ++stalks;
@@ -436,12 +468,15 @@ TEST_F(BattleModeTest, TheDemoBindingsLeaveTheBattleKeysFree)
 {
     const KeyMapTable& keys = *Root::GetKeyMapTable();
     using namespace Platform;
-    for (const int32_t code : {DIK_T, DIK_Y, DIK_A, DIK_D, DIK_R, DIK_E, DIK_Z, DIK_B, DIK_M, DIK_C, DIK_X, DIK_COMMA,
-                               DIK_PERIOD, DIK_LBRACKET, DIK_RBRACKET, DIK_MINUS, DIK_EQUALS, DIK_NUMPADMINUS,
-                               DIK_NUMPADPLUS, DIK_1, DIK_5, DIK_9, DIK_GRAVE, DIK_I, DIK_L, DIK_LEFT, DIK_UP,
-                               DIK_RIGHT, DIK_DOWN})
+    for (const int32_t code :
+         {DIK_T,          DIK_Y,        DIK_A,        DIK_D,     DIK_R,      DIK_E,
+          DIK_Z,          DIK_B,        DIK_M,        DIK_C,     DIK_X,      DIK_COMMA,
+          DIK_PERIOD,     DIK_LBRACKET, DIK_RBRACKET, DIK_MINUS, DIK_EQUALS, DIK_NUMPADMINUS,
+          DIK_NUMPADPLUS, DIK_1,        DIK_5,        DIK_9,     DIK_GRAVE,  DIK_I,
+          DIK_L,          DIK_LEFT,     DIK_UP,       DIK_RIGHT, DIK_DOWN})
         EXPECT_EQ(keys.GetBinding(code)->command, "") << code;
-    EXPECT_EQ(keys.GetBinding(DIK_ESCAPE)->command, "ui_exec_action ClearSelection; ui_exec_action InGameMenu");
+    EXPECT_EQ(keys.GetBinding(DIK_ESCAPE)->command,
+              "ui_exec_action ClearSelection; ui_exec_action InGameMenu");
     EXPECT_EQ(keys.GetBinding(DIK_F10)->command, "ui_exec_action Quit");
 }
 } // namespace
