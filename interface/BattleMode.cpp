@@ -21,8 +21,8 @@
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "gui/GUIApplication.h"
+#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
-#include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "ships/ModulePoint.h"
@@ -182,14 +182,14 @@ void BattleMode::HandleInput(float realStep, PassBits* bits)
     if (input == nullptr)
         return;
     if (*bits & kPassGUI)
-        ModeInput::GuiPass();
+        BattleInput::GuiPass();
     // The battle screen's message history, which blocks the world's input while open, comes with
     // that screen; until then the world's part runs whenever its bit is free.
     if ((*bits & kPassGame) && !HandleWorld(realStep, *input, bits))
         return;
     if (*bits & kPassGUI)
     {
-        ModeInput::EnableGroups(kKeyGroupGUI);
+        BattleInput::EnableGroups(kKeyGroupGUI);
         if (TestAndClearAction(String("Quit")))
             AskLeaveLevel();
         if (TestAndClearAction(String("InGameMenu")))
@@ -214,7 +214,7 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     InterfaceModeStack& modes = *GetStack();
     ShipSelection& selection = face->GetSelection();
     HoverTracker& hover = face->GetHover();
-    ModeInput::EnableGroups(kKeyGroupGame);
+    BattleInput::EnableGroups(kKeyGroupGame);
 
     if (const GUIApplication* gui = Root::GetGUIApplication();
         gui != nullptr && gui->IsDragging() && modes.GetTopKind() != kModeGuiDrag)
@@ -231,18 +231,18 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     {
         face->ZoomCamera(wheel);
     }
-    else if (ModeInput::ButtonDown(input, ModeInput::kLeftButton) &&
-             ModeInput::ButtonDown(input, ModeInput::kRightButton))
+    else if (BattleInput::ButtonDown(input, BattleInput::kLeftButton) &&
+             BattleInput::ButtonDown(input, BattleInput::kRightButton))
     {
         face->ZoomCamera(Sign(-mouse.dy) * kButtonDragZoom);
-        input.ClearMouseButton(ModeInput::kLeftButton);
-        input.ClearMouseButton(ModeInput::kRightButton);
+        input.ClearMouseButton(BattleInput::kLeftButton);
+        input.ClearMouseButton(BattleInput::kRightButton);
     }
 
-    m_markers = ModeInput::KeyDown(input, Platform::DIK_CAPITAL) ? 1 : 0;
-    const bool alt = ModeInput::AltDown(input);
-    const bool ctrl = ModeInput::CtrlDown(input);
-    const bool shift = ModeInput::ShiftDown(input);
+    m_markers = BattleInput::KeyDown(input, Platform::DIK_CAPITAL) ? 1 : 0;
+    const bool alt = BattleInput::AltDown(input);
+    const bool ctrl = BattleInput::CtrlDown(input);
+    const bool shift = BattleInput::ShiftDown(input);
     HighlightUnderAlt(*face, alt);
     if (ctrl && !selection.IsEmpty())
         hover.SetWantedCursor(HoverTracker::kAttackCursor);
@@ -250,10 +250,10 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
         face->SelectAllFlights();
     if (shift)
         hover.SetWantedCursor(kShiftCursor);
-    if (alt && ModeInput::ButtonDown(input, ModeInput::kLeftButton))
+    if (alt && BattleInput::ButtonDown(input, BattleInput::kLeftButton))
     {
         modes.Push(kModeCameraBox);
-        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(BattleInput::kLeftButton);
     }
     // The strategic map comes with its issue; its key is taken so that it does not wait.
     TestAndClearAction(String("ToggleMinimap"));
@@ -268,22 +268,22 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
         selection.StopFlights(1);
         TestAndClearAction(String("MoveCameraUp"));
     }
-    if (ctrl && ModeInput::ButtonDown(input, ModeInput::kLeftButton) && !selection.IsEmpty())
+    if (ctrl && BattleInput::ButtonDown(input, BattleInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeAttackBox);
-        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(BattleInput::kLeftButton);
     }
-    if (!shift && ModeInput::ButtonDown(input, ModeInput::kRightButton) && MovedMoreThanDrag())
+    if (!shift && BattleInput::ButtonDown(input, BattleInput::kRightButton) && MovedMoreThanDrag())
     {
         modes.Push(kModeCameraRotate);
-        input.ClearMouseButton(ModeInput::kRightButton);
+        input.ClearMouseButton(BattleInput::kRightButton);
     }
-    if (ModeInput::ButtonDown(input, ModeInput::kLeftButton))
+    if (BattleInput::ButtonDown(input, BattleInput::kLeftButton))
     {
         modes.Push(kModeSelectBox);
-        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(BattleInput::kLeftButton);
     }
-    if (input.GetDoubleClick(ModeInput::kLeftButton))
+    if (input.GetDoubleClick(BattleInput::kLeftButton))
     {
         if (BaseCarcass* object = PickUnderCursor())
         {
@@ -294,20 +294,20 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
             if (profile != nullptr && !profile->GetSaveSelectionCameraType())
                 face->FocusCameraOn(object, true);
         }
-        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(BattleInput::kLeftButton);
     }
     hover.Update(realStep);
-    if (ModeInput::ButtonReleased(input, ModeInput::kRightButton) &&
-        !ModeInput::ButtonReleased(input, ModeInput::kLeftButton) && !selection.IsEmpty())
+    if (BattleInput::ButtonReleased(input, BattleInput::kRightButton) &&
+        !BattleInput::ButtonReleased(input, BattleInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeContextOrder);
-        input.ClearMouseButton(ModeInput::kRightButton);
+        input.ClearMouseButton(BattleInput::kRightButton);
     }
-    if (shift && ModeInput::ButtonDown(input, ModeInput::kRightButton) && MovedMoreThanDrag() &&
+    if (shift && BattleInput::ButtonDown(input, BattleInput::kRightButton) && MovedMoreThanDrag() &&
         !selection.IsEmpty())
     {
         modes.Push(kModeMoveHeightDrag);
-        input.ClearMouseButton(ModeInput::kRightButton);
+        input.ClearMouseButton(BattleInput::kRightButton);
     }
     HandleKeys(input, *face);
     face->GetCameraModes().Update();
@@ -356,13 +356,13 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     CameraModeController& cameras = face.GetCameraModes();
     ShipSelection& selection = face.GetSelection();
     InterfaceModeStack& modes = *GetStack();
-    const bool ctrl = ModeInput::CtrlDown(input);
-    const bool shift = ModeInput::ShiftDown(input);
+    const bool ctrl = BattleInput::CtrlDown(input);
+    const bool shift = BattleInput::ShiftDown(input);
     const bool cheats = game->m_cheats != 0;
 
-    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_T))
+    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_T))
         FireTestShot(*game);
-    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_Y))
+    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_Y))
     {
         if (auto* target = dynamic_cast<BaseCarcass*>(cameras.GetFirstTarget()))
             target->Destroy();
@@ -406,7 +406,7 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     bool arrowDown = false;
     for (const auto& arrow : arrows)
     {
-        if (!ModeInput::KeyDown(input, arrow.code))
+        if (!BattleInput::KeyDown(input, arrow.code))
             continue;
         *arrow.speed = arrow.value;
         input.ClearKey(arrow.code);
@@ -417,59 +417,59 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
 
     if (TestAndClearAction(String("ShowHelp")))
         OpenBattleWindow(face, GW_HELPSCREEN);
-    if (ModeInput::KeyDown(input, Platform::DIK_A) && !ctrl)
+    if (BattleInput::KeyDown(input, Platform::DIK_A) && !ctrl)
         modes.PopToOrPush(kModeAttack);
-    if (ModeInput::KeyDown(input, Platform::DIK_D))
+    if (BattleInput::KeyDown(input, Platform::DIK_D))
     {
         GamePlayer* player = BattlePlayer();
         selection.ComeToHangar(player != nullptr ? player->GetMothership() : nullptr);
     }
-    if (ModeInput::KeyDown(input, Platform::DIK_R))
+    if (BattleInput::KeyDown(input, Platform::DIK_R))
         modes.PopToOrPush(kModeMissileAttack);
-    if (ModeInput::KeyDown(input, Platform::DIK_E))
+    if (BattleInput::KeyDown(input, Platform::DIK_E))
         modes.PopToOrPush(kModeEscort);
-    if (ModeInput::KeyDown(input, Platform::DIK_Z) && !ctrl)
+    if (BattleInput::KeyDown(input, Platform::DIK_Z) && !ctrl)
     {
         if (GamePlayer* player = BattlePlayer())
             player->RecallAllShips();
     }
-    if (ModeInput::KeyReleased(input, Platform::DIK_B) && game->m_tutorial == 0)
+    if (BattleInput::KeyReleased(input, Platform::DIK_B) && game->m_tutorial == 0)
         OpenBattleWindow(face, GW_BASEWINDOW2);
-    if (ModeInput::KeyDown(input, Platform::DIK_M))
+    if (BattleInput::KeyDown(input, Platform::DIK_M))
         modes.PopToOrPush(kModeMove);
-    if (ModeInput::KeyDown(input, Platform::DIK_C))
+    if (BattleInput::KeyDown(input, Platform::DIK_C))
         selection.StopFlights(0);
     // "X", "," and "." act on the battle screen's pilot panel and flight bar, which come with
     // that screen.
     const int32_t speed = game->GetTimeSpeed();
-    if (ModeInput::KeyReleased(input, Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
+    if (BattleInput::KeyReleased(input, Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed - 1);
-    if (ModeInput::KeyReleased(input, Platform::DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
+    if (BattleInput::KeyReleased(input, Platform::DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed + 1);
     if (CameraManager* cameraManager = Root::Find<CameraManager>())
     {
-        if (ModeInput::KeyDown(input, Platform::DIK_NUMPADMINUS) ||
-            ModeInput::KeyDown(input, Platform::DIK_MINUS))
+        if (BattleInput::KeyDown(input, Platform::DIK_NUMPADMINUS) ||
+            BattleInput::KeyDown(input, Platform::DIK_MINUS))
             cameraManager->SetZoomInput(kKeyZoomStep);
-        if (ModeInput::KeyDown(input, Platform::DIK_NUMPADPLUS) ||
-            ModeInput::KeyDown(input, Platform::DIK_EQUALS))
+        if (BattleInput::KeyDown(input, Platform::DIK_NUMPADPLUS) ||
+            BattleInput::KeyDown(input, Platform::DIK_EQUALS))
             cameraManager->SetZoomInput(-kKeyZoomStep);
     }
     // With Ctrl only the launch is asked; otherwise the digits and the grave accent pick flights
     // by number through the battle screen's pilot panel, which comes with that screen.
-    if (ctrl && ModeInput::KeyReleased(input, Platform::DIK_Z))
+    if (ctrl && BattleInput::KeyReleased(input, Platform::DIK_Z))
     {
         if (GamePlayer* player = BattlePlayer())
             player->LaunchAllShips();
     }
     const MainINI* ini = Root::Find<MainINI>();
-    if (shift && ModeInput::KeyReleased(input, Platform::DIK_GRAVE) && ini != nullptr &&
+    if (shift && BattleInput::KeyReleased(input, Platform::DIK_GRAVE) && ini != nullptr &&
         ini->m_debugMode != 0)
     {
         if (GUIApplication* gui = Root::GetGUIApplication())
             gui->ToggleConsole(false);
     }
-    if (cheats && ModeInput::KeyReleased(input, Platform::DIK_I))
+    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_I))
         ToggleInvulnerabilitySwitch();
 }
 

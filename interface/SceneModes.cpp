@@ -4,9 +4,9 @@
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "game/Root.h"
+#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceModeStack.h"
-#include "interface/ModeInput.h"
 
 namespace
 {
@@ -41,13 +41,13 @@ void CameraRotateMode::HandleInput(float, PassBits* bits)
     if (input == nullptr || face == nullptr)
         return;
     const MouseState& mouse = input->GetMouseState();
-    if (ModeInput::ButtonReleased(*input, ModeInput::kRightButton))
+    if (BattleInput::ButtonReleased(*input, BattleInput::kRightButton))
     {
         if (MouseControl* control = Root::GetMouseControl())
             control->SetCursorPosition(m_savedX, m_savedY);
         if (MouseCursor* cursor = SceneCursor())
             cursor->Show();
-        input->ClearMouseButton(ModeInput::kRightButton);
+        input->ClearMouseButton(BattleInput::kRightButton);
         GetStack()->PopIfTop(kModeCameraRotate);
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// What the interface modes ask of the tick's input: key and button states, the
+// What the battle mode and the camera turn ask of the tick's input: key and button states, the
 // modifier keys, the key groups a mode lets fire and the GUI's share of the input.
 
 #include "engine/Input.h"
@@ -8,7 +8,7 @@
 #include "gui/GUIApplication.h"
 #include "platform/dinput/DirectInputKeys.h"
 
-namespace ModeInput
+namespace BattleInput
 {
 constexpr int32_t kLeftButton = 0;
 constexpr int32_t kRightButton = 1;
@@ -59,4 +59,4 @@ inline void GuiPass()
         gui->ProcessMouse();
     }
 }
-} // namespace ModeInput
+} // namespace BattleInput
