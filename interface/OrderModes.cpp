@@ -5,6 +5,8 @@
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "engine/LayerManager.h"
+#include "engine/RootScene.h"
 #include "forces/DiplomacyManager.h"
 #include "game/Root.h"
 #include "interface/GameInterface.h"
@@ -34,6 +36,48 @@ constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // The range ring and the cursor of the move modes: red while Ctrl is down.
 constexpr Color kMoveGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color kMoveRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+// The target rings of the orders: red for an order that fights its way there, else green.
+constexpr Color kRingGreen{0.0f, 0.7f, 0.0f, 1.0f};
+constexpr Color kRingRed{0.7f, 0.0f, 0.0f, 1.0f};
+
+// A ring marker at the point; it lives in the line layer until its rings have faded.
+void ShowRing(const Vector3& at, bool red)
+{
+    if (Root::Find<LayerManager>() == nullptr)
+        return;
+    auto* ring = new RingMarker(red ? kRingRed : kRingGreen);
+    ring->Start();
+    ring->SetPosition(at.x, at.y, at.z);
+}
+
+// The height marker of a move, hung under the world; the mode that makes it releases it.
+MoveTargetMarker* MakeHeightMarker(const Vector3& offset)
+{
+    const MouseControl* mouse = Root::Find<MouseControl>();
+    auto* marker = new MoveTargetMarker(mouse != nullptr ? mouse->GetCursor() : nullptr);
+    marker->SetOwnedByParent(false);
+    if (g_RootScene != nullptr)
+        g_RootScene->GetWorld().AttachChild(marker, 1);
+    marker->SetOffset(offset);
+    return marker;
+}
+
+// A marker in a layer goes at the layer's next sweep, so that no pass over the layer meets it
+// deleted; one in no layer goes at once.
+void ReleaseHeightMarker(MoveTargetMarker*& marker)
+{
+    if (marker == nullptr)
+        return;
+    if (marker->GetLayerCount() == 0)
+        delete marker;
+    else
+    {
+        marker->Clear();
+        marker->SetDeleteFlag(1);
+    }
+    marker = nullptr;
+}
 
 void SetCursorColor(const Color& color)
 {
@@ -100,9 +144,10 @@ Vector3 RaisedTarget(GameInterface& face, const Vector3& centre, const Vector3& 
     return {ground.x, pointed.y, ground.z};
 }
 
-// The formation move to the target of the view; flag 1 fights on the way.
+// The formation move to the target of the view, marked by its ring; flag 1 fights on the way.
 void GiveMove(GameInterface& face, const Vector3& target, int32_t flag)
 {
+    ShowRing(target, flag != 0);
     const ObjSelector* selector = ModeInput::GetSelector();
     face.GetSelection().FormationMoveTo(selector != nullptr ? selector->FromViewSpace(target) : target, flag);
 }
@@ -305,12 +350,14 @@ void ContextOrderMode::HandleInput(float, PassBits* bits)
     const bool ctrl = ModeInput::IsCtrlDown();
     if (object != nullptr && !alt && ctrl)
     {
+        ShowRing(object->GetPosition(), false);
         selection.Attack(object);
         return;
     }
     const bool hostile = object != nullptr && IsHostileShip(*object);
     if (object != nullptr && alt)
     {
+        ShowRing(object->GetPosition(), hostile);
         if (object->IsKindOf(HullKinds::kPortal))
             selection.ComeToPortal(object);
         else
@@ -360,6 +407,12 @@ void MoveHeightDragMode::Init()
 {
     if (GameInterface* face = Root::Find<GameInterface>())
         m_offset = PlaneOffset(*face, SelectionCentre(*face));
+    m_marker = MakeHeightMarker(m_offset);
+}
+
+MoveHeightDragMode::~MoveHeightDragMode()
+{
+    ReleaseHeightMarker(m_marker);
 }
 
 void MoveHeightDragMode::HandleInput(float, PassBits* bits)
@@ -367,7 +420,9 @@ void MoveHeightDragMode::HandleInput(float, PassBits* bits)
     GameInterface* face = Root::Find<GameInterface>();
     if (face == nullptr)
         return;
-    const Vector3 target = RaisedTarget(*face, SelectionCentre(*face), m_offset);
+    const Vector3 centre = SelectionCentre(*face);
+    const Vector3 target = RaisedTarget(*face, centre, m_offset);
+    m_marker->SetHeight(target.y - centre.y);
     if (IsKeyStateDown(ModeInput::GetButton(ModeInput::kRightButton)))
     {
         *bits &= ~(kPassGUI | kPassGame);
@@ -386,6 +441,7 @@ void MoveMode::Init()
     GameInterface* face = Root::Find<GameInterface>();
     if (face != nullptr && !face->GetSelection().IsEmpty())
         ModeInput::SetCursorCell(kMoveCell);
+    m_circle.Create();
 }
 
 MoveMode::~MoveMode()
@@ -401,6 +457,7 @@ void MoveMode::End()
     ModeInput::SetCursorCell(-1);
     // The cursor takes its own colour back.
     SetCursorColor(kWhite);
+    m_circle.Release();
 }
 
 void MoveMode::HandleInput(float, PassBits* bits)
@@ -414,13 +471,22 @@ void MoveMode::HandleInput(float, PassBits* bits)
     }
     if (!(*bits & kPassGame))
         return;
+    const Vector3 centre = SelectionCentre(*face);
+    float x = 0.0f;
+    float y = 0.0f;
+    ModeInput::GetMouseViewport(x, y);
+    const Vector3 point = face->GetMousePlanePoint(x, y, centre.y, face->GetMoveRangeH());
+    m_circle.SetRadius(std::hypot(point.x - centre.x, point.z - centre.z));
+    m_circle.SetPosition(centre);
     if (ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
     {
         ModeInput::ClearKey(Platform::DIK_ESCAPE);
         stack->PopIfTop(kModeMove);
         return;
     }
-    SetCursorColor(ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen);
+    const Color& colour = ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen;
+    m_circle.SetColor(colour);
+    SetCursorColor(colour);
     if (ModeInput::IsRightDrag())
     {
         stack->Push(kModeCameraRotate);
@@ -451,12 +517,15 @@ void MoveHeightMode::Init()
     ModeInput::SetCursorCell(kMoveCell);
     if (GameInterface* face = Root::Find<GameInterface>())
         m_offset = PlaneOffset(*face, SelectionCentre(*face));
+    m_marker = MakeHeightMarker(m_offset);
+    m_circle.Create();
 }
 
 MoveHeightMode::~MoveHeightMode()
 {
     ModeInput::SetCursorCell(-1);
     SetCursorColor(kWhite);
+    ReleaseHeightMarker(m_marker);
 }
 
 void MoveHeightMode::HandleInput(float, PassBits* bits)
@@ -464,8 +533,14 @@ void MoveHeightMode::HandleInput(float, PassBits* bits)
     GameInterface* face = Root::Find<GameInterface>();
     if (face == nullptr || !(*bits & kPassGame))
         return;
-    const Vector3 target = RaisedTarget(*face, SelectionCentre(*face), m_offset);
-    SetCursorColor(ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen);
+    const Vector3 centre = SelectionCentre(*face);
+    const Vector3 target = RaisedTarget(*face, centre, m_offset);
+    m_marker->SetHeight(target.y - centre.y);
+    m_circle.SetRadius(m_offset.Length());
+    m_circle.SetPosition(centre);
+    const Color& colour = ModeInput::IsCtrlDown() ? kMoveRed : kMoveGreen;
+    m_circle.SetColor(colour);
+    SetCursorColor(colour);
     if (ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
     {
         ModeInput::ClearKey(Platform::DIK_ESCAPE);

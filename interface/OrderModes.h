@@ -9,6 +9,7 @@
 #include "core/GameObjectRef.h"
 #include "core/Vector3.h"
 #include "interface/BoxModes.h"
+#include "interface/OrderVisuals.h"
 
 #include <cstdint>
 
@@ -127,15 +128,18 @@ class MoveHeightDragMode final : public InterfaceMode
 {
 public:
     MoveHeightDragMode() : InterfaceMode(kModeMoveHeightDrag) {}
+    ~MoveHeightDragMode() override;
     void Init() override;
     int32_t GetPriority() const override { return 1; }
     void HandleInput(float realStep, PassBits* bits) override;
 
     const Vector3& GetOffset() const { return m_offset; }
+    const MoveTargetMarker* GetMarker() const { return m_marker; }
 
 private:
     // From the selection's centre to the point in its plane, y 0.
     Vector3 m_offset;
+    MoveTargetMarker* m_marker = nullptr;
 };
 
 // Key "M", the first stage of the two-click move: a click picks the point in the plane of the
@@ -149,13 +153,18 @@ public:
     int32_t GetPriority() const override { return 1; }
     void HandleInput(float realStep, PassBits* bits) override;
 
+    const CircleLine& GetCircle() const { return m_circle; }
+
 private:
-    // Removes the cursor symbol and colour; once, before the height mode starts or at the end.
+    // Removes the cursor symbol and colour and the range ring; once, before the height mode
+    // starts or at the end.
     void End();
 
     // Handed to the height mode; never set.
     int32_t m_moveFlag = 0;
     bool m_ended = false;
+    // The range ring around the selection, out to the point under the cursor.
+    CircleLine m_circle;
 };
 
 // The second stage of the two-click move: the mouse sets the height above the point of the first
@@ -171,10 +180,15 @@ public:
 
     void SetMoveFlag(int32_t flag) { m_moveFlag = flag; }
     const Vector3& GetOffset() const { return m_offset; }
+    const MoveTargetMarker* GetMarker() const { return m_marker; }
+    const CircleLine& GetCircle() const { return m_circle; }
 
 private:
     Vector3 m_offset;
     int32_t m_moveFlag = 0;
+    MoveTargetMarker* m_marker = nullptr;
+    // The ring around the selection through the point of the first click.
+    CircleLine m_circle;
 };
 
 // The extents of the playing area, which the strategic map's view gives.

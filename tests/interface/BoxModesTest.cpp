@@ -179,3 +179,66 @@ TEST_F(BoxModeTest, TheCameraBoxFocusesTheObjectOrTheWarshipsInside)
     EXPECT_EQ(camera.GetTargetCount(), 3);
 }
 } // namespace
+
+namespace
+{
+// The boxes mid-drag over a player's ship, an enemy and a neutral, each highlighting what its
+// order would take.
+TEST_F(BoxModeTest, TheBoxesMidDrag)
+{
+    Fighter({12.0f, -4.0f, 60.0f}, m_neutrals);
+    const struct
+    {
+        int32_t kind;
+        const char* golden;
+    } rows[] = {
+        {kModeSelectBox, "box_mode_selection_mid_drag"},
+        {kModeAttackBox, "box_mode_attack_mid_drag"},
+        {kModeCameraBox, "box_mode_camera_mid_drag"},
+    };
+    Select(m_outside);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.golden);
+        Button(0, kKeyHeld);
+        ASSERT_TRUE(Modes().Push(row.kind));
+        AimAt(133.0f, 103.0f);
+        Move(-3.0f, -3.0f);
+        Dispatch();
+        AimAt(20.0f, 25.0f);
+        Dispatch();
+        Tick();
+        EXPECT_TRUE(FrameMatches(row.golden));
+        Modes().Clear();
+    }
+}
+
+// The symbol each order mode shows beside the cursor while it waits.
+TEST_F(BoxModeTest, TheOrderModesCursorCells)
+{
+    Select(m_outside);
+    MouseCursor& cursor = *Root::GetMouseControl()->GetCursor();
+    cursor.Show();
+    AimAt(70.0f, 50.0f);
+    cursor.SetPosition(Mouse());
+    const struct
+    {
+        int32_t kind;
+        int32_t cell;
+    } rows[] = {
+        {kModeAttack, 4}, {kModeMissileAttack, 6}, {kModeMove, 7}, {kModeSpecialTarget, 10}, {kModeEscort, 14},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        ASSERT_TRUE(Modes().Push(row.kind));
+        ASSERT_EQ(CursorCell(), row.cell);
+        Tick();
+        EXPECT_TRUE(FrameMatches(("order_cursor_cell_" + std::to_string(row.cell)).c_str()));
+        Release(SDL_SCANCODE_ESCAPE);
+        Dispatch();
+        ASSERT_EQ(Modes().GetCount(), 0);
+    }
+    cursor.Hide();
+}
+} // namespace

@@ -10,11 +10,16 @@
 #include "interface/HoverTracker.h"
 #include "interface/HullKinds.h"
 #include "interface/OrderModes.h"
+#include "interface/OrderVisuals.h"
+#include "engine/Layer.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
 #include "pilots/BaseSpecialAction.h"
 #include "pilots/GamePilot.h"
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,43 @@ protected:
         return drawn == Rand();
     }
 
+    // The ring markers in the line layer.
+    static std::vector<RingMarker*> Rings()
+    {
+        std::vector<RingMarker*> rings;
+        const Layer* layer = Root::GetLayerManager()->GetLayer(LAYER_LINEOBJECTS);
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            if (auto* ring = dynamic_cast<RingMarker*>(link->item))
+                rings.push_back(ring);
+        }
+        return rings;
+    }
+    static std::vector<RingMarker*> NewRings(const std::vector<RingMarker*>& before)
+    {
+        std::vector<RingMarker*> rings;
+        for (RingMarker* ring : Rings())
+        {
+            if (std::find(before.begin(), before.end(), ring) == before.end())
+                rings.push_back(ring);
+        }
+        return rings;
+    }
+    // 'r' or 'g' by the colour of the marker's first ring, spawned by its first period.
+    static char RingColour(RingMarker& marker)
+    {
+        marker.UpdatePass2(marker.GetPeriod());
+        const CircleLine* ring = marker.GetRing(0);
+        if (ring == nullptr)
+            return '?';
+        const Color colour = ring->GetColor();
+        // The segments keep their colour in bytes: 0.7 comes back as 178 / 255.
+        const auto near = [](float value, float expected) { return std::fabs(value - expected) < 0.01f; };
+        if (near(colour.r, 0.7f) && near(colour.g, 0.0f))
+            return 'r';
+        return near(colour.g, 0.7f) && near(colour.r, 0.0f) ? 'g' : '?';
+    }
+
     // The selection's flight stands on the plane y = -20; the orders' point lies on it ahead.
     static constexpr Vector3 kCentre{-10.0f, -20.0f, 100.0f};
     static constexpr Vector3 kPoint{20.0f, -20.0f, 140.0f};
@@ -99,24 +141,27 @@ TEST_F(OrderModeTest, TheRightClickOrdersByItsModifiersAndTarget)
         kApproach, // a move to the object, acknowledged
         kPortal,   // a move to the portal without an acknowledgement
     };
+    // The ring marks the point of a move, or the object ordered: red for a move that fights on
+    // its way and for an approach to a hostile ship, green otherwise.
     const struct
     {
         bool alt, ctrl;
         Target target;
         Order order;
         int32_t engage;
+        char ring;
     } rows[] = {
-        {false, false, Target::kNone, Order::kMove, 0},
-        {false, false, Target::kHostile, Order::kMove, 1},
-        {false, false, Target::kNeutral, Order::kMove, 0},
-        {false, true, Target::kNone, Order::kMove, 1},
-        {false, true, Target::kHostile, Order::kAttack, 0},
-        {false, true, Target::kNeutral, Order::kAttack, 0},
-        {true, false, Target::kNone, Order::kMove, 0},
-        {true, true, Target::kNone, Order::kMove, 1},
-        {true, false, Target::kHostile, Order::kApproach, 1},
-        {true, true, Target::kNeutral, Order::kApproach, 0},
-        {true, false, Target::kPortal, Order::kPortal, 0},
+        {false, false, Target::kNone, Order::kMove, 0, 'g'},
+        {false, false, Target::kHostile, Order::kMove, 1, 'r'},
+        {false, false, Target::kNeutral, Order::kMove, 0, 'g'},
+        {false, true, Target::kNone, Order::kMove, 1, 'r'},
+        {false, true, Target::kHostile, Order::kAttack, 0, 'g'},
+        {false, true, Target::kNeutral, Order::kAttack, 0, 'g'},
+        {true, false, Target::kNone, Order::kMove, 0, 'g'},
+        {true, true, Target::kNone, Order::kMove, 1, 'r'},
+        {true, false, Target::kHostile, Order::kApproach, 1, 'r'},
+        {true, true, Target::kNeutral, Order::kApproach, 0, 'g'},
+        {true, false, Target::kPortal, Order::kPortal, 0, 'g'},
     };
     for (const auto& row : rows)
     {
@@ -126,9 +171,14 @@ TEST_F(OrderModeTest, TheRightClickOrdersByItsModifiersAndTarget)
         Key(SDL_SCANCODE_LALT, row.alt);
         Key(SDL_SCANCODE_RCTRL, row.ctrl);
         m_lead->received.clear();
+        const std::vector<RingMarker*> before = Rings();
         ASSERT_TRUE(Modes().Push(kModeContextOrder));
         SeedRand(3);
         Dispatch();
+        const std::vector<RingMarker*> rings = NewRings(before);
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_EQ(RingColour(*rings[0]), row.ring);
+        ExpectNear(rings[0]->GetPosition(), object != nullptr && row.order != Order::kMove ? object->GetPosition() : kPoint);
         EXPECT_EQ(Modes().GetCount(), 0) << "one tick after the button came up";
         const bool acknowledged = Acknowledged(3);
         CommandManeuver* move = Last<CommandManeuver>(*m_lead);
@@ -487,6 +537,11 @@ TEST_F(MoveModeTest, TheTwoClickMoveGoesToTheRaisedPointWithFlagZero)
     Key(SDL_SCANCODE_LCTRL, true);
     Dispatch();
     EXPECT_EQ(CursorColor(), kRed) << "Ctrl shows red";
+    // The range ring around the selection reaches the point under the cursor.
+    const auto* first = dynamic_cast<MoveMode*>(Modes().GetTop());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->GetCircle().GetRadius(), 50.0f, 0.5f);
+    EXPECT_EQ(first->GetCircle().GetColor().ToARGB(), kRed);
     Button(kLeft, kKeyWentUp);
     Dispatch();
     // The height stage takes over with its symbol; the first stage's end came before its start.
@@ -500,6 +555,10 @@ TEST_F(MoveModeTest, TheTwoClickMoveGoesToTheRaisedPointWithFlagZero)
     AimAtPoint(kPoint + Vector3(0.0f, 15.0f, 0.0f));
     Dispatch();
     EXPECT_EQ(CursorColor(), kRed);
+    ASSERT_NE(height->GetMarker(), nullptr);
+    EXPECT_NEAR(height->GetMarker()->GetHeight(), 15.0f, 0.5f);
+    EXPECT_NEAR(height->GetCircle().GetRadius(), 50.0f, 0.5f);
+    const std::vector<RingMarker*> before = Rings();
     Button(kLeft, kKeyWentUp);
     Dispatch();
     EXPECT_EQ(Modes().GetCount(), 0);
@@ -507,6 +566,9 @@ TEST_F(MoveModeTest, TheTwoClickMoveGoesToTheRaisedPointWithFlagZero)
     ASSERT_NE(move, nullptr);
     ExpectNear(move->GetPosition(), kPoint + Vector3(0.0f, 15.0f, 0.0f));
     EXPECT_EQ(move->GetEngage(), 0) << "whatever Ctrl showed";
+    const std::vector<RingMarker*> rings = NewRings(before);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(RingColour(*rings[0]), 'g');
     EXPECT_EQ(CursorCell(), -1);
     EXPECT_EQ(CursorColor(), kWhite) << "the cursor takes its own colour back";
     Key(SDL_SCANCODE_LCTRL, false);
@@ -549,6 +611,11 @@ TEST_F(MoveModeTest, TheHeightDragKeepsItsPointInThePlane)
     AimAtPoint({-40.0f, 5.0f, 140.0f});
     Dispatch();
     EXPECT_EQ(Modes().GetTopKind(), kModeMoveHeightDrag);
+    const auto* drag = dynamic_cast<MoveHeightDragMode*>(Modes().GetTop());
+    ASSERT_NE(drag, nullptr);
+    ASSERT_NE(drag->GetMarker(), nullptr);
+    EXPECT_NEAR(drag->GetMarker()->GetHeight(), 25.0f, 0.5f) << "from the selection's height -20 to 5";
+    const std::vector<RingMarker*> before = Rings();
     EXPECT_TRUE(m_lead->received.empty());
     Button(kRight, kKeyWentUp);
     Key(SDL_SCANCODE_LCTRL, true);
@@ -559,6 +626,9 @@ TEST_F(MoveModeTest, TheHeightDragKeepsItsPointInThePlane)
     ASSERT_NE(move, nullptr);
     ExpectNear(move->GetPosition(), {kPoint.x, 5.0f, kPoint.z});
     EXPECT_EQ(move->GetEngage(), 1) << "Ctrl at the release";
+    const std::vector<RingMarker*> rings = NewRings(before);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(RingColour(*rings[0]), 'r');
     Key(SDL_SCANCODE_LCTRL, false);
 }
 
