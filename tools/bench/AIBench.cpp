@@ -1,5 +1,6 @@
 // Measures the pilot AI's share of a game tick and prints it beside its goals. Not a test; run it
-// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench
+// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench [scene], where
+// scene is one of "flat", "strategies", "assault", "dogfight" and "sides" (every scene without one).
 //
 // N = 50, 100, 250 and 500 demo fighters ("fighter_std") flown by pilots of the demo database, in
 // the hull benchmark's scene (constant density, drifting). Every tick a fifth of them receive an
@@ -1219,24 +1220,9 @@ void ReportSidesScene(const int (&counts)[4])
               3.0);
     PrintGoal("sides: whole tick at 500", at500.millisPerTick, 10.0, " ms");
 }
-} // namespace
-
-int main()
+// Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
+void ReportFlatScene(const int (&counts)[4])
 {
-    VFS vfs(".");
-    if (!StartBenchEngine(vfs, "ai_bench") || !PrepareShipWorld("ai_bench"))
-        return 1;
-    PilotManager& pilots = *Root::GetPilotManager();
-    if (!pilots.LoadPilotXML("DATA\\GAME\\pilots.xml") || !pilots.LoadPerkXML("DATA\\GAME\\perks.xml") ||
-        !Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"))
-    {
-        std::fprintf(stderr, "ai_bench: the demo pilot database or hooks script did not load\n");
-        return 1;
-    }
-    // A running game: the ships keep their pilots' hook answers for a while, as in a mission.
-    Root::GetGame()->SetTimeSpeed(1);
-
-    const int counts[] = {50, 100, 250, 500};
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
     std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s\n", "ships", "ms/tick", "us/ship", "AI ms",
@@ -1287,10 +1273,39 @@ int main()
     PrintGoal("flights' cost per ship at 500 / at 50", flightsPerShipAt500 / flightsPerShipAt50, 1.3);
     std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
                 WedgeQueryMicros());
-    ReportStrategyScenes(counts);
-    ReportFightScene(FightScene::kAssault, "assault");
-    ReportFightScene(FightScene::kDogfight, "dogfight");
-    ReportSidesScene(counts);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VFS vfs(".");
+    if (!StartBenchEngine(vfs, "ai_bench") || !PrepareShipWorld("ai_bench"))
+        return 1;
+    PilotManager& pilots = *Root::GetPilotManager();
+    if (!pilots.LoadPilotXML("DATA\\GAME\\pilots.xml") || !pilots.LoadPerkXML("DATA\\GAME\\perks.xml") ||
+        !Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script"))
+    {
+        std::fprintf(stderr, "ai_bench: the demo pilot database or hooks script did not load\n");
+        return 1;
+    }
+    // A running game: the ships keep their pilots' hook answers for a while, as in a mission.
+    Root::GetGame()->SetTimeSpeed(1);
+
+    // One scene may be named on the command line ("flat", "strategies", "assault", "dogfight",
+    // "sides"); without a name every scene runs.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto runs = [&only](const char* scene) { return only.empty() || only == scene; };
+    const int counts[] = {50, 100, 250, 500};
+    if (runs("flat"))
+        ReportFlatScene(counts);
+    if (runs("strategies"))
+        ReportStrategyScenes(counts);
+    if (runs("assault"))
+        ReportFightScene(FightScene::kAssault, "assault");
+    if (runs("dogfight"))
+        ReportFightScene(FightScene::kDogfight, "dogfight");
+    if (runs("sides"))
+        ReportSidesScene(counts);
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;
