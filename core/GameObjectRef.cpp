@@ -27,13 +27,6 @@ void GameObjectRef::Assign(GameObject* object)
     m_object = object;
 }
 
-GameObject* GameObjectRef::Get()
-{
-    if (m_object != nullptr && m_object->IsDead())
-        Release();
-    return m_object;
-}
-
 void GameObjectRef::Release()
 {
     if (m_object != nullptr)

@@ -5,9 +5,9 @@
 // reading one queues the reference with the link resolver, which binds it once
 // every object of the load exists.
 
+#include "core/GameObject.h"
 #include "core/UniqID.h"
 
-class GameObject;
 class StreamIn;
 class StreamOut;
 
@@ -24,8 +24,14 @@ public:
 
     // Counts the new object (null counts nothing), releases the old one and holds the new.
     void Assign(GameObject* object);
-    // The object; null when empty or when the object is dead (the reference then lets go).
-    GameObject* Get();
+    // The object; null when empty or when the object is dead (the reference then lets go). Inline:
+    // the forces and the AI ask it for every ship they look at.
+    GameObject* Get()
+    {
+        if (m_object != nullptr && m_object->IsDead())
+            Release();
+        return m_object;
+    }
     // Releases the object and empties the reference.
     void Release();
     // The object held, dead or not, without letting go of it: for the holders that must tell the
