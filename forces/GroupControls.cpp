@@ -92,18 +92,13 @@ void GroupAIControl::Purge(bool keepEmpty)
     }
 }
 
-void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects)
+void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unordered_set<const ShipFlight*>& listed)
 {
     for (auto it = objects.Begin(); it != objects.End(); ++it)
     {
         ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
         ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
-        if (flight == nullptr)
-            continue;
-        bool listed = false;
-        for (auto entry = m_visible.Begin(); !listed && entry != m_visible.End(); ++entry)
-            listed = (*entry)->Peek() == flight;
-        if (!listed)
+        if (flight != nullptr && listed.insert(flight).second)
             m_visible.Append(new GameObjectRef(flight));
     }
 }
@@ -113,6 +108,8 @@ void GroupAIControl::Rebuild()
     m_dirty.Set(false);
     m_purgeTimer.Set(0.0f);
     ReleaseVisible();
+    // The flights listed so far: a group's members see mostly the same ships.
+    std::unordered_set<const ShipFlight*> listed;
     IndexedList<BaseCarcass> seen;
     if (ShipGroup* group = GetGroup())
     {
@@ -126,7 +123,7 @@ void GroupAIControl::Rebuild()
             {
                 seen.Clear();
                 (*member)->GetShip()->FilterVisibleShips(seen);
-                AddFlightsOf(seen);
+                AddFlightsOf(seen, listed);
             }
         }
     }
@@ -134,7 +131,7 @@ void GroupAIControl::Rebuild()
     {
         seen.Clear();
         radar->CollectDetected(seen);
-        AddFlightsOf(seen);
+        AddFlightsOf(seen, listed);
     }
 }
 

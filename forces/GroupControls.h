@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 class BaseCarcass;
 class MapRadarInterface;
@@ -73,8 +74,8 @@ public:
 private:
     ShipGroup* GetGroup() const;
     void Rebuild();
-    // Appends the flight of every ship in the list that is not listed yet.
-    void AddFlightsOf(IndexedList<BaseCarcass>& objects);
+    // Appends the flight of every ship in the list that is not listed yet, adding it to listed.
+    void AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unordered_set<const ShipFlight*>& listed);
     // Drops the entries of dead flights, and of none unless keepEmpty.
     void Purge(bool keepEmpty);
     void ReleaseVisible();
