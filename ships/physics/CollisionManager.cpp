@@ -57,6 +57,21 @@ uint64_t CellKey(int32_t x, int32_t y, int32_t z)
     return part(x) | (part(y) << 21) | (part(z) << 42);
 }
 
+// The cell of the key (the inverse of CellKey).
+void CellOfKey(uint64_t key, int32_t (&cell)[3])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        cell[axis] = static_cast<int32_t>((key >> (21 * axis)) & 0x1FFFFF) - kCellLimit;
+}
+
+bool IsCellInRange(const int32_t (&cell)[3], const int32_t (&low)[3], const int32_t (&high)[3])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (cell[axis] < low[axis] || cell[axis] > high[axis])
+            return false;
+    return true;
+}
+
 int64_t CellCount(const int32_t (&low)[3], const int32_t (&high)[3])
 {
     int64_t count = 1;
@@ -219,13 +234,49 @@ void CollisionManager::SyncGrid()
     }
 }
 
+CollisionManager::SweptSphere::SweptSphere(const Vector3& start, const Vector3& movement, float radius)
+    : m_start{start.x, start.y, start.z}, m_move{movement.x, movement.y, movement.z},
+      // A unit more than the radius, against rounding.
+      m_grow(radius + 1.0f)
+{
+}
+
+bool CollisionManager::SweptSphere::Narrow(int axis, int32_t cell, float& enter, float& leave) const
+{
+    const float low = static_cast<float>(cell) * kCellSize - m_grow;
+    const float high = static_cast<float>(cell + 1) * kCellSize + m_grow;
+    if (std::fabs(m_move[axis]) < 1e-6f)
+        return m_start[axis] >= low && m_start[axis] <= high && enter <= leave;
+    float a = (low - m_start[axis]) / m_move[axis];
+    float b = (high - m_start[axis]) / m_move[axis];
+    if (a > b)
+        std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    return enter <= leave;
+}
+
+bool CollisionManager::SweptSphere::MayTouchCell(const int32_t (&cell)[3]) const
+{
+    float enter = 0.0f;
+    float leave = 1.0f;
+    return Narrow(0, cell[0], enter, leave) && Narrow(1, cell[1], enter, leave) && Narrow(2, cell[2], enter, leave);
+}
+
 template <class Visit>
-void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit)
+void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit,
+                                           const SweptSphere* sweep)
 {
     int32_t lowCell[3];
     int32_t highCell[3];
-    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) ||
-        CellCount(lowCell, highCell) > kMaxQueryCells)
+    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell))
+    {
+        ForEachEligible(visit);
+        return;
+    }
+    const int64_t boxCells = CellCount(lowCell, highCell);
+    // A box too large walks the layer, unless a sweep keeps to the filled cells along its way.
+    if (boxCells > kMaxQueryCells && sweep == nullptr)
     {
         ForEachEligible(visit);
         return;
@@ -233,25 +284,60 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
     SyncGrid();
     const uint64_t mark = ++m_mark;
     std::vector<BaseCarcass*> candidates;
-    const auto take = [&](BaseCarcass* carcass)
+    const auto take = [&](const std::vector<BaseCarcass*>& hulls)
     {
-        if (carcass->GetGridPlace().mark != mark)
+        for (BaseCarcass* carcass : hulls)
         {
-            carcass->GetGridPlace().mark = mark;
-            candidates.push_back(carcass);
+            if (carcass->GetGridPlace().mark != mark)
+            {
+                carcass->GetGridPlace().mark = mark;
+                candidates.push_back(carcass);
+            }
         }
     };
-    for (BaseCarcass* carcass : m_everywhere)
-        take(carcass);
-    for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
-        for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
-            for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
+    const auto wanted = [sweep](const int32_t (&cell)[3]) { return sweep == nullptr || sweep->MayTouchCell(cell); };
+    take(m_everywhere);
+    if (boxCells > static_cast<int64_t>(m_cells.size()))
+    {
+        // More cells in the box than are filled (a long way): the filled ones are fewer to test.
+        for (const auto& [key, hulls] : m_cells)
+        {
+            int32_t cell[3];
+            CellOfKey(key, cell);
+            if (IsCellInRange(cell, lowCell, highCell) && wanted(cell))
+                take(hulls);
+        }
+    }
+    else
+    {
+        // Along a sweep's way a row of cells is left out as a whole once the way misses its slab.
+        const auto narrow = [sweep](int axis, int32_t cell, float& enter, float& leave)
+        { return sweep == nullptr || sweep->Narrow(axis, cell, enter, leave); };
+        for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
+        {
+            float enterX = 0.0f;
+            float leaveX = 1.0f;
+            if (!narrow(0, x, enterX, leaveX))
+                continue;
+            for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
             {
-                const auto cell = m_cells.find(CellKey(x, y, z));
-                if (cell != m_cells.end())
-                    for (BaseCarcass* carcass : cell->second)
-                        take(carcass);
+                float enterY = enterX;
+                float leaveY = leaveX;
+                if (!narrow(1, y, enterY, leaveY))
+                    continue;
+                for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
+                {
+                    float enterZ = enterY;
+                    float leaveZ = leaveY;
+                    if (!narrow(2, z, enterZ, leaveZ))
+                        continue;
+                    const auto found = m_cells.find(CellKey(x, y, z));
+                    if (found != m_cells.end())
+                        take(found->second);
+                }
             }
+        }
+    }
     // The layer lists the latest hull first.
     std::sort(candidates.begin(), candidates.end(),
               [](const BaseCarcass* a, const BaseCarcass* b)
@@ -419,6 +505,7 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
     Vector3 low;
     Vector3 high;
     SweptBox(centre, movement, radius, low, high);
+    const SweptSphere sweep(centre, movement, radius);
     ForEachEligibleNear(low, high,
                         [&](BaseCarcass& other)
                         {
@@ -428,7 +515,8 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
                             if (SweepSphere(radius, centre, movement, other, candidate, hit.distance) &&
                                 candidate.IsBetterThan(hit))
                                 hit = candidate;
-                        });
+                        },
+                        &sweep);
     return hit.other == nullptr;
 }
 

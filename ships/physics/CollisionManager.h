@@ -108,8 +108,29 @@ public:
 private:
     // Calls visit for every eligible hull in layer order.
     template <class Visit> void ForEachEligible(Visit visit);
+    // A sphere of the radius moved from the start along the movement, and the part of its way
+    // (fractions 0 to 1) that passes near a cell of the grid.
+    class SweptSphere
+    {
+    public:
+        SweptSphere(const Vector3& start, const Vector3& movement, float radius);
+        // Narrows [enter, leave] to the part of the way within reach of the cell's slab along the
+        // axis; false when nothing is left. A box test: it may keep a cell whose hulls the sphere
+        // misses, never the other way round.
+        bool Narrow(int axis, int32_t cell, float& enter, float& leave) const;
+        // Whether the way passes within reach of the cell.
+        bool MayTouchCell(const int32_t (&cell)[3]) const;
+
+    private:
+        float m_start[3];
+        float m_move[3];
+        float m_grow;
+    };
     // The same for the hulls that may reach into the box; the whole layer when the box is too large.
-    template <class Visit> void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit);
+    // With a sweep, only the hulls of the cells along its way (the box being the sweep's).
+    template <class Visit>
+    void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit,
+                             const SweptSphere* sweep = nullptr);
     // Takes the hull out of its cells.
     void Unbin(BaseCarcass& carcass);
     // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls.

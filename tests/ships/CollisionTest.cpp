@@ -273,6 +273,10 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
                 CollisionHit hit;
                 m_collision->TraceRay(Uniform(0.0f, 3.0f), centre, RandomPoint(120.0f), hit, UniqID());
                 a.traces.emplace_back(hit.other, hit.distance);
+                // A long way: a box of more cells than are filled, or than a box query takes.
+                m_collision->TraceRay(Uniform(0.0f, 30.0f), centre, RandomPoint(q % 2 == 0 ? 400.0f : 3000.0f),
+                                      hit, UniqID());
+                a.traces.emplace_back(hit.other, hit.distance);
                 SpaceCarcass* mover = hulls[static_cast<size_t>(Rand()) % hulls.size()];
                 m_collision->SweepTest(*mover, RandomPoint(60.0f), hit);
                 a.sweeps.emplace_back(hit.other, hit.distance);
