@@ -110,6 +110,12 @@ void GroupAIControl::Rebuild()
     ReleaseVisible();
     // The flights listed so far: a group's members see mostly the same ships.
     std::unordered_set<const ShipFlight*> listed;
+    // Only the ships of flights not listed yet can add to the list.
+    const auto unlisted = [&listed](BaseCarcass& carcass)
+    {
+        const ShipFlight* seenFlight = FlightOfObject(&carcass);
+        return seenFlight != nullptr && !listed.contains(seenFlight);
+    };
     IndexedList<BaseCarcass> seen;
     if (ShipGroup* group = GetGroup())
     {
@@ -122,7 +128,7 @@ void GroupAIControl::Rebuild()
             for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
             {
                 seen.Clear();
-                (*member)->GetShip()->FilterVisibleShips(seen);
+                (*member)->GetShip()->FilterVisibleShips(seen, unlisted);
                 AddFlightsOf(seen, listed);
             }
         }

@@ -420,19 +420,21 @@ bool ShipCarcass::CanSee(BaseCarcass* other)
     return detected;
 }
 
-int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list)
+int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list, const std::function<bool(BaseCarcass&)>& wanted)
 {
     if (!IsActive() || IsDead())
         return 1;
     list.Clear();
-    if (CollisionManager* collision = Root::Find<CollisionManager>())
-        collision->GetCarcassesInSphere(list, GetSensorLength(), GetPosition());
-    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
-    {
-        BaseCarcass* carcass = list.GetItem(i);
-        if (!carcass->IsKindOf(kShipCarcassClassID) || !CanSee(carcass))
-            list.RemoveAt(i);
-    }
+    CollisionManager* collision = Root::Find<CollisionManager>();
+    if (collision == nullptr)
+        return 1;
+    collision->VisitCarcassesInSphere(GetSensorLength(), GetPosition(),
+                                      [&](BaseCarcass& carcass)
+                                      {
+                                          if (carcass.IsKindOf(kShipCarcassClassID) && (!wanted || wanted(carcass)) &&
+                                              CanSee(&carcass))
+                                              list.Append(&carcass);
+                                      });
     return 1;
 }
 

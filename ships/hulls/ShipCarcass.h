@@ -26,6 +26,7 @@
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/PoisoningRecord.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,7 +137,9 @@ public:
 
     // Sensors.
     bool CanSee(BaseCarcass* other);
-    int FilterVisibleShips(IndexedList<BaseCarcass>& list);
+    // The ships within the sensors' length that the ship sees, into the list; a ship the filter
+    // (when given) does not want is not looked at.
+    int FilterVisibleShips(IndexedList<BaseCarcass>& list, const std::function<bool(BaseCarcass&)>& wanted = {});
     int CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
     int CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
     bool IsGroupMemberInRange(ShipCarcass* other, float radius);

@@ -523,8 +523,14 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
 void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius,
                                             const Vector3& centre)
 {
-    ++m_queries;
     list.Clear();
+    VisitCarcassesInSphere(radius, centre, [&list](BaseCarcass& carcass) { list.Append(&carcass); });
+}
+
+void CollisionManager::VisitCarcassesInSphere(float radius, const Vector3& centre,
+                                              const std::function<void(BaseCarcass&)>& visit)
+{
+    ++m_queries;
     Vector3 low;
     Vector3 high;
     SweptBox(centre, Vector3::kZero, radius, low, high);
@@ -534,7 +540,7 @@ void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, floa
                             const float reach = carcass.GetSize() * 0.5f + radius;
                             if (carcass.GetMesh() != nullptr &&
                                 (carcass.GetPosition() - centre).LengthSq() <= reach * reach)
-                                list.Append(&carcass);
+                                visit(carcass);
                         });
 }
 

@@ -19,6 +19,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
 
     // The hulls whose bounding sphere meets the sphere, the asking one included.
     void GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
+    // The same hulls handed to visit one by one, in the same order, without a list.
+    void VisitCarcassesInSphere(float radius, const Vector3& centre, const std::function<void(BaseCarcass&)>& visit);
     // The hulls whose mesh meets the sphere.
     void GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
     // The nearest hull a ray meets, the excluded object aside; null for none.
