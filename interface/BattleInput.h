@@ -1,5 +1,5 @@
 #pragma once
-// What the battle mode and the camera turn ask of the tick's input: key and button states, the
+// What the interface modes ask of the tick's input: key and button states, the
 // modifier keys, the key groups a mode lets fire and the GUI's share of the input.
 
 #include "engine/Input.h"

@@ -9,35 +9,14 @@
 #include "game/Root.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
+#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
 #include "interface/InterfaceModeStack.h"
 #include "platform/dinput/DirectInputKeys.h"
 
-namespace
-{
-void EnableGroups(int32_t groups)
-{
-    if (KeyMapTable* keys = Root::GetKeyMapTable())
-        keys->EnableGroups(groups);
-}
-
-// The GUI group may fire, and the GUI gets the tick's keyboard and mouse.
-void GuiPass()
-{
-    EnableGroups(kKeyGroupGUI);
-    if (GUIApplication* gui = Root::GetGUIApplication())
-    {
-        gui->ProcessKeyboard();
-        gui->ProcessMouse();
-    }
-}
-
-bool Released(const Input& input, int32_t code)
-{
-    return input.GetKeyState(code) == kKeyWentUp;
-}
-} // namespace
+using BattleInput::EnableGroups;
+using BattleInput::GuiPass;
 
 void GuiMode::HandleInput(float, PassBits* bits)
 {
@@ -63,7 +42,7 @@ void ConsoleMode::HandleInput(float, PassBits* bits)
     if (gui != nullptr && input != nullptr &&
         (IsKeyStateDown(input->GetKeyState(Platform::DIK_LSHIFT)) ||
          IsKeyStateDown(input->GetKeyState(Platform::DIK_RSHIFT))) &&
-        Released(*input, Platform::DIK_GRAVE))
+        BattleInput::KeyReleased(*input, Platform::DIK_GRAVE))
         gui->ToggleConsole(false);
     if (gui != nullptr)
     {
@@ -87,7 +66,7 @@ void WindowMode::HandleInput(float, PassBits* bits)
     if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
         cursor->SetScrollCursor(-1);
     const Input* input = Root::GetInput();
-    if (input == nullptr || !Released(*input, Platform::DIK_B))
+    if (input == nullptr || !BattleInput::KeyReleased(*input, Platform::DIK_B))
         return;
     if (GameInterface* face = Root::GetGameInterface();
         face != nullptr && face->GetWindows().GetTopKind() == GW_BASEWINDOW2)
@@ -152,7 +131,7 @@ void VideoMode::HandleInput(float, PassBits* bits)
 {
     const Input* input = Root::GetInput();
     Game* game = Root::GetGame();
-    if (input != nullptr && game != nullptr && Released(*input, Platform::DIK_ESCAPE))
+    if (input != nullptr && game != nullptr && BattleInput::KeyReleased(*input, Platform::DIK_ESCAPE))
         game->GetVideoTitles().Stop();
     *bits &= ~(kPassGUI | kPassGame);
 }
