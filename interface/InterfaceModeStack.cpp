@@ -36,6 +36,7 @@ InterfaceModeStack::InterfaceModeStack() : m_creators(kModeKindCount + 1)
     m_creators[kModeAttack] = Make<AttackMode>();
     m_creators[kModeMissileAttack] = Make<MissileAttackMode>();
     m_creators[kModeWindow] = Make<WindowMode>();
+    m_creators[kModeMovie] = Make<MovieMode>();
     m_creators[kModeDirectLevel] = Make<DirectLevelMode>();
     m_creators[kModeModalWindow] = Make<ModalWindowMode>();
     m_creators[kModeGuiDrag] = Make<GuiDragMode>();

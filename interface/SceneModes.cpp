@@ -3,10 +3,18 @@
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "game/Game.h"
+#include "game/MovieManager.h"
 #include "game/Root.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
+#include "gui/GUIApplication.h"
 #include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
+#include "interface/GameWindow.h"
 #include "interface/InterfaceModeStack.h"
+#include "platform/dinput/DirectInputKeys.h"
+#include "ships/ModuleManager.h"
 
 namespace
 {
@@ -14,6 +22,26 @@ MouseCursor* SceneCursor()
 {
     const MouseControl* mouse = Root::Find<MouseControl>();
     return mouse != nullptr ? mouse->GetCursor() : nullptr;
+}
+// The overlays the movie hides, on or off; the pointer lines join with their subsystem.
+void ShowMovieOverlays(bool show)
+{
+    // The interface may be going itself, at the end of the run.
+    if (GameInterface* face = Root::Find<GameInterface>())
+    {
+        if (show)
+            face->ShowInterface();
+        else
+            face->HideInterface();
+        face->SetShowObjectOverlays(show);
+        face->SetSelectionShown(show);
+    }
+    if (ModuleManager* modules = Root::Find<ModuleManager>())
+        modules->SetShowFloatingModules(show);
+    const Game* game = Root::Find<Game>();
+    const UserProfileManager* profiles = game != nullptr ? game->GetUserProfileManager() : nullptr;
+    if (UserProfile* profile = profiles != nullptr ? profiles->GetCurrent() : nullptr)
+        profile->SetPauseSettingsEnabled(show);
 }
 } // namespace
 
@@ -56,5 +84,31 @@ void CameraRotateMode::HandleInput(float, PassBits* bits)
     const MouseControl* control = Root::GetMouseControl();
     if (const float wheel = control != nullptr ? control->GetScrollAmount() : 0.0f; wheel != 0.0f)
         face->ZoomCamera(wheel);
+    *bits &= ~(kPassGUI | kPassGame);
+}
+
+void MovieMode::Init()
+{
+    ShowMovieOverlays(false);
+    if (GameInterface* face = Root::GetGameInterface())
+        face->GetWindows().OpenWindow(GW_GAMEVIDEOWINDOW, false);
+    if (GUIApplication* gui = Root::GetGUIApplication())
+        gui->HideConsole(false);
+}
+
+MovieMode::~MovieMode()
+{
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetWindows().CloseWindow(GW_GAMEVIDEOWINDOW, 0);
+    ShowMovieOverlays(true);
+}
+
+void MovieMode::HandleInput(float, PassBits* bits)
+{
+    const Input* input = Root::GetInput();
+    const Game* game = Root::GetGame();
+    MovieManager* movies = game != nullptr ? game->GetMovieManager() : nullptr;
+    if (input != nullptr && movies != nullptr && input->GetKeyState(Platform::DIK_ESCAPE) == kKeyWentUp)
+        movies->StopMovie();
     *bits &= ~(kPassGUI | kPassGame);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The modes over the battle scene that are neither selections nor orders: the
-// camera's turn while the right button drags.
+// camera's turn while the right button drags, and a scripted movie, which hides
+// the interface while it plays.
 
 #include "interface/InterfaceMode.h"
 
@@ -19,4 +20,17 @@ public:
 private:
     float m_savedX = 0.0f;
     float m_savedY = 0.0f;
+};
+
+// A scripted movie plays: the interface, the object overlays, the selection's rings, the floating
+// modules and the profile's automatic pauses are off and the video window is open while it lies on
+// the stack; Escape stops the movie.
+class MovieMode final : public InterfaceMode
+{
+public:
+    MovieMode() : InterfaceMode(kModeMovie) {}
+    ~MovieMode() override;
+    void Init() override;
+    int32_t GetPriority() const override { return 2; }
+    void HandleInput(float realStep, PassBits* bits) override;
 };

@@ -464,6 +464,25 @@ TEST_F(BattleModeTest, TheCameraTurnHidesTheCursorAndPutsItBack)
     EXPECT_EQ(m_input->GetMouseState().y, 40.0f);
 }
 
+TEST_F(BattleModeTest, AMovieHidesTheInterfaceUntilItsModeGoes)
+{
+    m_face->SelectObject(OwnFighter());
+    ASSERT_TRUE(Modes().Push(kModeMovie));
+    EXPECT_FALSE(m_face->IsInterfaceShown());
+    EXPECT_FALSE(m_face->GetShowObjectOverlays());
+    EXPECT_FALSE(Root::GetModuleManager()->GetShowFloatingModules());
+    EXPECT_NE(m_face->GetWindows().GetWindow(GW_GAMEVIDEOWINDOW), nullptr);
+    // The battle below gets neither the world's nor the GUI's input.
+    Mouse(80.0f, 60.0f, kKeyWentDown);
+    Tick();
+    EXPECT_EQ(Modes().GetTopKind(), kModeMovie);
+    ASSERT_TRUE(Modes().PopIfTop(kModeMovie));
+    EXPECT_TRUE(m_face->IsInterfaceShown());
+    EXPECT_TRUE(m_face->GetShowObjectOverlays());
+    EXPECT_TRUE(Root::GetModuleManager()->GetShowFloatingModules());
+    EXPECT_EQ(m_face->GetWindows().GetWindow(GW_GAMEVIDEOWINDOW), nullptr);
+}
+
 TEST_F(BattleModeTest, TheDemoBindingsLeaveTheBattleKeysFree)
 {
     const KeyMapTable& keys = *Root::GetKeyMapTable();
