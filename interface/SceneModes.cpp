@@ -8,6 +8,7 @@
 #include "game/Root.h"
 #include "game/UserProfile.h"
 #include "game/UserProfileManager.h"
+#include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
 #include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
@@ -23,11 +24,21 @@ MouseCursor* SceneCursor()
     const MouseControl* mouse = Root::Find<MouseControl>();
     return mouse != nullptr ? mouse->GetCursor() : nullptr;
 }
+// An in-game video's mode hides the interface, the object overlays and the selection's rings
+// itself and gives them back when it ends: a movie's mode that goes while a video plays (the
+// video's mode, above it in priority, removes it as it comes) leaves them hidden.
+bool IsVideoPlaying()
+{
+    Game* game = Root::Find<Game>();
+    return game != nullptr && game->GetVideoTitles().GetVideoSymbol() != nullptr;
+}
+
 // The overlays the movie hides, on or off; the pointer lines join with their subsystem.
 void ShowMovieOverlays(bool show)
 {
     // The interface may be going itself, at the end of the run.
-    if (GameInterface* face = Root::Find<GameInterface>())
+    GameInterface* face = Root::Find<GameInterface>();
+    if (face != nullptr && !(show && IsVideoPlaying()))
     {
         if (show)
             face->ShowInterface();

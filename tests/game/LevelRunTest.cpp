@@ -175,7 +175,7 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     EXPECT_EQ(m_screenLog, std::vector<std::string>{"New objective: Reach the beacon @-1"}) << "the quest's line";
     Frames(60);
     EXPECT_EQ(Root::GetGUIApplication()->GetSplash(), nullptr) << "the splash faded in a second";
-    EXPECT_TRUE(CursorShown());
+    EXPECT_FALSE(CursorShown()) << "the intro's movie hides the interface";
     ASSERT_TRUE(Movies().IsPlaying());
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "level_0_01_two_seconds_in"))
         << "its sky and ships through the intro's letterbox";
@@ -365,9 +365,12 @@ TEST_F(LevelRunTest, AScriptsVideoPlaysOverTheMissionUntilEscape)
     ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
     Frames(6);
     ASSERT_EQ(State(), kStateMission);
-    const std::string missionModes = ModeKinds();
+    ASSERT_TRUE(Movies().IsPlaying());
+    EXPECT_EQ(ModeKinds(), "2 3 1 18") << "the intro's movie";
+    // The video's mode is above the movie's in priority and takes its place; the interface stays
+    // hidden.
     Root::GetConsole()->Execute(String("runscript \"PlayVideo('intro1.ini')\""), 0, 1);
-    EXPECT_EQ(ModeKinds(), missionModes + " 26");
+    EXPECT_EQ(ModeKinds(), "2 3 1 26");
     GameWindowManager& windows = Root::GetGameInterface()->GetWindows();
     EXPECT_EQ(windows.GetTopKind(), GW_GAMEVIDEOWINDOW);
     Frames(5);
@@ -377,7 +380,7 @@ TEST_F(LevelRunTest, AScriptsVideoPlaysOverTheMissionUntilEscape)
 
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(TheGame().GetVideoTitles().GetVideoSymbol(), nullptr);
-    EXPECT_EQ(ModeKinds(), missionModes);
+    EXPECT_EQ(ModeKinds(), "2 3 1");
     EXPECT_EQ(windows.GetWindow(GW_GAMEVIDEOWINDOW), nullptr);
     EXPECT_TRUE(CursorShown());
     EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
@@ -466,6 +469,8 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
     TheGame().GetUserProfileManager()->GetCurrent()->SetPauseOnEnemyDetected(true);
     Frames(6);
     ASSERT_EQ(State(), kStateMission);
+    // The automatic pauses are off while the intro's movie plays.
+    ASSERT_NO_FATAL_FAILURE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended"));
     TeamManager& teams = *Root::GetTeamManager();
     GamePlayer* player = teams.GetGamePlayer();
     ASSERT_NE(player, nullptr);
