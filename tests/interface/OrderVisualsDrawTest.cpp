@@ -3,6 +3,7 @@
 #include "tests/interface/PickingWorldFixture.h"
 
 #include "engine/MouseControl.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/RootScene.h"
 #include "interface/OrderVisuals.h"
 

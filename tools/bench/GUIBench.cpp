@@ -11,22 +11,40 @@
 // engine's own: the difference of the recorded frames is the GUI's own CPU time, whose goal
 // is at most 1 ms. Beside it, the same pictures and texts drawn by a flat loop over arrays
 // without the component tree, and the ratio of the two.
+// Then the battle screen's flight bar with 100 contact flights of 5 demo fighters, rebuilt from the
+// player's group's contact list every tick, against the same screen at rest (the same components
+// laid out, updated and drawn): the difference is the bar's own CPU time per tick, whose goal is at
+// most 1 ms.
 
 #include "core/INIFile.h"
 #include "core/MemoryFile.h"
 #include "core/VFS.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/Engine3D.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/GamePlayer.h"
+#include "forces/GameTeam.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
+#include "game/GameSession.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIFont.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "interface/GameWindow.h"
+#include "interface/MapRadarInterface.h"
+#include "interface/battle/FlightBar.h"
+#include "pilots/PilotManager.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/EngineCpu.h"
+#include "tools/bench/ShipScene.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +59,8 @@ constexpr const char* kControls[] = {"B0", "B1", "S", "E", "R"};
 constexpr int kControlCount = 5;
 constexpr int kFrames = 200;
 constexpr double kGUIGoalMilliseconds = 1.0;
+constexpr int kContactFlights = 100;
+constexpr int kShipsPerContact = 5;
 
 // What each of a window's kPanels small components is: every class a window can hold, panels for
 // the rest. The console, a window of its own, is the screen's last child.
@@ -126,9 +146,10 @@ std::string ScreenText()
     return text;
 }
 
-// Draws kFrames frames through the engine, with the GUI's update before each, on the device given;
-// answers the engine's CPU time per frame in milliseconds.
-double RunFrames(const char* what, GUIApplication* gui, EngineCpuMeter::Device device)
+// Draws kFrames frames through the engine, with the tick's work and the GUI's update before each,
+// on the device given; answers the engine's CPU time per frame in milliseconds.
+double RunFrames(const char* what, GUIApplication* gui, EngineCpuMeter::Device device,
+                 const std::function<void()>& tick)
 {
     Engine3D& engine = *Root::Find<Engine3D>();
     engine.RenderFrame(1.0f);
@@ -137,6 +158,8 @@ double RunFrames(const char* what, GUIApplication* gui, EngineCpuMeter::Device d
     cpu.Start();
     for (int frame = 0; frame < kFrames; ++frame)
     {
+        if (tick)
+            tick();
         if (gui != nullptr)
             gui->Update(1.0f / 30.0f, -1.0f);
         engine.RenderFrame(1.0f);
@@ -151,11 +174,126 @@ double RunFrames(const char* what, GUIApplication* gui, EngineCpuMeter::Device d
 
 // The engine's CPU time per frame with the draws going to the recording device, then the whole frame
 // on Mesa beside it.
-double RunBothDevices(const char* what, GUIApplication* gui)
+double RunBothDevices(const char* what, GUIApplication* gui, const std::function<void()>& tick = {})
 {
-    const double recorded = RunFrames(what, gui, EngineCpuMeter::Device::kRecording);
-    RunFrames(what, gui, EngineCpuMeter::Device::kGL);
+    const double recorded = RunFrames(what, gui, EngineCpuMeter::Device::kRecording, tick);
+    RunFrames(what, gui, EngineCpuMeter::Device::kGL, tick);
     return recorded;
+}
+
+// The window of a screen text, shown and focused; null after a message when it does not load.
+GUIWindow* LoadScreen(GUIApplication& gui, std::string text, const char* name)
+{
+    MemoryFile file;
+    INIFile ini;
+    GUIWindow* screen = gui.CreateWindow(name, 0);
+    if (!file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead) || !ini.Open(file) ||
+        screen->Init(&ini, name, 0) < 0)
+    {
+        std::fprintf(stderr, "gui_bench: the screen %s does not load\n", name);
+        return nullptr;
+    }
+    gui.ShowWindow(screen);
+    gui.SetFocus(screen);
+    return screen;
+}
+
+// Lists the run's contact ships to the player's group, as its radars would.
+class ContactRadar final : public MapRadarInterface
+{
+public:
+    explicit ContactRadar(const std::vector<BaseCarcass*>& ships) : m_ships(ships) {}
+    bool SaveState(StreamOut&) override { return true; }
+    bool LoadState(StreamIn&) override { return true; }
+    void CollectDetected(IndexedList<BaseCarcass>& list) override
+    {
+        for (BaseCarcass* ship : m_ships)
+            list.Append(ship);
+    }
+
+private:
+    const std::vector<BaseCarcass*>& m_ships;
+};
+
+// The battle screen as far as its flight bar sees it.
+class BattleScreenHost final : public GameWindow
+{
+public:
+    explicit BattleScreenHost(GUIWindow* root) : GameWindow(GW_GAMEWINDOW2) { m_root = root; }
+};
+
+// The contact flights of piloted demo fighters, in turn of a team at war with the player, a neutral
+// one and a friendly one; the player's group sees them all.
+std::vector<BaseCarcass*> MakeContacts()
+{
+    TeamManager& teams = *Root::GetTeamManager();
+    teams.InitPlayerTeam();
+    const char* const names[] = {"Pirates", "Traders", "Allies"};
+    const int32_t relations[] = {kRelationWar, kRelationNeutral, kRelationFriend};
+    ShipGroup* groups[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        groups[i] = teams.GetOrCreateTeam(names[i])->GetOrCreateGroup(HashString());
+        Root::GetDiplomacyManager()->SetTeamRelation(GetPlayerTeamName(), HashString(names[i]), &relations[i],
+                                                     true);
+    }
+    std::vector<BaseCarcass*> ships;
+    for (int f = 0; f < kContactFlights; ++f)
+    {
+        ShipFlight* flight = groups[f % 3]->GetOrCreateFlight(HashString());
+        for (int s = 0; s < kShipsPerContact; ++s)
+        {
+            ShipCarcass* ship = MakeBenchShip("fighter_std");
+            ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));
+            flight->AddShip(ship);
+            ships.push_back(ship);
+        }
+    }
+    return ships;
+}
+
+// The flight bar's own CPU time per tick for a full rebuild of its contact flights, beside the
+// same screen at rest; false when the data does not load.
+bool ReportBattleScreen(GUIApplication& gui)
+{
+    PilotManager& pilots = *Root::GetPilotManager();
+    if (!PrepareShipWorld("gui_bench") || !pilots.LoadPilotXML("DATA\\GAME\\pilots.xml") ||
+        !gui.GetTextureManager()->ReadTextureFile("DATA\\GUI\\common.def"))
+    {
+        std::fprintf(stderr, "gui_bench: the pilots or the battle screen's pictures do not load\n");
+        return false;
+    }
+    const std::vector<BaseCarcass*> ships = MakeContacts();
+    ShipGroup* own = Root::GetTeamManager()->GetGamePlayer()->GetGroup();
+    own->RegisterRadar(std::make_unique<ContactRadar>(ships));
+    GUIWindow* screen = LoadScreen(gui,
+                                   "[BattleScreen]\nChild=1\nObject1=pFlightBarListPanel\n"
+                                   "[pFlightBarListPanel]\nClass=GUIPanel\nLeft=560\nWidth=240\nHeight=600\n",
+                                   "BattleScreen");
+    if (screen == nullptr)
+        return false;
+    {
+        BattleScreenHost host(screen);
+        FlightBar bar(&host);
+        bar.Init();
+        bar.Rebuild();
+        const int components = CountComponents(*bar.GetListPanel()) - 1;
+        const std::string what = "battle screen: flight bar of " + std::to_string(bar.GetEntryCount()) +
+                                 " flights, " + std::to_string(components) + " components";
+        const double rest = RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
+        const double rebuilt = RunBothDevices((what + ", rebuilt every tick").c_str(), &gui,
+                                              [&bar]
+                                              {
+                                                  bar.MarkDirty(FlightBar::kRebuild);
+                                                  bar.Tick(1.0f / 30.0f);
+                                              });
+        PrintGoal("battle screen: flight bar's GUI CPU per tick (ms)", rebuilt - rest, kGUIGoalMilliseconds);
+    }
+    Root::GetTeamManager()->ClearAllTeams();
+    for (BaseCarcass* ship : ships)
+        ship->Kill();
+    EmptyGameTrash();
+    return true;
 }
 
 // The plainest drawing of the same screen: the pictures and text symbols in flat arrays, placed
@@ -217,18 +355,9 @@ int main(int argc, char** argv)
     RegisterGUIPrototypes(*gui);
     const double empty = RunBothDevices("empty frame (baseline)", nullptr);
 
-    std::string text = ScreenText();
-    MemoryFile file;
-    INIFile ini;
-    GUIWindow* screen = gui->CreateWindow("Screen", 0);
-    if (!file.OpenBuffer(text.data(), static_cast<int32_t>(text.size()), kFileRead) || !ini.Open(file) ||
-        screen->Init(&ini, "Screen", 0) < 0)
-    {
-        std::fprintf(stderr, "gui_bench: the screen does not load\n");
+    GUIWindow* screen = LoadScreen(*gui, ScreenText(), "Screen");
+    if (screen == nullptr)
         return 1;
-    }
-    gui->ShowWindow(screen);
-    gui->SetFocus(screen);
     // The screen window itself is no component of the screen.
     const int components = CountComponents(*screen) - 1;
     const std::string what = "screen of " + std::to_string(components) + " components of every class";
@@ -245,6 +374,9 @@ int main(int argc, char** argv)
                 guiOwn, kGUIGoalMilliseconds, guiOwn <= kGUIGoalMilliseconds ? "met" : "MISSED", flat,
                 flat > 0.0 ? guiOwn / flat : 0.0);
 
+    gui->HideWindow(screen, 0);
+    if (!ReportBattleScreen(*gui))
+        return 1;
     gui->Release();
     engine.Release(true);
     DeleteRoot();
