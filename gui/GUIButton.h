@@ -80,6 +80,7 @@ public:
     GUITextureRect* GetImage() const { return m_image.get(); }
     // The caption look of a state (kNormal..kDisabled; 4 the checked look).
     const Color& GetFontColor(int32_t look) const { return m_looks[look].color; }
+    void SetFontColor(int32_t look, const Color& color) { m_looks[look].color = color; }
     int32_t GetFontFlags(int32_t look) const { return m_looks[look].flags; }
 
 protected:

@@ -187,6 +187,9 @@ public:
     void EnableLaunchers();
     void DisableLaunchers();
     bool HasEmptyGunGroup() const;
+    // A gun array holds a gun the ship can use; a launcher holds rockets.
+    bool HasGuns() const;
+    bool HasRockets() const { return CountRockets() > 0; }
     void ArmSnipeOut(float damageIncrease);
     bool IsShown() const override;
     int Destroy() override;

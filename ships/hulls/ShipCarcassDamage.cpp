@@ -222,6 +222,22 @@ bool ShipCarcass::HasEmptyGunGroup() const
     return false;
 }
 
+bool ShipCarcass::HasGuns() const
+{
+    for (const int32_t classId : {kBigGunId, kSmallGunId})
+    {
+        const ModuleArray* guns = FindArrayForClass(ClassID(classId));
+        if (guns == nullptr)
+            continue;
+        for (auto it = guns->BeginOfKind(-1); it != guns->End(); ++it)
+        {
+            if (const BaseModule* gun = it.GetModule(); gun != nullptr && gun->IsUsable())
+                return true;
+        }
+    }
+    return false;
+}
+
 void ShipCarcass::ArmSnipeOut(float damageIncrease)
 {
     ForEachModuleOf<GunModule>([damageIncrease](GunModule& gun) { gun.ArmSureShot(damageIncrease); });

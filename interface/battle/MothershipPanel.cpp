@@ -1,0 +1,77 @@
+#include "interface/battle/MothershipPanel.h"
+
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
+#include "game/Root.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIProgressBar.h"
+#include "gui/GUIText.h"
+#include "gui/GUITextureRect.h"
+#include "interface/GameInterface.h"
+#include "interface/GameWindowManager.h"
+#include "pilots/PilotManager.h"
+
+namespace MothershipParts
+{
+// The base screen; absent while its window kind has no class.
+void OpenBaseScreen(void*, GUIVisual*)
+{
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->GetWindows().OpenWindow(GW_BASEWINDOW2, false);
+}
+
+void DockAll(void*, GUIVisual*)
+{
+    if (GamePlayer* player = PlayerTeam())
+        player->RecallAllShips();
+}
+
+void LaunchAll(void*, GUIVisual*)
+{
+    if (GamePlayer* player = PlayerTeam())
+        player->LaunchAllShips();
+}
+
+} // namespace MothershipParts
+
+using namespace MothershipParts;
+
+MothershipPanel::MothershipPanel(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
+    : PilotEntry(flightPanel, pilot, holder)
+{
+    GUIVisual* component = GetComponent();
+    if (component == nullptr)
+        return;
+    component->GetCallbacks().rightClick = &OpenBaseScreen;
+    const PilotManager* pilots = Root::Find<PilotManager>();
+    if (auto* image = FindChildOfKind<GUIVisual>(component, "imgBase", kClassGUIVisual); image != nullptr && pilots)
+        image->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+    m_credits = FindChildOfKind<GUIText>(component, "lbCredits", kClassGUIText);
+    SetBars(FindChildOfKind<GUIProgressBar>(component, "barArmorBase", kClassGUIProgressBar),
+            FindChildOfKind<GUIProgressBar>(component, "barShieldsBase", kClassGUIProgressBar));
+    constexpr std::pair<const char*, GUIVisualCallback> kButtons[] = {
+        {"btDockAll", &DockAll}, {"btLaunchAll", &LaunchAll}, {"btBaseSign", &OpenBaseScreen}};
+    for (const auto& [name, click] : kButtons)
+    {
+        if (auto* button = FindChildOfKind<GUIButton>(component, name, kClassGUIButton))
+        {
+            button->SetChecked(false);
+            button->GetCallbacks().click = click;
+        }
+    }
+}
+
+void MothershipPanel::Tick(float step)
+{
+    PilotEntry::Tick(step);
+    const GamePlayer* player = PlayerTeam();
+    if (player == nullptr || player->GetCredits() == m_shownCredits)
+        return;
+    m_shownCredits = player->GetCredits();
+    if (m_credits != nullptr)
+    {
+        String text;
+        text.Format("%d", m_shownCredits);
+        m_credits->SetCaption(text);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The mothership pilot's entry in the pilot strip: a larger panel with the
+// mothership's own armour and shield bars, the pilot's portrait, the player's
+// credits and the buttons that recall every flight, launch every ship and open
+// the base screen. It has no task button and no special-action column.
+
+#include "interface/battle/PilotPanel.h"
+
+class GUIText;
+
+class MothershipPanel final : public PilotEntry
+{
+public:
+    MothershipPanel(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder);
+
+    // The bars, then the credits when they changed.
+    void Tick(float step) override;
+    void UpdateStatus() override {}
+
+    int32_t GetShownCredits() const { return m_shownCredits; }
+
+private:
+    GUIText* m_credits = nullptr;
+    // The amount last written into "lbCredits"; -1 before the first tick.
+    int32_t m_shownCredits = -1;
+};

@@ -1,0 +1,269 @@
+#include "interface/battle/PilotButton.h"
+
+#include "core/Log.h"
+#include "forces/GamePlayer.h"
+#include "forces/PilotHolder.h"
+#include "forces/ShipFlight.h"
+#include "forces/TeamManager.h"
+#include "game/Root.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIText.h"
+#include "gui/GUITextureRect.h"
+#include "interface/GameInterface.h"
+#include "interface/GameWindowManager.h"
+#include "interface/battle/SpecialButtons.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "ships/hulls/ShipCarcass.h"
+
+namespace PilotButtonParts
+{
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+void OpenMenu(void*, GUIVisual* button)
+{
+    PilotEntry* entry = PilotButton::FromComponent(button);
+    if (entry != nullptr && entry->GetFlightPanel() != nullptr)
+        entry->GetFlightPanel()->GetPilotPanel()->OpenPilotMenu(entry);
+}
+
+// Launches the pilot's ship from the mothership's hangar. The carriers and their hangars are not
+// built: no mothership has slots to launch from, so this stays a no-op until they come.
+void LeaveHangar(void*, GUIVisual*) {}
+
+void ToggleSpecial(void*, GUIVisual* button)
+{
+    PilotEntry* entry = PilotButton::FromComponent(button);
+    if (entry == nullptr || entry->GetFlightPanel() == nullptr)
+        return;
+    PilotPanel* strip = entry->GetFlightPanel()->GetPilotPanel();
+    if (strip->IsShowingSpecial())
+    {
+        strip->ShowSpecialButtons(false);
+        return;
+    }
+    const GUIVisual* column = static_cast<PilotButton*>(entry)->GetSpecialPanel();
+    if (column != nullptr && column->IsShown())
+        entry->HideSpecial();
+    else
+        entry->ShowSpecial();
+}
+
+// The level-up screen, absent while its window kind has no class.
+void OpenLevelUp(void*, GUIVisual*)
+{
+    GameInterface* face = Root::Find<GameInterface>();
+    GameWindow* window = face != nullptr ? face->GetWindows().OpenWindow(GW_LEVELUP2, false) : nullptr;
+    if (window == nullptr || window->GetKind() != GW_LEVELUP2)
+        LogError("Pilot::OnRClick: activeWindow is not GW_LEVELUP2!\n");
+}
+
+void Tint(GUIVisual* visual, const Color& color)
+{
+    if (GUITextureRect* picture = visual != nullptr ? visual->GetTexture() : nullptr)
+        picture->SetColor(color);
+}
+} // namespace PilotButtonParts
+
+using namespace PilotButtonParts;
+
+String PilotHintText(const String& taskText)
+{
+    // One "%s" takes the text; a localised format without it shows the text after a blank.
+    const String format = LocalisedText("#UI_PM_Hint");
+    const int32_t at = format.Find("%s");
+    if (at < 0)
+        return format + String(" ") + taskText;
+    return format.Left(at) + taskText + format.Mid(at + 2, format.GetLength());
+}
+
+PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
+    : PilotEntry(flightPanel, pilot, holder)
+{
+    GUIVisual* component = GetComponent();
+    if (component == nullptr)
+        return;
+    BindPilotDrag(component);
+    component->GetCallbacks().rightClick = &OpenLevelUp;
+    m_statGuns = FindChildOfKind<GUIVisual>(component, "pStatGuns", kClassGUIVisual);
+    m_statRockets = FindChildOfKind<GUIVisual>(component, "pStatRockets", kClassGUIVisual);
+    m_pilotImage = FindChildOfKind<GUIVisual>(component, "pPilotImg", kClassGUIVisual);
+    if (const PilotManager* pilots = Root::Find<PilotManager>(); m_pilotImage != nullptr && pilots != nullptr)
+        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+    if (auto* name = FindChildOfKind<GUIText>(component, "lbName", kClassGUIText))
+        name->SetCaption(pilot->GetCallsign());
+    m_assign = FindChildOfKind<GUIButton>(component, "btAssign", kClassGUIButton);
+    m_special = FindChildOfKind<GUIButton>(component, "btSpecial", kClassGUIButton);
+    if (m_special != nullptr)
+    {
+        m_special->GetCallbacks().click = &ToggleSpecial;
+        m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
+    }
+    m_specialPanel = FindChildOfKind<GUIVisual>(component, "pSpecialButtons", kClassGUIVisual);
+    SetTask(GetTask());
+}
+
+PilotButton* PilotButton::FromComponent(GUIVisual* component)
+{
+    GUIComponent* panel = component != nullptr ? component->FindAncestor("pPilotPanel") : nullptr;
+    auto* strip = panel != nullptr ? static_cast<PilotPanel*>(panel->GetOwnerData()) : nullptr;
+    // Only a pilot's entry has a "pPilotPanel".
+    return strip != nullptr ? static_cast<PilotButton*>(strip->FindPilotEntry(panel)) : nullptr;
+}
+
+SpecialButtonBase* PilotButton::FindSpecialButton(const GUIComponent* component) const
+{
+    for (const std::unique_ptr<SpecialButtonBase>& button : m_buttons)
+    {
+        if (button->GetComponent() == component)
+            return button.get();
+    }
+    return nullptr;
+}
+
+PilotButton::~PilotButton()
+{
+    if (m_specialPanel != nullptr)
+        m_specialPanel->Hide();
+    m_buttons.clear();
+}
+
+void PilotButton::Tick(float step)
+{
+    PilotEntry::Tick(step);
+    if (m_specialPanel == nullptr)
+        return;
+    bool valid = true;
+    for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it)
+    {
+        (*it)->Tick(step);
+        valid = (*it)->IsValid() && valid;
+    }
+    if (!valid)
+        RebuildSpecial();
+}
+
+void PilotButton::UpdateColor()
+{
+    PilotEntry::UpdateColor();
+    if (m_special != nullptr && m_special->GetImage() != nullptr && GetFlightPanel() != nullptr)
+        m_special->GetImage()->SetColor(GetFlightPanel()->GetColor());
+}
+
+void PilotButton::UpdateStatus()
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+    {
+        for (GUIVisual* icon : {m_statGuns, m_statRockets})
+        {
+            if (icon != nullptr)
+                icon->Hide();
+        }
+        return;
+    }
+    int32_t x = 1;
+    if (m_statGuns != nullptr)
+    {
+        m_statGuns->SetVisible(ship->HasGuns() ? 1 : 0);
+        if (m_statGuns->IsVisible())
+        {
+            m_statGuns->SetLeft(1);
+            x = 17;
+        }
+    }
+    if (m_statRockets != nullptr)
+    {
+        m_statRockets->SetVisible(ship->HasRockets() ? 1 : 0);
+        if (m_statRockets->IsVisible())
+            m_statRockets->SetLeft(x);
+    }
+}
+
+void PilotButton::SetTask(int32_t task)
+{
+    GamePilot* pilot = GetPilot();
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    if (m_assign != nullptr)
+    {
+        m_assign->SetImageTextureByName(GetTaskName(task));
+        if (m_assign->GetImage() != nullptr && GetFlightPanel() != nullptr)
+            m_assign->GetImage()->SetColor(GetFlightPanel()->GetColor());
+        String text = GetTaskText(task);
+        if (text == LocalisedText("#UI_PM_Leader") && flight != nullptr && flight->GetShipCount() == 1)
+            text = LocalisedText("#UI_PM_Alone");
+        m_assign->SetHint(PilotHintText(text));
+    }
+    GUIVisual* component = GetComponent();
+    const bool toBase = task == PilotHolder::kTaskToBase;
+    if (component != nullptr)
+        component->SetInputEnabled(toBase ? 0 : 1);
+    if (m_assign != nullptr)
+    {
+        m_assign->SetInputEnabled(1);
+        m_assign->GetCallbacks().click = toBase ? &LeaveHangar : &OpenMenu;
+        if (toBase)
+            m_assign->SetHint(LocalisedText("#UI_PM_LeaveHangar"));
+    }
+    Tint(m_pilotImage, toBase ? kGrey : kWhite);
+    if (PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr)
+        holder->SetTask(task);
+}
+
+bool PilotButton::ShowSpecial()
+{
+    GamePilot* pilot = GetPilot();
+    if (pilot == nullptr || pilot->GetLocationState() != GamePilot::kLocationInSpace)
+    {
+        HideSpecial();
+        return false;
+    }
+    if (m_specialPanel == nullptr)
+        return false;
+    if (m_specialPanel->IsVisible())
+        return true;
+    m_specialPanel->Show();
+    if (m_special != nullptr)
+        m_special->SetChecked(true);
+    RebuildSpecial();
+    return m_specialPanel->IsVisible();
+}
+
+void PilotButton::HideSpecial()
+{
+    if (m_specialPanel != nullptr)
+        m_specialPanel->Hide();
+    if (m_special != nullptr)
+        m_special->SetChecked(false);
+}
+
+int32_t PilotButton::RebuildSpecial()
+{
+    m_buttons.clear();
+    if (m_specialPanel == nullptr)
+        return 0;
+    GamePilot* pilot = GetPilot();
+    ShipCarcass* ship = GetShip();
+    if (pilot != nullptr && ship != nullptr)
+        m_buttons = MakeSpecialButtons(*this, *pilot, *ship);
+    // Stacked upwards from the first; each change of kind leaves a 5-pixel gap.
+    int32_t y = 0;
+    int32_t lastKind = -1;
+    for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it)
+    {
+        GUIVisual* button = (*it)->GetComponent();
+        if (lastKind >= 0 && (*it)->GetKind() != lastKind)
+            y += 5;
+        lastKind = (*it)->GetKind();
+        button->SetTop(y);
+        y += button->GetHeight();
+    }
+    m_specialPanel->SetHeight(y);
+    if (m_special != nullptr)
+        m_specialPanel->SetLeft(m_special->GetLeft());
+    m_specialPanel->SetTop(-y - 2);
+    if (y == 0)
+        HideSpecial();
+    return y;
+}

@@ -1,0 +1,803 @@
+#include "interface/battle/PilotPanel.h"
+
+#include "core/LocalizationManager.h"
+#include "engine/Input.h"
+#include "forces/Control.h"
+#include "forces/GamePlayer.h"
+#include "forces/PilotHolder.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "game/Game.h"
+#include "game/Root.h"
+#include "game/UserProfileManager.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIPopupMenu.h"
+#include "gui/GUIProgressBar.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUITextureRect.h"
+#include "gui/GUIWindow.h"
+#include "interface/BattleInput.h"
+#include "interface/GameInterface.h"
+#include "interface/GameWindow.h"
+#include "interface/battle/ButtonChecker.h"
+#include "interface/battle/MothershipPanel.h"
+#include "interface/battle/PilotButton.h"
+#include "pilots/GamePilot.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <algorithm>
+
+// The group's messages, turned into the strip's dirty bits.
+class GroupListener final : public ForceListener
+{
+public:
+    explicit GroupListener(PilotPanel& panel) : m_panel(panel) {}
+    void OnMessage(ForceMessage* message) override
+    {
+        switch (message->kind)
+        {
+        case ForceMessage::MSG_SELECTION_CHANGED:
+            m_panel.MarkDirty(PilotPanel::kRecolour);
+            break;
+        case 3:
+        case ForceMessage::MSG_CMD_DOCK_CANCEL:
+        case ForceMessage::MSG_CMD_DOCK:
+        case ForceMessage::MSG_SHIP_LAUNCHED:
+        case ForceMessage::MSG_SHIP_GONE:
+        case ForceMessage::MSG_MEMBERS_CHANGED:
+            m_panel.MarkDirty(PilotPanel::kRebuild);
+            break;
+        case ForceMessage::MSG_SHIP_MODULES_CHANGED:
+            m_panel.MarkDirty(PilotPanel::kStatus);
+            break;
+        default:
+            break;
+        }
+    }
+    void OnPairDestroyed() override {}
+
+private:
+    PilotPanel& m_panel;
+};
+
+namespace PilotStrip
+{
+constexpr const char* kPilotSection = "pPilotPanel";
+constexpr const char* kMothershipSection = "pPilotBasePanel";
+constexpr const char* kRootName = "GameWindow2";
+// The module classes behind the menu's missile-defence, stealth and repair items.
+constexpr int32_t kFlightAMSModuleId = 34;
+constexpr int32_t kFlightCloakingModuleId = 28;
+constexpr int32_t kFlightRepairerModuleId = 32;
+
+// The task of each menu item, and the module class its ship needs (0: none).
+struct MenuItemRow
+{
+    int32_t task;
+    int32_t moduleClass;
+};
+constexpr MenuItemRow kMenuRows[PilotPanel::kMenuItems] = {
+    {PilotHolder::kTaskLeader, 0},
+    {PilotHolder::kTaskAttack, 0},
+    {PilotHolder::kTaskDefence, 0},
+    {PilotHolder::kTaskMissileDefence, kFlightAMSModuleId},
+    {PilotHolder::kTaskStealth, kFlightCloakingModuleId},
+    {PilotHolder::kTaskRepair, kFlightRepairerModuleId},
+};
+
+PilotPanel* PanelOf(const GUIComponent* component)
+{
+    return component != nullptr ? static_cast<PilotPanel*>(component->GetOwnerData()) : nullptr;
+}
+
+PilotEntry* EntryOf(GUIComponent* component)
+{
+    PilotPanel* panel = PanelOf(component);
+    return panel != nullptr ? panel->FindPilotEntry(component) : nullptr;
+}
+
+void SetItemColor(GUIPopupMenuItem* item, const Color& color)
+{
+    if (item != nullptr)
+        item->SetFontColor(GUIButton::kDisabled, color);
+}
+
+// Whether the ship carries a system module of the class.
+bool CarriesModule(ShipCarcass* ship, int32_t classId)
+{
+    if (ship == nullptr)
+        return false;
+    const ModuleArray* systems = ship->FindArrayForClass(ClassID(25));
+    return systems != nullptr && systems->HasModuleOfKind(classId);
+}
+
+// Alternates the camera between the ship and its whole flight; the ship is selected either way.
+void EntryDoubleClick(void*, GUIVisual* component)
+{
+    PilotEntry* entry = EntryOf(component);
+    ShipCarcass* ship = entry != nullptr ? entry->GetShip() : nullptr;
+    GameInterface* face = Root::Find<GameInterface>();
+    if (ship == nullptr || face == nullptr)
+        return;
+    ShipFlight* flight = ship->GetFlight();
+    bool single = true;
+    if (flight != nullptr)
+    {
+        flight->SetDisplayFlag(flight->GetDisplayFlag() != 0 ? 0 : 1);
+        single = flight->GetDisplayFlag() != 0;
+    }
+    face->SelectObject(ship);
+    const Game* game = Root::Find<Game>();
+    const UserProfileManager* profiles = game != nullptr ? game->GetUserProfileManager() : nullptr;
+    const UserProfile* profile = profiles != nullptr ? profiles->GetCurrent() : nullptr;
+    if (profile == nullptr || profile->GetSaveSelectionCameraType())
+        return;
+    if (single || flight == nullptr)
+        face->FocusCameraOn(ship, true);
+    else
+        face->FocusCameraOnFlight(flight, true);
+}
+
+void EntryClick(void* owner, GUIVisual* component)
+{
+    const Input* input = Root::Find<Input>();
+    if (input == nullptr)
+        return;
+    if (BattleInput::AltDown(*input))
+    {
+        EntryDoubleClick(owner, component);
+        return;
+    }
+    PilotEntry* entry = EntryOf(component);
+    ShipCarcass* ship = entry != nullptr ? entry->GetShip() : nullptr;
+    GameInterface* face = Root::Find<GameInterface>();
+    if (ship == nullptr || face == nullptr)
+        return;
+    if (BattleInput::ShiftDown(*input))
+        face->ToggleObject(ship);
+    else
+        face->SelectObject(ship);
+}
+
+void AcceptPilotDrop(void*, GUIVisual*, GUIVisual* dragged, int32_t* result)
+{
+    *result = dragged != nullptr && dragged->GetName() == kPilotSection ? 1 : 0;
+}
+
+// The menu items and its hide callback find the strip through the owner data it gave them.
+void MenuItemClick(void*, GUIVisual* item)
+{
+    PilotPanel* panel = PanelOf(item);
+    if (panel == nullptr || panel->GetMenuTarget() == nullptr)
+        return;
+    auto* menuItem = static_cast<GUIPopupMenuItem*>(item);
+    GUIPopupMenu* menu = menuItem->GetPopup();
+    int32_t index = 0;
+    while (menu != nullptr && index < PilotPanel::kMenuItems && menu->GetItem(index) != menuItem)
+        ++index;
+    if (index == 0)
+        panel->MakeMenuTargetLeader();
+    else if (index < PilotPanel::kMenuItems)
+        panel->SetMenuTask(kMenuRows[index].task);
+}
+
+int32_t MenuHidden(void*, GUIVisual* menu)
+{
+    if (PilotPanel* panel = PanelOf(menu))
+        panel->ForgetMenuTarget();
+    return 0;
+}
+
+void CheckAssign(PilotEntry* entry, bool checked)
+{
+    GUIVisual* component = entry->GetComponent();
+    GUIComponent* button = component != nullptr ? component->FindChild("btAssign", true) : nullptr;
+    if (button != nullptr && button->IsKindOf(kClassGUIButton))
+        static_cast<GUIButton*>(button)->SetChecked(checked);
+}
+
+// Takes the pilot out of his flight, which elects a new leader when he led it.
+void LeaveFlight(ShipFlight& flight, GamePilot* pilot)
+{
+    flight.RemovePilot(pilot);
+    if (!flight.HasLeader())
+        flight.ElectLeader();
+}
+
+void BeginPilotDrag(void*, GUIVisual* component, int32_t* result, const IntPoint&, GUIDragInfo* info)
+{
+    PilotEntry* entry = EntryOf(component);
+    *result = entry != nullptr ? 1 : 0;
+    GUIVisual* panel = entry != nullptr ? entry->GetComponent() : nullptr;
+    GUIComponent* image = panel != nullptr ? panel->FindChild("pPilotImg", true) : nullptr;
+    if (image == nullptr || !image->IsKindOf(kClassGUIVisual) || info == nullptr)
+        return;
+    if (const GUITextureRect* picture = static_cast<GUIVisual*>(image)->GetTexture())
+    {
+        info->picture = picture->Clone();
+        info->width = 64;
+        info->height = 64;
+        info->hotSpotX = 32;
+        info->hotSpotY = 32;
+    }
+}
+
+// The flights' change messages rebuild the strip afterwards; the drop itself changes no panel.
+void PilotDropped(void*, GUIVisual* component, GUIVisual* target)
+{
+    PilotEntry* entry = EntryOf(component);
+    GamePilot* pilot = entry != nullptr ? entry->GetPilot() : nullptr;
+    if (pilot == nullptr)
+        return;
+    ShipFlight* flight = pilot->GetFlight();
+    const String targetName = target != nullptr ? target->GetName() : String();
+    if (targetName == kRootName)
+    {
+        GamePlayer* player = PlayerTeam();
+        ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
+        if (flight == nullptr || group == nullptr || flight->GetShipCount() <= 1)
+            return;
+        LeaveFlight(*flight, pilot);
+        group->GetOrCreateFlight(HashString())->AddPilot(pilot);
+    }
+    else if (targetName == kMothershipSection)
+    {
+        GamePlayer* player = PlayerTeam();
+        if (flight != nullptr && player != nullptr)
+            flight->ComeToHangar(player->GetMothership());
+    }
+    else
+    {
+        PilotEntry* targetEntry = EntryOf(target);
+        GamePilot* targetPilot = targetEntry != nullptr ? targetEntry->GetPilot() : nullptr;
+        ShipFlight* targetFlight = targetPilot != nullptr ? targetPilot->GetFlight() : nullptr;
+        if (flight == nullptr || targetFlight == nullptr)
+            return;
+        LeaveFlight(*flight, pilot);
+        targetFlight->AddPilot(pilot);
+    }
+}
+
+} // namespace PilotStrip
+
+using namespace PilotStrip;
+
+GamePlayer* PlayerTeam()
+{
+    TeamManager* teams = Root::Find<TeamManager>();
+    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
+}
+
+Color StandardGUIColor(const char* name)
+{
+    return g_StandartColors != nullptr ? g_StandartColors->GetColor(name) : Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void BindPilotDrag(GUIVisual* component)
+{
+    component->GetCallbacks().beginDrag = &BeginPilotDrag;
+    component->GetCallbacks().dropped = &PilotDropped;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PanelHolder::~PanelHolder()
+{
+    GUIComponent::DeleteComponent(component);
+}
+
+void PanelHolder::Free()
+{
+    inUse = 0;
+    if (component != nullptr)
+        component->Hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PilotEntry::PilotEntry(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
+    : m_pilot(pilot), m_flightPanel(flightPanel), m_holder(holder)
+{
+    GUIVisual* component = GetComponent();
+    if (component == nullptr)
+        return;
+    GUIVisualCallbacks& callbacks = component->GetCallbacks();
+    callbacks.click = &EntryClick;
+    callbacks.doubleClick = &EntryDoubleClick;
+    callbacks.acceptDrop = &AcceptPilotDrop;
+    m_armorBar = FindChildOfKind<GUIProgressBar>(component, "barArmor", kClassGUIProgressBar);
+    m_shieldBar = FindChildOfKind<GUIProgressBar>(component, "barShields", kClassGUIProgressBar);
+}
+
+PilotEntry::~PilotEntry()
+{
+    if (m_holder != nullptr)
+        m_holder->Free();
+}
+
+GUIVisual* PilotEntry::GetComponent() const
+{
+    return m_holder != nullptr ? m_holder->component : nullptr;
+}
+
+GamePilot* PilotEntry::GetPilot()
+{
+    return static_cast<GamePilot*>(m_pilot.Get());
+}
+
+ShipCarcass* PilotEntry::GetShip()
+{
+    GamePilot* pilot = GetPilot();
+    return pilot != nullptr ? pilot->GetShip() : nullptr;
+}
+
+int32_t PilotEntry::GetTask()
+{
+    GamePilot* pilot = GetPilot();
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr;
+    return holder != nullptr ? holder->GetTask() : 0;
+}
+
+void PilotEntry::SetFlightPanel(FlightPanel* flightPanel)
+{
+    m_flightPanel = flightPanel;
+    GUIVisual* component = GetComponent();
+    GUIVisual* parent = flightPanel != nullptr ? flightPanel->GetComponent() : nullptr;
+    if (component != nullptr && component->GetParent() != parent)
+        component->SetParent(parent);
+}
+
+void PilotEntry::Tick(float step)
+{
+    static_cast<void>(step);
+    UpdateBars();
+}
+
+void PilotEntry::UpdateBars()
+{
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+    {
+        for (GUIProgressBar* bar : {m_armorBar, m_shieldBar})
+        {
+            if (bar != nullptr)
+                bar->value = 0;
+        }
+        return;
+    }
+    // A maximum of 0 or less shows an empty bar rather than an undefined quotient.
+    auto percent = [](float value, float maximum) {
+        return maximum > 0.0f ? static_cast<int32_t>(value / maximum * 100.0f) : 0;
+    };
+    const float armor = ship->GetHitPoints();
+    const float maxArmor = ship->GetMaxHitPoints();
+    const float maxEnergy = ship->GetMaxEnergy();
+    if (ship->GetEnergy() > maxEnergy)
+        ship->SetEnergy(maxEnergy);
+    const float energy = ship->GetEnergy();
+    String armorText = LocalisedText("#UI_FCC_ARMOR");
+    armorText.AppendFormat(" %d/%d ", static_cast<int32_t>(armor), static_cast<int32_t>(maxArmor));
+    String shieldText = LocalisedText("#UI_FCC_SHIELDS");
+    shieldText.AppendFormat(" %d/%d ", static_cast<int32_t>(energy), static_cast<int32_t>(maxEnergy));
+    const String hint = armorText + String("|") + shieldText;
+    if (m_armorBar != nullptr)
+    {
+        m_armorBar->value = percent(armor, maxArmor);
+        m_armorBar->SetHint(hint);
+    }
+    if (m_shieldBar != nullptr)
+    {
+        m_shieldBar->value = percent(energy, maxEnergy);
+        m_shieldBar->SetHint(hint);
+    }
+}
+
+void PilotEntry::UpdateColor()
+{
+    GUIVisual* component = GetComponent();
+    GUITextureRect* picture = component != nullptr ? component->GetTexture() : nullptr;
+    if (picture == nullptr)
+        return;
+    ShipCarcass* ship = GetShip();
+    const bool selected = ship != nullptr && ship->IsRingWanted() && m_flightPanel != nullptr;
+    picture->SetColor(selected ? m_flightPanel->GetColor() : StandardGUIColor("ColorGroupNoSelect"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FlightPanel::FlightPanel(int32_t colorIndex, PilotPanel* panel, ShipFlight* flight, PanelHolder* holder)
+    : m_flight(flight), m_panel(panel), m_holder(holder), m_colorIndex(colorIndex)
+{
+}
+
+FlightPanel::~FlightPanel()
+{
+    m_entries.clear();
+    m_holder->Free();
+}
+
+ShipFlight* FlightPanel::GetFlight()
+{
+    return static_cast<ShipFlight*>(m_flight.Get());
+}
+
+Color FlightPanel::GetColor() const
+{
+    return GetFlightColor(m_colorIndex);
+}
+
+void FlightPanel::AddEntry(std::unique_ptr<PilotEntry> entry)
+{
+    entry->SetFlightPanel(this);
+    m_entries.push_back(std::move(entry));
+}
+
+void FlightPanel::Layout(int32_t& x)
+{
+    GUIVisual* component = GetComponent();
+    if (component == nullptr)
+        return;
+    if (GUITextureRect* picture = component->GetTexture())
+        picture->SetColor(GetColor());
+    component->SetLeft(x);
+    int32_t w = 3;
+    for (const std::unique_ptr<PilotEntry>& entry : m_entries)
+    {
+        if (GUIVisual* entryComponent = entry->GetComponent())
+        {
+            entryComponent->SetLeft(w);
+            w += entryComponent->GetWidth();
+        }
+    }
+    component->SetWidth(w + 3);
+    x += component->GetWidth() + 4;
+    if (!m_entries.empty() && m_entries.front()->GetComponent() != nullptr)
+        component->SetHeight(m_entries.front()->GetComponent()->GetHeight() + 3);
+}
+
+int32_t FlightPanel::Tick(float step)
+{
+    for (const std::unique_ptr<PilotEntry>& entry : m_entries)
+        entry->Tick(step);
+    return static_cast<int32_t>(m_entries.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PilotPanel::PilotPanel(GameWindow* owner) : DynamicComponent(owner, String()) {}
+
+PilotPanel::~PilotPanel()
+{
+    Done();
+}
+
+GUIWindow* PilotPanel::GetRoot() const
+{
+    return GetOwner() != nullptr ? GetOwner()->GetRoot() : nullptr;
+}
+
+ButtonChecker* PilotPanel::GetChecker() const
+{
+    return GetOwner() != nullptr ? GetOwner()->InterfaceQuery17() : nullptr;
+}
+
+template <class Fn> void PilotPanel::ForEachEntry(Fn fn)
+{
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+    {
+        for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
+            fn(*entry);
+    }
+}
+
+int32_t PilotPanel::Init()
+{
+    m_listener = std::make_unique<GroupListener>(*this);
+    GamePlayer* player = PlayerTeam();
+    m_listener->AttachToForce(player != nullptr ? player->GetGroup() : nullptr);
+    GUIWindow* root = GetRoot();
+    GUIComponent* menu = root != nullptr ? root->FindChild("pmPilotMenu", true) : nullptr;
+    if (menu == nullptr || !menu->IsKindOf(kClassGUIPopupMenu))
+        return 1;
+    m_menu = static_cast<GUIPopupMenu*>(menu);
+    m_menu->SetOwnerData(this);
+    m_menu->GetCallbacks().onHide = &MenuHidden;
+    for (int32_t i = 0; i < std::min(kMenuItems, m_menu->GetItemCount()); ++i)
+    {
+        m_menu->GetItem(i)->SetOwnerData(this);
+        m_menu->GetItem(i)->GetCallbacks().click = &MenuItemClick;
+    }
+    if (m_menu->GetItemCount() > 1)
+        m_normalItemColor = m_menu->GetItem(1)->GetFontColor(GUIButton::kDisabled);
+    return 1;
+}
+
+void PilotPanel::Done()
+{
+    ClosePilotMenu();
+    m_listener.reset();
+    m_flightPanels.clear();
+    // Entry panels sit inside flight panels: they go first.
+    m_pilotHolders.clear();
+    m_flightHolders.clear();
+    if (m_menu != nullptr)
+    {
+        m_menu->GetCallbacks().onHide = nullptr;
+        m_menu->SetOwnerData(nullptr);
+        for (int32_t i = 0; i < std::min(kMenuItems, m_menu->GetItemCount()); ++i)
+        {
+            m_menu->GetItem(i)->SetOwnerData(nullptr);
+            m_menu->GetItem(i)->GetCallbacks().click = nullptr;
+        }
+    }
+    m_menu = nullptr;
+}
+
+void PilotPanel::Tick(float step)
+{
+    if ((m_dirty & kRebuild) != 0)
+        Rebuild();
+    if ((m_dirty & kRecolour) != 0)
+    {
+        ForEachEntry([](PilotEntry& entry) { entry.UpdateColor(); });
+        m_dirty &= ~kRecolour;
+    }
+    if ((m_dirty & kStatus) != 0)
+    {
+        ForEachEntry([](PilotEntry& entry) { entry.UpdateStatus(); });
+        m_dirty &= ~kStatus;
+    }
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+        flightPanel->Tick(step);
+}
+
+int32_t PilotPanel::Rebuild()
+{
+    // The menu's target goes with the entries.
+    ClosePilotMenu();
+    m_flightPanels.clear();
+    GamePlayer* player = PlayerTeam();
+    ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
+    if (group == nullptr)
+        return 0;
+    IndexedList<ShipFlight> flights;
+    group->CollectFlights(flights);
+    for (auto it = flights.Begin(); it != flights.End(); ++it)
+    {
+        ShipFlight* flight = *it;
+        if (flight->GetShipCount() <= 0)
+            continue;
+        FlightPanel* flightPanel = AddFlight(flight);
+        for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
+        {
+            ShipCarcass* ship = (*member)->GetShip();
+            if (GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr)
+                AddPilot(flightPanel, pilot);
+        }
+    }
+    int32_t x = 0;
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+        flightPanel->Layout(x);
+    ForEachEntry([](PilotEntry& entry) {
+        entry.UpdateColor();
+        entry.UpdateStatus();
+    });
+    m_dirty &= ~(kRebuild | kRecolour | kStatus);
+    return -1;
+}
+
+PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
+                                    bool first)
+{
+    auto free = std::find_if(pool.begin(), pool.end(), [](const auto& holder) { return holder->inUse == 0; });
+    PanelHolder* holder = nullptr;
+    if (free != pool.end())
+    {
+        holder = free->get();
+        if (holder->component != nullptr)
+            holder->component->SetParent(nullptr);
+    }
+    else
+    {
+        auto made = std::make_unique<PanelHolder>();
+        holder = made.get();
+        pool.insert(first ? pool.begin() : pool.end(), std::move(made));
+    }
+    // A pooled entry panel of the other kind makes way for one of this kind.
+    if (holder->component != nullptr && holder->component->GetName() != section)
+    {
+        GUIComponent::DeleteComponent(holder->component);
+        holder->component = nullptr;
+    }
+    holder->inUse = 1;
+    GUIWindow* root = GetRoot();
+    if (holder->component == nullptr && root != nullptr)
+    {
+        GUIComponent* made = root->CreateComponent(String(section), kFlightsScreenFile, section, 0);
+        if (made != nullptr && !made->IsKindOf(kClassGUIVisual))
+            GUIComponent::DeleteComponent(made);
+        else
+            holder->component = static_cast<GUIVisual*>(made);
+    }
+    if (holder->component != nullptr)
+    {
+        holder->component->SetParent(root);
+        holder->component->SetOwnerData(this);
+        holder->component->Show();
+    }
+    return holder;
+}
+
+FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
+{
+    // The mothership's flight is shown leftmost; its panel stays first in the pool.
+    ShipCarcass* leader = flight->GetLeaderShip();
+    GamePlayer* player = PlayerTeam();
+    const bool mothership = leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
+                            player->GetMothership() == leader;
+    PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership);
+    auto flightPanel =
+        std::make_unique<FlightPanel>(static_cast<int32_t>(m_flightPanels.size()), this, flight, holder);
+    FlightPanel* made = flightPanel.get();
+    m_flightPanels.insert(mothership ? m_flightPanels.begin() : m_flightPanels.end(), std::move(flightPanel));
+    return made;
+}
+
+PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
+{
+    ShipFlight* flight = pilot->GetFlight();
+    const bool mothership = flight != nullptr && flight->GetName() == String("Mothership");
+    PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false);
+    std::unique_ptr<PilotEntry> entry;
+    if (mothership)
+        entry = std::make_unique<MothershipPanel>(flightPanel, pilot, holder);
+    else
+        entry = std::make_unique<PilotButton>(flightPanel, pilot, holder);
+    PilotEntry* made = entry.get();
+    flightPanel->AddEntry(std::move(entry));
+    if (m_showSpecial != 0)
+    {
+        made->ShowSpecial();
+    }
+    else
+    {
+        made->HideSpecial();
+        ClosePilotMenu();
+    }
+    return made;
+}
+
+bool PilotPanel::ShowSpecialButtons(bool show)
+{
+    m_showSpecial = show ? 1 : 0;
+    bool anyShown = false;
+    ForEachEntry([show, &anyShown](PilotEntry& entry) {
+        if (show)
+            anyShown = entry.ShowSpecial() || anyShown;
+        else
+            entry.HideSpecial();
+    });
+    ButtonChecker* checker = GetChecker();
+    return checker != nullptr && checker->SetChecked("btShowSpecial", anyShown);
+}
+
+PilotEntry* PilotPanel::FindPilotEntry(GUIComponent* component) const
+{
+    if (component == nullptr)
+        return nullptr;
+    GUIComponent* panel = component->FindChild(kPilotSection, true);
+    if (panel == nullptr)
+        panel = component->FindChild(kMothershipSection, true);
+    if (panel == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+    {
+        for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
+        {
+            if (entry->GetComponent() == panel)
+                return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+FlightPanel* PilotPanel::FindFlightPanel(int32_t number) const
+{
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+    {
+        if (flightPanel->GetColorIndex() == number)
+            return flightPanel.get();
+    }
+    return nullptr;
+}
+
+void PilotPanel::OpenPilotMenu(PilotEntry* entry)
+{
+    if (entry == nullptr || m_menu == nullptr)
+        return;
+    if (entry == m_menuTarget)
+    {
+        ClosePilotMenu();
+        return;
+    }
+    ClosePilotMenu();
+    m_menuTarget = entry;
+    CheckAssign(entry, true);
+    const int32_t items = std::min(kMenuItems, m_menu->GetItemCount());
+    GamePilot* pilot = entry->GetPilot();
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    if (flight != nullptr && flight->GetShipCount() == 1)
+    {
+        // A lone pilot leads his flight and can take no other task.
+        for (int32_t i = 1; i < items; ++i)
+        {
+            m_menu->GetItem(i)->SetInputEnabled(0);
+            SetItemColor(m_menu->GetItem(i), i == 1 ? m_highlightColor : m_normalItemColor);
+        }
+    }
+    else
+    {
+        const int32_t task = entry->GetTask();
+        ShipCarcass* ship = entry->GetShip();
+        for (int32_t i = 0; i < items; ++i)
+        {
+            const MenuItemRow& row = kMenuRows[i];
+            const bool enabled =
+                task != row.task && (row.moduleClass == 0 || CarriesModule(ship, row.moduleClass));
+            m_menu->GetItem(i)->SetInputEnabled(enabled ? 1 : 0);
+            SetItemColor(m_menu->GetItem(i), task == row.task ? m_highlightColor : m_normalItemColor);
+        }
+    }
+    m_menu->BringToFront();
+    const FlightPanel* flightPanel = entry->GetFlightPanel();
+    m_menu->SetItemsImageColor(GetFlightColor(flightPanel != nullptr ? flightPanel->GetColorIndex() : -1));
+    GUIVisual* component = entry->GetComponent();
+    GUIComponent* assign = component != nullptr ? component->FindChild("btAssign", true) : nullptr;
+    IntPoint at{0, 0};
+    if (assign != nullptr && assign->IsKindOf(kClassGUIVisual))
+        at = static_cast<GUIVisual*>(assign)->GetScreenPosition();
+    m_menu->Popup(at.x, at.y);
+}
+
+void PilotPanel::ClosePilotMenu()
+{
+    if (m_menu == nullptr || m_menuTarget == nullptr)
+        return;
+    // Closing the pop-up runs its hide callback, which lets go of the target.
+    m_menu->ClosePopup();
+    ForgetMenuTarget();
+}
+
+void PilotPanel::ForgetMenuTarget()
+{
+    if (m_menuTarget != nullptr)
+        CheckAssign(m_menuTarget, false);
+    m_menuTarget = nullptr;
+}
+
+void PilotPanel::SetMenuTask(int32_t task)
+{
+    PilotEntry* target = m_menuTarget;
+    if (target == nullptr)
+        return;
+    if (target->GetTask() == PilotHolder::kTaskLeader)
+    {
+        GamePilot* pilot = target->GetPilot();
+        if (ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr)
+            flight->ElectLeader();
+        m_dirty |= kRebuild;
+    }
+    target->SetTask(task);
+}
+
+void PilotPanel::MakeMenuTargetLeader()
+{
+    GamePilot* pilot = m_menuTarget != nullptr ? m_menuTarget->GetPilot() : nullptr;
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    if (flight == nullptr)
+        return;
+    flight->SetLeader(pilot);
+    m_dirty |= kRebuild;
+}

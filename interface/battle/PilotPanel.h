@@ -1,0 +1,221 @@
+#pragma once
+// The battle screen's strip of the player's own forces: one panel per flight of
+// the player's group that has ships, side by side from the left edge, and in it
+// one entry per pilot with a ship. The entries select and focus their ships,
+// carry pilots from flight to flight by drag and drop, and open the pilot menu
+// that gives a pilot his task. The strip rebuilds itself when the group reports
+// a change, recolours its entries when the selection changes and shows or hides
+// every pilot's special-action column at once. Its GUI panels are pooled and
+// reused, never destroyed while it lives.
+
+#include "core/Color.h"
+#include "core/GameObjectRef.h"
+#include "gui/GUIComponent.h"
+#include "interface/ComponentContainer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ButtonChecker;
+class FlightPanel;
+class GamePilot;
+class GroupListener;
+class GUIComponent;
+class GUIPopupMenu;
+class GUIProgressBar;
+class GUIVisual;
+class GUIWindow;
+class PilotPanel;
+class ShipCarcass;
+class ShipFlight;
+
+// The screen description of the strip's pooled panels.
+inline constexpr const char* kFlightsScreenFile = "DATA\\GUI\\Dynamic\\GWFlights.scr";
+
+class GamePlayer;
+
+// The player's team; null without the team manager or the team.
+GamePlayer* PlayerTeam();
+// The standard GUI colour of the name; white without the colour table.
+Color StandardGUIColor(const char* name);
+// The descendant (or the component itself) of that name when it is of the class, else null.
+template <class Kind> Kind* FindChildOfKind(GUIComponent* component, const char* name, int32_t classId)
+{
+    GUIComponent* found = component != nullptr ? component->FindChild(name, true) : nullptr;
+    return found != nullptr && found->IsKindOf(classId) ? static_cast<Kind*>(found) : nullptr;
+}
+
+// Lets the entry's panel be dragged onto another entry, the mothership's or the empty screen.
+void BindPilotDrag(GUIVisual* component);
+
+// A pooled GUI panel: while in use an entry or a flight panel shows it; free, it is hidden.
+struct PanelHolder
+{
+    PanelHolder() = default;
+    // Deletes the component.
+    ~PanelHolder();
+    PanelHolder(const PanelHolder&) = delete;
+    PanelHolder& operator=(const PanelHolder&) = delete;
+    // Marks the holder free and hides its component.
+    void Free();
+
+    GUIVisual* component = nullptr;
+    int32_t inUse = 0;
+};
+
+// A pilot's entry in his flight's panel. The base shows the armour and shield bars of
+// the pilot's ship and handles the selection and camera clicks.
+class PilotEntry
+{
+public:
+    // Binds the clicks and the drop test on the holder's component and finds its bars.
+    PilotEntry(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder);
+    // Frees the holder.
+    virtual ~PilotEntry();
+    PilotEntry(const PilotEntry&) = delete;
+    PilotEntry& operator=(const PilotEntry&) = delete;
+
+    // The bars of the ship.
+    virtual void Tick(float step);
+    // The entry's picture in its flight's colour while the ship is selected, else the neutral one.
+    virtual void UpdateColor();
+    // The status icons of the ship.
+    virtual void UpdateStatus() = 0;
+    virtual void SetTask(int32_t task) { static_cast<void>(task); }
+    // Opens the special-action column; whether it is shown.
+    virtual bool ShowSpecial() { return false; }
+    virtual void HideSpecial() {}
+    virtual int32_t RebuildSpecial() { return 0; }
+
+    // The live pilot, or null.
+    GamePilot* GetPilot();
+    // The pilot's live ship, or null.
+    ShipCarcass* GetShip();
+    // The pilot's task in his flight (1 leader … 7 repair); 0 without one.
+    int32_t GetTask();
+    // Moves the component under the flight panel's.
+    void SetFlightPanel(FlightPanel* flightPanel);
+    FlightPanel* GetFlightPanel() const { return m_flightPanel; }
+    PanelHolder* GetHolder() const { return m_holder; }
+    GUIVisual* GetComponent() const;
+    GUIProgressBar* GetArmorBar() const { return m_armorBar; }
+    GUIProgressBar* GetShieldBar() const { return m_shieldBar; }
+
+protected:
+    // The two bars in percent with the absolute values as their hint.
+    void UpdateBars();
+    void SetBars(GUIProgressBar* armor, GUIProgressBar* shields)
+    {
+        m_armorBar = armor;
+        m_shieldBar = shields;
+    }
+
+private:
+    GameObjectRef m_pilot;
+    FlightPanel* m_flightPanel = nullptr;
+    PanelHolder* m_holder;
+    GUIProgressBar* m_armorBar = nullptr;
+    GUIProgressBar* m_shieldBar = nullptr;
+};
+
+// One shown flight: its panel and its entries in member order.
+class FlightPanel
+{
+public:
+    // The colour index is the number of flight panels that existed before this one.
+    FlightPanel(int32_t colorIndex, PilotPanel* panel, ShipFlight* flight, PanelHolder* holder);
+    // Deletes the entries, frees the holder.
+    ~FlightPanel();
+    FlightPanel(const FlightPanel&) = delete;
+    FlightPanel& operator=(const FlightPanel&) = delete;
+
+    // Takes the entry, whose component moves under the flight panel's.
+    void AddEntry(std::unique_ptr<PilotEntry> entry);
+    // Places the panel at x, its entries side by side inside it; x moves past it.
+    void Layout(int32_t& x);
+    // Ticks every entry; the entry count.
+    int32_t Tick(float step);
+    Color GetColor() const;
+
+    ShipFlight* GetFlight();
+    PilotPanel* GetPilotPanel() const { return m_panel; }
+    GUIVisual* GetComponent() const { return m_holder->component; }
+    int32_t GetColorIndex() const { return m_colorIndex; }
+    const std::vector<std::unique_ptr<PilotEntry>>& GetEntries() const { return m_entries; }
+
+private:
+    GameObjectRef m_flight;
+    PilotPanel* m_panel;
+    PanelHolder* m_holder;
+    std::vector<std::unique_ptr<PilotEntry>> m_entries;
+    int32_t m_colorIndex;
+};
+
+class PilotPanel final : public DynamicComponent
+{
+public:
+    // The dirty bits.
+    static constexpr uint32_t kRebuild = 1;
+    static constexpr uint32_t kRecolour = 2;
+    static constexpr uint32_t kStatus = 4;
+    // The pilot menu's items by index: leader, attack, defence, missile defence, stealth, repair.
+    static constexpr int32_t kMenuItems = 6;
+
+    explicit PilotPanel(GameWindow* owner);
+    ~PilotPanel() override;
+
+    // Listens to the player's group and hooks the pilot menu; true.
+    int32_t Init() override;
+    void Done() override;
+    // Rebuilds, recolours and refreshes the icons as the group asked, then ticks the entries.
+    void Tick(float step) override;
+    void Refresh() override { Rebuild(); }
+
+    // The flight panels anew from the player's group; 0 without a team manager or group, else -1.
+    int32_t Rebuild();
+    // Shows or hides the special-action column of every entry; whether "btShowSpecial" could
+    // be checked to match.
+    bool ShowSpecialButtons(bool show);
+    bool IsShowingSpecial() const { return m_showSpecial != 0; }
+    // The entry whose panel is, or holds, the component's "pPilotPanel" or "pPilotBasePanel".
+    PilotEntry* FindPilotEntry(GUIComponent* component) const;
+    // The first flight panel of that colour index.
+    FlightPanel* FindFlightPanel(int32_t number) const;
+    // Opens the pilot menu on the entry; a second call for the same entry closes it.
+    void OpenPilotMenu(PilotEntry* entry);
+    void ClosePilotMenu();
+    // The menu went: its target's "btAssign" is released and the target forgotten.
+    void ForgetMenuTarget();
+    // Sets a task from the menu: a leader first hands the lead to another member.
+    void SetMenuTask(int32_t task);
+    // The click of the menu's leader item.
+    void MakeMenuTargetLeader();
+
+    uint32_t GetDirtyFlags() const { return m_dirty; }
+    void MarkDirty(uint32_t bits) { m_dirty |= bits; }
+    PilotEntry* GetMenuTarget() const { return m_menuTarget; }
+    const std::vector<std::unique_ptr<FlightPanel>>& GetFlightPanels() const { return m_flightPanels; }
+    // The battle screen's root and button checker, through its interface queries.
+    GUIWindow* GetRoot() const;
+    ButtonChecker* GetChecker() const;
+
+private:
+    FlightPanel* AddFlight(ShipFlight* flight);
+    PilotEntry* AddPilot(FlightPanel* flightPanel, GamePilot* pilot);
+    // A pooled panel of the section, in use, shown, under the parent with the strip as owner data.
+    PanelHolder* TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
+                            bool first);
+    template <class Fn> void ForEachEntry(Fn fn);
+
+    std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
+    uint32_t m_dirty = 0;
+    std::vector<std::unique_ptr<PanelHolder>> m_pilotHolders;
+    std::vector<std::unique_ptr<PanelHolder>> m_flightHolders;
+    std::unique_ptr<GroupListener> m_listener;
+    GUIPopupMenu* m_menu = nullptr;
+    PilotEntry* m_menuTarget = nullptr;
+    int32_t m_showSpecial = 0;
+    Color m_highlightColor{1.0f, 1.0f, 0.0f, 1.0f};
+    Color m_normalItemColor;
+};

@@ -1,0 +1,296 @@
+// The battle screen's pilot strip over the demo's fighters: which flights and
+// pilots it shows and in which colours, where it lays them out, what the
+// group's messages make it do, the pilot menu's items and tasks, the drops that
+// move pilots between flights, and the bars with their hints.
+#include "tests/interface/PilotPanelFixture.h"
+
+#include "core/LocalizationManager.h"
+#include "forces/Control.h"
+#include "forces/PilotHolder.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUIText.h"
+#include "gui/GUITextureRect.h"
+#include "interface/battle/MothershipPanel.h"
+#include "ships/ModuleManager.h"
+
+#include <gtest/gtest.h>
+
+TEST_F(PilotPanelTest, FlightsAndPilotsWithoutShipsGetNoPanel)
+{
+    ShipCarcass* lead = Fighter("Alpha");
+    Flight("Alpha")->AddPilot(Root::GetPilotManager()->CreatePilot("Wing2"));
+    Flight("Empty")->AddPilot(Root::GetPilotManager()->CreatePilot("Wing2"));
+    EXPECT_EQ(m_panel->Rebuild(), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Alpha"});
+    ASSERT_EQ(m_panel->GetFlightPanels()[0]->GetEntries().size(), 1u);
+    EXPECT_EQ(m_panel->GetFlightPanels()[0]->GetEntries()[0]->GetShip(), lead);
+}
+
+TEST_F(PilotPanelTest, ColourIndicesFollowTheGroupOrderAndTheMothershipFlightGetsItsOwnEntry)
+{
+    const char* names[] = {"Flight1", "Mothership", "Flight2", "F4", "F5", "F6", "F7", "F8", "F9"};
+    for (const char* name : names)
+        Fighter(name);
+    m_panel->Rebuild();
+    // No carrier is built, so no flight is the mothership's and none moves to the left.
+    EXPECT_EQ(Shown(), std::vector<std::string>(std::begin(names), std::end(names)));
+    const char* colours[] = {"ColorGroupBase", "ColorGroup1", "ColorGroup2",       "ColorGroup3",       "ColorGroup4",
+                             "ColorGroup5",    "ColorGroup6", "ColorGroupNoSelect", "ColorGroupNoSelect"};
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        FlightPanel* flightPanel = m_panel->FindFlightPanel(i);
+        ASSERT_NE(flightPanel, nullptr) << i;
+        EXPECT_STREQ(flightPanel->GetFlight()->GetName().c_str(), names[i]);
+        EXPECT_TRUE(SameColor(flightPanel->GetComponent()->GetTexture()->GetColor(),
+                              g_StandartColors->GetColor(colours[i])))
+            << i;
+    }
+    EXPECT_EQ(m_panel->FindFlightPanel(9), nullptr);
+    const auto& mothership = m_panel->FindFlightPanel(1)->GetEntries();
+    ASSERT_EQ(mothership.size(), 1u);
+    EXPECT_NE(dynamic_cast<MothershipPanel*>(mothership[0].get()), nullptr);
+    EXPECT_STREQ(mothership[0]->GetComponent()->GetName().c_str(), "pPilotBasePanel");
+    EXPECT_NE(dynamic_cast<PilotButton*>(m_panel->FindFlightPanel(0)->GetEntries()[0].get()), nullptr);
+}
+
+TEST_F(PilotPanelTest, FlightPanelsLieFourPixelsApartWithTheirEntriesThreeInside)
+{
+    Fighter("Alpha");
+    Fighter("Alpha");
+    Fighter("Beta");
+    m_panel->Rebuild();
+    const auto& panels = m_panel->GetFlightPanels();
+    ASSERT_EQ(panels.size(), 2u);
+    ASSERT_EQ(panels[0]->GetEntries()[0]->GetComponent()->GetWidth(), 60) << "the description's entry width";
+    const struct
+    {
+        int32_t left;
+        int32_t width;
+    } expected[] = {{0, 126}, {130, 66}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(panels[i]->GetComponent()->GetLeft(), expected[i].left) << i;
+        EXPECT_EQ(panels[i]->GetComponent()->GetWidth(), expected[i].width) << i;
+        EXPECT_EQ(panels[i]->GetComponent()->GetHeight(), 86 + 3) << i;
+    }
+    EXPECT_EQ(panels[0]->GetEntries()[1]->GetComponent()->GetLeft(), 63);
+}
+
+TEST_F(PilotPanelTest, TheGroupsMessagesSetTheDirtyBitsTheTickClears)
+{
+    Fighter("Alpha");
+    m_panel->Rebuild();
+    const struct
+    {
+        int32_t kind;
+        uint32_t bits;
+    } rows[] = {{2, PilotPanel::kRecolour}, {3, PilotPanel::kRebuild}, {4, PilotPanel::kRebuild},
+                {5, PilotPanel::kRebuild},  {6, PilotPanel::kRebuild}, {7, 0},
+                {8, PilotPanel::kStatus},   {9, PilotPanel::kRebuild}, {10, 0},
+                {11, PilotPanel::kRebuild}, {1, 0}};
+    for (const auto& row : rows)
+    {
+        ForceMessage message(row.kind);
+        m_group->ProcessMessage(&message);
+        EXPECT_EQ(m_panel->GetDirtyFlags(), row.bits) << "kind " << row.kind;
+        m_panel->Tick(0.0f);
+        EXPECT_EQ(m_panel->GetDirtyFlags(), 0u) << "kind " << row.kind;
+    }
+    // A new member is shown at the next tick.
+    Fighter("Alpha");
+    m_panel->Tick(0.0f);
+    EXPECT_EQ(m_panel->GetFlightPanels()[0]->GetEntries().size(), 2u);
+}
+
+TEST_F(PilotPanelTest, SelectedShipsShowTheirFlightsColour)
+{
+    ShipCarcass* alpha = Fighter("Alpha");
+    ShipCarcass* beta = Fighter("Beta");
+    m_panel->Rebuild();
+    Root::GetGameInterface()->SelectObject(beta);
+    Flight("Beta")->Update(0.0f);
+    m_panel->Tick(0.0f);
+    auto colourOf = [this](ShipCarcass* ship) { return EntryOf(ship)->GetComponent()->GetTexture()->GetColor(); };
+    EXPECT_TRUE(SameColor(colourOf(beta), g_StandartColors->GetColor("ColorGroup1")));
+    EXPECT_TRUE(SameColor(colourOf(alpha), g_StandartColors->GetColor("ColorGroupNoSelect")));
+}
+
+TEST_F(PilotPanelTest, TheMenuEnablesAndColoursTheTasksThePilotCanTake)
+{
+    ShipCarcass* lead = Fighter("Alpha");
+    ShipCarcass* wing = Fighter("Alpha");
+    ShipCarcass* alone = Fighter("Solo");
+    Refit(wing, "ams_std");
+    m_panel->Rebuild();
+    GUIPopupMenu* menu = Menu();
+    const Color normal = menu->GetItem(1)->GetFontColor(GUIButton::kDisabled);
+    const Color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    const struct
+    {
+        ShipCarcass* ship;
+        const char* enabled;  // items 0..5
+        const char* coloured; // items in yellow
+    } rows[] = {
+        {lead, "011000", "100000"},
+        {wing, "101100", "010000"},
+        // A lone pilot leads and takes no other task; the attack item shows yellow.
+        {alone, "100000", "010000"},
+    };
+    for (const auto& row : rows)
+    {
+        m_panel->OpenPilotMenu(EntryOf(row.ship));
+        EXPECT_TRUE(menu->IsVisible());
+        std::string enabled;
+        std::string coloured;
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            GUIPopupMenuItem* item = menu->GetItem(i);
+            enabled += item->IsMouseInputEnabled() ? '1' : '0';
+            const Color colour = item->GetFontColor(GUIButton::kDisabled);
+            coloured += SameColor(colour, yellow) ? '1' : '0';
+            EXPECT_TRUE(SameColor(colour, yellow) || SameColor(colour, normal)) << i;
+        }
+        EXPECT_EQ(enabled, row.enabled);
+        EXPECT_EQ(coloured, row.coloured);
+        auto* assign = static_cast<PilotButton*>(EntryOf(row.ship))->GetAssignButton();
+        EXPECT_TRUE(assign->IsChecked());
+        m_panel->ClosePilotMenu();
+        EXPECT_FALSE(assign->IsChecked());
+        EXPECT_FALSE(menu->IsVisible());
+    }
+}
+
+TEST_F(PilotPanelTest, TheAssignButtonOfTheOpenMenuClosesIt)
+{
+    ShipCarcass* lead = Fighter("Alpha");
+    ShipCarcass* wing = Fighter("Alpha");
+    m_panel->Rebuild();
+    auto* leadAssign = static_cast<PilotButton*>(EntryOf(lead))->GetAssignButton();
+    auto* wingAssign = static_cast<PilotButton*>(EntryOf(wing))->GetAssignButton();
+    leadAssign->Click();
+    EXPECT_EQ(m_panel->GetMenuTarget(), EntryOf(lead));
+    wingAssign->Click();
+    EXPECT_EQ(m_panel->GetMenuTarget(), EntryOf(wing)) << "another entry takes the menu";
+    EXPECT_FALSE(leadAssign->IsChecked());
+    wingAssign->Click();
+    EXPECT_EQ(m_panel->GetMenuTarget(), nullptr);
+    EXPECT_FALSE(wingAssign->IsChecked());
+    EXPECT_FALSE(Menu()->IsVisible());
+    // A rebuild takes the entries away, and the menu with them.
+    leadAssign->Click();
+    m_panel->Rebuild();
+    EXPECT_EQ(m_panel->GetMenuTarget(), nullptr);
+    EXPECT_FALSE(Menu()->IsVisible());
+}
+
+TEST_F(PilotPanelTest, ANewTaskForTheLeaderHandsTheLeadToAnotherFirst)
+{
+    ShipCarcass* lead = Fighter("Alpha");
+    ShipCarcass* wing = Fighter("Alpha");
+    m_panel->Rebuild();
+    ASSERT_EQ(EntryOf(lead)->GetTask(), PilotHolder::kTaskLeader);
+    m_panel->OpenPilotMenu(EntryOf(lead));
+    Menu()->GetItem(2)->Click();
+    EXPECT_EQ(Flight("Alpha")->GetLeaderShip(), wing);
+    EXPECT_EQ(EntryOf(lead)->GetTask(), PilotHolder::kTaskDefence);
+    EXPECT_EQ(m_panel->GetMenuTarget(), nullptr) << "the item closed the menu";
+    EXPECT_NE(m_panel->GetDirtyFlags() & PilotPanel::kRebuild, 0u);
+    // The leader item makes him lead again.
+    m_panel->Tick(0.0f);
+    m_panel->OpenPilotMenu(EntryOf(lead));
+    Menu()->GetItem(0)->Click();
+    EXPECT_EQ(Flight("Alpha")->GetLeaderShip(), lead);
+}
+
+TEST_F(PilotPanelTest, DropsMovePilotsBetweenFlights)
+{
+    ShipCarcass* lone = Fighter("Flight1");
+    ShipCarcass* a = Fighter("Alpha");
+    ShipCarcass* b = Fighter("Alpha");
+    ShipCarcass* c = Fighter("Alpha");
+    m_panel->Rebuild();
+    auto drop = [this](ShipCarcass* ship, GUIVisual* target) {
+        GUIVisual* dragged = EntryOf(ship)->GetComponent();
+        dragged->Dropped(target);
+        m_panel->Tick(0.0f);
+    };
+    // The only pilot of a flight stays where he is.
+    drop(lone, m_root);
+    EXPECT_EQ(lone->GetFlight(), Flight("Flight1"));
+    // One of three makes the flight of the lowest free "Flight%d" number.
+    drop(a, m_root);
+    EXPECT_STREQ(a->GetFlight()->GetName().c_str(), "Flight2");
+    EXPECT_EQ(Flight("Alpha")->GetShipCount(), 2);
+    EXPECT_NE(Flight("Alpha")->GetLeaderShip(), nullptr) << "the flight without its leader elects one";
+    // Onto another's entry: he joins that pilot's flight.
+    drop(b, EntryOf(lone)->GetComponent());
+    EXPECT_EQ(b->GetFlight(), Flight("Flight1"));
+    EXPECT_EQ(c->GetFlight(), Flight("Alpha"));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Flight1", "Alpha", "Flight2"}));
+    EXPECT_EQ(m_panel->FindFlightPanel(0)->GetEntries().size(), 2u);
+}
+
+TEST_F(PilotPanelTest, TheBarsShowTheShipsArmourAndShieldsInPercent)
+{
+    ShipCarcass* ship = Fighter("Alpha");
+    m_panel->Rebuild();
+    PilotEntry* entry = EntryOf(ship);
+    const struct
+    {
+        float armor;
+        float maxArmor;
+        float energy;
+        int32_t armorValue;
+        int32_t shieldValue;
+        const char* hint;
+    } rows[] = {
+        {150.0f, 200.0f, 30.0f, 75, 25, "Armour 150/200 |Shields 30/120 "},
+        {99.9f, 100.0f, 119.9f, 99, 99, "Armour 99/100 |Shields 119/120 "},
+        // The display lowers a shield energy above the maximum.
+        {100.0f, 100.0f, 200.0f, 100, 100, "Armour 100/100 |Shields 120/120 "},
+        // A maximum of 0 shows an empty bar.
+        {0.0f, 0.0f, 0.0f, 0, 0, "Armour 0/0 |Shields 0/120 "},
+    };
+    for (const auto& row : rows)
+    {
+        ship->SetMaxHitPoints(row.maxArmor);
+        ship->SetHitPoints(row.armor);
+        // The shield's maximum is the hull's "max_energy" with its shield module.
+        ASSERT_EQ(ship->GetMaxEnergy(), 120.0f);
+        ship->SetEnergy(row.energy);
+        m_panel->Tick(0.0f);
+        EXPECT_EQ(entry->GetArmorBar()->value, row.armorValue) << row.hint;
+        EXPECT_EQ(entry->GetShieldBar()->value, row.shieldValue) << row.hint;
+        EXPECT_STREQ(entry->GetArmorBar()->GetHint().c_str(), row.hint);
+        EXPECT_STREQ(entry->GetShieldBar()->GetHint().c_str(), row.hint);
+        EXPECT_LE(ship->GetEnergy(), 120.0f);
+    }
+    // A ship that is gone empties the bars and keeps the last hint (the entry's own tick: the
+    // strip's next tick rebuilds without it).
+    ship->Kill();
+    entry->Tick(0.0f);
+    EXPECT_EQ(entry->GetArmorBar()->value, 0);
+    EXPECT_EQ(entry->GetShieldBar()->value, 0);
+    EXPECT_STREQ(entry->GetArmorBar()->GetHint().c_str(), "Armour 0/0 |Shields 0/120 ");
+}
+
+TEST_F(PilotPanelTest, TheMothershipPanelWritesTheCreditsOnlyWhenTheyChange)
+{
+    ShipCarcass* ship = Fighter("Mothership");
+    m_panel->Rebuild();
+    auto* entry = dynamic_cast<MothershipPanel*>(EntryOf(ship));
+    ASSERT_NE(entry, nullptr);
+    auto* credits = static_cast<GUIText*>(entry->GetComponent()->FindChild("lbCredits", true));
+    ASSERT_NE(credits, nullptr);
+    m_player->SetCredits(0);
+    m_panel->Tick(0.0f);
+    EXPECT_STREQ(credits->GetCaption().c_str(), "0") << "the first tick always writes";
+    m_player->SetCredits(1500);
+    m_panel->Tick(0.0f);
+    EXPECT_STREQ(credits->GetCaption().c_str(), "1500");
+    credits->SetCaption(String("mark"));
+    m_panel->Tick(0.0f);
+    EXPECT_STREQ(credits->GetCaption().c_str(), "mark") << "unchanged credits are not written again";
+    EXPECT_EQ(entry->GetArmorBar(), entry->GetComponent()->FindChild("barArmorBase", true));
+    EXPECT_EQ(entry->GetArmorBar()->value, 100);
+}
