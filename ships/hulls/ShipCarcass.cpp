@@ -555,13 +555,18 @@ bool ShipCarcass::AttachModule(BaseModule* module, const char* refPointName, boo
     ModuleArray* array = FindArrayFor(module);
     if (array == nullptr || !array->Attach(module, refPointName))
         return false;
+    TellFlightModulesChanged();
+    // The slot mapping joins with the interface slots.
+    return true;
+}
+
+void ShipCarcass::TellFlightModulesChanged()
+{
     if (ShipFlight* flight = GetFlight())
     {
         ForceMessage changed(ForceMessage::MSG_SHIP_MODULES_CHANGED, static_cast<GameObject*>(this));
         flight->ProcessMessage(&changed);
     }
-    // The slot mapping joins with the interface slots.
-    return true;
 }
 
 bool ShipCarcass::RemoveModule(BaseModule* module)
@@ -574,7 +579,10 @@ bool ShipCarcass::RemoveModule(BaseModule* module)
         if (module->IsKindOf(candidate->GetAcceptedClass()))
             array = candidate.get();
     }
-    return array != nullptr && array->RemoveModule(module);
+    if (array == nullptr || !array->RemoveModule(module))
+        return false;
+    TellFlightModulesChanged();
+    return true;
 }
 
 void ShipCarcass::RecomputeReceiverFlags()

@@ -254,6 +254,8 @@ private:
     // Lets go of the pilot, dead or alive, and makes it let go of this ship: a ship and its pilot
     // never hold one another one-sidedly, whichever of them goes first.
     void UnbindPilot();
+    // Tells the pilot's flight, when there is one, that the fitted modules changed.
+    void TellFlightModulesChanged();
     // Posts "ship gone" to the pilot's flight, when there is one.
     void TellFlightShipGone();
     // The cached answer of the hook, or the value itself without a pilot.

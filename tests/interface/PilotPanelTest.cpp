@@ -13,6 +13,11 @@
 #include "interface/battle/MothershipPanel.h"
 #include "ships/ModuleManager.h"
 
+#include "engine/Input.h"
+#include "engine/InputEvents.h"
+#include "interface/ShipSelection.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 TEST_F(PilotPanelTest, FlightsAndPilotsWithoutShipsGetNoPanel)
@@ -293,4 +298,53 @@ TEST_F(PilotPanelTest, TheMothershipPanelWritesTheCreditsOnlyWhenTheyChange)
     EXPECT_STREQ(credits->GetCaption().c_str(), "mark") << "unchanged credits are not written again";
     EXPECT_EQ(entry->GetArmorBar(), entry->GetComponent()->FindChild("barArmorBase", true));
     EXPECT_EQ(entry->GetArmorBar()->value, 100);
+}
+
+TEST_F(PilotPanelTest, EntryClicksSelectToggleAndAlternateTheFocus)
+{
+    ShipCarcass* lead = Fighter("Alpha");
+    Fighter("Alpha");
+    ShipCarcass* beta = Fighter("Beta");
+    m_panel->Rebuild();
+    Input& input = *Root::GetInput();
+    ASSERT_TRUE(input.Init(nullptr, nullptr));
+    ASSERT_TRUE(input.CreateDevice(Input::kKeyboard, 0));
+    input.AcquireDevices(true);
+    auto hold = [&input](SDL_Scancode key, bool down) {
+        InputEvents::Key(key, down);
+        input.Update(Input::kKeyboard, InputEvents::kTick);
+    };
+    auto click = [this](ShipCarcass* ship) {
+        GUIVisual* component = EntryOf(ship)->GetComponent();
+        component->GetCallbacks().click(m_host.get(), component);
+    };
+    ShipSelection& selection = Root::GetGameInterface()->GetSelection();
+    auto selected = [&selection, this]() {
+        return std::to_string(selection.IndexOf(Flight("Alpha"))) + std::to_string(selection.IndexOf(Flight("Beta")));
+    };
+    click(beta);
+    EXPECT_EQ(selected(), "-10");
+    hold(SDL_SCANCODE_LSHIFT, true);
+    click(lead);
+    EXPECT_EQ(selected(), "10") << "Shift adds the flight";
+    click(beta);
+    EXPECT_EQ(selected(), "0-1") << "and takes it away";
+    hold(SDL_SCANCODE_LSHIFT, false);
+    // A double click, or Alt with a click, flips the flight's single-focus flag and selects.
+    ShipFlight& alpha = *Flight("Alpha");
+    const int32_t flag = alpha.GetDisplayFlag();
+    click(beta);
+    GUIVisual* leadPanel = EntryOf(lead)->GetComponent();
+    leadPanel->GetCallbacks().doubleClick(m_host.get(), leadPanel);
+    EXPECT_NE(alpha.GetDisplayFlag(), flag);
+    EXPECT_EQ(selected(), "0-1");
+    hold(SDL_SCANCODE_RALT, true);
+    click(lead);
+    EXPECT_EQ(alpha.GetDisplayFlag(), flag);
+    hold(SDL_SCANCODE_RALT, false);
+    // An entry whose ship is gone does nothing.
+    GUIVisual* betaPanel = EntryOf(beta)->GetComponent();
+    beta->Kill();
+    betaPanel->GetCallbacks().click(m_host.get(), betaPanel);
+    EXPECT_EQ(selected(), "0-1");
 }
