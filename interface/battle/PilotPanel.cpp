@@ -40,7 +40,7 @@ public:
         case ForceMessage::MSG_SELECTION_CHANGED:
             m_panel.MarkDirty(PilotPanel::kRecolour);
             break;
-        case 3:
+        case 3: // a kind the forces do not name yet
         case ForceMessage::MSG_CMD_DOCK_CANCEL:
         case ForceMessage::MSG_CMD_DOCK:
         case ForceMessage::MSG_SHIP_LAUNCHED:
