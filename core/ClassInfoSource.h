@@ -18,17 +18,18 @@ public:
 };
 
 // The T that p belongs to when p's class is a kind of T (T::GetStaticClassID() gives T's id);
-// null for a null p or another class.
+// null for a null p or another class. The class test already proves the object is a T, so the
+// cast is a static one: these casts run many times a tick over whole layers.
 template <class T> T* RTTI_cast(ClassInfoSource* p)
 {
     if (p == nullptr || !p->IsKindOf(T::GetStaticClassID()))
         return nullptr;
-    return dynamic_cast<T*>(p);
+    return static_cast<T*>(p);
 }
 
 template <class T> const T* RTTI_cast(const ClassInfoSource* p)
 {
     if (p == nullptr || !p->IsKindOf(T::GetStaticClassID()))
         return nullptr;
-    return dynamic_cast<const T*>(p);
+    return static_cast<const T*>(p);
 }

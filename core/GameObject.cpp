@@ -107,5 +107,5 @@ const XML::XMLElement* GameObject::FindXMLElement(const XML::XMLNode* parent)
 
 GameObject* GameObject::FromLayerItem(LayerItem* item)
 {
-    return dynamic_cast<GameObject*>(item);
+    return item != nullptr ? item->AsGameObject() : nullptr;
 }

@@ -59,6 +59,7 @@ public:
 
     // The game object a layer item belongs to; null for other items.
     static GameObject* FromLayerItem(LayerItem* item);
+    GameObject* AsGameObject() override { return this; }
 
 private:
     StoredUniqID m_uniqID{UniqID()};

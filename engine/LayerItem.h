@@ -13,6 +13,7 @@
 
 class Layer;
 class LayerItem;
+class GameObject;
 
 // An item's place in one layer's list; owned by the layer.
 struct LayerLink
@@ -39,6 +40,10 @@ public:
     LayerItem& operator=(const LayerItem&) = delete;
     // Leaves every layer.
     virtual ~LayerItem();
+
+    // The item as a game object, or null for the engine's own items; layers of game objects are
+    // walked every tick, so this spares a cross-cast per item.
+    virtual GameObject* AsGameObject() { return nullptr; }
 
     // The first update pass of a tick; step in seconds.
     virtual void UpdatePass1(float) {}

@@ -6,9 +6,11 @@
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MeshObject.h"
+#include "forces/GameTeam.h"
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
 #include "game/Root.h"
+#include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
 #include <utility>
@@ -216,7 +218,12 @@ bool Trigger::ForEachSideShip(const HashString& side, const std::function<bool(S
     {
         GameObject* object = GameObject::FromLayerItem(link->item);
         auto* ship = RTTI_cast<ShipCarcass>(object);
-        if (ship == nullptr || ship->IsDead() || !ship->IsActive() || !(ship->GetSide() == side))
+        if (ship == nullptr || ship->IsDead() || !ship->IsActive())
+            continue;
+        // The team's own name, not a copy: every side trigger walks every ship each poll.
+        GamePilot* pilot = ship->GetPilot();
+        const GameTeam* team = pilot != nullptr ? pilot->GetTeam() : nullptr;
+        if (!(team != nullptr ? team->GetName() == side : side.IsEmpty()))
             continue;
         if (visit(*ship))
             return true;
