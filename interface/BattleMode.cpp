@@ -21,8 +21,8 @@
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "gui/GUIApplication.h"
-#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
+#include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "ships/ModulePoint.h"
@@ -51,24 +51,10 @@ constexpr float kBattleCameraBlend = 0.8f;
 constexpr float kArrowKeySpeed = 5.0f;
 constexpr float kKeyZoomStep = 2.0f;
 constexpr float kButtonDragZoom = 3.0f;
-constexpr float kRightDragPixels = 2.0f;
 // The cursor cells the modifier keys want.
 constexpr int32_t kAltCursor = 3;
 constexpr int32_t kShiftCursor = 9;
 constexpr int32_t kMaxBattleTimeSpeed = 3;
-
-bool MovedMoreThanDrag()
-{
-    const MouseControl* mouse = Root::GetMouseControl();
-    return mouse != nullptr && mouse->HasMovedMoreThan(kRightDragPixels);
-}
-
-BaseCarcass* PickUnderCursor()
-{
-    const Game* game = Root::GetGame();
-    ObjSelector* selector = game != nullptr ? game->GetActiveSelector() : nullptr;
-    return selector != nullptr ? selector->PickObject(false) : nullptr;
-}
 
 // A test shot of a big gun from the scene camera along its view.
 void FireTestShot(const Game& game)
@@ -182,14 +168,14 @@ void BattleMode::HandleInput(float realStep, PassBits* bits)
     if (input == nullptr)
         return;
     if (*bits & kPassGUI)
-        BattleInput::GuiPass();
+        ModeInput::GuiPass();
     // The battle screen's message history, which blocks the world's input while open, comes with
     // that screen; until then the world's part runs whenever its bit is free.
     if ((*bits & kPassGame) && !HandleWorld(realStep, *input, bits))
         return;
     if (*bits & kPassGUI)
     {
-        BattleInput::EnableGroups(kKeyGroupGUI);
+        ModeInput::EnableGroups(kKeyGroupGUI);
         if (TestAndClearAction(String("Quit")))
             AskLeaveLevel();
         if (TestAndClearAction(String("InGameMenu")))
@@ -214,7 +200,7 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     InterfaceModeStack& modes = *GetStack();
     ShipSelection& selection = face->GetSelection();
     HoverTracker& hover = face->GetHover();
-    BattleInput::EnableGroups(kKeyGroupGame);
+    ModeInput::EnableGroups(kKeyGroupGame);
 
     if (const GUIApplication* gui = Root::GetGUIApplication();
         gui != nullptr && gui->IsDragging() && modes.GetTopKind() != kModeGuiDrag)
@@ -231,18 +217,18 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
     {
         face->ZoomCamera(wheel);
     }
-    else if (BattleInput::ButtonDown(input, BattleInput::kLeftButton) &&
-             BattleInput::ButtonDown(input, BattleInput::kRightButton))
+    else if (ModeInput::IsButtonDown(ModeInput::kLeftButton) &&
+             ModeInput::IsButtonDown(ModeInput::kRightButton))
     {
         face->ZoomCamera(Sign(-mouse.dy) * kButtonDragZoom);
-        input.ClearMouseButton(BattleInput::kLeftButton);
-        input.ClearMouseButton(BattleInput::kRightButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
 
-    m_markers = BattleInput::KeyDown(input, Platform::DIK_CAPITAL) ? 1 : 0;
-    const bool alt = BattleInput::AltDown(input);
-    const bool ctrl = BattleInput::CtrlDown(input);
-    const bool shift = BattleInput::ShiftDown(input);
+    m_markers = ModeInput::IsKeyDown(Platform::DIK_CAPITAL) ? 1 : 0;
+    const bool alt = ModeInput::IsAltDown();
+    const bool ctrl = ModeInput::IsCtrlDown();
+    const bool shift = ModeInput::IsShiftDown();
     HighlightUnderAlt(*face, alt);
     if (ctrl && !selection.IsEmpty())
         hover.SetWantedCursor(HoverTracker::kAttackCursor);
@@ -250,10 +236,10 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
         face->SelectAllFlights();
     if (shift)
         hover.SetWantedCursor(kShiftCursor);
-    if (alt && BattleInput::ButtonDown(input, BattleInput::kLeftButton))
+    if (alt && ModeInput::IsButtonDown(ModeInput::kLeftButton))
     {
         modes.Push(kModeCameraBox);
-        input.ClearMouseButton(BattleInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
     // The strategic map comes with its issue; its key is taken so that it does not wait.
     TestAndClearAction(String("ToggleMinimap"));
@@ -268,24 +254,24 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
         selection.StopFlights(1);
         TestAndClearAction(String("MoveCameraUp"));
     }
-    if (ctrl && BattleInput::ButtonDown(input, BattleInput::kLeftButton) && !selection.IsEmpty())
+    if (ctrl && ModeInput::IsButtonDown(ModeInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeAttackBox);
-        input.ClearMouseButton(BattleInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
-    if (!shift && BattleInput::ButtonDown(input, BattleInput::kRightButton) && MovedMoreThanDrag())
+    if (!shift && ModeInput::IsButtonDown(ModeInput::kRightButton) && ModeInput::HasMouseDragged())
     {
         modes.Push(kModeCameraRotate);
-        input.ClearMouseButton(BattleInput::kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
-    if (BattleInput::ButtonDown(input, BattleInput::kLeftButton))
+    if (ModeInput::IsButtonDown(ModeInput::kLeftButton))
     {
         modes.Push(kModeSelectBox);
-        input.ClearMouseButton(BattleInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
-    if (input.GetDoubleClick(BattleInput::kLeftButton))
+    if (input.GetDoubleClick(ModeInput::kLeftButton))
     {
-        if (BaseCarcass* object = PickUnderCursor())
+        if (BaseCarcass* object = ModeInput::PickUnderCursor())
         {
             face->SelectObject(object);
             const Game* game = Root::GetGame();
@@ -294,20 +280,20 @@ bool BattleMode::HandleWorld(float realStep, Input& input, PassBits* bits)
             if (profile != nullptr && !profile->GetSaveSelectionCameraType())
                 face->FocusCameraOn(object, true);
         }
-        input.ClearMouseButton(BattleInput::kLeftButton);
+        input.ClearMouseButton(ModeInput::kLeftButton);
     }
     hover.Update(realStep);
-    if (BattleInput::ButtonReleased(input, BattleInput::kRightButton) &&
-        !BattleInput::ButtonReleased(input, BattleInput::kLeftButton) && !selection.IsEmpty())
+    if (ModeInput::WasButtonReleased(ModeInput::kRightButton) &&
+        !ModeInput::WasButtonReleased(ModeInput::kLeftButton) && !selection.IsEmpty())
     {
         modes.Push(kModeContextOrder);
-        input.ClearMouseButton(BattleInput::kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
-    if (shift && BattleInput::ButtonDown(input, BattleInput::kRightButton) && MovedMoreThanDrag() &&
+    if (shift && ModeInput::IsButtonDown(ModeInput::kRightButton) && ModeInput::HasMouseDragged() &&
         !selection.IsEmpty())
     {
         modes.Push(kModeMoveHeightDrag);
-        input.ClearMouseButton(BattleInput::kRightButton);
+        input.ClearMouseButton(ModeInput::kRightButton);
     }
     HandleKeys(input, *face);
     face->GetCameraModes().Update();
@@ -322,7 +308,8 @@ void BattleMode::HighlightUnderAlt(GameInterface& face, bool alt)
         return;
     }
     face.GetHover().SetWantedCursor(kAltCursor);
-    BaseCarcass* picked = face.GetCameraModes().GetMode() != kCameraMap ? PickUnderCursor() : nullptr;
+    BaseCarcass* picked =
+        face.GetCameraModes().GetMode() != kCameraMap ? ModeInput::PickUnderCursor() : nullptr;
     if (picked == nullptr)
     {
         ReleaseHighlight();
@@ -356,13 +343,13 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     CameraModeController& cameras = face.GetCameraModes();
     ShipSelection& selection = face.GetSelection();
     InterfaceModeStack& modes = *GetStack();
-    const bool ctrl = BattleInput::CtrlDown(input);
-    const bool shift = BattleInput::ShiftDown(input);
+    const bool ctrl = ModeInput::IsCtrlDown();
+    const bool shift = ModeInput::IsShiftDown();
     const bool cheats = game->m_cheats != 0;
 
-    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_T))
+    if (cheats && ModeInput::WasKeyReleased(Platform::DIK_T))
         FireTestShot(*game);
-    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_Y))
+    if (cheats && ModeInput::WasKeyReleased(Platform::DIK_Y))
     {
         if (auto* target = dynamic_cast<BaseCarcass*>(cameras.GetFirstTarget()))
             target->Destroy();
@@ -406,7 +393,7 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     bool arrowDown = false;
     for (const auto& arrow : arrows)
     {
-        if (!BattleInput::KeyDown(input, arrow.code))
+        if (!ModeInput::IsKeyDown(arrow.code))
             continue;
         *arrow.speed = arrow.value;
         input.ClearKey(arrow.code);
@@ -417,59 +404,56 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
 
     if (TestAndClearAction(String("ShowHelp")))
         OpenBattleWindow(face, GW_HELPSCREEN);
-    if (BattleInput::KeyDown(input, Platform::DIK_A) && !ctrl)
+    if (ModeInput::IsKeyDown(Platform::DIK_A) && !ctrl)
         modes.PopToOrPush(kModeAttack);
-    if (BattleInput::KeyDown(input, Platform::DIK_D))
+    if (ModeInput::IsKeyDown(Platform::DIK_D))
     {
         GamePlayer* player = BattlePlayer();
         selection.ComeToHangar(player != nullptr ? player->GetMothership() : nullptr);
     }
-    if (BattleInput::KeyDown(input, Platform::DIK_R))
+    if (ModeInput::IsKeyDown(Platform::DIK_R))
         modes.PopToOrPush(kModeMissileAttack);
-    if (BattleInput::KeyDown(input, Platform::DIK_E))
+    if (ModeInput::IsKeyDown(Platform::DIK_E))
         modes.PopToOrPush(kModeEscort);
-    if (BattleInput::KeyDown(input, Platform::DIK_Z) && !ctrl)
+    if (ModeInput::IsKeyDown(Platform::DIK_Z) && !ctrl)
     {
         if (GamePlayer* player = BattlePlayer())
             player->RecallAllShips();
     }
-    if (BattleInput::KeyReleased(input, Platform::DIK_B) && game->m_tutorial == 0)
+    if (ModeInput::WasKeyReleased(Platform::DIK_B) && game->m_tutorial == 0)
         OpenBattleWindow(face, GW_BASEWINDOW2);
-    if (BattleInput::KeyDown(input, Platform::DIK_M))
+    if (ModeInput::IsKeyDown(Platform::DIK_M))
         modes.PopToOrPush(kModeMove);
-    if (BattleInput::KeyDown(input, Platform::DIK_C))
+    if (ModeInput::IsKeyDown(Platform::DIK_C))
         selection.StopFlights(0);
     // "X", "," and "." act on the battle screen's pilot panel and flight bar, which come with
     // that screen.
     const int32_t speed = game->GetTimeSpeed();
-    if (BattleInput::KeyReleased(input, Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
+    if (ModeInput::WasKeyReleased(Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed - 1);
-    if (BattleInput::KeyReleased(input, Platform::DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
+    if (ModeInput::WasKeyReleased(Platform::DIK_RBRACKET) && speed >= 0 && speed < kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed + 1);
     if (CameraManager* cameraManager = Root::Find<CameraManager>())
     {
-        if (BattleInput::KeyDown(input, Platform::DIK_NUMPADMINUS) ||
-            BattleInput::KeyDown(input, Platform::DIK_MINUS))
+        if (ModeInput::IsKeyDown(Platform::DIK_NUMPADMINUS) || ModeInput::IsKeyDown(Platform::DIK_MINUS))
             cameraManager->SetZoomInput(kKeyZoomStep);
-        if (BattleInput::KeyDown(input, Platform::DIK_NUMPADPLUS) ||
-            BattleInput::KeyDown(input, Platform::DIK_EQUALS))
+        if (ModeInput::IsKeyDown(Platform::DIK_NUMPADPLUS) || ModeInput::IsKeyDown(Platform::DIK_EQUALS))
             cameraManager->SetZoomInput(-kKeyZoomStep);
     }
     // With Ctrl only the launch is asked; otherwise the digits and the grave accent pick flights
     // by number through the battle screen's pilot panel, which comes with that screen.
-    if (ctrl && BattleInput::KeyReleased(input, Platform::DIK_Z))
+    if (ctrl && ModeInput::WasKeyReleased(Platform::DIK_Z))
     {
         if (GamePlayer* player = BattlePlayer())
             player->LaunchAllShips();
     }
     const MainINI* ini = Root::Find<MainINI>();
-    if (shift && BattleInput::KeyReleased(input, Platform::DIK_GRAVE) && ini != nullptr &&
-        ini->m_debugMode != 0)
+    if (shift && ModeInput::WasKeyReleased(Platform::DIK_GRAVE) && ini != nullptr && ini->m_debugMode != 0)
     {
         if (GUIApplication* gui = Root::GetGUIApplication())
             gui->ToggleConsole(false);
     }
-    if (cheats && BattleInput::KeyReleased(input, Platform::DIK_I))
+    if (cheats && ModeInput::WasKeyReleased(Platform::DIK_I))
         ToggleInvulnerabilitySwitch();
 }
 

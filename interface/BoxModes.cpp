@@ -2,14 +2,11 @@
 
 #include "core/IndexedList.h"
 #include "engine/Input.h"
-#include "engine/MouseControl.h"
-#include "engine/MouseControlCursor.h"
-#include "game/Game.h"
 #include "game/Root.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceModeStack.h"
+#include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
-#include "platform/dinput/DirectInputKeys.h"
 #include "ships/hulls/BaseCarcass.h"
 
 #include <cmath>
@@ -18,103 +15,7 @@ namespace
 {
 // A gesture that moved no more than this many pixels in either direction is a click.
 constexpr float kClickSlack = 2.0f;
-
-bool IsEitherKeyDown(int32_t left, int32_t right)
-{
-    const Input* input = Root::Find<Input>();
-    return input != nullptr &&
-           (IsKeyStateDown(input->GetKeyState(left)) || IsKeyStateDown(input->GetKeyState(right)));
-}
 } // namespace
-
-namespace ModeInput
-{
-bool IsShiftDown()
-{
-    return IsEitherKeyDown(Platform::DIK_LSHIFT, Platform::DIK_RSHIFT);
-}
-
-bool IsCtrlDown()
-{
-    return IsEitherKeyDown(Platform::DIK_LCONTROL, Platform::DIK_RCONTROL);
-}
-
-bool IsAltDown()
-{
-    return IsEitherKeyDown(Platform::DIK_LMENU, Platform::DIK_RMENU);
-}
-
-bool WasKeyReleased(int32_t code)
-{
-    const Input* input = Root::Find<Input>();
-    return input != nullptr && input->GetKeyState(code) == kKeyWentUp;
-}
-
-void ClearKey(int32_t code)
-{
-    if (Input* input = Root::Find<Input>())
-        input->ClearKey(code);
-}
-
-int32_t GetButton(int32_t button)
-{
-    const Input* input = Root::Find<Input>();
-    return input != nullptr ? input->GetMouseState().buttons[button] : kKeyUp;
-}
-
-void ClearButton(int32_t button)
-{
-    if (Input* input = Root::Find<Input>())
-        input->ClearMouseButton(button);
-}
-
-bool IsRightDrag()
-{
-    const MouseControl* mouse = Root::Find<MouseControl>();
-    return IsKeyStateDown(GetButton(kRightButton)) && mouse != nullptr && mouse->HasMovedMoreThan(2.0f);
-}
-
-Vector3 GetMousePixels()
-{
-    const Input* input = Root::Find<Input>();
-    return input != nullptr ? Vector3(input->GetMouseState().x, input->GetMouseState().y, 0.0f) : Vector3::kZero;
-}
-
-void GetMouseViewport(float& x, float& y)
-{
-    x = 0.0f;
-    y = 0.0f;
-    // Outside the view the position still counts: a box may be drawn past the screen's edge.
-    if (const MouseControl* mouse = Root::Find<MouseControl>())
-        mouse->GetViewportPosition(x, y);
-}
-
-void GetMouseMovement(float& dx, float& dy)
-{
-    const Input* input = Root::Find<Input>();
-    dx = input != nullptr ? input->GetMouseState().dx : 0.0f;
-    dy = input != nullptr ? input->GetMouseState().dy : 0.0f;
-}
-
-ObjSelector* GetSelector()
-{
-    const Game* game = Root::Find<Game>();
-    return game != nullptr ? game->GetActiveSelector() : nullptr;
-}
-
-BaseCarcass* PickUnderCursor()
-{
-    ObjSelector* selector = GetSelector();
-    return selector != nullptr ? selector->PickObject(false) : nullptr;
-}
-
-void SetCursorCell(int32_t cell)
-{
-    const MouseControl* mouse = Root::Find<MouseControl>();
-    if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
-        cursor->SetAddition(cell);
-}
-} // namespace ModeInput
 
 BoxMode::BoxMode(int32_t kind, int32_t boxKind, bool waitsForPress)
     : InterfaceMode(kind), m_boxKind(boxKind), m_waitsForPress(waitsForPress)

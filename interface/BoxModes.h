@@ -18,36 +18,6 @@ class GameObject;
 class ObjSelector;
 template <class T> class IndexedList;
 
-// The input of a tick as the modes read it.
-namespace ModeInput
-{
-constexpr int32_t kLeftButton = 0;
-constexpr int32_t kRightButton = 1;
-
-bool IsShiftDown();
-bool IsCtrlDown();
-bool IsAltDown();
-// The key went up in this tick.
-bool WasKeyReleased(int32_t code);
-void ClearKey(int32_t code);
-// The button's state (kKeyUp, kKeyWentDown, kKeyHeld, kKeyWentUp); up without an input.
-int32_t GetButton(int32_t button);
-void ClearButton(int32_t button);
-// The right button is down and the mouse moved more than 2 pixels in this tick: the start of a
-// camera turn.
-bool IsRightDrag();
-// The cursor in pixels and in viewport coordinates (-1..1, y up); zero without a mouse.
-Vector3 GetMousePixels();
-void GetMouseViewport(float& x, float& y);
-// This tick's movement in pixels.
-void GetMouseMovement(float& dx, float& dy);
-// The game's active object selector, and the object under the cursor by it; null without.
-ObjSelector* GetSelector();
-BaseCarcass* PickUnderCursor();
-// The symbol beside the cursor (-1 removes it); nothing without a cursor.
-void SetCursorCell(int32_t cell);
-} // namespace ModeInput
-
 // The gesture shared by the box modes. A mode started by the press itself ends as soon as the
 // button is up; a mode that waits for the press ends only when the button is released, and forgets
 // the movement made while it was up.

@@ -12,6 +12,7 @@
 #include "interface/GameInterface.h"
 #include "interface/HullKinds.h"
 #include "interface/InterfaceModeStack.h"
+#include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
 #include "interface/ShipSelection.h"
 #include "pilots/BaseSpecialAction.h"
@@ -29,6 +30,8 @@ constexpr int32_t kMissileCell = 6;
 constexpr int32_t kMoveCell = 7;
 constexpr int32_t kSpecialCell = 10;
 constexpr int32_t kEscortCell = 14;
+// The battle screen's button of the two move modes.
+constexpr const char* kMoveButton = "btMove";
 // How far from the selection's centre the first point of a height move may lie.
 constexpr float kHeightMoveReach = 300.0f;
 
@@ -155,16 +158,19 @@ void GiveMove(GameInterface& face, const Vector3& target, int32_t flag)
 
 // BoxOrderMode.
 
-BoxOrderMode::BoxOrderMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress)
-    : BoxMode(kind, boxKind, !startedByPress), m_cursorCell(cursorCell), m_startedByPress(startedByPress)
+BoxOrderMode::BoxOrderMode(int32_t kind, int32_t cursorCell, const char* button, int32_t boxKind,
+                           bool startedByPress)
+    : BoxMode(kind, boxKind, !startedByPress), m_cursorCell(cursorCell), m_button(button),
+      m_startedByPress(startedByPress)
 {
 }
 
 void BoxOrderMode::Init()
 {
-    // The battle screen's order button, shown pressed while the mode lives, comes with that screen.
     if (!m_startedByPress)
         ModeInput::SetCursorCell(m_cursorCell);
+    if (m_button != nullptr)
+        ModeInput::ShowButtonPressed(m_button, true);
 }
 
 void BoxOrderMode::HandleInput(float, PassBits* bits)
@@ -198,6 +204,8 @@ void BoxOrderMode::End()
 {
     if (!m_startedByPress)
         ModeInput::SetCursorCell(-1);
+    if (m_button != nullptr)
+        ModeInput::ShowButtonPressed(m_button, false);
     GameInterface* face = Root::Find<GameInterface>();
     if (m_cancelled || face == nullptr)
         return;
@@ -214,10 +222,10 @@ void BoxOrderMode::End()
 
 // AttackMode and AttackBoxMode.
 
-AttackMode::AttackMode() : AttackMode(kModeAttack, kAttackCell, DragBox::kOrder, false) {}
+AttackMode::AttackMode() : AttackMode(kModeAttack, kAttackCell, "btAttack", DragBox::kOrder, false) {}
 
-AttackMode::AttackMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress)
-    : BoxOrderMode(kind, cursorCell, boxKind, startedByPress)
+AttackMode::AttackMode(int32_t kind, int32_t cursorCell, const char* button, int32_t boxKind, bool startedByPress)
+    : BoxOrderMode(kind, cursorCell, button, boxKind, startedByPress)
 {
 }
 
@@ -237,11 +245,14 @@ void AttackMode::OrderBox(IndexedList<GameObject>& objects)
     AttackTargets(objects, &ShipSelection::AttackList);
 }
 
-AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, DragBox::kAttack, true) {}
+AttackBoxMode::AttackBoxMode() : AttackMode(kModeAttackBox, -1, nullptr, DragBox::kAttack, true) {}
 
 // MissileAttackMode.
 
-MissileAttackMode::MissileAttackMode() : BoxOrderMode(kModeMissileAttack, kMissileCell, DragBox::kOrder, false) {}
+MissileAttackMode::MissileAttackMode()
+    : BoxOrderMode(kModeMissileAttack, kMissileCell, "btMissileAttack", DragBox::kOrder, false)
+{
+}
 
 MissileAttackMode::~MissileAttackMode()
 {
@@ -261,7 +272,7 @@ void MissileAttackMode::OrderBox(IndexedList<GameObject>& objects)
 
 // EscortMode.
 
-EscortMode::EscortMode() : BoxOrderMode(kModeEscort, kEscortCell, DragBox::kOrder, false) {}
+EscortMode::EscortMode() : BoxOrderMode(kModeEscort, kEscortCell, "btEscort", DragBox::kOrder, false) {}
 
 EscortMode::~EscortMode()
 {
@@ -287,7 +298,10 @@ void EscortMode::OrderBox(IndexedList<GameObject>& objects)
 
 // SpecialTargetMode.
 
-SpecialTargetMode::SpecialTargetMode() : BoxOrderMode(kModeSpecialTarget, kSpecialCell, DragBox::kAttack, false) {}
+SpecialTargetMode::SpecialTargetMode()
+    : BoxOrderMode(kModeSpecialTarget, kSpecialCell, nullptr, DragBox::kAttack, false)
+{
+}
 
 SpecialTargetMode::~SpecialTargetMode()
 {
@@ -437,10 +451,10 @@ void MoveHeightDragMode::HandleInput(float, PassBits* bits)
 
 void MoveMode::Init()
 {
-    // The battle screen's move button, shown pressed while the mode lives, comes with that screen.
     GameInterface* face = Root::Find<GameInterface>();
     if (face != nullptr && !face->GetSelection().IsEmpty())
         ModeInput::SetCursorCell(kMoveCell);
+    ModeInput::ShowButtonPressed(kMoveButton, true);
     m_circle.Create();
 }
 
@@ -455,6 +469,7 @@ void MoveMode::End()
         return;
     m_ended = true;
     ModeInput::SetCursorCell(-1);
+    ModeInput::ShowButtonPressed(kMoveButton, false);
     // The cursor takes its own colour back.
     SetCursorColor(kWhite);
     m_circle.Release();
@@ -513,8 +528,8 @@ void MoveMode::HandleInput(float, PassBits* bits)
 
 void MoveHeightMode::Init()
 {
-    // The battle screen's move button, shown pressed while the mode lives, comes with that screen.
     ModeInput::SetCursorCell(kMoveCell);
+    ModeInput::ShowButtonPressed(kMoveButton, true);
     if (GameInterface* face = Root::Find<GameInterface>())
         m_offset = PlaneOffset(*face, SelectionCentre(*face));
     m_marker = MakeHeightMarker(m_offset);
@@ -524,6 +539,7 @@ void MoveHeightMode::Init()
 MoveHeightMode::~MoveHeightMode()
 {
     ModeInput::SetCursorCell(-1);
+    ModeInput::ShowButtonPressed(kMoveButton, false);
     SetCursorColor(kWhite);
     ReleaseHeightMarker(m_marker);
 }

@@ -27,9 +27,10 @@ public:
     void HandleInput(float realStep, PassBits* bits) override;
 
 protected:
-    // The class's row: its cursor symbol (-1 none) and its box kind; startedByPress for the mode a
-    // press starts, which has neither symbol nor Escape.
-    BoxOrderMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress);
+    // The class's row: its cursor symbol (-1 none), the battle screen's button shown pressed while
+    // it lives (null none) and its box kind; startedByPress for the mode a press starts, which has
+    // neither symbol, button nor Escape.
+    BoxOrderMode(int32_t kind, int32_t cursorCell, const char* button, int32_t boxKind, bool startedByPress);
     // The end of the mode: the click order for the object under the cursor, or the box order for
     // the objects in the box within "_ui_focus_range". Run by each class's destructor, where its
     // orders can still be called.
@@ -40,6 +41,7 @@ protected:
 
 private:
     int32_t m_cursorCell;
+    const char* m_button;
     bool m_startedByPress;
     // Set when Escape ended the mode.
     int32_t m_cancelled = 0;
@@ -53,7 +55,7 @@ public:
     ~AttackMode() override;
 
 protected:
-    AttackMode(int32_t kind, int32_t cursorCell, int32_t boxKind, bool startedByPress);
+    AttackMode(int32_t kind, int32_t cursorCell, const char* button, int32_t boxKind, bool startedByPress);
     void OrderObject(BaseCarcass& object) override;
     void OrderBox(IndexedList<GameObject>& objects) override;
 };

@@ -10,10 +10,10 @@
 #include "game/UserProfileManager.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
-#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
 #include "interface/InterfaceModeStack.h"
+#include "interface/ModeInput.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "ships/ModuleManager.h"
 
@@ -80,13 +80,13 @@ void CameraRotateMode::HandleInput(float, PassBits* bits)
     if (input == nullptr || face == nullptr)
         return;
     const MouseState& mouse = input->GetMouseState();
-    if (BattleInput::ButtonReleased(*input, BattleInput::kRightButton))
+    if (ModeInput::WasButtonReleased(ModeInput::kRightButton))
     {
         if (MouseControl* control = Root::GetMouseControl())
             control->SetCursorPosition(m_savedX, m_savedY);
         if (MouseCursor* cursor = SceneCursor())
             cursor->Show();
-        input->ClearMouseButton(BattleInput::kRightButton);
+        input->ClearMouseButton(ModeInput::kRightButton);
         GetStack()->PopIfTop(kModeCameraRotate);
         return;
     }
@@ -116,10 +116,9 @@ MovieMode::~MovieMode()
 
 void MovieMode::HandleInput(float, PassBits* bits)
 {
-    const Input* input = Root::GetInput();
     const Game* game = Root::GetGame();
     MovieManager* movies = game != nullptr ? game->GetMovieManager() : nullptr;
-    if (input != nullptr && movies != nullptr && input->GetKeyState(Platform::DIK_ESCAPE) == kKeyWentUp)
+    if (movies != nullptr && ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
         movies->StopMovie();
     *bits &= ~(kPassGUI | kPassGame);
 }

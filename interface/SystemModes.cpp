@@ -9,14 +9,14 @@
 #include "game/Root.h"
 #include "game/video/VideoTitles.h"
 #include "gui/GUIApplication.h"
-#include "interface/BattleInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
 #include "interface/InterfaceModeStack.h"
+#include "interface/ModeInput.h"
 #include "platform/dinput/DirectInputKeys.h"
 
-using BattleInput::EnableGroups;
-using BattleInput::GuiPass;
+using ModeInput::EnableGroups;
+using ModeInput::GuiPass;
 
 void GuiMode::HandleInput(float, PassBits* bits)
 {
@@ -38,11 +38,7 @@ void InputLockMode::HandleInput(float, PassBits* bits)
 void ConsoleMode::HandleInput(float, PassBits* bits)
 {
     GUIApplication* gui = Root::GetGUIApplication();
-    const Input* input = Root::GetInput();
-    if (gui != nullptr && input != nullptr &&
-        (IsKeyStateDown(input->GetKeyState(Platform::DIK_LSHIFT)) ||
-         IsKeyStateDown(input->GetKeyState(Platform::DIK_RSHIFT))) &&
-        BattleInput::KeyReleased(*input, Platform::DIK_GRAVE))
+    if (gui != nullptr && ModeInput::IsShiftDown() && ModeInput::WasKeyReleased(Platform::DIK_GRAVE))
         gui->ToggleConsole(false);
     if (gui != nullptr)
     {
@@ -65,8 +61,7 @@ void WindowMode::HandleInput(float, PassBits* bits)
     const MouseControl* mouse = Root::GetMouseControl();
     if (MouseCursor* cursor = mouse != nullptr ? mouse->GetCursor() : nullptr)
         cursor->SetScrollCursor(-1);
-    const Input* input = Root::GetInput();
-    if (input == nullptr || !BattleInput::KeyReleased(*input, Platform::DIK_B))
+    if (!ModeInput::WasKeyReleased(Platform::DIK_B))
         return;
     if (GameInterface* face = Root::GetGameInterface();
         face != nullptr && face->GetWindows().GetTopKind() == GW_BASEWINDOW2)
@@ -129,9 +124,8 @@ VideoMode::~VideoMode()
 
 void VideoMode::HandleInput(float, PassBits* bits)
 {
-    const Input* input = Root::GetInput();
     Game* game = Root::GetGame();
-    if (input != nullptr && game != nullptr && BattleInput::KeyReleased(*input, Platform::DIK_ESCAPE))
+    if (game != nullptr && ModeInput::WasKeyReleased(Platform::DIK_ESCAPE))
         game->GetVideoTitles().Stop();
     *bits &= ~(kPassGUI | kPassGame);
 }

@@ -3,7 +3,7 @@
 // Alt highlight, the altitude markers and the invulnerability cheat; the camera's turn and the
 // movie's mode. A camera at the origin looks along +Z on a 160 x 120 screen; the tick is the
 // interface's own, with the keyboard fed by SDL events and the mouse state written directly.
-#include "tests/game/ShipWorldFixture.h"
+#include "tests/interface/PickingWorldFixture.h"
 
 #include "core/Console.h"
 #include "engine/Camera.h"
@@ -41,37 +41,19 @@ constexpr int32_t kStartedKinds[] = {
     kModeCameraRotate, kModeSelectBox, kModeContextOrder,  kModeMoveHeightDrag, kModeMove,   kModeCameraBox,
     kModeAttackBox,    kModeAttack,    kModeMissileAttack, kModeEscort,         kModeGuiDrag};
 
-class BattleModeTest : public ShipWorldFixture
+class BattleModeTest : public PickingWorldTest
 {
 protected:
     void SetUp() override
     {
-        StartWorld(160, 120, 5);
-        ASSERT_FALSE(HasFatalFailure());
-        LoadDatabases(true);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(TheGame().InitGame(), 1);
-        CameraManager& cameras = *Root::GetCameraManager();
-        cameras.SetCamera(m_world->GetCamera());
-        cameras.AttachController(CameraManager::CreateFreeController(Vector3::kZero, Quaternion::kIdentity),
-                                 0.0f);
-        cameras.Update(0.0f);
-        m_world->GetCamera()->UpdateView(1.0f);
-        TheGame().GetActiveSelector()->SetCamera(m_world->GetCamera());
-        m_face = Root::GetGameInterface();
+        ASSERT_NO_FATAL_FAILURE(PickingWorldTest::SetUp());
         m_input = Root::GetInput();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ASSERT_TRUE(m_input->Init(nullptr, nullptr));
         ASSERT_TRUE(m_input->CreateDevice(Input::kKeyboard, 0));
         m_input->AcquireDevices(true);
-        InputScreen screen;
-        screen.backBufferWidth = screen.screenWidth = 160;
-        screen.backBufferHeight = screen.screenHeight = 120;
-        m_input->SetScreen(screen);
         // The demo's bindings: Escape clears the selection or opens the menu, and so on.
         ASSERT_TRUE(Root::GetConsole()->ExecFile("DATA\\GUI\\controls.cfg", 0));
-        m_ownGroup = Root::GetTeamManager()->GetGamePlayer()->FindGroup(GetPlayerGroupName());
-        ASSERT_NE(m_ownGroup, nullptr);
         for (const int32_t kind : kStartedKinds)
             InstallMode(Modes(), kind, kind == kModeCameraRotate ? 0 : (kind == kModeGuiDrag ? 2 : 1), m_log);
         ASSERT_TRUE(Modes().Push(kModeBattle));
@@ -82,10 +64,7 @@ protected:
         Modes().Clear();
         m_face->ClearSelection();
         InvulnerabilitySwitch = false;
-        if (Game* game = Root::GetGame())
-            game->ReleaseLevel();
-        m_hulls.clear();
-        ShipWorldFixture::TearDown();
+        PickingWorldTest::TearDown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
@@ -95,22 +74,7 @@ protected:
     // A player's fighter in a flight of its own, behind the camera unless placed.
     ShipCarcass* OwnFighter(const Vector3& place = {0.0f, 0.0f, -200.0f})
     {
-        auto* ship =
-            static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
-        EXPECT_NE(ship, nullptr);
-        ship->SetPosition(place, true);
-        ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));
-        m_ownGroup->GetOrCreateFlight(HashString())->AddShip(ship);
-        m_hulls.push_back(ship);
-        return ship;
-    }
-    BaseCarcass* Rock(const Vector3& place)
-    {
-        BaseCarcass* hull = Root::GetModuleManager()->CreateCarcass("asteroid_a");
-        EXPECT_NE(hull, nullptr);
-        hull->SetPosition(place, true);
-        m_hulls.push_back(hull);
-        return hull;
+        return Fighter(place, m_ownGroup, false);
     }
 
     // The keys go down (or up) in the keyboard's next reading.
@@ -158,9 +122,7 @@ protected:
         m_log.clear();
     }
 
-    GameInterface* m_face = nullptr;
     Input* m_input = nullptr;
-    ShipGroup* m_ownGroup = nullptr;
     std::string m_log;
 };
 
@@ -353,7 +315,7 @@ TEST_F(BattleModeTest, TheCheatKeysNeedTheConsoleFlag)
 
 TEST_F(BattleModeTest, AltHighlightsTheObjectUnderTheCursorWhileHeld)
 {
-    BaseCarcass* rock = Rock({0.0f, 0.0f, 200.0f});
+    BaseCarcass* rock = Hull("asteroid_a", {0.0f, 0.0f, 200.0f});
     Keys({SDL_SCANCODE_LALT}, true);
     Tick();
     EXPECT_EQ(Battle().GetHighlighted(), rock);
@@ -380,11 +342,31 @@ TEST_F(BattleModeTest, AltHighlightsTheObjectUnderTheCursorWhileHeld)
     EXPECT_EQ(rock->GetHoverLabel(), nullptr);
 }
 
+TEST_F(BattleModeTest, AltitudeMarkersOverAFormation)
+{
+    // A wedge of the player's fighters ahead and below the camera, at heights round the lead's.
+    const Vector3 places[] = {{0.0f, -6.0f, 30.0f},
+                              {-6.0f, -9.0f, 34.0f},
+                              {6.0f, -3.0f, 34.0f},
+                              {-12.0f, -12.0f, 38.0f},
+                              {12.0f, 0.0f, 38.0f}};
+    std::vector<ShipCarcass*> wedge;
+    for (const Vector3& place : places)
+        wedge.push_back(OwnFighter(place));
+    m_face->SelectObject(wedge.front());
+    Key(SDL_SCANCODE_CAPSLOCK, true, KMOD_CAPS);
+    Key(SDL_SCANCODE_CAPSLOCK, false, KMOD_CAPS);
+    Tick();
+    ASSERT_TRUE(Battle().IsShowingMarkers());
+    m_face->UpdateFrame();
+    EXPECT_TRUE(FrameMatches("battle_altitude_markers_formation"));
+}
+
 TEST_F(BattleModeTest, CapsLockDrawsAltitudeMarkersToTheSelectionsHeight)
 {
     ShipCarcass* own = OwnFighter({0.0f, -40.0f, 100.0f});
     ShipCarcass* other = OwnFighter({30.0f, 20.0f, 120.0f});
-    BaseCarcass* rock = Rock({-30.0f, 10.0f, 110.0f});
+    BaseCarcass* rock = Hull("asteroid_a", {-30.0f, 10.0f, 110.0f});
     m_face->SelectObject(own);
     const Vector3 centre = m_face->GetSelection().GetCenter();
     Engine3D& engine = *Root::Find<Engine3D>();

@@ -5,15 +5,20 @@
 #include "tests/interface/OrderModesFixture.h"
 
 #include "core/Rand.h"
+#include "engine/Layer.h"
+#include "engine/LayerId.h"
+#include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIWindow.h"
+#include "interface/GameWindow.h"
+#include "interface/GameWindowManager.h"
 #include "interface/HoverTracker.h"
 #include "interface/HullKinds.h"
 #include "interface/OrderModes.h"
 #include "interface/OrderVisuals.h"
-#include "engine/Layer.h"
-#include "engine/LayerId.h"
-#include "engine/LayerManager.h"
+#include "interface/battle/ButtonChecker.h"
 #include "pilots/BaseSpecialAction.h"
 #include "pilots/GamePilot.h"
 #include "platform/dinput/DirectInputKeys.h"
@@ -57,9 +62,14 @@ protected:
         BaseCarcass* object = nullptr;
         switch (target)
         {
-        case Target::kNone: break;
-        case Target::kHostile: object = Fighter(at, m_enemies); break;
-        case Target::kNeutral: object = Fighter(at, m_neutrals); break;
+        case Target::kNone:
+            break;
+        case Target::kHostile:
+            object = Fighter(at, m_enemies);
+            break;
+        case Target::kNeutral:
+            object = Fighter(at, m_neutrals);
+            break;
         case Target::kPortal:
             object = Hull("gate_a", at);
             m_seen.push_back(object);
@@ -178,7 +188,8 @@ TEST_F(OrderModeTest, TheRightClickOrdersByItsModifiersAndTarget)
         const std::vector<RingMarker*> rings = NewRings(before);
         ASSERT_EQ(rings.size(), 1u);
         EXPECT_EQ(RingColour(*rings[0]), row.ring);
-        ExpectNear(rings[0]->GetPosition(), object != nullptr && row.order != Order::kMove ? object->GetPosition() : kPoint);
+        ExpectNear(rings[0]->GetPosition(),
+                   object != nullptr && row.order != Order::kMove ? object->GetPosition() : kPoint);
         EXPECT_EQ(Modes().GetCount(), 0) << "one tick after the button came up";
         const bool acknowledged = Acknowledged(3);
         CommandManeuver* move = Last<CommandManeuver>(*m_lead);
@@ -499,7 +510,8 @@ TEST_F(BoxOrderTest, ASpecialActionNeedsItsLivePilotAndAShip)
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(testing::Message() << "pilot " << static_cast<int>(row.pilot) << " box " << (row.clicked == nullptr));
+        SCOPED_TRACE(testing::Message()
+                     << "pilot " << static_cast<int>(row.pilot) << " box " << (row.clicked == nullptr));
         special.used.clear();
         Start(kModeSpecialTarget);
         EXPECT_EQ(CursorCell(), 10);
@@ -520,10 +532,90 @@ TEST_F(BoxOrderTest, ASpecialActionNeedsItsLivePilotAndAShip)
     }
 }
 
+// The battle screen as far as the order modes see it: its order buttons and their checker.
+class OrderButtonsWindow final : public GameWindow
+{
+public:
+    OrderButtonsWindow()
+        : GameWindow(GW_GAMEWINDOW2), m_buttons(String("BattleScreen")), m_checker(&m_buttons)
+    {
+        for (const char* name : {"btAttack", "btMissileAttack", "btEscort", "btMove"})
+            (new GUIButton(String(name)))->SetParent(&m_buttons);
+    }
+    bool Show() override { return true; }
+    void PushMode() override {}
+    void PopMode() override {}
+    ButtonChecker* InterfaceQuery17() override { return &m_checker; }
+    // The names of the buttons shown pressed.
+    std::string Pressed() const
+    {
+        std::string pressed;
+        for (int32_t i = 0; i < m_buttons.GetChildCount(); ++i)
+        {
+            const auto* button = static_cast<const GUIButton*>(m_buttons.GetChild(i));
+            if (button->IsChecked())
+                pressed += std::string(button->GetName().c_str()) + " ";
+        }
+        return pressed;
+    }
+
+private:
+    GUIWindow m_buttons;
+    ButtonChecker m_checker;
+};
+
+TEST_F(OrderModeTest, TheBattleScreenShowsTheOrderModesButtonPressedWhileItLives)
+{
+    GameWindowManager& windows = m_face->GetWindows();
+    windows.SetCreator(GW_GAMEWINDOW2, [] { return std::make_unique<OrderButtonsWindow>(); });
+    auto* screen = dynamic_cast<OrderButtonsWindow*>(windows.OpenWindow(GW_GAMEWINDOW2, false));
+    ASSERT_NE(screen, nullptr);
+    const struct
+    {
+        int32_t kind;
+        const char* pressed;
+    } rows[] = {
+        {kModeAttack, "btAttack "}, {kModeMissileAttack, "btMissileAttack "},
+        {kModeEscort, "btEscort "}, {kModeMove, "btMove "},
+        {kModeSpecialTarget, ""},   {kModeAttackBox, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        if (row.kind == kModeAttackBox)
+            Button(kLeft, kKeyHeld);
+        ASSERT_TRUE(Modes().Push(row.kind));
+        EXPECT_EQ(screen->Pressed(), row.pressed);
+        // Escape, or the press's own end, releases it.
+        if (row.kind == kModeAttackBox)
+            Button(kLeft, kKeyUp);
+        else
+            Release(SDL_SCANCODE_ESCAPE);
+        Dispatch();
+        EXPECT_EQ(Modes().GetCount(), 0);
+        EXPECT_EQ(screen->Pressed(), "");
+    }
+    // The move's second stage keeps the button pressed until its order.
+    AimAtPoint(kPoint);
+    ASSERT_TRUE(Modes().Push(kModeMove));
+    Button(kLeft, kKeyWentUp);
+    Dispatch();
+    ASSERT_EQ(Kinds(Modes()), "12");
+    EXPECT_EQ(screen->Pressed(), "btMove ");
+    Button(kLeft, kKeyWentUp);
+    Dispatch();
+    EXPECT_EQ(Modes().GetCount(), 0);
+    EXPECT_EQ(screen->Pressed(), "");
+    windows.CloseAll();
+}
+
 class MoveModeTest : public OrderModeTest
 {
 protected:
-    static uint32_t CursorColor() { return Root::GetMouseControl()->GetCursor()->GetSprite()->GetCornerColor(0, 0); }
+    static uint32_t CursorColor()
+    {
+        return Root::GetMouseControl()->GetCursor()->GetSprite()->GetCornerColor(0, 0);
+    }
     static constexpr uint32_t kWhite = 0xFFFFFFFF;
     static constexpr uint32_t kRed = 0xFFFF0000;
 };

@@ -1,0 +1,399 @@
+// The battle in the game started on the demo level, through SDL events on the stepped clock: the
+// mission's modes; the mouse selecting the player's flights by click, Shift+click and box, with
+// their frames and the hover label; the orders of the right click, "A", "M" and the height move,
+// read back from the flight leaders' AI; the camera turned by a right-button drag; the speed,
+// console and cheat keys; the altitude markers under Caps Lock.
+#include "MenuRunFixture.h"
+
+#include "ai/AttackStrategies.h"
+#include "ai/PilotAI.h"
+#include "ai/StandMovePatrol.h"
+#include "core/Console.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/LayerManager.h"
+#include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/FlightControls.h"
+#include "forces/GameTeam.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "game/MainINI.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
+#include "game/World.h"
+#include "gui/GUIApplication.h"
+#include "interface/BattleMode.h"
+#include "interface/OrderVisuals.h"
+#include "interface/battle/CarcassOverlays.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "ships/ModuleManager.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace InputEvents;
+
+namespace
+{
+class BattleRunTest : public MenuRunFixture
+{
+protected:
+    // The demo level loaded from the command line, its intro played to its end, with the tester's
+    // profile free of the automatic pauses (the intro's movie holds them off while it plays).
+    void StartLevel()
+    {
+        // The command line names a level only in the debug mode.
+        Root::Find<MainINI>()->m_debugMode = 1;
+        ASSERT_EQ(TheGame().InitApplication("-loadlevel:level_0_01"), 1);
+        for (int i = 0; i < 600 && Entries().find("level_0_01: intro ended") == std::string::npos; ++i)
+            ASSERT_NO_FATAL_FAILURE(Frames(1));
+        ASSERT_NE(Entries().find("level_0_01: intro ended"), std::string::npos);
+        ASSERT_EQ(State(), kStateMission);
+        UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
+        ASSERT_NE(tester, nullptr);
+        tester->SetPauseSettingsEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    void Tap(SDL_Scancode key)
+    {
+        Key(key, true);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        Key(key, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
+    static BattleMode& Battle()
+    {
+        return *static_cast<BattleMode*>(Root::GetGameInterface()->GetModes().Find(kModeBattle));
+    }
+    static ShipCarcass* ShipOf(const char* pilot)
+    {
+        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
+        return found != nullptr ? found->GetShip() : nullptr;
+    }
+    // Where the object's centre lies on the screen, in pixels.
+    Vector3 OnScreen(const BaseCarcass& object)
+    {
+        Camera& camera = *TheGame().GetWorld()->GetCamera();
+        Vector3 relative;
+        EXPECT_TRUE(camera.WorldToScreen(object.GetPosition(), relative)) << "on the screen";
+        return camera.ToScreenPixels(relative);
+    }
+    // The game-kept cursor put at the point, for one frame.
+    void PointAt(const Vector3& pixels)
+    {
+        Root::GetMouseControl()->SetCursorPosition(pixels.x, pixels.y);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
+    void Click(Uint8 button)
+    {
+        Button(button, true);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        Button(button, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    // A fighter of a team at war with the player's, in the player's sight.
+    ShipCarcass* MakeEnemy(const Vector3& at)
+    {
+        GameTeam* enemy = Root::GetTeamManager()->GetOrCreateTeam("Enemy");
+        ShipGroup* group = enemy->GetOrCreateGroup(HashString("EnemyGroup"));
+        const int32_t war = kRelationWar;
+        Root::GetDiplomacyManager()->SetTeamRelation(HashString("Enemy"), HashString("Player"), &war, true);
+        auto* ship =
+            static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
+        EXPECT_NE(ship, nullptr);
+        ship->AssignUID();
+        ship->SetPosition(at, true);
+        ship->SetPilot(Root::GetPilotManager()->CreatePilot("raider_ace"));
+        group->GetOrCreateFlight(HashString())->AddShip(ship);
+        return ship;
+    }
+    static ShipSelection& Selection() { return Root::GetGameInterface()->GetSelection(); }
+    static std::vector<ShipFlight*> Selected()
+    {
+        std::vector<ShipFlight*> flights;
+        for (int32_t i = 0; i < Selection().GetCount(); ++i)
+            flights.push_back(Selection().GetFlight(i));
+        return flights;
+    }
+    // The ring markers in the line layer.
+    static std::vector<RingMarker*> Rings()
+    {
+        std::vector<RingMarker*> rings;
+        const Layer* layer = Root::GetLayerManager()->GetLayer(LAYER_LINEOBJECTS);
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            if (auto* ring = dynamic_cast<RingMarker*>(link->item);
+                ring != nullptr && ring->GetDeleteFlag() == 0)
+                rings.push_back(ring);
+        }
+        return rings;
+    }
+    // 'r' or 'g' by the colour of the first ring of the one marker not among those before, '-' for
+    // none or more.
+    static char NewRingColour(const std::vector<RingMarker*>& before)
+    {
+        std::vector<RingMarker*> made;
+        for (RingMarker* ring : Rings())
+        {
+            if (std::find(before.begin(), before.end(), ring) == before.end())
+                made.push_back(ring);
+        }
+        if (made.size() != 1)
+            return '-';
+        made[0]->UpdatePass2(made[0]->GetPeriod());
+        const CircleLine* ring = made[0]->GetRing(0);
+        if (ring == nullptr)
+            return '?';
+        const Color colour = ring->GetColor();
+        return colour.r > colour.g ? 'r' : 'g';
+    }
+    // The strategy the flight leader's AI took up; null when none.
+    static Strategy* LeaderStrategy(ShipFlight& flight)
+    {
+        ShipCarcass* leader = flight.GetLeaderShip();
+        GamePilot* pilot = leader != nullptr ? leader->GetPilot() : nullptr;
+        PilotAI* ai = pilot != nullptr ? pilot->GetAI() : nullptr;
+        return ai != nullptr ? ai->GetCurrentStrategy() : nullptr;
+    }
+    static const Move* LeaderMove(ShipFlight& flight)
+    {
+        return dynamic_cast<const Move*>(LeaderStrategy(flight));
+    }
+    void ExpectNoErrorLogged()
+    {
+        const std::string log = Entries();
+        EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+    }
+};
+
+TEST_F(BattleRunTest, TheMouseSelectsThePlayersFlightsWithTheirFramesAndLabels)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    ShipCarcass* hero = ShipOf("Hero");
+    ShipCarcass* corvette = ShipOf("Wing2");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(corvette, nullptr);
+    // The ships hold still; the interface runs on the real time.
+    TheGame().SetTimeSpeed(0);
+
+    // A click on a ship of the player selects its flight, whose frame is shown.
+    ASSERT_NO_FATAL_FAILURE(PointAt(OnScreen(*hero)));
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
+    EXPECT_EQ(Selected(), std::vector<ShipFlight*>{hero->GetFlight()});
+    EXPECT_TRUE(hero->GetFlight()->GetUIControl()->IsSelected());
+    ASSERT_NE(hero->GetSelectionMarker(), nullptr);
+    EXPECT_TRUE(hero->GetSelectionMarker()->IsActive());
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+
+    // Shift and a click add a second flight; the click comes late enough not to be a double click.
+    ASSERT_NO_FATAL_FAILURE(Frames(20));
+    Key(SDL_SCANCODE_LSHIFT, true);
+    ASSERT_NO_FATAL_FAILURE(PointAt(OnScreen(*corvette)));
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
+    Key(SDL_SCANCODE_LSHIFT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(Selected(), (std::vector<ShipFlight*>{hero->GetFlight(), corvette->GetFlight()}));
+
+    // An enemy ahead, which the player's ships see after a while; the mouse at rest on it: its
+    // label after the rest, and the attack cursor while ships are selected.
+    ShipCarcass* raider = MakeEnemy(Vector3(0.0f, -10.0f, 220.0f));
+    TheGame().SetTimeSpeed(1);
+    ASSERT_NO_FATAL_FAILURE(Frames(40));
+    TheGame().SetTimeSpeed(0);
+    ASSERT_NO_FATAL_FAILURE(PointAt(OnScreen(*raider)));
+    EXPECT_EQ(raider->GetHoverLabel(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Frames(15));
+    EXPECT_NE(raider->GetHoverLabel(), nullptr);
+    EXPECT_EQ(Root::GetGameInterface()->GetHover().GetWantedCursor(), HoverTracker::kAttackCursor);
+
+    // A box round the corvette and the enemy selects the player's flight only.
+    const Vector3 ours = OnScreen(*corvette);
+    const Vector3 theirs = OnScreen(*raider);
+    Root::GetGameInterface()->ClearSelection();
+    ASSERT_NO_FATAL_FAILURE(
+        PointAt(Vector3(std::min(ours.x, theirs.x) - 12.0f, std::min(ours.y, theirs.y) - 12.0f, 0.0f)));
+    Button(SDL_BUTTON_LEFT, true);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(ModeKinds(), "2 3 1 8");
+    // The box starts once the mouse has moved more than 2 pixels, where it is then.
+    Motion(4, 4);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    Motion(static_cast<int>(std::fabs(ours.x - theirs.x)) + 20,
+           static_cast<int>(std::fabs(ours.y - theirs.y)) + 20);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    Button(SDL_BUTTON_LEFT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    EXPECT_EQ(Selected(), std::vector<ShipFlight*>{corvette->GetFlight()});
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheOrdersOfTheMouseAndKeysReachTheLeadersAI)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    ShipCarcass* corvette = ShipOf("Wing2");
+    ASSERT_NE(corvette, nullptr);
+    ShipFlight& flight = *corvette->GetFlight();
+    ShipCarcass* raider = MakeEnemy(Vector3(0.0f, -10.0f, 220.0f));
+    ASSERT_NO_FATAL_FAILURE(Frames(40));
+    // The ships hold still, and so do the orders their AI keeps; the interface runs on the real time.
+    TheGame().SetTimeSpeed(0);
+    Root::GetGameInterface()->SelectObject(corvette);
+    ASSERT_EQ(Selected(), std::vector<ShipFlight*>{&flight});
+    const Vector3 centre = Selection().GetCenter();
+    const Vector3 corvetteAt = OnScreen(*corvette);
+
+    // A right click on empty space moves the flight to the point in its plane, marked green; with
+    // Ctrl the move fights on its way, marked red.
+    for (const bool ctrl : {false, true})
+    {
+        SCOPED_TRACE(ctrl ? "Ctrl" : "plain");
+        const Vector3 empty(corvetteAt.x + (ctrl ? -50.0f : 40.0f), corvetteAt.y + 30.0f, 0.0f);
+        if (ctrl)
+            Key(SDL_SCANCODE_LCTRL, true);
+        ASSERT_NO_FATAL_FAILURE(PointAt(empty));
+        const std::vector<RingMarker*> before = Rings();
+        ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_RIGHT));
+        if (ctrl)
+            Key(SDL_SCANCODE_LCTRL, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        EXPECT_EQ(ModeKinds(), "2 3 1");
+        const Move* move = LeaderMove(flight);
+        ASSERT_NE(move, nullptr);
+        EXPECT_NEAR(move->GetDestination().y, centre.y, 0.5f) << "in the flight's plane";
+        EXPECT_EQ(move->GetDestination().x > centre.x, !ctrl) << "on the clicked side";
+        EXPECT_EQ(NewRingColour(before), ctrl ? 'r' : 'g');
+    }
+
+    // "A" and a click on the enemy: the attack.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_A));
+    EXPECT_EQ(ModeKinds(), "2 3 1 15");
+    ASSERT_NO_FATAL_FAILURE(PointAt(OnScreen(*raider)));
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy(flight)), nullptr) << "the fight with the enemy";
+
+    // "A" ended by Escape gives no order: the move given before it goes on.
+    ASSERT_NO_FATAL_FAILURE(PointAt(Vector3(corvetteAt.x + 40.0f, corvetteAt.y + 30.0f, 0.0f)));
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_RIGHT));
+    ASSERT_NE(LeaderMove(flight), nullptr);
+    const Vector3 moving = LeaderMove(flight)->GetDestination();
+    ASSERT_NO_FATAL_FAILURE(PointAt(OnScreen(*raider)));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_A));
+    EXPECT_EQ(ModeKinds(), "2 3 1 15");
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    ASSERT_NE(LeaderMove(flight), nullptr);
+    EXPECT_EQ((LeaderMove(flight)->GetDestination() - moving).Length(), 0.0f);
+    EXPECT_EQ(Selected(), std::vector<ShipFlight*>{&flight});
+
+    // "M", a click, the mouse raised, a click: a move above the point of the first click.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_M));
+    EXPECT_EQ(ModeKinds(), "2 3 1 11");
+    ASSERT_NO_FATAL_FAILURE(PointAt(Vector3(corvetteAt.x + 40.0f, corvetteAt.y + 30.0f, 0.0f)));
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
+    EXPECT_EQ(ModeKinds(), "2 3 1 12");
+    Motion(0, -40);
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    const std::vector<RingMarker*> before = Rings();
+    ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    const Move* raised = LeaderMove(flight);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_GT(raised->GetDestination().y, centre.y + 1.0f) << "above the flight's plane";
+    EXPECT_EQ(NewRingColour(before), 'g');
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheRightButtonDragTurnsTheCameraAndPutsTheCursorBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    MouseControl& mouse = *Root::GetMouseControl();
+    ASSERT_NO_FATAL_FAILURE(PointAt(Vector3(100.0f, 80.0f, 0.0f)));
+    const Quaternion before = TheGame().GetWorld()->GetCamera()->GetWorldRotation();
+    Button(SDL_BUTTON_RIGHT, true);
+    Motion(6, 0);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(ModeKinds(), "2 3 1 7");
+    EXPECT_FALSE(mouse.GetCursor()->IsShown());
+    Motion(40, 10);
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    Button(SDL_BUTTON_RIGHT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    EXPECT_TRUE(mouse.GetCursor()->IsShown());
+    const MouseState& state = Root::GetInput()->GetMouseState();
+    // Back where the turn began, after the first movement.
+    EXPECT_FLOAT_EQ(state.x, 106.0f);
+    EXPECT_FLOAT_EQ(state.y, 80.0f);
+    const Quaternion after = TheGame().GetWorld()->GetCamera()->GetWorldRotation();
+    EXPECT_LT(std::fabs(before.Dot(after)), 0.99999f) << "the camera turned";
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheSpeedConsoleAndCheatKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    // The speed stops at the pause and at its fastest.
+    TheGame().SetTimeSpeed(0);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_LEFTBRACKET));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 0);
+    for (const int32_t expected : {1, 2, 3, 3})
+    {
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RIGHTBRACKET));
+        EXPECT_EQ(TheGame().GetTimeSpeed(), expected);
+    }
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_LEFTBRACKET));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 2);
+    TheGame().SetTimeSpeed(1);
+
+    // Shift and the grave accent open the console only in the debug mode.
+    GUIApplication& gui = *Root::GetGUIApplication();
+    Root::Find<MainINI>()->m_debugMode = 0;
+    Key(SDL_SCANCODE_LSHIFT, true);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_GRAVE));
+    EXPECT_FALSE(gui.IsConsoleOpen());
+    Root::Find<MainINI>()->m_debugMode = 1;
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_GRAVE));
+    EXPECT_TRUE(gui.IsConsoleOpen());
+    EXPECT_EQ(ModeKinds(), "2 3 1 5");
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_GRAVE));
+    Key(SDL_SCANCODE_LSHIFT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(20));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+
+    // "I" switches the invulnerability only with the cheats on.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_I));
+    EXPECT_FALSE(InvulnerabilitySwitch);
+    Root::GetConsole()->Execute(String("g_cheats 1"), 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_I));
+    EXPECT_TRUE(InvulnerabilitySwitch);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_I));
+    EXPECT_FALSE(InvulnerabilitySwitch);
+    EXPECT_NE(Entries().find("cheatInifinityEnergy ON"), std::string::npos);
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, CapsLockDrawsTheAltitudeMarkers)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    Key(SDL_SCANCODE_CAPSLOCK, true, KMOD_CAPS);
+    Key(SDL_SCANCODE_CAPSLOCK, false, KMOD_CAPS);
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    ASSERT_TRUE(Battle().IsShowingMarkers());
+    Key(SDL_SCANCODE_CAPSLOCK, true);
+    Key(SDL_SCANCODE_CAPSLOCK, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_FALSE(Battle().IsShowingMarkers());
+    ExpectNoErrorLogged();
+}
+} // namespace
