@@ -252,8 +252,8 @@ std::vector<BaseCarcass*> MakeContacts()
     return ships;
 }
 
-// The flight bar's own CPU time per tick for a full rebuild of its contact flights, beside the
-// same screen at rest; false when the data does not load.
+// The flight bar's own CPU time per tick for a rebuild of its contact flights, and for every entry
+// made anew, beside the same screen at rest; false when the data does not load.
 bool ReportBattleScreen(GUIApplication& gui)
 {
     PilotManager& pilots = *Root::GetPilotManager();
@@ -281,13 +281,29 @@ bool ReportBattleScreen(GUIApplication& gui)
         const std::string what = "battle screen: flight bar of " + std::to_string(bar.GetEntryCount()) +
                                  " flights, " + std::to_string(components) + " components";
         const double rest = RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
+        // The rebuild's own thread CPU time is taken too: on a busy machine the frames' difference
+        // may drown in the noise.
+        double rebuildMillis = 0.0;
         const double rebuilt = RunBothDevices((what + ", rebuilt every tick").c_str(), &gui,
-                                              [&bar]
+                                              [&bar, &rebuildMillis]
                                               {
+                                                  const double start = ThreadCpuMillis();
                                                   bar.MarkDirty(FlightBar::kRebuild);
                                                   bar.Tick(1.0f / 30.0f);
+                                                  rebuildMillis += ThreadCpuMillis() - start;
                                               });
-        PrintGoal("battle screen: flight bar's GUI CPU per tick (ms)", rebuilt - rest, kGUIGoalMilliseconds);
+        PrintGoal("battle screen: the flight bar's rebuild, GUI CPU per tick", rebuilt - rest, kGUIGoalMilliseconds);
+        std::printf("battle screen: the rebuild alone %.3f ms per tick\n", rebuildMillis / (2 * kFrames));
+        // Beside it, no goal: the worst tick, every entry given back to the pool and made anew with
+        // its portrait and its ships' pictures, as at the start of a level.
+        const double remade = RunBothDevices((what + ", every entry made anew every tick").c_str(), &gui,
+                                             [&bar]
+                                             {
+                                                 bar.Done();
+                                                 bar.Init();
+                                                 bar.Rebuild();
+                                             });
+        std::printf("battle screen: the flight bar made anew, GUI CPU per tick %.2f ms (no goal)\n", remade - rest);
     }
     Root::GetTeamManager()->ClearAllTeams();
     for (BaseCarcass* ship : ships)
