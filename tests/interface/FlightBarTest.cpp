@@ -125,6 +125,12 @@ protected:
     {
         return entry.GetPanel()->GetCaption()->GetCaption().c_str();
     }
+    // The picture of the named component under the component; null without either.
+    static GUITextureRect* PictureOf(GUIComponent* component, const char* name)
+    {
+        auto* visual = dynamic_cast<GUIVisual*>(component->FindChild(name, true));
+        return visual != nullptr ? visual->GetTexture() : nullptr;
+    }
     static std::vector<int32_t> FrameLefts(const FlightBarFlight& entry)
     {
         std::vector<int32_t> lefts;
@@ -177,12 +183,8 @@ TEST_F(FlightBarTest, ListsTheOtherTeamsFlightsAfterAContactRefreshFriendsThenEn
     const FlightBarFlight& pirateEntry = *EntryOf(pirates);
     EXPECT_EQ(CountShown(pirateEntry), "2");
     ASSERT_EQ(pirateEntry.GetShipCount(), 2);
-    EXPECT_NE(pirateEntry.GetShip(0)->GetFrame()->FindChild("pFlightBarShipImage", true), nullptr);
-    EXPECT_NE(static_cast<GUIVisual*>(pirateEntry.GetShip(0)->GetFrame()->FindChild("pFlightBarShipImage", true))
-                  ->GetTexture(),
-              nullptr);
-    EXPECT_NE(static_cast<GUIVisual*>(pirateEntry.GetPanel()->FindChild("pFlightBarImage", true))->GetTexture(),
-              nullptr);
+    EXPECT_NE(PictureOf(pirateEntry.GetShip(0)->GetFrame(), "pFlightBarShipImage"), nullptr);
+    EXPECT_NE(PictureOf(pirateEntry.GetPanel(), "pFlightBarImage"), nullptr);
     EXPECT_EQ(pirateEntry.GetPanel()->GetTexture()->GetColor().ToARGB(), pirates->GetRelationColor().ToARGB());
     EXPECT_NE(pirates->GetRelationColor().ToARGB(), allies->GetRelationColor().ToARGB());
 }
