@@ -633,6 +633,8 @@ void Game::SetTimeSpeed(int32_t speed)
     TimeManager* time = Root::Find<TimeManager>();
     if (time && speed >= 0 && speed < 4)
         time->SetSpeed(kSpeeds[speed].mode, kSpeeds[speed].factor);
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->ShowTimeSpeed(speed);
 }
 
 void Game::PushPause(int32_t pauseMovie)

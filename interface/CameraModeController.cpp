@@ -154,7 +154,8 @@ void CameraModeController::SetCameraMode(int32_t mode, float blend, bool hasRota
     if (cameras != nullptr)
         MakeController(mode, live, blend, hasRotation, rotation);
     m_mode = mode;
-    // The battle screen that shows the mode joins with the battle screen.
+    if (GameInterface* face = Root::Find<GameInterface>())
+        face->ShowCameraMode(&m_mode);
 }
 
 void CameraModeController::MakeController(int32_t mode, const IndexedList<GameObject>& live, float blend,

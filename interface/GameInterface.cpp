@@ -16,10 +16,13 @@
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
 #include "gui/GUIApplication.h"
 #include "interface/HullKinds.h"
 #include "interface/MousePoints.h"
 #include "interface/ObjSelector.h"
+#include "interface/battle/GameWindow2.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -687,10 +690,17 @@ void GameInterface::ZoomCamera(float amount)
     controller->Zoom(amount > 0.0f ? -step : step);
 }
 
+GameWindow2* GameInterface::GetBattleScreen() const
+{
+    return static_cast<GameWindow2*>(m_windows.GetWindow(GW_GAMEWINDOW2));
+}
+
 void GameInterface::ShowMessage(const String& text, float time)
 {
     if (auto* video = static_cast<GameVideoWindow*>(m_windows.GetWindow(GW_GAMEVIDEOWINDOW)))
         video->ShowText(text, time);
+    else if (GameWindow2* battle = GetBattleScreen())
+        battle->ShowMessage(text.c_str(), time);
 }
 
 void GameInterface::AddScreenLogLine(const String& text, float time)
@@ -702,11 +712,37 @@ void GameInterface::AddScreenLogLine(const String& text, float time)
 void GameInterface::ShowPilotMessage(const UniqID& pilot, const String& textKey, float time,
                                      const String& endFunction)
 {
+    // The title opens its own voice.
     if (auto* video = static_cast<GameVideoWindow*>(m_windows.GetWindow(GW_GAMEVIDEOWINDOW)))
-    {
-        video->PlayTitleVoice(textKey.c_str());
         video->ShowTitle(pilot, textKey, time, endFunction);
-    }
+    else if (GameWindow2* battle = GetBattleScreen())
+        battle->ShowPilotMessage(pilot, textKey.c_str(), time, endFunction);
+}
+
+void GameInterface::ShowTimeSpeed(int32_t speed)
+{
+    if (GameWindow2* battle = GetBattleScreen())
+        battle->ShowTimeSpeed(speed);
+}
+
+void GameInterface::ShowCameraMode(const int32_t* mode)
+{
+    if (GameWindow2* battle = GetBattleScreen())
+        battle->ShowCameraMode(mode);
+}
+
+void GameInterface::ShowHint(const String& key)
+{
+    const Game* game = Root::GetGame();
+    const UserProfileManager* profiles = game != nullptr ? game->GetUserProfileManager() : nullptr;
+    UserProfile* profile = profiles != nullptr ? profiles->GetCurrent() : nullptr;
+    if (profile == nullptr || profile->GetNoHints() || profile->IsHintShown(key))
+        return;
+    // The hint box takes the key's text when its class joins; until then the kind opens nothing
+    // and the hint waits for the profile.
+    if (m_windows.OpenWindow(GW_HINTBOX, false) == nullptr)
+        return;
+    profile->AddShownHint(key);
 }
 
 void RegisterActions()

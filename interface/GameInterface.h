@@ -6,8 +6,7 @@
 // level starts and ends. It keeps the interface's console settings.
 //
 // It owns the battle camera's modes, the ship selection, the object under the
-// cursor and the on-screen markers of the ships in view. The operations that
-// only reach the battle screen's own windows join with that screen.
+// cursor and the on-screen markers of the ships in view.
 
 #include "core/GameObjectRef.h"
 #include "core/String.h"
@@ -23,6 +22,7 @@
 
 class Camera;
 class GameObject;
+class GameWindow2;
 class ShipFlight;
 class StreamIn;
 class StreamOut;
@@ -73,12 +73,18 @@ public:
     const std::vector<GameObjectRef>& GetMarkedObjects() const { return m_marked; }
 
     // A script's text line and a pilot's radio message: in the game video window while it is
-    // open (the battle screen's message log and pilot messages join with the battle screen).
+    // open, else on the battle screen while that is open.
     void ShowMessage(const String& text, float time);
     void ShowPilotMessage(const UniqID& pilot, const String& textKey, float time, const String& endFunction);
     // A line of the battle screen's message log while that window is open; callers pass -1 for
     // the log's own time.
     void AddScreenLogLine(const String& text, float time);
+    // The game's new speed and the camera's new mode, shown on the battle screen while it is open.
+    void ShowTimeSpeed(int32_t speed);
+    void ShowCameraMode(const int32_t* mode);
+    // Offers the hint box with the key's text once per user profile; nothing without a current
+    // profile, with hints switched off, or when the box cannot open.
+    void ShowHint(const String& key);
 
     // The camera the interface projects with: the active selector's, else the camera manager's.
     Camera* GetCamera() const;
@@ -150,6 +156,8 @@ private:
     friend struct InterfaceVariables;
 
     void RegisterVariables();
+    // The open battle screen, or null.
+    GameWindow2* GetBattleScreen() const;
 
     int32_t m_initialised = 0;
     CameraModeController m_cameraModes;

@@ -7,6 +7,7 @@
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
 #include "interface/GameWindowManager.h"
 #include "interface/InterfaceModeStack.h"
 
@@ -145,6 +146,15 @@ void GameWindow::Close()
 {
     if (m_manager != nullptr)
         m_manager->CloseWindow(m_kind, 1);
+}
+
+void GameWindow::CountDownHint(const char* key)
+{
+    if (m_hintCountdown <= 0)
+        return;
+    if (--m_hintCountdown == 1)
+        if (GameInterface* face = Root::GetGameInterface())
+            face->ShowHint(key);
 }
 
 bool GameWindow::BroadcastEvent(GUIMessage* message)

@@ -127,6 +127,9 @@ public:
 protected:
     // Whether its Show took a pause level that no Hide has given back yet.
     bool HoldsPause() const { return m_pausesHeld > 0; }
+    // For a window with a hint, from its Tick: the hint is offered on the first tick, once per
+    // window object.
+    void CountDownHint(const char* key);
 
     // Set by Load; the GUI owns the window.
     GUIWindow* m_root = nullptr;
@@ -138,6 +141,7 @@ private:
     // The pause levels its Show took and no Hide has given back yet: a window hidden under an
     // exclusive one holds none, so closing it later gives back nothing.
     int32_t m_pausesHeld = 0;
+    int32_t m_hintCountdown = 2;
 };
 
 // The localised text of a key; the key itself without the localisation.

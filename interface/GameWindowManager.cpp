@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/Root.h"
+#include "interface/battle/GameWindow2.h"
 #include "screens/GameMainMenu2.h"
 #include "screens/GameVideoWindow.h"
 #include "screens/InGameMenu.h"
@@ -30,6 +31,7 @@ GameWindowManager::GameWindowManager(InterfaceModeStack& modes)
     m_creators[GW_WINDOWLOAD] = [] { return std::make_unique<WindowLoad>(); };
     m_creators[GW_USERPROFILEWINDOW] = [] { return std::make_unique<UserProfileWindow>(); };
     m_creators[GW_GAMEVIDEOWINDOW] = [] { return std::make_unique<GameVideoWindow>(); };
+    m_creators[GW_GAMEWINDOW2] = [] { return std::make_unique<GameWindow2>(); };
     m_creators[GW_GAMEMAINMENU2] = [] { return std::make_unique<GameMainMenu2>(); };
     m_creators[GW_LOADINGSCREEN] = [] { return std::make_unique<LoadingScreen>(); };
 }

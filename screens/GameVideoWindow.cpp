@@ -9,6 +9,8 @@
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
+#include "interface/battle/GameWindow2.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 
@@ -135,7 +137,14 @@ void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float
 {
     if (m_textPanel == nullptr)
         return;
-    // The battle screen's radio message gives way to the title once that screen is built.
+    // The battle screen's radio message gives way to the title.
+    GameInterface* face = Root::GetGameInterface();
+    if (auto* battle = face != nullptr ? static_cast<GameWindow2*>(face->GetWindows().GetWindow(GW_GAMEWINDOW2))
+                                       : nullptr)
+        battle->StopRadioMessage();
+    // Its end function may have closed this window.
+    if (m_textPanel == nullptr)
+        return;
     GamePilot* pilot = PilotManager::FindPilotByUID(pilotId);
     m_countdown = duration;
     m_textPanel->SetVisible(1);

@@ -26,6 +26,7 @@
 #include "game/World.h"
 #include "game/video/VideoTitles.h"
 #include "interface/GameInterface.h"
+#include "interface/battle/GameWindow2.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptClassCarcass.h"
@@ -156,8 +157,17 @@ int Terminate(lua_State* L)
     return Lua4::ReturnNone(L);
 }
 
-// The dialogs, the battle screen and the mission exit: their subsystems are not built, so they
-// do nothing yet.
+// The radio message on the battle screen, when that is the top window, ends without its function.
+int ClearFuncMessage(lua_State* L)
+{
+    GameInterface* face = Root::GetGameInterface();
+    GameWindow* top = face != nullptr ? face->GetWindows().GetTop() : nullptr;
+    if (top != nullptr && top->GetKind() == GW_GAMEWINDOW2)
+        static_cast<GameWindow2*>(top)->ClearFuncMessage();
+    return Lua4::ReturnNone(L);
+}
+
+// The dialogs and the mission exit: their subsystems are not built, so they do nothing yet.
 int NothingYet(lua_State* L)
 {
     return Lua4::ReturnNone(L);
@@ -412,7 +422,7 @@ constexpr ScriptFunction kFunctions[] = {
     {"RotateSkyBox", RotateSkyBox},
     {"GetUserFolder", GetUserFolder},
     {"SoundLength", SoundLength},
-    {"ClearFuncMessage", NothingYet},
+    {"ClearFuncMessage", ClearFuncMessage},
 };
 
 struct Difficulty

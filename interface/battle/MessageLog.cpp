@@ -14,6 +14,8 @@
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 
+#include <initializer_list>
+
 bool MessageLog::s_logExpanded = false;
 
 namespace
@@ -49,6 +51,26 @@ void SetWidth(GUIVisual* component, int32_t width)
     if (component != nullptr)
         component->SetWidth(width);
 }
+
+// A click on the history closes it, one on the radio message opens it; the clicked component's
+// owner data is the log.
+void CollapseOnClick(void*, GUIVisual* component)
+{
+    static_cast<MessageLog*>(component->GetOwnerData())->CollapseLog();
+}
+
+void ExpandOnClick(void*, GUIVisual* component)
+{
+    static_cast<MessageLog*>(component->GetOwnerData())->ExpandLog();
+}
+
+void BindClick(GUIVisual* component, MessageLog* log, GUIVisualCallback click)
+{
+    if (component == nullptr)
+        return;
+    component->SetOwnerData(log);
+    component->GetCallbacks().click = click;
+}
 } // namespace
 
 int32_t MessageLog::Init()
@@ -80,11 +102,19 @@ int32_t MessageLog::Init()
     }
     if (TextHistory* history = PlayerHistory(); history != nullptr && m_historyText != nullptr)
         history->Attach(m_historyText);
+    BindClick(m_historyText, this, &CollapseOnClick);
+    BindClick(m_historyTopButton, this, &CollapseOnClick);
+    BindClick(m_messageText, this, &ExpandOnClick);
+    BindClick(m_messageTopButton, this, &ExpandOnClick);
     return 1;
 }
 
 void MessageLog::Done()
 {
+    // The GUI outlives the log.
+    for (GUIVisual* clicked : std::initializer_list<GUIVisual*>{m_historyText, m_historyTopButton, m_messageText,
+                                                                 m_messageTopButton})
+        BindClick(clicked, nullptr, nullptr);
     m_historyPanel = nullptr;
     m_historyText = nullptr;
     m_historyTopButton = nullptr;
@@ -157,6 +187,12 @@ void MessageLog::CollapseLog()
     s_logExpanded = false;
     CheckTalkButton(false);
     ApplyPanels();
+}
+
+void MessageLog::ClearMessage()
+{
+    m_timeLeft = 0.0f;
+    m_active = 0;
 }
 
 void MessageLog::LayOut(const String& text)

@@ -37,11 +37,17 @@ public:
     void StopMessage();
     void ExpandLog();
     void CollapseLog();
+    // Forgets the shown message as it is: no panel changes, no end function.
+    void ClearMessage();
+    // The shown message's end function will not run.
+    void ClearEndFunction() { m_voice.SetEndFunction(String()); }
 
     bool IsActive() const { return m_active != 0; }
     float GetTimeLeft() const { return m_timeLeft; }
     // Whether the history panel is open; shared by every battle screen of the run.
     static bool IsLogExpanded() { return s_logExpanded; }
+    // For a battle screen without its log: the history opens or stays closed on the next one.
+    static void SetLogExpanded(bool expanded) { s_logExpanded = expanded; }
 
 private:
     void Reset();

@@ -12,6 +12,11 @@
 //              pointing up and down
 //   console.dds  the console's background, 64 x 64: translucent dark blue, darker downwards,
 //              with a light line along the bottom
+//   camera.dds   the battle screen's camera-mode icons, five 32 x 32 cells side by side on dark
+//              squares: free (a cross), follow (a ring round a dot), chase (a dot ahead of a
+//              ship), to the enemy (an arrow at a bar) and view (an eye)
+//   battle_buttons.dds  the battle screen's button faces, three 64 x 24 cells one under the
+//              other: normal, under the mouse and pressed (checked)
 // The cells' ".tuv" files are written by kestrane_tuvwrite from the same grids.
 //
 //   kestrane_guigen OUTPUT_FOLDER
@@ -102,6 +107,52 @@ Rgba ArrowTexel(int x, int y, bool up)
     const float fy = static_cast<float>(up ? y : 15 - y) + 0.5f;
     return fy >= 4.0f && fy < 12.0f && fx < (fy - 4.0f) * 0.75f + 0.5f ? kSign : kButton;
 }
+
+// A camera-mode icon's texel by its cell: 0 free, 1 follow, 2 chase, 3 to the enemy, 4 view.
+Rgba CameraTexel(int mode, int x, int y)
+{
+    constexpr Rgba kButton = {0x20, 0x38, 0x60, 0xFF};
+    if (x == 0 || y == 0 || x == 31 || y == 31)
+        return kRim;
+    const float dx = static_cast<float>(x) + 0.5f - 16.0f;
+    const float dy = static_cast<float>(y) + 0.5f - 16.0f;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    bool sign = false;
+    switch (mode)
+    {
+    case 0:
+        sign = (std::fabs(dx) < 2.0f && std::fabs(dy) < 12.0f) || (std::fabs(dy) < 2.0f && std::fabs(dx) < 12.0f);
+        break;
+    case 1:
+        sign = (r > 9.0f && r < 12.0f) || r < 4.0f;
+        break;
+    case 2:
+        sign = std::sqrt(dx * dx + (dy + 7.0f) * (dy + 7.0f)) < 4.0f ||
+               (dy > 1.0f && dy < 12.0f && std::fabs(dx) < (dy - 1.0f) * 0.6f);
+        break;
+    case 3:
+        sign = (dx > -12.0f && dx < 2.0f && std::fabs(dy) < 2.0f) || (dx >= 2.0f && dx < 9.0f && std::fabs(dy) < 9.0f - dx) ||
+               (dx >= 10.0f && dx < 13.0f && std::fabs(dy) < 10.0f);
+        break;
+    default:
+    {
+        const float e = (dx / 13.0f) * (dx / 13.0f) + (dy / 7.0f) * (dy / 7.0f);
+        sign = (e > 0.7f && e < 1.0f) || r < 4.0f;
+        break;
+    }
+    }
+    return sign ? kSign : kButton;
+}
+
+// A button face's texel by its cell: 0 normal, 1 under the mouse, 2 pressed.
+Rgba ButtonTexel(int look, int x, int y)
+{
+    constexpr Rgba kFaces[] = {{0x20, 0x38, 0x60, 0xE0}, {0x30, 0x58, 0x90, 0xE0}, {0x70, 0x50, 0x10, 0xE0}};
+    constexpr Rgba kCheckedRim = {0xFF, 0xD0, 0x40, 0xFF};
+    if (x < 2 || y < 2 || x > 61 || y > 21)
+        return look == 2 ? kCheckedRim : kRim;
+    return kFaces[look];
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,11 +217,21 @@ int main(int argc, char** argv)
                       return Rgba{0x08, 0x10, shade, 0xD8};
                   });
 
+    Picture camera(160, 32);
+    for (int mode = 0; mode < 5; ++mode)
+        camera.Paint(static_cast<uint32_t>(mode) * 32, 0, 32, 32,
+                     [mode](int x, int y) { return CameraTexel(mode, x, y); });
+    Picture battleButtons(64, 72);
+    for (int look = 0; look < 3; ++look)
+        battleButtons.Paint(0, static_cast<uint32_t>(look) * 24, 64, 24,
+                            [look](int x, int y) { return ButtonTexel(look, x, y); });
+
     for (const auto& [picture, name] :
          {std::pair{&frame, "frame.dds"}, std::pair{&signs, "signs.dds"}, std::pair{&white, "white.dds"},
           std::pair{&track, "scroll_bar_fon.dds"}, std::pair{&slider, "scroll_bar_slider.dds"},
           std::pair{&arrowUp, "scrl_ar_up.dds"}, std::pair{&arrowDown, "scrl_ar_down.dds"},
-          std::pair{&console, "console.dds"}})
+          std::pair{&console, "console.dds"}, std::pair{&camera, "camera.dds"},
+          std::pair{&battleButtons, "battle_buttons.dds"}})
     {
         if (!picture->Write(folder + "/" + name))
         {

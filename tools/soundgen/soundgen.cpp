@@ -1,6 +1,6 @@
 // soundgen PROGRAM_FOLDER: the demo sounds (interface and weapon sounds, the English
-// voices) as WAV files and the menu's and the demo level's music as Ogg Vorbis files, under the folder's DATA
-// tree.
+// voices) as WAV files and the menu's and the demo level's music and its spoken line as Ogg
+// Vorbis files, under the folder's DATA tree.
 
 #include "SoundFiles.h"
 
@@ -42,6 +42,7 @@ constexpr Effect kEffects[] = {
     {"DATA/SOUND/Tractor beam.wav", 0.50, 150.0},
     {"DATA/LocData/English/Voice/s_ship_docked.wav", 0.40, 300.0},
     {"DATA/LocData/English/Voice/s_ship_launched.wav", 0.40, 340.0},
+    {"DATA/LocData/English/Voice/Incoming_message.wav", 0.25, 1040.0},
     // The portal's hum: whole periods, so it loops.
     {"DATA/SOUND/gate_hum.wav", 0.50, 60.0},
     // The ships' engine loop: whole periods as well.
@@ -62,6 +63,26 @@ constexpr Track kTracks[] = {
     {"DATA/MUSIC/Menu.ogg", {220.0, 277.18, 329.63}},
     {"DATA/MUSIC/Ambient_1.ogg", {196.0, 246.94, 293.66}},
 };
+
+// The demo level's spoken radio line: a file named exactly as its text key, without extension.
+constexpr const char* kSpokenLine = "DATA/LocData/English/Levels/level_0_01/#M_level_0_01_contact";
+constexpr double kSpokenSeconds = 2.5;
+
+// A mono voice-like warble: a tone whose pitch wavers and whose loudness comes in syllables.
+std::vector<float> Speech()
+{
+    const int frames = static_cast<int>(kRate * kSpokenSeconds);
+    std::vector<float> samples(static_cast<size_t>(frames));
+    double phase = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        phase += 2.0 * M_PI * (180.0 + 40.0 * std::sin(2.0 * M_PI * 3.0 * t)) / kRate;
+        const double syllables = 0.5 + 0.5 * std::sin(2.0 * M_PI * 5.0 * t);
+        samples[static_cast<size_t>(i)] = static_cast<float>(0.3 * syllables * std::sin(phase));
+    }
+    return samples;
+}
 
 // A slow stereo chord that swells and fades, long enough to loop through its play list.
 std::vector<float> Chord(const double (&notes)[3])
@@ -112,6 +133,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "soundgen: cannot write %s\n", track.path);
             return 1;
         }
+    }
+    if (!WriteFile(root / kSpokenLine, SoundFiles::EncodeOgg(1, kRate, Speech(), 0.0f)))
+    {
+        std::fprintf(stderr, "soundgen: cannot write %s\n", kSpokenLine);
+        return 1;
     }
     return 0;
 }
