@@ -692,7 +692,8 @@ void GameInterface::ZoomCamera(float amount)
 
 GameWindow2* GameInterface::GetBattleScreen() const
 {
-    return static_cast<GameWindow2*>(m_windows.GetWindow(GW_GAMEWINDOW2));
+    // Tests put stand-ins of other classes at the kind.
+    return dynamic_cast<GameWindow2*>(m_windows.GetWindow(GW_GAMEWINDOW2));
 }
 
 void GameInterface::ShowMessage(const String& text, float time)

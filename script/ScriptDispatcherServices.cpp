@@ -160,10 +160,9 @@ int Terminate(lua_State* L)
 // The radio message on the battle screen, when that is the top window, ends without its function.
 int ClearFuncMessage(lua_State* L)
 {
-    GameInterface* face = Root::GetGameInterface();
-    GameWindow* top = face != nullptr ? face->GetWindows().GetTop() : nullptr;
-    if (top != nullptr && top->GetKind() == GW_GAMEWINDOW2)
-        static_cast<GameWindow2*>(top)->ClearFuncMessage();
+    GameInterface* face = Root::Find<GameInterface>();
+    if (auto* top = dynamic_cast<GameWindow2*>(face != nullptr ? face->GetWindows().GetTop() : nullptr))
+        top->ClearFuncMessage();
     return Lua4::ReturnNone(L);
 }
 

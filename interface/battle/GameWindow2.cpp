@@ -309,14 +309,10 @@ void GameWindow2::BindComponents()
 
 bool GameWindow2::MakeComponents()
 {
+    // A later Load after Done finds the log made and starts it again on the screen.
     if (m_messageLog == nullptr)
-    {
-        m_messageLog = new MessageLog(this);
-        AddComponent(m_messageLog);
-        if (!m_messageLog->Init())
-            return false;
-    }
-    return true;
+        m_messageLog = static_cast<MessageLog*>(AddComponent(new MessageLog(this)));
+    return m_messageLog->Init() != 0;
 }
 
 void GameWindow2::AddScreenLogLine(const char* text, float time)

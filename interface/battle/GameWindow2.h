@@ -105,7 +105,7 @@ private:
     // Finds the GUI window of the screen, loading it with its pictures when the GUI has none.
     GUIWindow* FindOrLoadRoot();
     void BindComponents();
-    // Makes the message log (and, when their classes are there, the level's components).
+    // Makes the message log when there is none and starts it on the screen.
     bool MakeComponents();
 
     WindowInterface m_battleScreen;

@@ -347,6 +347,22 @@ TEST_F(GameWindow2Test, RadioMessagesAndTheHistoryGoThroughTheMessageLog)
     EXPECT_FALSE(MessageLog::IsLogExpanded());
 }
 
+// Done lets go of the GUI, which stays loaded: the next opening binds it all again.
+TEST_F(GameWindow2Test, AfterDoneTheScreenBindsItsLoadedGUIAgain)
+{
+    GameWindow2& screen = Open();
+    screen.Hide(true);
+    EXPECT_EQ(screen.GetRoot(), nullptr);
+    EXPECT_EQ(screen.InterfaceQuery17(), nullptr);
+    ASSERT_TRUE(screen.Open(true));
+    ASSERT_NE(screen.InterfaceQuery17(), nullptr);
+    m_face->ShowMessage("#UI_Autosave", 2.0f);
+    EXPECT_TRUE(Part<GUIVisual>(screen, "pMessage")->IsVisible());
+    Click(Part<GUIButton>(screen, "btTalk"));
+    EXPECT_TRUE(MessageLog::IsLogExpanded());
+    EXPECT_TRUE(Part<GUIButton>(screen, "btTalk")->IsChecked());
+}
+
 TEST_F(GameWindow2Test, WithoutItsMessageLogTheScreenKeepsOnlyTheHistoryFlag)
 {
     GameWindow2 screen;

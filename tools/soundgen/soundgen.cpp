@@ -64,8 +64,8 @@ constexpr Track kTracks[] = {
     {"DATA/MUSIC/Ambient_1.ogg", {196.0, 246.94, 293.66}},
 };
 
-// The demo level's spoken radio line: a file named exactly as its text key, without extension.
-constexpr const char* kSpokenLine = "DATA/LocData/English/Levels/level_0_01/#M_level_0_01_contact";
+// The demo level's spoken radio line: named as its text key with the extension the streams add.
+constexpr const char* kSpokenLine = "DATA/LocData/English/Levels/level_0_01/#M_level_0_01_contact.ogg";
 constexpr double kSpokenSeconds = 2.5;
 
 // A mono voice-like warble: a tone whose pitch wavers and whose loudness comes in syllables.
