@@ -122,7 +122,7 @@ TEST_F(BattleScreenRunTest, TheScreenRunsOverTheBattle)
     // The pause button: its hint at once, its pressed look by the sixth tick.
     ASSERT_NO_FATAL_FAILURE(ClickOn(Part<GUIButton>("btPause")));
     EXPECT_EQ(TheGame().GetTimeSpeed(), 0);
-    EXPECT_EQ(TimeHint(), "#UI_HintGamePaused");
+    EXPECT_EQ(TimeHint(), "Paused") << "the hint of \"#UI_HintGamePaused\"";
     ASSERT_NO_FATAL_FAILURE(Frames(6));
     EXPECT_TRUE(Part<GUIButton>("btPause")->IsChecked());
     EXPECT_FALSE(Part<GUIButton>("btTimeSpeed4x")->IsChecked());
