@@ -15,6 +15,7 @@
 #include "interface/InterfaceMode.h"
 #include "interface/RadioVoice.h"
 #include "interface/battle/ButtonChecker.h"
+#include "interface/battle/FlightBar.h"
 #include "interface/battle/MessageLog.h"
 #include "script/ScriptParam.h"
 
@@ -200,12 +201,14 @@ void GameWindow2::Done()
 
 bool GameWindow2::OnLevelStart()
 {
+    const bool started = StartComponent(m_flightBar);
     Refresh();
-    return true;
+    return started;
 }
 
 void GameWindow2::OnLevelReleased()
 {
+    RemoveComponent(m_flightBar);
     m_flightBar = nullptr;
     m_pilotPanel = nullptr;
 }
@@ -307,12 +310,17 @@ void GameWindow2::BindComponents()
     }
 }
 
+template <class Component> bool GameWindow2::StartComponent(Component*& component)
+{
+    if (component == nullptr)
+        component = static_cast<Component*>(AddComponent(new Component(this)));
+    return component->Init() != 0;
+}
+
 bool GameWindow2::MakeComponents()
 {
     // A later Load after Done finds the log made and starts it again on the screen.
-    if (m_messageLog == nullptr)
-        m_messageLog = static_cast<MessageLog*>(AddComponent(new MessageLog(this)));
-    return m_messageLog->Init() != 0;
+    return StartComponent(m_flightBar) && StartComponent(m_messageLog);
 }
 
 void GameWindow2::AddScreenLogLine(const char* text, float time)

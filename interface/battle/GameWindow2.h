@@ -46,8 +46,7 @@ public:
     // time button of the game's speed pressed.
     int32_t Tick(float dt) override;
     void Done() override;
-    // Makes the pilot panel and the flight bar for the level when missing; false when either
-    // cannot start.
+    // Makes the level's flight bar when missing and starts it; false when it cannot start.
     bool OnLevelStart() override;
     // The level's pilot panel and flight bar go; the message log stays.
     void OnLevelReleased() override;
@@ -105,7 +104,10 @@ private:
     // Finds the GUI window of the screen, loading it with its pictures when the GUI has none.
     GUIWindow* FindOrLoadRoot();
     void BindComponents();
-    // Makes the message log when there is none and starts it on the screen.
+    // The component made (owned through the component list) when there is none, and started on
+    // the screen; false when it cannot start.
+    template <class Component> bool StartComponent(Component*& component);
+    // The flight bar and the message log, in this order.
     bool MakeComponents();
 
     WindowInterface m_battleScreen;

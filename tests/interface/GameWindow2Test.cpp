@@ -15,6 +15,7 @@
 #include "gui/GUITextureRect.h"
 #include "interface/CameraModeController.h"
 #include "interface/battle/ButtonChecker.h"
+#include "interface/battle/FlightBar.h"
 #include "interface/battle/MessageLog.h"
 #include "tests/interface/SpokenLineFixture.h"
 
@@ -112,17 +113,28 @@ TEST_F(GameWindow2Test, TheDescriptionHoldsEveryComponentTheScreenBinds)
     EXPECT_EQ(Part<GUIPopupMenu>(screen, "pmPilotMenu")->GetItemCount(), 6);
     EXPECT_FALSE(Part<GUIButton>(screen, "btNextStep")->IsVisible()) << "no tutorial runs";
     EXPECT_EQ(screen.InterfaceQuery15()->GetPilotPanel(), nullptr);
-    EXPECT_EQ(screen.GetFlightBar(), nullptr);
+    ASSERT_NE(screen.GetFlightBar(), nullptr);
+    EXPECT_EQ(screen.GetFlightBar()->GetListPanel(), Part<GUIVisual>(screen, "pFlightBarListPanel"));
     EXPECT_NE(screen.GetMessageLog(), nullptr);
+    EXPECT_EQ(screen.GetComponentCount(), 2);
+    // The flight bar is the level's, the message log the screen's.
+    screen.OnLevelReleased();
+    EXPECT_EQ(screen.GetFlightBar(), nullptr);
+    EXPECT_EQ(screen.GetComponentCount(), 1);
+    EXPECT_TRUE(screen.OnLevelStart());
+    ASSERT_NE(screen.GetFlightBar(), nullptr);
+    EXPECT_EQ(screen.GetComponentCount(), 2);
     // A pilot's entry may be dropped anywhere on the screen; nothing else.
     GUIPanel entry("pPilotPanel");
     GUIPanel other("pFlightPanel");
     EXPECT_TRUE(screen.GetRoot()->AcceptDrop(&entry));
     EXPECT_FALSE(screen.GetRoot()->AcceptDrop(&other));
-    // Every picture and component of the description loads.
+    // Every picture and component of the description loads (the screen's pictures after the
+    // device's start).
     const std::string log = LoggedText();
     const std::string loading = log.substr(log.find("COMPLETE 3D System INIT"));
-    EXPECT_EQ(loading.find("(ERROR)"), std::string::npos) << loading;
+    for (const char* fault : {"cannot load", "ERROR:", "LoadTUV", "LoadTexureEx"})
+        EXPECT_EQ(loading.find(fault), std::string::npos) << fault << "\n" << loading;
 }
 
 // Each step: what it does, then the game's pause depth and speed.

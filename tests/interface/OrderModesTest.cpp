@@ -5,6 +5,7 @@
 #include "tests/interface/OrderModesFixture.h"
 
 #include "core/Rand.h"
+#include "effects/PlaneSymbol.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"

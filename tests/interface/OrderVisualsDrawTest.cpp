@@ -2,7 +2,6 @@
 // its colour by the camera's side, and the drawn range ring, target ring and height marker.
 #include "tests/interface/PickingWorldFixture.h"
 
-#include "effects/PlaneSymbol.h"
 #include "engine/MouseControl.h"
 #include "effects/PlaneSymbol.h"
 #include "engine/RootScene.h"
