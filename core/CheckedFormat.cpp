@@ -140,7 +140,8 @@ String FormatLocalised(const char* key, const String& format, std::initializer_l
     if (Fill(format.c_str(), args, out))
         return String(out.c_str());
     if (FirstFailure(key))
-        LogWarn("Localised format %s does not take its arguments; shown as text\n", key != nullptr ? key : "");
+        LogWarn("Localised format %s does not take its arguments; shown as text\n",
+                key != nullptr ? key : "");
     out = format.c_str();
     for (const FormatArg& arg : args)
         out += " " + ArgumentText(arg);

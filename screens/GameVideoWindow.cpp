@@ -139,8 +139,8 @@ void GameVideoWindow::ShowTitle(const UniqID& pilotId, const String& text, float
         return;
     // The battle screen's radio message gives way to the title.
     GameInterface* face = Root::GetGameInterface();
-    if (auto* battle = dynamic_cast<GameWindow2*>(face != nullptr ? face->GetWindows().GetWindow(GW_GAMEWINDOW2)
-                                                                  : nullptr))
+    if (auto* battle = dynamic_cast<GameWindow2*>(
+            face != nullptr ? face->GetWindows().GetWindow(GW_GAMEWINDOW2) : nullptr))
         battle->StopRadioMessage();
     // Its end function may have closed this window.
     if (m_textPanel == nullptr)

@@ -115,7 +115,8 @@ void NextStepClicked(void* owner, GUIVisual*)
 template <size_t Item> void ChooseCameraMode(void*, GUIVisual*)
 {
     if (GameInterface* face = Root::GetGameInterface())
-        face->GetCameraModes().SetCameraMode(kCameraMenuModes[Item], kCameraMenuBlend, false, Quaternion::kIdentity);
+        face->GetCameraModes().SetCameraMode(kCameraMenuModes[Item], kCameraMenuBlend, false,
+                                             Quaternion::kIdentity);
 }
 
 constexpr GUIVisualCallback kCameraMenuItems[] = {&ChooseCameraMode<0>, &ChooseCameraMode<1>,
@@ -179,8 +180,9 @@ int32_t GameWindow2::Tick(float dt)
     {
         const Game* game = Root::GetGame();
         const int32_t speed = game != nullptr ? game->GetTimeSpeed() : -1;
-        CheckTimeSpeedButton(speed >= 0 && speed < static_cast<int32_t>(std::size(kTimeSpeedButtons)) ? kTimeSpeedButtons[speed]
-                                                                                                  : "");
+        CheckTimeSpeedButton(speed >= 0 && speed < static_cast<int32_t>(std::size(kTimeSpeedButtons))
+                                 ? kTimeSpeedButtons[speed]
+                                 : "");
         m_tickCounter = 0;
     }
     return count;
@@ -393,7 +395,8 @@ void GameWindow2::ShowMessage(const char* key, float time)
         m_messageLog->ShowMessage(key, time);
 }
 
-void GameWindow2::ShowPilotMessage(const UniqID& pilot, const char* key, float time, const String& endFunction)
+void GameWindow2::ShowPilotMessage(const UniqID& pilot, const char* key, float time,
+                                   const String& endFunction)
 {
     if (m_messageLog != nullptr)
         m_messageLog->ShowPilotMessage(pilot, key, time, endFunction);

@@ -112,8 +112,8 @@ int32_t MessageLog::Init()
 void MessageLog::Done()
 {
     // The GUI outlives the log.
-    for (GUIVisual* clicked : std::initializer_list<GUIVisual*>{m_historyText, m_historyTopButton, m_messageText,
-                                                                 m_messageTopButton})
+    for (GUIVisual* clicked : std::initializer_list<GUIVisual*>{m_historyText, m_historyTopButton,
+                                                                m_messageText, m_messageTopButton})
         BindClick(clicked, nullptr, nullptr);
     m_historyPanel = nullptr;
     m_historyText = nullptr;

@@ -104,7 +104,10 @@ protected:
         const auto* text = Part<GUIText>("lbTimeView");
         return text != nullptr ? text->GetCaption().c_str() : "(none)";
     }
-    void Run(const std::string& chunk) { ASSERT_TRUE(ScriptBase::ExecuteChunk((chunk + "\nreturn 1").c_str())); }
+    void Run(const std::string& chunk)
+    {
+        ASSERT_TRUE(ScriptBase::ExecuteChunk((chunk + "\nreturn 1").c_str()));
+    }
 
     int32_t m_hintOpenings = 0;
 };

@@ -84,25 +84,33 @@ TEST_F(GameWindow2Test, TheDescriptionHoldsEveryComponentTheScreenBinds)
         const char* name;
         int32_t classId;
     } parts[] = {
-        {"", "logMainInfo", kClassGUIScreenLog},   {"", "lbTimeView", kClassGUIText},
-        {"", "pCameraImage", kClassGUIPanel},      {"", "pmCameraMenu", kClassGUIPopupMenu},
-        {"", "pmPilotMenu", kClassGUIPopupMenu},   {"", "pFlightBarListPanel", kClassGUIPanel},
-        {"", "btNextStep", kClassGUIButton},       {"pGameLog", "txtGameLog", kClassGUIAdvText},
-        {"pGameLog", "btTopLogButton", kClassGUIButton}, {"pMessage", "pMessagePanel", kClassGUIPanel},
-        {"pMessage", "txtGameLog", kClassGUIAdvText},    {"pMessage", "btTopLogButton", kClassGUIButton},
-        {"pPilotInfo", "lbPilotName", kClassGUIText},    {"pPilotInfo", "pPilotImage", kClassGUIPanel},
+        {"", "logMainInfo", kClassGUIScreenLog},
+        {"", "lbTimeView", kClassGUIText},
+        {"", "pCameraImage", kClassGUIPanel},
+        {"", "pmCameraMenu", kClassGUIPopupMenu},
+        {"", "pmPilotMenu", kClassGUIPopupMenu},
+        {"", "pFlightBarListPanel", kClassGUIPanel},
+        {"", "btNextStep", kClassGUIButton},
+        {"pGameLog", "txtGameLog", kClassGUIAdvText},
+        {"pGameLog", "btTopLogButton", kClassGUIButton},
+        {"pMessage", "pMessagePanel", kClassGUIPanel},
+        {"pMessage", "txtGameLog", kClassGUIAdvText},
+        {"pMessage", "btTopLogButton", kClassGUIButton},
+        {"pPilotInfo", "lbPilotName", kClassGUIText},
+        {"pPilotInfo", "pPilotImage", kClassGUIPanel},
     };
     for (const auto& part : parts)
     {
-        GUIComponent* parent = part.parent[0] != '\0' ? screen.GetRoot()->FindChild(part.parent, true) : screen.GetRoot();
+        GUIComponent* parent =
+            part.parent[0] != '\0' ? screen.GetRoot()->FindChild(part.parent, true) : screen.GetRoot();
         ASSERT_NE(parent, nullptr) << part.parent;
         GUIComponent* found = parent->FindChild(part.name, true);
         ASSERT_NE(found, nullptr) << part.name;
         EXPECT_TRUE(found->IsKindOf(part.classId)) << part.name;
     }
     // The sixteen bound buttons, the time buttons among them, start with only four times pressed.
-    for (const char* name : {"btToBase", "btAttack", "btMissileAttack", "btMove", "btHold", "btStop", "btEscort",
-                             "btTalk", "btSelectAll", "btShowSpecial", "btQuestLog", "btRadar"})
+    for (const char* name : {"btToBase", "btAttack", "btMissileAttack", "btMove", "btHold", "btStop",
+                             "btEscort", "btTalk", "btSelectAll", "btShowSpecial", "btQuestLog", "btRadar"})
     {
         const auto* button = Part<GUIButton>(screen, name);
         ASSERT_NE(button, nullptr) << name;
@@ -152,8 +160,10 @@ TEST_F(GameWindow2Test, TheGameRunsUnderTheScreenWhateverPausesWereNested)
         int32_t depth;
         int32_t speed;
     } steps[] = {
-        {"the screen opens over three pauses", [](GameWindowManager& w) { w.OpenWindow(GW_GAMEWINDOW2, false); }, 0, 2},
-        {"the in-game menu over it pauses", [](GameWindowManager& w) { w.OpenWindow(GW_INGAMEMENU, false); }, 1, 0},
+        {"the screen opens over three pauses",
+         [](GameWindowManager& w) { w.OpenWindow(GW_GAMEWINDOW2, false); }, 0, 2},
+        {"the in-game menu over it pauses", [](GameWindowManager& w) { w.OpenWindow(GW_INGAMEMENU, false); },
+         1, 0},
         {"closing the menu shows the screen again", [](GameWindowManager& w) { w.PopTop(false); }, 0, 2},
         {"closing the screen", [](GameWindowManager& w) { w.CloseWindow(GW_GAMEWINDOW2, 1); }, 0, 2},
     };

@@ -121,7 +121,8 @@ Rgba CameraTexel(int mode, int x, int y)
     switch (mode)
     {
     case 0:
-        sign = (std::fabs(dx) < 2.0f && std::fabs(dy) < 12.0f) || (std::fabs(dy) < 2.0f && std::fabs(dx) < 12.0f);
+        sign = (std::fabs(dx) < 2.0f && std::fabs(dy) < 12.0f) ||
+               (std::fabs(dy) < 2.0f && std::fabs(dx) < 12.0f);
         break;
     case 1:
         sign = (r > 9.0f && r < 12.0f) || r < 4.0f;
@@ -131,7 +132,8 @@ Rgba CameraTexel(int mode, int x, int y)
                (dy > 1.0f && dy < 12.0f && std::fabs(dx) < (dy - 1.0f) * 0.6f);
         break;
     case 3:
-        sign = (dx > -12.0f && dx < 2.0f && std::fabs(dy) < 2.0f) || (dx >= 2.0f && dx < 9.0f && std::fabs(dy) < 9.0f - dx) ||
+        sign = (dx > -12.0f && dx < 2.0f && std::fabs(dy) < 2.0f) ||
+               (dx >= 2.0f && dx < 9.0f && std::fabs(dy) < 9.0f - dx) ||
                (dx >= 10.0f && dx < 13.0f && std::fabs(dy) < 10.0f);
         break;
     default:
