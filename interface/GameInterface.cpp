@@ -23,6 +23,7 @@
 #include "interface/MousePoints.h"
 #include "interface/ObjSelector.h"
 #include "interface/battle/GameWindow2.h"
+#include "interface/battle/PilotPanel.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -718,6 +719,26 @@ void GameInterface::ShowPilotMessage(const UniqID& pilot, const String& textKey,
         video->ShowTitle(pilot, textKey, time, endFunction);
     else if (GameWindow2* battle = GetBattleScreen())
         battle->ShowPilotMessage(pilot, textKey.c_str(), time, endFunction);
+}
+
+bool GameInterface::SelectFlightByNumber(int32_t number, bool add)
+{
+    GameWindow* top = m_windows.GetTop();
+    PilotPanelProvider* pilots = top != nullptr && top->GetKind() == GW_GAMEWINDOW2 ? top->InterfaceQuery15() : nullptr;
+    PilotPanel* panel = pilots != nullptr ? pilots->GetPilotPanel() : nullptr;
+    FlightPanel* entry = panel != nullptr ? panel->FindFlightPanel(number) : nullptr;
+    ShipFlight* flight = entry != nullptr ? entry->GetFlight() : nullptr;
+    if (flight == nullptr)
+        return true;
+    if (m_selection.IsSingle(flight))
+    {
+        FocusCameraOnFlight(flight, true);
+        return true;
+    }
+    if (!add)
+        m_selection.Clear();
+    m_selection.Add(flight);
+    return true;
 }
 
 void GameInterface::ShowTimeSpeed(int32_t speed)

@@ -116,6 +116,10 @@ public:
     void SelectObjects(const IndexedList<GameObject>& objects);
     // Clears the selection and adds every flight of the player's group.
     void SelectAllFlights();
+    // While the battle screen is the top window, the flight its pilot panel shows with that
+    // colour number: the camera turns to it when it is the only one selected, else it is added
+    // (to a cleared selection unless add is set). True.
+    bool SelectFlightByNumber(int32_t number, bool add);
     void ToggleObjects(const IndexedList<GameObject>& objects);
     // The selected flights' rings on or off.
     void SetSelectionShown(bool shown);

@@ -17,6 +17,7 @@
 #include "interface/battle/ButtonChecker.h"
 #include "interface/battle/FlightBar.h"
 #include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotPanel.h"
 #include "script/ScriptParam.h"
 
 #include <cstring>
@@ -106,6 +107,13 @@ void CameraPictureClicked(void* owner, GUIVisual*)
         screen->ToggleCameraMenu();
 }
 
+void ShowSpecialClicked(void* owner, GUIVisual*)
+{
+    GameWindow2* screen = GameWindow2::FromOwner(owner);
+    if (PilotPanel* panel = screen != nullptr ? screen->InterfaceQuery15()->GetPilotPanel() : nullptr)
+        panel->ShowSpecialButtons(!panel->IsShowingSpecial());
+}
+
 void NextStepClicked(void* owner, GUIVisual*)
 {
     if (GameWindow2* screen = GameWindow2::FromOwner(owner))
@@ -134,8 +142,7 @@ struct BattleButtonBinding
     GUIVisualCallback click;
 };
 
-// The strategic map's "btRadar" and the pilot panel's "btShowSpecial" are bound by their own
-// components when those join.
+// The strategic map's "btRadar" is bound when the map joins.
 constexpr BattleButtonBinding kBattleButtons[] = {
     {"btPause", &SetGameSpeed<0>},
     {"btReal", &SetGameSpeed<1>},
@@ -150,6 +157,7 @@ constexpr BattleButtonBinding kBattleButtons[] = {
     {"btEscort", &PopToOrPushMode<kModeEscort>},
     {"btTalk", &TalkClicked},
     {"btSelectAll", &SelectAllPlayerFlights},
+    {"btShowSpecial", &ShowSpecialClicked},
     {"btQuestLog", &OpenQuestLog},
 };
 } // namespace
@@ -203,15 +211,17 @@ void GameWindow2::Done()
 
 bool GameWindow2::OnLevelStart()
 {
-    const bool started = StartComponent(m_flightBar);
+    const bool pilotsStarted = StartComponent(m_pilotPanel);
+    const bool barStarted = StartComponent(m_flightBar);
     Refresh();
-    return started;
+    return pilotsStarted && barStarted;
 }
 
 void GameWindow2::OnLevelReleased()
 {
     RemoveComponent(m_flightBar);
     m_flightBar = nullptr;
+    RemoveComponent(m_pilotPanel);
     m_pilotPanel = nullptr;
 }
 
@@ -322,7 +332,7 @@ template <class Component> bool GameWindow2::StartComponent(Component*& componen
 bool GameWindow2::MakeComponents()
 {
     // A later Load after Done finds the log made and starts it again on the screen.
-    return StartComponent(m_flightBar) && StartComponent(m_messageLog);
+    return StartComponent(m_pilotPanel) && StartComponent(m_flightBar) && StartComponent(m_messageLog);
 }
 
 void GameWindow2::AddScreenLogLine(const char* text, float time)

@@ -46,7 +46,8 @@ public:
     // time button of the game's speed pressed.
     int32_t Tick(float dt) override;
     void Done() override;
-    // Makes the level's flight bar when missing and starts it; false when it cannot start.
+    // Makes the level's pilot panel and flight bar when missing and starts them; false when either
+    // cannot start.
     bool OnLevelStart() override;
     // The level's pilot panel and flight bar go; the message log stays.
     void OnLevelReleased() override;
@@ -107,7 +108,7 @@ private:
     // The component made (owned through the component list) when there is none, and started on
     // the screen; false when it cannot start.
     template <class Component> bool StartComponent(Component*& component);
-    // The flight bar and the message log, in this order.
+    // The pilot panel, the flight bar and the message log, in this order.
     bool MakeComponents();
 
     WindowInterface m_battleScreen;

@@ -17,6 +17,7 @@
 #include "interface/battle/ButtonChecker.h"
 #include "interface/battle/FlightBar.h"
 #include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotPanel.h"
 #include "tests/interface/SpokenLineFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,18 +121,26 @@ TEST_F(GameWindow2Test, TheDescriptionHoldsEveryComponentTheScreenBinds)
     EXPECT_GE(Part<GUIPopupMenu>(screen, "pmCameraMenu")->GetItemCount(), 4);
     EXPECT_EQ(Part<GUIPopupMenu>(screen, "pmPilotMenu")->GetItemCount(), 6);
     EXPECT_FALSE(Part<GUIButton>(screen, "btNextStep")->IsVisible()) << "no tutorial runs";
-    EXPECT_EQ(screen.InterfaceQuery15()->GetPilotPanel(), nullptr);
+    PilotPanel* pilots = screen.InterfaceQuery15()->GetPilotPanel();
+    ASSERT_NE(pilots, nullptr);
     ASSERT_NE(screen.GetFlightBar(), nullptr);
     EXPECT_EQ(screen.GetFlightBar()->GetListPanel(), Part<GUIVisual>(screen, "pFlightBarListPanel"));
     EXPECT_NE(screen.GetMessageLog(), nullptr);
-    EXPECT_EQ(screen.GetComponentCount(), 2);
-    // The flight bar is the level's, the message log the screen's.
+    EXPECT_EQ(screen.GetComponentCount(), 3);
+    // "btShowSpecial" opens and closes every pilot's special column.
+    Click(Part<GUIButton>(screen, "btShowSpecial"));
+    EXPECT_TRUE(pilots->IsShowingSpecial());
+    Click(Part<GUIButton>(screen, "btShowSpecial"));
+    EXPECT_FALSE(pilots->IsShowingSpecial());
+    // The pilot panel and the flight bar are the level's, the message log the screen's.
     screen.OnLevelReleased();
+    EXPECT_EQ(screen.InterfaceQuery15()->GetPilotPanel(), nullptr);
     EXPECT_EQ(screen.GetFlightBar(), nullptr);
     EXPECT_EQ(screen.GetComponentCount(), 1);
     EXPECT_TRUE(screen.OnLevelStart());
+    EXPECT_NE(screen.InterfaceQuery15()->GetPilotPanel(), nullptr);
     ASSERT_NE(screen.GetFlightBar(), nullptr);
-    EXPECT_EQ(screen.GetComponentCount(), 2);
+    EXPECT_EQ(screen.GetComponentCount(), 3);
     // A pilot's entry may be dropped anywhere on the screen; nothing else.
     GUIPanel entry("pPilotPanel");
     GUIPanel other("pFlightPanel");
