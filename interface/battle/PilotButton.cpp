@@ -206,7 +206,7 @@ void PilotButton::SetTask(int32_t task)
         if (toBase)
             m_assign->SetHint(LocalisedText("#UI_PM_LeaveHangar"));
     }
-    Tint(m_pilotImage, toBase ? kGrey : kWhite);
+    Tint(m_pilotImage, toBase ? PilotButtonParts::kGrey : PilotButtonParts::kWhite);
     if (PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr)
         holder->SetTask(task);
 }

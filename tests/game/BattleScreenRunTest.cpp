@@ -7,6 +7,7 @@
 
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
+#include "forces/ShipFlight.h"
 #include "game/UserProfile.h"
 #include "game/UserProfileManager.h"
 #include "gui/GUIButton.h"
@@ -16,6 +17,7 @@
 #include "interface/GameInterface.h"
 #include "interface/battle/GameWindow2.h"
 #include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotPanel.h"
 #include "script/ScriptBase.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -141,6 +143,25 @@ TEST_F(BattleScreenRunTest, TheScreenRunsOverTheBattle)
     EXPECT_FALSE(MessageLog::IsLogExpanded());
     EXPECT_FALSE(Part<GUIVisual>("pGameLog")->IsShown());
 
+    // The digit keys' selection by the pilot panel's colour numbers: a second choice of the only
+    // selected flight turns the camera to it.
+    GameInterface& face = *Root::GetGameInterface();
+    PilotPanel* pilots = Screen()->InterfaceQuery15()->GetPilotPanel();
+    ASSERT_NE(pilots, nullptr);
+    ASSERT_NE(pilots->FindFlightPanel(1), nullptr);
+    ShipFlight* first = pilots->FindFlightPanel(0)->GetFlight();
+    ShipFlight* second = pilots->FindFlightPanel(1)->GetFlight();
+    EXPECT_TRUE(face.SelectFlightByNumber(0, false));
+    EXPECT_TRUE(face.GetSelection().IsSingle(first));
+    EXPECT_TRUE(face.SelectFlightByNumber(1, true));
+    EXPECT_EQ(face.GetSelection().GetCount(), 2);
+    EXPECT_TRUE(face.SelectFlightByNumber(1, false));
+    EXPECT_TRUE(face.GetSelection().IsSingle(second));
+    EXPECT_TRUE(face.SelectFlightByNumber(1, false));
+    EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), second->GetLeaderShip());
+    EXPECT_TRUE(face.SelectFlightByNumber(9, false)) << "no flight of that number";
+    EXPECT_TRUE(face.GetSelection().IsSingle(second));
+
     const std::string log = Entries();
     EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
 }
@@ -184,8 +205,12 @@ TEST_F(BattleScreenRunTest, RadioMessagesPlainAndVoicedOverTheOpenHistory)
     EXPECT_NEAR(log.GetTimeLeft(), 2.5f, 0.05f);
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_screen_pilot_message_over_history"));
-    for (int i = 0; i < 150 && log.IsActive(); ++i)
+    // The voice plays in real time, whatever the frames' clock: the message waits for it.
+    for (int i = 0; i < 200 && log.IsActive(); ++i)
+    {
         ASSERT_NO_FATAL_FAILURE(Frames(1));
+        SDL_Delay(50);
+    }
     EXPECT_FALSE(log.IsActive());
     EXPECT_NE(Entries().find("level_0_01: contact said"), std::string::npos);
 

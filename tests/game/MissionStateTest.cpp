@@ -1,5 +1,6 @@
 // The mission state meets the player's team: a new mission gives each of the player's ships a
 // flight of its own, a mission loaded from a save keeps the flights.
+#include "game/Game.h"
 #include "game/states/StateMission.h"
 #include "tests/forces/PlayerFixture.h"
 
