@@ -59,7 +59,8 @@ protected:
         ASSERT_NE(m_player, nullptr);
         m_group = m_player->GetGroup();
         ASSERT_NE(m_group, nullptr);
-        ASSERT_TRUE(Root::GetLocalizationManager()->LoadLOCFile("DATA\\LocData\\English\\ui.loc"));
+        for (const char* texts : {"DATA\\LocData\\English\\ui.loc", "DATA\\LocData\\English\\pilots.loc"})
+            ASSERT_TRUE(Root::GetLocalizationManager()->LoadLOCFile(texts)) << texts;
         m_folder.WriteFile("DATA/GUI/StripScreen.scr", Screen(width, height));
         GUIApplication& gui = *Root::GetGUIApplication();
         ASSERT_EQ(gui.Init(m_world.get()), 1);
