@@ -249,3 +249,20 @@ TEST_F(PilotButtonTest, AComplexActionWaitsForItsTargetInTheSpecialMode)
     EXPECT_EQ(Root::GetGameInterface()->GetModes().GetTopKind(), 25);
     Root::GetGameInterface()->GetModes().Clear();
 }
+
+TEST_F(PilotButtonTest, ADragCarriesThePortraitAndARightClickAsksForTheLevelUpScreen)
+{
+    ShipCarcass* ship = Fighter("Alpha");
+    m_panel->Rebuild();
+    GUIVisual* panel = EntryOf(ship)->GetComponent();
+    GUIDragInfo info;
+    ASSERT_TRUE(panel->BeginDrag(IntPoint{10, 10}, &info));
+    ASSERT_NE(info.picture, nullptr);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 64);
+    EXPECT_EQ(info.hotSpotX, 32);
+    EXPECT_EQ(info.hotSpotY, 32);
+    // The level-up screen has no class yet, so it never opens.
+    panel->RightClick();
+    EXPECT_NE(Entries().find("Pilot::OnRClick: activeWindow is not GW_LEVELUP2!\n"), std::string::npos);
+}
