@@ -13,7 +13,7 @@
 #include "gui/GUITextureFX.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
-#include "interface/BattleInput.h"
+#include "interface/ModeInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
 #include "pilots/PilotManager.h"
@@ -73,18 +73,6 @@ ShipSelection* Selection()
 {
     GameInterface* face = Root::GetGameInterface();
     return face != nullptr ? &face->GetSelection() : nullptr;
-}
-
-bool AltHeld()
-{
-    const Input* input = Root::GetInput();
-    return input != nullptr && BattleInput::AltDown(*input);
-}
-
-bool CtrlHeld()
-{
-    const Input* input = Root::GetInput();
-    return input != nullptr && BattleInput::CtrlDown(*input);
 }
 
 void FocusOn(ShipFlight* flight)
@@ -290,12 +278,12 @@ void FlightBarFlight::OnBeforeClick()
 void FlightBarFlight::OnLeftClick()
 {
     ShipFlight* flight = GetFlight();
-    if (AltHeld())
+    if (ModeInput::IsAltDown())
     {
         FocusOn(flight);
         return;
     }
-    if (CtrlHeld())
+    if (ModeInput::IsCtrlDown())
     {
         ShipSelection* selection = Selection();
         if (selection != nullptr && !selection->IsEmpty())
@@ -312,7 +300,7 @@ void FlightBarFlight::OnRightClick()
     ShipSelection* selection = Selection();
     if (flight == nullptr || selection == nullptr)
         return;
-    if (CtrlHeld())
+    if (ModeInput::IsCtrlDown())
     {
         selection->AttackFlight(flight);
         return;

@@ -1,7 +1,6 @@
 #include "interface/battle/PilotPanel.h"
 
 #include "core/LocalizationManager.h"
-#include "engine/Input.h"
 #include "forces/Control.h"
 #include "forces/GamePlayer.h"
 #include "forces/PilotHolder.h"
@@ -17,7 +16,7 @@
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
-#include "interface/BattleInput.h"
+#include "interface/ModeInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
 #include "interface/battle/ButtonChecker.h"
@@ -141,10 +140,7 @@ void EntryDoubleClick(void*, GUIVisual* component)
 
 void EntryClick(void* owner, GUIVisual* component)
 {
-    const Input* input = Root::Find<Input>();
-    if (input == nullptr)
-        return;
-    if (BattleInput::AltDown(*input))
+    if (ModeInput::IsAltDown())
     {
         EntryDoubleClick(owner, component);
         return;
@@ -154,7 +150,7 @@ void EntryClick(void* owner, GUIVisual* component)
     GameInterface* face = Root::Find<GameInterface>();
     if (ship == nullptr || face == nullptr)
         return;
-    if (BattleInput::ShiftDown(*input))
+    if (ModeInput::IsShiftDown())
         face->ToggleObject(ship);
     else
         face->SelectObject(ship);
