@@ -1,5 +1,6 @@
 #include "interface/battle/PilotButton.h"
 
+#include "core/CheckedFormat.h"
 #include "core/Log.h"
 #include "forces/GamePlayer.h"
 #include "forces/PilotHolder.h"
@@ -67,16 +68,6 @@ void Tint(GUIVisual* visual, const Color& color)
 } // namespace PilotButtonParts
 
 using namespace PilotButtonParts;
-
-String PilotHintText(const String& taskText)
-{
-    // One "%s" takes the text; a localised format without it shows the text after a blank.
-    const String format = LocalisedText("#UI_PM_Hint");
-    const int32_t at = format.Find("%s");
-    if (at < 0)
-        return format + String(" ") + taskText;
-    return format.Left(at) + taskText + format.Mid(at + 2, format.GetLength());
-}
 
 PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
     : PilotEntry(flightPanel, pilot, holder)
@@ -193,7 +184,7 @@ void PilotButton::SetTask(int32_t task)
         String text = GetTaskText(task);
         if (text == LocalisedText("#UI_PM_Leader") && flight != nullptr && flight->GetShipCount() == 1)
             text = LocalisedText("#UI_PM_Alone");
-        m_assign->SetHint(PilotHintText(text));
+        m_assign->SetHint(FormatLocalised("#UI_PM_Hint", LocalisedText("#UI_PM_Hint"), {text}));
     }
     GUIVisual* component = GetComponent();
     const bool toBase = task == PilotHolder::kTaskToBase;

@@ -55,5 +55,3 @@ private:
     std::vector<std::unique_ptr<SpecialButtonBase>> m_buttons;
 };
 
-// The localised "#UI_PM_Hint" with the task's text in its one "%s".
-String PilotHintText(const String& taskText);
