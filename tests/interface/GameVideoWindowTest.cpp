@@ -11,6 +11,8 @@
 #include "gui/GUIText.h"
 #include "gui/GUITexture.h"
 #include "gui/GUITextureRect.h"
+#include "interface/battle/GameWindow2.h"
+#include "interface/battle/MessageLog.h"
 #include "platform/dsound/DirectSound.h"
 #include "tests/interface/SpokenLineFixture.h"
 
@@ -158,6 +160,28 @@ TEST_F(GameVideoWindowTest, APilotsTitleShowsHisFaceBesideTheText)
     video.ShowText("#VID_Demo2", 1.0f);
     EXPECT_FALSE(Shown("pPilot"));
     EXPECT_EQ(text->GetLeft(), 10);
+}
+
+// A pilot's title and a radio message would speak at once: the title stops the message.
+TEST_F(GameVideoWindowTest, APilotsTitleStopsTheBattleScreensRadioMessage)
+{
+    const UniqID hero = Hero();
+    ASSERT_TRUE(hero.IsValid());
+    auto* battle = static_cast<GameWindow2*>(Windows().OpenWindow(GW_GAMEWINDOW2, false));
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(battle->GetMessageLog(), nullptr);
+    const auto* message = static_cast<GUIVisual*>(battle->GetRoot()->FindChild("pMessage", true));
+    ASSERT_NE(message, nullptr);
+    m_face->ShowMessage("#UI_Autosave", 5.0f);
+    ASSERT_TRUE(message->IsVisible());
+
+    ASSERT_TRUE(Modes().Push(kModeVideo));
+    Video()->ShowText("#VID_Demo2", 1.0f);
+    EXPECT_TRUE(message->IsVisible()) << "a plain line leaves the radio alone";
+    Video()->ShowTitle(hero, "#VID_Demo1", 2.0f, "");
+    EXPECT_FALSE(message->IsVisible());
+    EXPECT_TRUE(Shown("pPilot"));
+    MessageLog::SetLogExpanded(false);
 }
 
 TEST_F(GameVideoWindowTest, EveryLineJoinsThePlayersMessageHistory)
