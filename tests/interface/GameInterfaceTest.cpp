@@ -3,6 +3,7 @@
 #include "core/MemoryStream.h"
 #include "engine/InputEvents.h"
 #include "engine/KeyMapTable.h"
+#include "core/INIFile.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIText.h"
 #include "interface/SystemModes.h"
@@ -115,6 +116,31 @@ TEST_F(GameInterfaceTest, NothingTicksWhileTheInputIsInactiveOrFrozen)
     m_face->UpdateTick(kTick);
     EXPECT_EQ(m_log, "");
     EXPECT_FALSE(m_keys->TestAndClearAction("act_global"));
+}
+
+// What is typed into the console is no key of the game's; the mouse stays the game's.
+TEST_F(GameInterfaceTest, AnOpenConsoleTakesTheKeysButNotTheMouse)
+{
+    INIFile scr;
+    ASSERT_TRUE(ParseINI(scr, "[GameConsole]\nVisible=0\nScreenSize=0.5\n[font]\nFontName=middle\n"));
+    ASSERT_EQ(m_gui->CreateConsole(&scr, nullptr), 1);
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open);
+        if (open)
+            m_gui->ShowConsole(true);
+        ASSERT_EQ(m_gui->IsConsoleOpen(), open);
+        Key(SDL_SCANCODE_G, true);
+        m_input->Update(Input::kKeyboard, kTick);
+        ASSERT_TRUE(IsKeyStateDown(m_input->GetKeyState(Platform::DIK_G)));
+        m_input->GetMouseState().buttons[0] = kKeyHeld;
+        m_face->UpdateTick(kTick);
+        EXPECT_EQ(IsKeyStateDown(m_input->GetKeyState(Platform::DIK_G)), !open);
+        EXPECT_EQ(m_input->GetMouseState().buttons[0], kKeyHeld);
+        Key(SDL_SCANCODE_G, false);
+        m_input->Update(Input::kKeyboard, kTick);
+    }
+    m_gui->HideConsole(true);
 }
 
 TEST_F(GameInterfaceTest, ConsoleSettings)
