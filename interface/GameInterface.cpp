@@ -54,7 +54,12 @@ void ReturnAction(void*, GUIVisual*)
 }
 
 // The recall of the player's flights into the mothership's hangar joins with the player.
-void GoToHangarAllAction(void*, GUIVisual*) {}
+// Every flight of the player's but the mothership's flies home; nothing without a mothership.
+void GoToHangarAllAction(void*, GUIVisual*)
+{
+    if (GamePlayer* player = FindGamePlayer())
+        player->RecallAllShips();
+}
 
 // A yes/no message box under the caption of system string 2; the answer goes to the callback.
 void AskQuestion(const char* text, GUIResultCallback onAnswer)

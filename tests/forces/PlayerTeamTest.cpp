@@ -6,6 +6,7 @@
 #include "core/LocalizationManager.h"
 #include "core/MemoryStream.h"
 #include "game/ObjectLinkResolver.h"
+#include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "pilots/Perk.h"
 #include "tests/interface/ScreenLogWindow.h"
@@ -119,6 +120,13 @@ TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
     FlightOf(*m_group, "Mothership", {mothership});
     EXPECT_EQ(m_player->RecallAllShips(), -1);
     EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 1u);
+    // The interface's "A_GOTOHANGAR_ALL" action, which the battle screen binds, recalls them too.
+    GUIApplication* gui = g_Root->Set(std::make_unique<GUIApplication>());
+    ASSERT_TRUE(Root::GetGameInterface()->InitActions());
+    const NamedAction* recall = gui->FindAction("A_GOTOHANGAR_ALL");
+    ASSERT_NE(recall, nullptr);
+    recall->callback(nullptr, nullptr);
+    EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 2u);
     // The recorded order holds the mothership, which the layers may delete first.
     Forget({fighter});
     // A trade needs the base screens' session.
