@@ -990,8 +990,13 @@ SidesResult RunSidesScene(int count)
         flight->AddShip(ship);
         ships.push_back(ship);
     }
+    // A group is born with its list to build; only a clean group's period runs, so each is built
+    // once before it is sent into its period.
     for (size_t g = 0; g < groups.size(); ++g)
+    {
+        groups[g]->GetVisibleList();
         groups[g]->Update(PeriodStartOf(static_cast<int>(g)));
+    }
 
     CollisionManager& collision = *Root::Find<CollisionManager>();
     IndexedList<BaseCarcass> candidates;
