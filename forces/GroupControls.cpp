@@ -53,6 +53,26 @@ ShipGroup* GroupAIControl::GetGroup() const
 void GroupAIControl::ReleaseVisible()
 {
     m_visible.DeleteAllRefs();
+    m_visibleIdsCurrent = false;
+}
+
+const std::unordered_set<uint32_t>& GroupAIControl::VisibleIds()
+{
+    if (!m_visibleIdsCurrent)
+    {
+        m_visibleIds.clear();
+        // An entry still waiting for its object (a load not yet bound) makes the ids again next time.
+        bool complete = true;
+        for (auto it = m_visible.Begin(); it != m_visible.End(); ++it)
+        {
+            if (const GameObject* flight = (*it)->Peek())
+                m_visibleIds.insert(flight->GetUniqID().Get());
+            else
+                complete = false;
+        }
+        m_visibleIdsCurrent = complete;
+    }
+    return m_visibleIds;
 }
 
 void GroupAIControl::Update(float dt)
@@ -88,7 +108,10 @@ void GroupAIControl::Purge(bool keepEmpty)
     {
         const GameObject* flight = m_visible.GetItem(i)->Peek();
         if (flight == nullptr ? !keepEmpty : flight->IsDead())
+        {
             delete m_visible.RemoveAt(i);
+            m_visibleIdsCurrent = false;
+        }
     }
 }
 
@@ -99,7 +122,10 @@ void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unorde
         ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
         ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
         if (flight != nullptr && listed.insert(flight).second)
+        {
             m_visible.Append(new GameObjectRef(flight));
+            m_visibleIdsCurrent = false;
+        }
     }
 }
 
@@ -152,15 +178,11 @@ bool GroupAIControl::SeesObject(GameObject* object)
 {
     // A ship is seen when its flight is: the list holds flights.
     ShipFlight* flight = FlightOfObject(object);
-    if (flight == nullptr)
+    if (flight == nullptr || flight->IsDead())
         return false;
-    const IndexedList<GameObjectRef>& visible = GetVisibleList();
-    for (auto it = visible.Begin(); it != visible.End(); ++it)
-    {
-        if ((*it)->Get() == flight)
-            return true;
-    }
-    return false;
+    GetVisibleList();
+    // Ids are never given twice, so a listed id is this very flight.
+    return VisibleIds().contains(flight->GetUniqID().Get());
 }
 
 void GroupAIControl::CollectVisible(IndexedList<ShipFlight>& list)
@@ -227,6 +249,7 @@ bool GroupAIControl::Load(StreamIn& in)
         auto* reference = new GameObjectRef();
         ok = reference->Load(in) && ok;
         m_visible.Append(reference);
+        m_visibleIdsCurrent = false;
     }
     if (!ReadSeparatorWord(in) || !in.ReadCount(count, kMinRadarBytes))
         return false;

@@ -79,8 +79,13 @@ private:
     // Drops the entries of dead flights, and of none unless keepEmpty.
     void Purge(bool keepEmpty);
     void ReleaseVisible();
+    // The ids of the listed flights, made again from the list after it changed: every ship's AI
+    // asks whether its target is seen, so the answer must not walk the list.
+    const std::unordered_set<uint32_t>& VisibleIds();
 
     IndexedList<GameObjectRef> m_visible; // owned references
+    std::unordered_set<uint32_t> m_visibleIds;
+    bool m_visibleIdsCurrent = false;
     StoredFloat m_visibilityTimer{0.0f};
     StoredBool m_dirty{true};
     StoredFloat m_purgeTimer{0.0f};

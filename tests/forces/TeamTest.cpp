@@ -217,7 +217,12 @@ TEST_F(TeamTest, TheGroupControlRecordComesBackByteForByte)
     MemoryStream in = StreamOf(record.bytes);
     ASSERT_TRUE(control.Load(in));
     EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_FALSE(control.SeesObject(alpha)) << "not bound yet";
     resolver.ResolveAll();
+    // Asked before the binding, the list is still seen whole after it.
+    EXPECT_TRUE(control.SeesObject(alpha));
+    EXPECT_TRUE(control.SeesObject(beta->GetLeaderShip()));
+    EXPECT_FALSE(control.SeesObject(FlightOf(group, "Gamma", {Vector3(80, 0, 0)})));
     EXPECT_EQ(control.GetRadars().size(), 2u);
     EXPECT_FALSE(control.IsDirty());
     EXPECT_EQ(Saved([&](StreamOut& out) { return control.Save(out); }), record.bytes);
