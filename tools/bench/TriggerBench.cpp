@@ -6,12 +6,13 @@
 // 1,000 active volume triggers, a third each TriggerInsideVolume (on one ship), TriggerFlightInsideVolume
 // (on one flight) and TriggerSideInsideVolume (on one side), each sphere of radius 50 round a ship
 // it watches. Every tick the game's poll is fed 3.0 seconds, so every tick is a full poll; before
-// it (untimed) a tenth of the triggers in turn are reset and activated again, so about a tenth
-// raise their event on each poll. Each world trigger has its active script trigger, whose
-// condition returns 0, so every raised event is dispatched to the script triggers and runs one
-// condition. The baseline does the same overlap tests, with the same states and passive flags,
-// over flat arrays of spheres, flight members and side numbers. Goals: a full poll at 1,000 within 5 ms
-// and within 10 x the baseline, the cost per trigger at 1,000 at most 1.3 x that at 100.
+// it (untimed) a tenth of the triggers in turn are reset and activated again, their script
+// triggers attached to the new ids, so about a tenth raise their event on each poll. Each world
+// trigger has its active script trigger, whose condition returns 0, so every raised event is
+// dispatched to the script triggers and runs one condition; the conditions run per poll are
+// printed beside the figures. The baseline does the same overlap tests, with the same states and passive
+// flags, over flat arrays of spheres, flight members and side numbers. Goals: a full poll at 1,000 within 5
+// ms and within 10 x the baseline, the cost per trigger at 1,000 at most 1.3 x that at 100.
 
 #include "engine/MeshObject.h"
 #include "forces/GameTeam.h"
@@ -123,7 +124,8 @@ std::vector<Trigger*> MakeTriggers(const TriggerWorld& world, int count)
         }
         triggers.back()->AssignUID();
         triggers.back()->SetPassive(0);
-        static const int32_t kEvents[] = {kEventInsideVolume, kEventFlightInsideVolume, kEventSideInsideVolume};
+        static const int32_t kEvents[] = {kEventInsideVolume, kEventFlightInsideVolume,
+                                          kEventSideInsideVolume};
         ScriptTrigger& script = Root::GetScriptDispatcher()->CreateTrigger();
         script.SetEvent(TriggerEvent(kEvents[i % 3], triggers.back()->GetUniqID().Get()));
         script.SetCondition(String("Never"));
@@ -133,29 +135,57 @@ std::vector<Trigger*> MakeTriggers(const TriggerWorld& world, int count)
     return triggers;
 }
 
-// The tenth of the triggers whose turn it is start watching afresh.
+// The tenth of the triggers whose turn it is start watching afresh. A reset gives the world trigger a
+// new id, so its script trigger is attached to that one, as a script attaching its event again does.
 void Rearm(const std::vector<Trigger*>& triggers, int tick)
 {
+    ScriptDispatcher& dispatcher = *Root::GetScriptDispatcher();
     for (size_t i = static_cast<size_t>(tick % 10); i < triggers.size(); i += 10)
     {
+        ScriptTrigger* script = dispatcher.FindTriggerByObject(triggers[i]->GetUniqID());
         triggers[i]->Reset();
         triggers[i]->SetPassive(0);
+        if (script != nullptr)
+            script->SetEvent(TriggerEvent(script->GetEvent().GetValue(), triggers[i]->GetUniqID().Get()));
     }
 }
 
-double TimedPolls(const std::vector<Trigger*>& triggers)
+// The conditions the script triggers ran so far (the script's counter).
+double ConditionsRun()
+{
+    lua_State* L = GetLuaState();
+    lua_getglobal(L, "tested");
+    const double tested = lua_tonumber(L, -1);
+    lua_settop(L, 0);
+    return tested;
+}
+
+struct PollResult
+{
+    double millis = 0.0;
+    double conditionsPerPoll = 0.0;
+};
+
+PollResult TimedPolls(const std::vector<Trigger*>& triggers)
 {
     Game& game = *Root::GetGame();
-    double millis = 0.0;
+    PollResult result;
+    double tested = 0.0;
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         Rearm(triggers, tick);
+        const double before = ConditionsRun();
         const double start = ThreadCpuMillis();
         game.PollTriggers(3.0f);
         if (tick >= kWarmUpTicks)
-            millis += ThreadCpuMillis() - start;
+        {
+            result.millis += ThreadCpuMillis() - start;
+            tested += ConditionsRun() - before;
+        }
     }
-    return millis / kTimedTicks;
+    result.millis /= kTimedTicks;
+    result.conditionsPerPoll = tested / kTimedTicks;
+    return result;
 }
 
 // The same tests over flat arrays: the ships' spheres in the layer's order with their side
@@ -286,26 +316,30 @@ int main()
         return 1;
     }
     const TriggerWorld world = MakeWorld();
-    lua_State* L = GetLuaState();
-    Lua4::DoString(L, "function Never() return 0 end function Act() end");
-    lua_settop(L, 0);
 
-    std::printf("%9s %12s %12s %14s\n", "triggers", "poll ms", "us/trigger", "baseline ms");
+    std::printf("%9s %12s %12s %14s %16s\n", "triggers", "poll ms", "us/trigger", "baseline ms",
+                "conditions/poll");
     double perTriggerAt100 = 0.0;
     double pollAt1000 = 0.0;
     double baselineAt1000 = 0.0;
     double perTriggerAt1000 = 0.0;
     for (const int count : {100, 1000})
     {
+        // The dispatcher's reset after each size clears the script's globals with its triggers.
+        lua_State* L = GetLuaState();
+        Lua4::DoString(L, "tested = 0 function Never() tested = tested + 1 return 0 end function Act() end");
+        lua_settop(L, 0);
         std::vector<Trigger*> triggers = MakeTriggers(world, count);
-        const double poll = TimedPolls(triggers);
+        const PollResult polled = TimedPolls(triggers);
+        const double poll = polled.millis;
         for (Trigger* trigger : triggers)
             delete trigger;
         Root::GetScriptDispatcher()->Reset();
         Flat flat = MakeFlat(world, count);
         const double baseline = TimedFlatPolls(flat);
         const double perTrigger = poll * 1000.0 / count;
-        std::printf("%9d %12.3f %12.3f %14.3f\n", count, poll, perTrigger, baseline);
+        std::printf("%9d %12.3f %12.3f %14.3f %16.1f\n", count, poll, perTrigger, baseline,
+                    polled.conditionsPerPoll);
         if (count == 100)
             perTriggerAt100 = perTrigger;
         else

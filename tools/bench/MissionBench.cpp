@@ -1,0 +1,612 @@
+// Measures a whole mission tick of the demo mission scaled up, and prints it beside its goals. Not a
+// test; run it from the build folder on an idle core of an optimised build:
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench
+//
+// N = 50, 100, 250 and 500 ships in two teams at war, at the hull benchmark's constant density: the
+// player's half (fighters and every third a corvette) ordered to attack the raiders' half, the
+// raiders patrolling with leave to engage, flights of five on both sides. The ships live through
+// the run whatever they meet, so the fight does not thin out. The level's triggers watch them (the
+// 7-s hint timer, the beacon on the player's side, the raiders' first flight dying, the hero's ship
+// dying) with 20 volume triggers more (a third each on a ship, a flight and a side); their
+// conditions and actions are Lua functions. The battle screen is open over the fight.
+//
+// One mission tick, each part timed on the thread's CPU clock: the AI (the pilots' updates: their
+// strategies, tasks and command queues), the world's layer passes (the hulls' bodies and modules,
+// the scene and its effects, the session's binding), the collision pass, the weapons and their shots
+// with the hits, the trigger poll (the game's own, every 3 s of game time, so its cost is spread
+// over the ticks between), and the interface's tick (markers, pick and hover, the selector, the
+// frames and labels, the battle screen's tick). Rendering is timed apart, over frames of the same
+// scene afterwards: the engine's CPU beside the GL driver's.
+//
+// Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
+// steering, integration, sphere-pair tests through a uniform grid and shots flown as segments
+// against the grid. Goals: 500 ships within 10 ms of one core per tick, the cost per ship at 500 at
+// most 1.3 x that at 50.
+
+#include "ai/CommandKinds.h"
+#include "engine/Camera.h"
+#include "engine/Engine3D.h"
+#include "engine/Input.h"
+#include "engine/Light.h"
+#include "engine/MouseControl.h"
+#include "engine/RootScene.h"
+#include "forces/DiplomacyManager.h"
+#include "forces/GameTeam.h"
+#include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
+#include "game/Game.h"
+#include "game/GameSession.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITextureManager.h"
+#include "interface/GameInterface.h"
+#include "interface/ObjSelector.h"
+#include "interface/battle/CarcassOverlays.h"
+#include "interface/battle/GameWindow2.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "script/Lua4.h"
+#include "script/ScriptBase.h"
+#include "script/ScriptDispatcher.h"
+#include "ships/physics/CollisionManager.h"
+#include "ships/weapons/WeaponModule.h"
+#include "tools/bench/BenchSetup.h"
+#include "tools/bench/EngineCpu.h"
+#include "tools/bench/ShipScene.h"
+#include "triggers/ObjectTriggers.h"
+#include "triggers/VolumeTriggers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr float kTick = 1.0f / 30.0f;
+constexpr int kWarmUpTicks = 30;
+// Six seconds: two trigger polls fall into the timed ticks.
+constexpr int kTimedTicks = 180;
+constexpr int kRenderFrames = 60;
+constexpr size_t kFlightSize = 5;
+constexpr int kVolumeTriggers = 20;
+
+// The parts of a mission tick, in the order they run.
+enum Part
+{
+    kAI,
+    kLayers,
+    kCollision,
+    kShots,
+    kTriggers,
+    kInterface,
+    kPartCount
+};
+constexpr std::array<const char*, kPartCount> kPartNames = {"AI",      "layers",   "collision",
+                                                            "weapons", "triggers", "interface"};
+
+struct MissionResult
+{
+    std::array<double, kPartCount> partMillis{};
+    double tickMillis = 0.0;
+    double pollMillis = 0.0;
+    double shotsPerTick = 0.0;
+    double renderEngineMillis = 0.0;
+    double renderDriverMillis = 0.0;
+};
+
+// The level's trigger functions: conditions that hold, actions that count.
+constexpr const char* kTriggerScript = "fired = 0\n"
+                                       "function Always() return 1 end\n"
+                                       "function Never() return 0 end\n"
+                                       "function Count() fired = fired + 1 end\n";
+
+struct Mission
+{
+    std::vector<BaseCarcass*> hulls;
+    std::vector<GamePilot*> pilots;
+    std::vector<WeaponModule*> weapons;
+    std::vector<ShipFlight*> playerFlights;
+    std::vector<ShipFlight*> raiderFlights;
+    std::vector<Trigger*> triggers;
+};
+
+// A world trigger with its script trigger on the event, the condition and the action named.
+void Arm(Mission& mission, Trigger* trigger, int32_t event, const char* condition)
+{
+    trigger->AssignUID();
+    trigger->SetPassive(0);
+    ScriptTrigger& script = Root::GetScriptDispatcher()->CreateTrigger();
+    script.SetEvent(TriggerEvent(event, trigger->GetUniqID().Get()));
+    script.SetCondition(String(condition));
+    script.SetAction(String("Count"));
+    script.SetActive(1);
+    mission.triggers.push_back(trigger);
+}
+
+// The demo level's triggers over the scaled world, then the volume triggers, each round a ship of
+// the scene.
+void ArmTriggers(Mission& mission)
+{
+    auto* hint = new TriggerOnTime();
+    hint->SetTime(7.0f);
+    Arm(mission, hint, kEventTimer, "Always");
+    auto* beacon = new TriggerSideInsideVolume();
+    beacon->SetSide(GetPlayerTeamName());
+    beacon->SetVolume(mission.hulls.back()->GetPosition(), 150.0f, 1);
+    Arm(mission, beacon, kEventSideInsideVolume, "Always");
+    auto* raidersDied = new TriggerFlightDied();
+    raidersDied->SetFlight(mission.raiderFlights.front());
+    Arm(mission, raidersDied, kEventFlightDied, "Always");
+    auto* heroDied = new TriggerObjectDied();
+    heroDied->SetObject(mission.hulls.front());
+    Arm(mission, heroDied, kEventObjectDied, "Always");
+    for (int i = 0; i < kVolumeTriggers; ++i)
+    {
+        const size_t at = static_cast<size_t>(i) * mission.hulls.size() / kVolumeTriggers;
+        const Vector3 centre = mission.hulls[at]->GetPosition();
+        switch (i % 3)
+        {
+        case 0:
+        {
+            auto* inside = new TriggerInsideVolume();
+            inside->SetObject(mission.hulls[(at + 1) % mission.hulls.size()]);
+            inside->SetVolume(centre, 100.0f, 1);
+            Arm(mission, inside, kEventInsideVolume, "Never");
+            break;
+        }
+        case 1:
+        {
+            auto* flight = new TriggerFlightInsideVolume();
+            flight->SetFlight(mission.raiderFlights[static_cast<size_t>(i) % mission.raiderFlights.size()]);
+            flight->SetVolume(centre, 100.0f, 1);
+            Arm(mission, flight, kEventFlightInsideVolume, "Never");
+            break;
+        }
+        default:
+        {
+            auto* side = new TriggerSideInsideVolume();
+            side->SetSide(HashString("Raiders"));
+            side->SetVolume(centre, 100.0f, 1);
+            Arm(mission, side, kEventSideInsideVolume, "Never");
+            break;
+        }
+        }
+    }
+}
+
+// The two sides at war: the player's team and group from the game, the raiders' made here.
+void MakeSides(Mission& mission, size_t half)
+{
+    TeamManager& teams = *Root::GetTeamManager();
+    teams.InitPlayerTeam();
+    ShipGroup* player =
+        teams.GetOrCreateTeam(GetPlayerTeamName().c_str())->GetOrCreateGroup(GetPlayerGroupName());
+    ShipGroup* raiders = teams.GetOrCreateTeam("Raiders")->GetOrCreateGroup(HashString("RaiderGroup"));
+    const int32_t war = kRelationWar;
+    DiplomacyManager& diplomacy = *Root::GetDiplomacyManager();
+    diplomacy.SetTeamRelation(GetPlayerTeamName(), HashString("Raiders"), &war, true);
+    for (size_t i = 0; i < mission.hulls.size(); ++i)
+    {
+        const bool playerSide = i < half;
+        std::vector<ShipFlight*>& flights = playerSide ? mission.playerFlights : mission.raiderFlights;
+        if ((playerSide ? i : i - half) % kFlightSize == 0)
+            flights.push_back((playerSide ? player : raiders)->GetOrCreateFlight(HashString()));
+        flights.back()->AddShip(static_cast<ShipCarcass*>(mission.hulls[i]));
+    }
+}
+
+// The scaled world: ships, pilots out of their layer (their updates are the AI's share), weapons
+// out of theirs, the sides, the orders and the triggers.
+Mission MakeMission(int count)
+{
+    static const char* const kPilots[] = {"Hero",       "Wing1",       "Wing2",
+                                          "raider_ace", "raider_wing", "sentry_pilot"};
+    Mission mission;
+    const size_t half = static_cast<size_t>(count) / 2;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+    {
+        const char* description = i >= half ? "raider_std" : i % 3 == 2 ? "corvette_std" : "fighter_std";
+        mission.hulls.push_back(MakeBenchShip(description));
+    }
+    ScatterHulls(mission.hulls);
+    LayerManager& layers = *Root::Find<LayerManager>();
+    for (size_t i = 0; i < mission.hulls.size(); ++i)
+    {
+        auto* ship = static_cast<ShipCarcass*>(mission.hulls[i]);
+        GamePilot* pilot = Root::GetPilotManager()->CreatePilot(kPilots[(i < half ? 0 : 3) + i % 3]);
+        ship->SetPilot(pilot);
+        layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
+        mission.pilots.push_back(pilot);
+        IndexedList<BaseModule> guns;
+        ship->CollectModulesOfKind(guns, WeaponModule::GetStaticClassID());
+        for (int g = 0; g < guns.GetCount(); ++g)
+        {
+            auto* weapon = static_cast<WeaponModule*>(guns.GetItem(g));
+            layers.RemoveFromLayer(LAYER_GAMEOBJECT, *weapon);
+            mission.weapons.push_back(weapon);
+        }
+    }
+    MakeSides(mission, half);
+    for (size_t i = 0; i < half; ++i)
+    {
+        CommandAttack order(mission.hulls[half + i % (mission.hulls.size() - half)]);
+        mission.hulls[i]->GetReceiver().OnCommand(&order);
+    }
+    for (size_t i = half; i < mission.hulls.size(); ++i)
+    {
+        const Vector3 start = mission.hulls[i]->GetPosition();
+        DynamicArray<Vector3> points;
+        points.SetSize(2);
+        points[0] = start + Vector3(-250.0f, 0.0f, 0.0f);
+        points[1] = start + Vector3(250.0f, 0.0f, 50.0f);
+        CommandRoundPatrol patrol(points, 1, 1);
+        mission.hulls[i]->GetReceiver().OnCommand(&patrol);
+    }
+    ArmTriggers(mission);
+    return mission;
+}
+
+void EndMission(Mission& mission)
+{
+    Root::GetScriptDispatcher()->Reset();
+    for (Trigger* trigger : mission.triggers)
+        trigger->Kill();
+    for (WeaponModule* weapon : mission.weapons)
+        weapon->ClearTarget();
+    for (GamePilot* pilot : mission.pilots)
+        pilot->Kill();
+    for (BaseCarcass* hull : mission.hulls)
+        hull->Kill();
+    Root::GetTeamManager()->ClearAllTeams();
+    Root::GetDiplomacyManager()->Clear();
+    EmptyGameTrash();
+    EmptyGameTrash();
+}
+
+// The camera at the edge of the scene looking into it, as the battle camera behind the player's
+// ships does.
+void AimCamera(Camera& camera, int count)
+{
+    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
+    camera.SetPosition({0.0f, 0.3f * half, -1.6f * half});
+    camera.SetRotation(Quaternion::FromZAxisTo(Vector3(0.0f, -0.3f, 1.6f).GetNormalized()));
+    camera.UpdateView(1.0f);
+}
+
+// The interface's work of a tick: markers, the pick under the cursor, the hover, the selector's
+// hold time, the frames and labels, and the battle screen's tick.
+void InterfaceTick(const Mission& mission, GameInterface& face, ObjSelector& selector, volatile int& picks)
+{
+    face.UpdateObjectMarkers();
+    picks = picks + (selector.PickObject(false) != nullptr ? 1 : 0);
+    face.GetHover().Update(kTick);
+    selector.Update(kTick);
+    for (BaseCarcass* hull : mission.hulls)
+    {
+        auto* ship = static_cast<ShipCarcass*>(hull);
+        if (ObjectHoverLabel* label = ship->GetHoverLabel())
+            label->Tick();
+        if (SelectionFrame* frame = ship->GetSelectionMarker())
+            frame->Tick();
+    }
+    face.GetWindows().TickTop(kTick);
+}
+
+MissionResult RunMission(int count, Camera& camera)
+{
+    Game& game = *Root::GetGame();
+    GameInterface& face = *Root::GetGameInterface();
+    LayerManager& layers = *Root::Find<LayerManager>();
+    CollisionManager& collision = *Root::Find<CollisionManager>();
+    ProjectileManager& shots = game.GetSession()->GetProjectileManager();
+    Mission mission = MakeMission(count);
+    AimCamera(camera, count);
+    // The player sees his first flight selected, and hovers a ship of the middle.
+    static_cast<ShipCarcass*>(mission.hulls[count / 4])->SetHoverLabel(true);
+    for (size_t i = 0; i < kFlightSize; ++i)
+        mission.hulls[i]->SetSelectionMarker(true);
+    auto* screen = static_cast<GameWindow2*>(face.GetWindows().OpenWindow(GW_GAMEWINDOW2, false));
+    if (screen != nullptr)
+        screen->OnLevelStart();
+    ObjSelector& selector = *game.GetActiveSelector();
+    // The shots are the weapons' share, not the layers'.
+    layers.RemoveFromLayer(LAYER_PARTICLES, shots);
+    volatile int picks = 0;
+    MissionResult result;
+    const auto timePart = [&result](Part part, bool timed, double& clock)
+    {
+        const double now = ThreadCpuMillis();
+        if (timed)
+            result.partMillis[part] += now - clock;
+        clock = now;
+    };
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        const bool timed = tick >= kWarmUpTicks;
+        const double start = ThreadCpuMillis();
+        double clock = start;
+        for (GamePilot* pilot : mission.pilots)
+            pilot->Update(kTick);
+        timePart(kAI, timed, clock);
+        game.GetSession()->Update(kTick);
+        layers.UpdatePass1(kTick);
+        layers.UpdatePass2(kTick);
+        layers.UpdatePass3(kTick);
+        timePart(kLayers, timed, clock);
+        for (WeaponModule* weapon : mission.weapons)
+            weapon->Update(kTick);
+        shots.Update(kTick);
+        timePart(kShots, timed, clock);
+        const double pollStart = clock;
+        game.PollTriggers(kTick);
+        timePart(kTriggers, timed, clock);
+        if (timed && clock - pollStart > result.pollMillis)
+            result.pollMillis = clock - pollStart;
+        collision.Update();
+        timePart(kCollision, timed, clock);
+        InterfaceTick(mission, face, selector, picks);
+        timePart(kInterface, timed, clock);
+        if (timed)
+        {
+            result.tickMillis += clock - start;
+            result.shotsPerTick += shots.GetCount();
+        }
+    }
+    for (double& part : result.partMillis)
+        part /= kTimedTicks;
+    result.tickMillis /= kTimedTicks;
+    result.shotsPerTick /= kTimedTicks;
+
+    // The same scene drawn, shots and all, the engine's CPU apart from the driver's.
+    layers.AddToLayer(LAYER_PARTICLES, shots);
+    Engine3D& engine = *Root::Find<Engine3D>();
+    engine.RenderFrame(1.0f);
+    EngineCpuMeter meter;
+    meter.Start();
+    for (int frame = 0; frame < kRenderFrames; ++frame)
+        engine.RenderFrame(1.0f);
+    meter.Stop();
+    result.renderEngineMillis = meter.EngineSeconds() * 1000.0 / kRenderFrames;
+    result.renderDriverMillis = (meter.DeviceSeconds() + meter.ReadingSeconds()) * 1000.0 / kRenderFrames;
+
+    face.GetWindows().CloseWindow(GW_GAMEWINDOW2, 1);
+    face.ClearLevel();
+    selector.Reset();
+    EndMission(mission);
+    return result;
+}
+
+// The plainest form of the same world: ships as flat arrays seeking their targets and firing when
+// they face them in reach, integrated, tested in pairs through a uniform grid, and shots flown as
+// segments tested against the ships of the grid cells they end in.
+class FlatMission
+{
+public:
+    explicit FlatMission(int count)
+    {
+        m_count = static_cast<size_t>(count);
+        const size_t half = m_count / 2;
+        const float edge = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
+        SeedRand(static_cast<uint32_t>(count));
+        for (size_t i = 0; i < m_count; ++i)
+        {
+            m_position.push_back({Uniform(-edge, edge), Uniform(-edge, edge), Uniform(-edge, edge)});
+            m_velocity.push_back({Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)});
+            m_target.push_back(i < half ? half + i % (m_count - half) : i - half);
+            m_cooldown.push_back(Uniform(0.0f, kFirePeriod));
+        }
+    }
+    // The CPU time of a tick.
+    double Run()
+    {
+        double millis = 0.0;
+        for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+        {
+            const double start = ThreadCpuMillis();
+            Step();
+            if (tick >= kWarmUpTicks)
+                millis += ThreadCpuMillis() - start;
+        }
+        return millis / kTimedTicks;
+    }
+    long Hits() const { return m_hits; }
+
+private:
+    static constexpr float kMaxSpeed = 140.0f;
+    static constexpr float kTurn = 2.0f;
+    static constexpr float kRadius = 10.0f;
+    static constexpr float kCell = 4.0f * kRadius;
+    static constexpr float kRange = 600.0f;
+    static constexpr float kShotSpeed = 800.0f;
+    static constexpr float kFirePeriod = 0.25f;
+
+    struct Shot
+    {
+        Vector3 position;
+        Vector3 velocity;
+        float life;
+        size_t owner;
+    };
+
+    static int64_t CellKey(int x, int y, int z)
+    {
+        return (static_cast<int64_t>(x) * 73856093) ^ (static_cast<int64_t>(y) * 19349663) ^
+               (static_cast<int64_t>(z) * 83492791);
+    }
+    static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+
+    void Step()
+    {
+        for (size_t i = 0; i < m_count; ++i)
+        {
+            const Vector3 to = m_position[m_target[i]] - m_position[i];
+            const float distance = to.Length();
+            const Vector3 way = distance > 0.01f ? to * (1.0f / distance) : Vector3::kAxisZ;
+            m_velocity[i] += (way * kMaxSpeed - m_velocity[i]) * (kTurn * kTick);
+            m_position[i] += m_velocity[i] * kTick;
+            m_cooldown[i] -= kTick;
+            const float speed = m_velocity[i].Length();
+            if (m_cooldown[i] <= 0.0f && distance < kRange && speed > 0.01f &&
+                m_velocity[i].Dot(way) > 0.9f * speed)
+            {
+                m_cooldown[i] = kFirePeriod;
+                m_shots.push_back({m_position[i], way * kShotSpeed, kRange / kShotSpeed, i});
+            }
+        }
+        m_grid.clear();
+        for (size_t i = 0; i < m_count; ++i)
+            m_grid[CellKey(CellOf(m_position[i].x), CellOf(m_position[i].y), CellOf(m_position[i].z))]
+                .push_back(i);
+        const float touch = 4.0f * kRadius * kRadius;
+        for (size_t i = 0; i < m_count; ++i)
+        {
+            const int cx = CellOf(m_position[i].x);
+            const int cy = CellOf(m_position[i].y);
+            const int cz = CellOf(m_position[i].z);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dz = -1; dz <= 1; ++dz)
+                    {
+                        const auto cell = m_grid.find(CellKey(cx + dx, cy + dy, cz + dz));
+                        if (cell == m_grid.end())
+                            continue;
+                        for (const size_t j : cell->second)
+                            if (j > i && (m_position[j] - m_position[i]).LengthSq() <= touch)
+                                std::swap(m_velocity[i], m_velocity[j]);
+                    }
+        }
+        for (Shot& shot : m_shots)
+        {
+            const Vector3 from = shot.position;
+            shot.position += shot.velocity * kTick;
+            shot.life -= kTick;
+            const auto cell = m_grid.find(
+                CellKey(CellOf(shot.position.x), CellOf(shot.position.y), CellOf(shot.position.z)));
+            if (cell == m_grid.end())
+                continue;
+            const Vector3 segment = shot.position - from;
+            const float length = segment.Length();
+            for (const size_t j : cell->second)
+            {
+                if (j == shot.owner)
+                    continue;
+                const BoundingSphere sphere{kRadius, m_position[j]};
+                const float at = sphere.RayDistance(from, segment * (1.0f / length));
+                if (at >= 0.0f && at <= length)
+                {
+                    ++m_hits;
+                    shot.life = 0.0f;
+                    break;
+                }
+            }
+        }
+        std::erase_if(m_shots, [](const Shot& shot) { return shot.life <= 0.0f; });
+    }
+
+    size_t m_count = 0;
+    std::vector<Vector3> m_position;
+    std::vector<Vector3> m_velocity;
+    std::vector<size_t> m_target;
+    std::vector<float> m_cooldown;
+    std::vector<Shot> m_shots;
+    std::unordered_map<int64_t, std::vector<size_t>> m_grid;
+    long m_hits = 0;
+};
+
+// The GUI as the game starts it, with the battle screen's pictures.
+bool StartInterface()
+{
+    GUIApplication* gui = Root::Find<GUIApplication>();
+    if (!gui->Init(nullptr) || !gui->GetTextureManager()->ReadTextureFile("DATA\\GUI\\system.def"))
+        return false;
+    RegisterGUIPrototypes(*gui);
+    return true;
+}
+
+bool LoadDemoData()
+{
+    PilotManager& pilots = *Root::GetPilotManager();
+    return pilots.LoadPilotXML("DATA\\GAME\\pilots.xml") && pilots.LoadPerkXML("DATA\\GAME\\perks.xml") &&
+           Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script") &&
+           Lua4::DoString(GetLuaState(), kTriggerScript) == Lua4::kStatusOk;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VFS vfs(".");
+    if (!StartBenchEngine(vfs, "mission_bench") || !PrepareShipWorld("mission_bench"))
+        return 1;
+    // The game's own layers of sides and triggers, walked by their owners, never updated.
+    for (const int32_t id : {LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS, LAYER_GAMETEAMS, LAYER_TRIGGERS})
+        Root::Find<LayerManager>()->CreateLayer(id, nullptr, nullptr, false, false, false);
+    auto* scene = new RootScene();
+    scene->SetAmbientColor(0xFF404040);
+    scene->GetWorld().AttachChild(new Light(scene->GetLightManager(), LightDesc()), 1);
+    Camera& camera = *scene->GetCamera();
+    Game& game = *Root::GetGame();
+    if (!StartInterface() || !LoadDemoData() || game.InitGame() != 1)
+    {
+        std::fprintf(stderr, "mission_bench: the demo data, the GUI or the level's session did not start\n");
+        return 1;
+    }
+    game.SetTimeSpeed(1);
+    game.GetBattleSelector().SetCamera(&camera);
+    Root::Find<MouseControl>()->Init();
+    MouseState& mouse = Root::GetInput()->GetMouseState();
+    mouse.x = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferWidth);
+    mouse.y = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferHeight);
+
+    std::printf("%6s %9s", "ships", "ms/tick");
+    for (const char* name : kPartNames)
+        std::printf(" %10s", name);
+    std::printf(" %9s %8s %10s %8s %11s %11s %9s\n", "us/ship", "poll ms", "baseline", "ratio", "render eng",
+                "render drv", "shots");
+    MissionResult at500;
+    double perShipAt50 = 0.0;
+    double perShipAt500 = 0.0;
+    double baselineAt500 = 0.0;
+    // One size may be named on the command line, for a profile of it alone.
+    const std::vector<int> counts =
+        argc > 1 ? std::vector<int>{std::atoi(argv[1])} : std::vector<int>{50, 100, 250, 500};
+    for (const int count : counts)
+    {
+        const MissionResult flown = RunMission(count, camera);
+        FlatMission flat(count);
+        const double baseline = flat.Run();
+        const double perShip = flown.tickMillis * 1000.0 / count;
+        std::printf("%6d %9.3f", count, flown.tickMillis);
+        for (const double part : flown.partMillis)
+            std::printf(" %10.3f", part);
+        std::printf(" %9.2f %8.3f %10.3f %8.1f %11.3f %11.3f %9.1f\n", perShip, flown.pollMillis, baseline,
+                    flown.tickMillis / baseline, flown.renderEngineMillis, flown.renderDriverMillis,
+                    flown.shotsPerTick);
+        if (count == 50)
+            perShipAt50 = perShip;
+        if (count == 500)
+        {
+            perShipAt500 = perShip;
+            at500 = flown;
+            baselineAt500 = baseline;
+        }
+    }
+    std::printf("shares of the tick at 500:");
+    for (int part = 0; part < kPartCount; ++part)
+        std::printf(" %s %.1f%%", kPartNames[part], 100.0 * at500.partMillis[part] / at500.tickMillis);
+    std::printf("\n");
+    std::printf("mission tick / flat baseline at 500: %.1f x\n", at500.tickMillis / baselineAt500);
+    PrintGoal("mission tick at 500", at500.tickMillis, 10.0, " ms");
+    PrintGoal("cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3, " x");
+    game.ReleaseLevel();
+    delete scene;
+    Root::Find<GUIApplication>()->Release();
+    Root::Find<Engine3D>()->Release(true);
+    DeleteRoot();
+    return 0;
+}
