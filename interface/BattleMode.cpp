@@ -24,6 +24,10 @@
 #include "interface/GameInterface.h"
 #include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
+#include "interface/battle/FlightBar.h"
+#include "interface/battle/GameWindow2.h"
+#include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotPanel.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "ships/ModulePoint.h"
 #include "ships/hulls/NullCarcass.h"
@@ -78,6 +82,13 @@ void FireTestShot(const Game& game)
 void OpenBattleWindow(GameInterface& face, int32_t kind)
 {
     face.GetWindows().OpenWindow(kind, false);
+}
+
+// The battle screen when it is the top window.
+GameWindow2* TopBattleScreen(GameInterface& face)
+{
+    GameWindow* top = face.GetWindows().GetTop();
+    return top != nullptr && top->GetKind() == GW_GAMEWINDOW2 ? dynamic_cast<GameWindow2*>(top) : nullptr;
 }
 
 GamePlayer* BattlePlayer()
@@ -169,10 +180,16 @@ void BattleMode::HandleInput(float realStep, PassBits* bits)
         return;
     if (*bits & kPassGUI)
         ModeInput::GuiPass();
-    // The battle screen's message history, which blocks the world's input while open, comes with
-    // that screen; until then the world's part runs whenever its bit is free.
-    if ((*bits & kPassGame) && !HandleWorld(realStep, *input, bits))
-        return;
+    if (*bits & kPassGame)
+    {
+        GameInterface* face = Root::GetGameInterface();
+        GameWindow2* screen = face != nullptr ? TopBattleScreen(*face) : nullptr;
+        if (screen != nullptr && ModeInput::WasKeyReleased(Platform::DIK_L))
+            screen->ToggleLog();
+        // The open message history takes the world's keys and buttons; the GUI still gets them.
+        if (!MessageLog::IsLogExpanded() && !HandleWorld(realStep, *input, bits))
+            return;
+    }
     if (*bits & kPassGUI)
     {
         ModeInput::EnableGroups(kKeyGroupGUI);
@@ -426,8 +443,20 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
         modes.PopToOrPush(kModeMove);
     if (ModeInput::IsKeyDown(Platform::DIK_C))
         selection.StopFlights(0);
-    // "X", "," and "." act on the battle screen's pilot panel and flight bar, which come with
-    // that screen.
+    // A battle screen without its pilot panel or flight bar (between levels) skips only that row.
+    if (GameWindow2* screen = TopBattleScreen(face))
+    {
+        PilotPanel* pilots = screen->InterfaceQuery15()->GetPilotPanel();
+        if (pilots != nullptr && ModeInput::WasKeyReleased(Platform::DIK_X))
+            pilots->ShowSpecialButtons(!pilots->IsShowingSpecial());
+        if (FlightBar* bar = screen->GetFlightBar())
+        {
+            if (ModeInput::WasKeyReleased(Platform::DIK_COMMA))
+                bar->SetAllExpanded(true);
+            if (ModeInput::WasKeyReleased(Platform::DIK_PERIOD))
+                bar->SetAllExpanded(false);
+        }
+    }
     const int32_t speed = game->GetTimeSpeed();
     if (ModeInput::WasKeyReleased(Platform::DIK_LBRACKET) && speed >= 1 && speed <= kMaxBattleTimeSpeed)
         game->SetTimeSpeed(speed - 1);
@@ -441,11 +470,24 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
             cameraManager->SetZoomInput(-kKeyZoomStep);
     }
     // With Ctrl only the launch is asked; otherwise the digits and the grave accent pick flights
-    // by number through the battle screen's pilot panel, which comes with that screen.
-    if (ctrl && ModeInput::WasKeyReleased(Platform::DIK_Z))
+    // by the pilot panel's numbers.
+    if (ctrl)
     {
-        if (GamePlayer* player = BattlePlayer())
-            player->LaunchAllShips();
+        if (ModeInput::WasKeyReleased(Platform::DIK_Z))
+        {
+            if (GamePlayer* player = BattlePlayer())
+                player->LaunchAllShips();
+        }
+    }
+    else
+    {
+        for (int32_t digit = 1; digit <= 9; ++digit)
+        {
+            if (input.GetKeyState(Platform::DIK_1 + digit - 1) == kKeyWentDown)
+                face.SelectFlightByNumber(digit, shift);
+        }
+        if (!shift && ModeInput::WasKeyReleased(Platform::DIK_GRAVE))
+            face.SelectFlightByNumber(0, false);
     }
     const MainINI* ini = Root::Find<MainINI>();
     if (shift && ModeInput::WasKeyReleased(Platform::DIK_GRAVE) && ini != nullptr && ini->m_debugMode != 0)

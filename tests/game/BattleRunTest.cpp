@@ -2,7 +2,8 @@
 // mission's modes; the mouse selecting the player's flights by click, Shift+click and box, with
 // their frames and the hover label; the orders of the right click, "A", "M" and the height move,
 // read back from the flight leaders' AI; the camera turned by a right-button drag; the speed,
-// console and cheat keys; the altitude markers under Caps Lock.
+// console and cheat keys; the altitude markers under Caps Lock; the flights picked by number; the
+// battle screen's keys and its message history, which holds the world's keys while it is open.
 #include "MenuRunFixture.h"
 
 #include "ai/AttackStrategies.h"
@@ -28,6 +29,10 @@
 #include "interface/BattleMode.h"
 #include "interface/OrderVisuals.h"
 #include "interface/battle/CarcassOverlays.h"
+#include "interface/battle/FlightBar.h"
+#include "interface/battle/GameWindow2.h"
+#include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "ships/ModuleManager.h"
@@ -61,6 +66,12 @@ protected:
         ASSERT_NE(tester, nullptr);
         tester->SetPauseSettingsEnabled(false);
         ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    void TearDown() override
+    {
+        // The open history is the run's.
+        MessageLog::SetLogExpanded(false);
+        MenuRunFixture::TearDown();
     }
     void Tap(SDL_Scancode key)
     {
@@ -166,6 +177,30 @@ protected:
     static const Move* LeaderMove(ShipFlight& flight)
     {
         return dynamic_cast<const Move*>(LeaderStrategy(flight));
+    }
+    // The battle screen, made the top window: the hint it offers on its first tick goes.
+    static GameWindow2& BattleScreen()
+    {
+        GameWindowManager& windows = Root::GetGameInterface()->GetWindows();
+        if (windows.GetTopKind() == GW_HINTBOX)
+            windows.PopTop(false);
+        EXPECT_EQ(windows.GetTopKind(), GW_GAMEWINDOW2);
+        return *static_cast<GameWindow2*>(windows.GetWindow(GW_GAMEWINDOW2));
+    }
+    // The flight of the pilot panel's number.
+    static ShipFlight* Numbered(GameWindow2& screen, int32_t number)
+    {
+        const PilotPanel* pilots = screen.InterfaceQuery15()->GetPilotPanel();
+        FlightPanel* panel = pilots != nullptr ? pilots->FindFlightPanel(number) : nullptr;
+        return panel != nullptr ? panel->GetFlight() : nullptr;
+    }
+    // The flight bar's entries' states, "11" for two expanded.
+    static std::string BarStates(const FlightBar& bar)
+    {
+        std::string states;
+        for (int32_t i = 0; i < bar.GetEntryCount(); ++i)
+            states += std::to_string(bar.GetEntry(i)->GetState());
+        return states;
     }
     void ExpectNoErrorLogged()
     {
@@ -394,6 +429,118 @@ TEST_F(BattleRunTest, CapsLockDrawsTheAltitudeMarkers)
     Key(SDL_SCANCODE_CAPSLOCK, false);
     ASSERT_NO_FATAL_FAILURE(Frames(2));
     EXPECT_FALSE(Battle().IsShowingMarkers());
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheDigitsAndTheGraveAccentPickFlightsByTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    GameWindow2& screen = BattleScreen();
+    ShipFlight* first = Numbered(screen, 0);
+    ShipFlight* second = Numbered(screen, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GameInterface& face = *Root::GetGameInterface();
+    ShipSelection& selection = face.GetSelection();
+    Root::Find<MainINI>()->m_debugMode = 0;
+    const struct
+    {
+        const char* name;
+        ShipFlight* before;
+        std::vector<SDL_Scancode> held;
+        SDL_Scancode key;
+        std::vector<ShipFlight*> after;
+    } cases[] = {
+        {"the digit", first, {}, SDL_SCANCODE_1, {second}},
+        {"Shift and the digit add", first, {SDL_SCANCODE_LSHIFT}, SDL_SCANCODE_1, {first, second}},
+        {"with Ctrl no digit", first, {SDL_SCANCODE_LCTRL}, SDL_SCANCODE_1, {first}},
+        {"the grave accent", second, {}, SDL_SCANCODE_GRAVE, {first}},
+        {"Shift and the grave accent, no debug mode",
+         second,
+         {SDL_SCANCODE_RSHIFT},
+         SDL_SCANCODE_GRAVE,
+         {second}},
+        {"with Ctrl no grave accent", second, {SDL_SCANCODE_RCTRL}, SDL_SCANCODE_GRAVE, {second}},
+    };
+    for (const auto& c : cases)
+    {
+        face.ClearSelection();
+        selection.Add(c.before);
+        for (const SDL_Scancode key : c.held)
+            Key(key, true);
+        ASSERT_NO_FATAL_FAILURE(Tap(c.key));
+        for (const SDL_Scancode key : c.held)
+            Key(key, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        EXPECT_EQ(Selected(), c.after) << c.name;
+    }
+    EXPECT_FALSE(Root::GetGUIApplication()->IsConsoleOpen());
+
+    // A digit held down picks once.
+    face.ClearSelection();
+    Key(SDL_SCANCODE_2, true);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ASSERT_FALSE(selection.IsEmpty());
+    face.ClearSelection();
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    EXPECT_TRUE(selection.IsEmpty()) << "held, not gone down";
+    Key(SDL_SCANCODE_2, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheBattleScreensKeysAndItsOpenHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    // An enemy the player's group sees fills the flight bar.
+    MakeEnemy(Vector3(0.0f, -10.0f, 220.0f));
+    ASSERT_NO_FATAL_FAILURE(Frames(40));
+    GameWindow2& screen = BattleScreen();
+    PilotPanel& pilots = *screen.InterfaceQuery15()->GetPilotPanel();
+    FlightBar& bar = *screen.GetFlightBar();
+    ASSERT_GT(bar.GetEntryCount(), 0);
+
+    // "X" shows and hides the special buttons; "," and "." open and close every flight of the bar.
+    const bool special = pilots.IsShowingSpecial();
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_X));
+    EXPECT_EQ(pilots.IsShowingSpecial(), !special);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_X));
+    EXPECT_EQ(pilots.IsShowingSpecial(), special);
+    const std::string expanded(static_cast<size_t>(bar.GetEntryCount()), '0' + FlightBarFlight::kExpanded);
+    const std::string collapsed(static_cast<size_t>(bar.GetEntryCount()), '0' + FlightBarFlight::kCollapsed);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_COMMA));
+    EXPECT_EQ(BarStates(bar), expanded);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_PERIOD));
+    EXPECT_EQ(BarStates(bar), collapsed);
+
+    // "L" opens the history, which takes the world's keys until "L" closes it.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_L));
+    ASSERT_TRUE(MessageLog::IsLogExpanded());
+    TheGame().SetTimeSpeed(1);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RIGHTBRACKET));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_COMMA));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_A));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
+    EXPECT_EQ(BarStates(bar), collapsed);
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_L));
+    EXPECT_FALSE(MessageLog::IsLogExpanded());
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RIGHTBRACKET));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 2);
+
+    // Without its pilot panel and flight bar the screen's rows are skipped, and only they: the
+    // speed key let go in the same tick still acts.
+    screen.OnLevelReleased();
+    Key(SDL_SCANCODE_X, true);
+    Key(SDL_SCANCODE_COMMA, true);
+    Key(SDL_SCANCODE_LEFTBRACKET, true);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    Key(SDL_SCANCODE_X, false);
+    Key(SDL_SCANCODE_COMMA, false);
+    Key(SDL_SCANCODE_LEFTBRACKET, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
+    EXPECT_TRUE(screen.OnLevelStart());
     ExpectNoErrorLogged();
 }
 } // namespace

@@ -1,8 +1,9 @@
 // The battle mode in the running game's root: which mode a button, a drag or a modifier starts
 // (the other modes are recording stand-ins), the keys and key actions of the demo's bindings, the
-// Alt highlight, the altitude markers and the invulnerability cheat; the camera's turn and the
-// movie's mode. A camera at the origin looks along +Z on a 160 x 120 screen; the tick is the
-// interface's own, with the keyboard fed by SDL events and the mouse state written directly.
+// Alt highlight, the altitude markers and the invulnerability cheat, the open message history that
+// holds the world's input; the camera's turn and the movie's mode. A camera at the origin looks
+// along +Z on a 160 x 120 screen; the tick is the interface's own, with the keyboard fed by SDL
+// events and the mouse state written directly.
 #include "tests/interface/PickingWorldFixture.h"
 
 #include "core/Console.h"
@@ -22,6 +23,7 @@
 #include "interface/GameInterface.h"
 #include "interface/ObjSelector.h"
 #include "interface/SceneModes.h"
+#include "interface/battle/MessageLog.h"
 #include "pilots/GamePilot.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "ships/ModuleManager.h"
@@ -29,6 +31,7 @@
 #include "tests/interface/RecordingModes.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,7 @@ protected:
         Modes().Clear();
         m_face->ClearSelection();
         InvulnerabilitySwitch = false;
+        MessageLog::SetLogExpanded(false);
         PickingWorldTest::TearDown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -287,6 +291,82 @@ TEST_F(BattleModeTest, EscapeClearsTheSelectionBeforeItOpensTheMenu)
     Tap(SDL_SCANCODE_ESCAPE);
     Tick();
     EXPECT_NE(m_face->GetWindows().GetWindow(GW_INGAMEMENU), nullptr);
+}
+
+// Each input acts with the message history closed and does nothing while it is open.
+TEST_F(BattleModeTest, TheOpenHistoryTakesTheWorldsKeysAndButtons)
+{
+    ShipCarcass* own = OwnFighter();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"a left press starts the selection box",
+         [this]
+         {
+             Mouse(80.0f, 60.0f, kKeyWentDown);
+             Tick();
+         },
+         [this] { return Modes().GetTopKind() == kModeSelectBox; }},
+        {"A starts the attack",
+         [this]
+         {
+             Key(SDL_SCANCODE_A, true);
+             Tick();
+             Key(SDL_SCANCODE_A, false);
+             Tick();
+         },
+         [this] { return Modes().GetTopKind() == kModeAttack; }},
+        {"Ctrl+A selects every flight",
+         [this]
+         {
+             Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_A}, true);
+             Tick();
+             Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_A}, false);
+         },
+         [this] { return !m_face->GetSelection().IsEmpty(); }},
+        {"] speeds the game up",
+         [this]
+         {
+             TheGame().SetTimeSpeed(1);
+             Tap(SDL_SCANCODE_RIGHTBRACKET);
+         },
+         [this] { return TheGame().GetTimeSpeed() == 2; }},
+        {"F1 frees the camera",
+         [this, own]
+         {
+             m_face->GetCameraModes().SetTarget(own, 0.0f, false, Quaternion::kIdentity);
+             Tap(SDL_SCANCODE_F1);
+             Tick();
+         },
+         [this] { return m_face->GetCameraModes().GetMode() == kCameraFree; }},
+    };
+    for (const bool open : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            Reset();
+            m_face->ClearSelection();
+            MessageLog::SetLogExpanded(open);
+            c.act();
+            EXPECT_EQ(c.acted(), !open) << c.name << (open ? " with the history open" : "");
+            MessageLog::SetLogExpanded(false);
+        }
+    }
+    TheGame().SetTimeSpeed(1);
+
+    // Escape's actions are the world's group: neither the selection's clearing nor the menu.
+    Reset();
+    InstallWindow(m_face->GetWindows(), GW_INGAMEMENU, {}, m_log);
+    m_face->SelectObject(own);
+    MessageLog::SetLogExpanded(true);
+    Tap(SDL_SCANCODE_ESCAPE);
+    Tick();
+    EXPECT_FALSE(m_face->GetSelection().IsEmpty());
+    EXPECT_EQ(m_face->GetWindows().GetWindow(GW_INGAMEMENU), nullptr);
 }
 
 TEST_F(BattleModeTest, TheCheatKeysNeedTheConsoleFlag)
