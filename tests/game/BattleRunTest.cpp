@@ -3,7 +3,8 @@
 // their frames and the hover label; the orders of the right click, "A", "M" and the height move,
 // read back from the flight leaders' AI; the camera turned by a right-button drag; the speed,
 // console and cheat keys; the altitude markers under Caps Lock; the flights picked by number; the
-// battle screen's keys and its message history, which holds the world's keys while it is open.
+// battle screen's keys and its message history, which holds the world's keys while it is open; the
+// camera's follow and round of modes, its edge turn and its lost target; a script's movie.
 #include "MenuRunFixture.h"
 
 #include "ai/AttackStrategies.h"
@@ -35,12 +36,14 @@
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "script/ScriptBase.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,19 @@ protected:
     {
         const std::string log = Entries();
         EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+    }
+    // A destroyed ship's dropped modules ask for their sign's picture, which the demo data does not
+    // have yet; nothing else is an error.
+    void ExpectNoErrorButTheSignLogged()
+    {
+        std::istringstream log(Entries());
+        for (std::string line; std::getline(log, line);)
+        {
+            if (line.find("(ERROR)") != std::string::npos)
+            {
+                EXPECT_NE(line.find("selection_mark"), std::string::npos) << line;
+            }
+        }
     }
 };
 
@@ -541,6 +557,85 @@ TEST_F(BattleRunTest, TheBattleScreensKeysAndItsOpenHistory)
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
     EXPECT_TRUE(screen.OnLevelStart());
+    ExpectNoErrorLogged();
+}
+
+TEST_F(BattleRunTest, TheBattleCameraFollowsGoesRoundTurnsAtTheEdgeAndFreesItselfWhenItsShipIsLost)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    GameInterface& face = *Root::GetGameInterface();
+    CameraModeController& cameras = face.GetCameraModes();
+    ShipCarcass* corvette = ShipOf("Wing2");
+    ASSERT_NE(corvette, nullptr);
+    face.SelectObject(corvette);
+    face.FocusCameraOn(corvette, true);
+    EXPECT_EQ(cameras.GetMode(), kCameraFollow);
+    // The camera key goes round follow, chase and view.
+    for (const int32_t mode : {kCameraChase, kCameraView, kCameraFollow})
+    {
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_G));
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        EXPECT_EQ(cameras.GetMode(), mode);
+    }
+
+    // With the edge scrolling on, the cursor at the left edge turns the camera and shows its arrow.
+    ASSERT_EQ(Root::GetConsole()->Execute(String("mouse_scrolling 1"), 0, 1), 1);
+    const MouseCursor& cursor = *Root::GetMouseControl()->GetCursor();
+    const Quaternion before = TheGame().GetWorld()->GetCamera()->GetWorldRotation();
+    ASSERT_NO_FATAL_FAILURE(PointAt(Vector3(0.0f, 120.0f, 0.0f)));
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    EXPECT_EQ(cursor.GetScrollCell(), 2);
+    EXPECT_LT(std::fabs(before.Dot(TheGame().GetWorld()->GetCamera()->GetWorldRotation())), 0.99999f);
+    ASSERT_NO_FATAL_FAILURE(PointAt(Vector3(160.0f, 120.0f, 0.0f)));
+    EXPECT_EQ(cursor.GetScrollCell(), -1);
+
+    // The selected ship destroyed: its frame and its flight's place in the selection go, and the
+    // camera that followed it is free again.
+    ASSERT_NE(corvette->GetSelectionMarker(), nullptr);
+    // Held so that the dead hull can still be asked.
+    GameObjectRef held(corvette);
+    corvette->Destroy();
+    for (int i = 0; i < 300 && !corvette->IsDead(); ++i)
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ASSERT_TRUE(corvette->IsDead());
+    EXPECT_EQ(corvette->GetSelectionMarker(), nullptr);
+    held.Release();
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_EQ(cameras.GetMode(), kCameraFree);
+    ExpectNoErrorButTheSignLogged();
+}
+
+TEST_F(BattleRunTest, AScriptsMovieHoldsTheSelectionsRingsAndThePausesUntilEscapeEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    UserProfile& tester = *TheGame().GetUserProfileManager()->GetCurrent();
+    tester.SetPauseSettingsEnabled(true);
+    tester.SetPauseOnEnemyDetected(true);
+    ShipCarcass* corvette = ShipOf("Wing2");
+    ASSERT_NE(corvette, nullptr);
+    Root::GetGameInterface()->SelectObject(corvette);
+    const FlightUIControl& rings = *corvette->GetFlight()->GetUIControl();
+    ASSERT_TRUE(rings.IsSelected());
+    ASSERT_TRUE(ScriptBase::ExecuteChunk("local m = CreateMovie(_FREECAM)\n"
+                                         "m:InitMovie(2)\n"
+                                         "m:AddPosKey(Vector3(0, 20, 0), 0)\n"
+                                         "m:AddPosKey(Vector3(0, 20, 10), 5)\n"
+                                         "m:AddOrientKey(Quaternion(0, 0, 0, 1), 0)\n"
+                                         "m:AddOrientKey(Quaternion(0, 0, 0, 1), 5)\n"
+                                         "m:SetLength(5)\n"
+                                         "m:Play()\n"
+                                         "return 1"));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(ModeKinds(), "2 3 1 18");
+    EXPECT_FALSE(rings.IsSelected());
+    EXPECT_FALSE(tester.IsPauseOnEnemyDetected());
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(ModeKinds(), "2 3 1");
+    EXPECT_TRUE(rings.IsSelected());
+    EXPECT_TRUE(tester.IsPauseOnEnemyDetected());
+    tester.SetPauseSettingsEnabled(false);
     ExpectNoErrorLogged();
 }
 } // namespace
