@@ -44,7 +44,8 @@ constexpr int kTicks = 201;
 constexpr float kTick = 1.0f / 30.0f;
 volatile float g_sink = 0.0f;
 
-// The fighters in rows and layers in front of the camera, all inside its view.
+// The fighters in rows and layers in front of the camera, all inside its view, one of them on the
+// view's axis under the mouse whatever the count, so that every count picks a ship.
 std::vector<ShipCarcass*> PlaceFleet(int count)
 {
     std::vector<ShipCarcass*> ships;
@@ -52,8 +53,8 @@ std::vector<ShipCarcass*> PlaceFleet(int count)
     for (int i = 0; i < count; ++i)
     {
         ShipCarcass* ship = MakeBenchShip("fighter_std");
-        const float x = static_cast<float>(i % side) - 0.5f * static_cast<float>(side - 1);
-        const float y = static_cast<float>(i / side) - 0.5f * static_cast<float>(side - 1);
+        const auto x = static_cast<float>(i % side - side / 2);
+        const auto y = static_cast<float>(i / side - side / 2);
         ship->SetPosition({x * 30.0f, y * 22.0f, 200.0f + 10.0f * static_cast<float>(side) + 5.0f * (i % 7)}, true);
         ship->SetHoverLabel(true);
         ships.push_back(ship);
