@@ -166,11 +166,10 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     const TriggerEvent raised = *m_context;
     // Only the triggers attached to this very event can fire; the list may change while they run.
     std::vector<const ScriptTrigger*> triggers;
-    for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+    for (const ScriptTrigger* trigger : AttachedTo(raised.GetObjectID()))
     {
-        const TriggerEvent& attached = trigger->GetEvent();
-        if (attached.GetObjectID() == raised.GetObjectID() && attached.GetValue() == raised.GetValue())
-            triggers.push_back(trigger.get());
+        if (trigger->GetEvent().GetValue() == raised.GetValue())
+            triggers.push_back(trigger);
     }
     ++m_dispatching;
     int32_t fired = 0;
@@ -191,9 +190,25 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     return fired;
 }
 
+const std::vector<const ScriptTrigger*>& ScriptDispatcher::AttachedTo(UniqID object)
+{
+    if (m_indexStale || m_indexedGeneration != ScriptTrigger::GetEventGeneration())
+    {
+        m_byObject.clear();
+        for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
+            m_byObject[trigger->GetEvent().GetObjectID().Get()].push_back(trigger.get());
+        m_indexedGeneration = ScriptTrigger::GetEventGeneration();
+        m_indexStale = false;
+    }
+    static const std::vector<const ScriptTrigger*> kNone;
+    const auto found = m_byObject.find(object.Get());
+    return found != m_byObject.end() ? found->second : kNone;
+}
+
 ScriptTrigger& ScriptDispatcher::CreateTrigger()
 {
     m_triggers.push_back(std::make_unique<ScriptTrigger>());
+    m_indexStale = true;
     return *m_triggers.back();
 }
 
@@ -239,6 +254,7 @@ void ScriptDispatcher::PurgeDeleted()
 {
     std::erase_if(m_triggers, [this](const std::unique_ptr<ScriptTrigger>& trigger) { return IsDeleted(*trigger); });
     m_deleted.clear();
+    m_indexStale = true;
 }
 
 bool IsScriptFunction(const char* name)

@@ -12,7 +12,9 @@
 #include "script/ScriptServicesTriggers.h"
 #include "script/ScriptTrigger.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class StreamIn;
@@ -75,8 +77,16 @@ public:
 private:
     bool IsDeleted(const ScriptTrigger& trigger) const;
     void PurgeDeleted();
+    // The script triggers attached to the world trigger of that id, in list order (deleted ones
+    // included); the index is rebuilt first when the list or an attached event changed since.
+    const std::vector<const ScriptTrigger*>& AttachedTo(UniqID object);
 
     std::vector<std::unique_ptr<ScriptTrigger>> m_triggers;
+    // The index by world trigger id, the event generation it was built at, and whether the list
+    // changed since.
+    std::unordered_map<uint32_t, std::vector<const ScriptTrigger*>> m_byObject;
+    uint64_t m_indexedGeneration = 0;
+    bool m_indexStale = true;
     // Deleted while a dispatch ran, still in m_triggers.
     std::vector<const ScriptTrigger*> m_deleted;
     std::unique_ptr<TriggerEvent> m_context;

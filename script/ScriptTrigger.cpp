@@ -24,6 +24,12 @@ String CalledName(const String& chunk, const char* head)
     return chunk.Mid(headLength, nameLength);
 }
 
+uint64_t& EventGeneration()
+{
+    static uint64_t generation = 0;
+    return generation;
+}
+
 String Chunk(const char* head, const String& name)
 {
     if (name.IsEmpty())
@@ -41,27 +47,41 @@ bool ScriptTrigger::Test(const TriggerEvent& event) const
 {
     if (m_active == 0 || !(m_event.GetObjectID() == event.GetObjectID()) || m_event.GetValue() != event.GetValue())
         return false;
-    const String condition = CalledName(m_condition, kConditionHead);
-    if (condition.IsEmpty() || !ScriptDispatcher::CallScriptFunction(condition.c_str(), true))
+    if (m_conditionFunction.IsEmpty() ||
+        !ScriptDispatcher::CallScriptFunction(m_conditionFunction.c_str(), true))
         return false;
     // Read after the condition ran, which may have changed the action.
-    const String action = CalledName(m_action, "");
-    return !action.IsEmpty() && ScriptDispatcher::CallScriptFunction(action.c_str(), false);
+    return !m_actionFunction.IsEmpty() &&
+           ScriptDispatcher::CallScriptFunction(m_actionFunction.c_str(), false);
 }
 
 void ScriptTrigger::SetEvent(const TriggerEvent& event)
 {
     m_event = TriggerEvent(event.GetValue(), event.GetObjectID().Get());
+    ++EventGeneration();
+}
+
+uint64_t ScriptTrigger::GetEventGeneration()
+{
+    return EventGeneration();
 }
 
 void ScriptTrigger::SetCondition(const String& name)
 {
     m_condition = Chunk(kConditionHead, name);
+    NameFunctions();
 }
 
 void ScriptTrigger::SetAction(const String& name)
 {
     m_action = Chunk("", name);
+    NameFunctions();
+}
+
+void ScriptTrigger::NameFunctions()
+{
+    m_conditionFunction = CalledName(m_condition, kConditionHead);
+    m_actionFunction = CalledName(m_action, "");
 }
 
 bool ScriptTrigger::SaveState(StreamOut& out)
@@ -80,6 +100,9 @@ bool ScriptTrigger::LoadState(StreamIn& in)
         m_id = id;
         UniqID::RaiseCounter(id);
     }
-    return in.ReadInt32(m_active) && m_event.LoadState(in) && in.ReadString(m_condition) &&
-           in.ReadString(m_action);
+    const bool loaded = in.ReadInt32(m_active) && m_event.LoadState(in) && in.ReadString(m_condition) &&
+                        in.ReadString(m_action);
+    ++EventGeneration();
+    NameFunctions();
+    return loaded;
 }

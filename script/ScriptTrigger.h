@@ -27,6 +27,9 @@ public:
     bool Test(const TriggerEvent& event) const;
     // Attaches the event (its number and the world trigger's id, which raises the id counter).
     void SetEvent(const TriggerEvent& event);
+    // A number that changes whenever any script trigger's attached event changes (set or loaded),
+    // so that what is kept by event can tell it is out of date.
+    static uint64_t GetEventGeneration();
     // The condition "return NAME();" and the action "NAME();"; an empty name empties the chunk,
     // and the trigger never fires.
     void SetCondition(const String& name);
@@ -45,9 +48,14 @@ public:
     const String& GetAction() const { return m_action; }
 
 private:
+    // The global functions the chunks call, read from them once: a test calls them by name.
+    void NameFunctions();
+
     int32_t m_active = 0;
     TriggerEvent m_event;
     String m_condition;
     String m_action;
+    String m_conditionFunction;
+    String m_actionFunction;
     uint32_t m_id;
 };

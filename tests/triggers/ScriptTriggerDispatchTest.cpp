@@ -156,6 +156,53 @@ TEST_F(ScriptTriggerDispatchTest, ContextHandlesTakeTheClassOfTheEvent)
     ExpectLogged("(WARN) [Script System] GetTriggerContext - no valid trigger context!");
 }
 
+// The dispatch finds the triggers of an event by the world trigger they are attached to; each step
+// changes the triggers after an event was dispatched, and the next event goes by the change.
+TEST_F(ScriptTriggerDispatchTest, AnEventReachesTheTriggersAttachedToItWhenItIsRaised)
+{
+    Armed("a", "Yes", "Act");
+    const TriggerEvent first = ScriptTriggerOf("a")->GetEvent();
+    const auto raiseFirst = [&] {
+        return m_dispatcher->OnEvent(std::make_unique<TriggerEvent>(first.GetValue(), first.GetObjectID().Get()));
+    };
+    EXPECT_EQ(raiseFirst(), 1);
+    EXPECT_EQ(Ran(), "yes act ");
+
+    // Attached to a new world trigger, the old one's events no longer reach it.
+    Run("AttachEventToTrigger(a, 9) a:Activate()");
+    EXPECT_NE(ScriptTriggerOf("a")->GetEvent().GetObjectID(), first.GetObjectID());
+    EXPECT_EQ(raiseFirst(), 0);
+    EXPECT_EQ(Ran(), "");
+    EXPECT_EQ(Raise("a"), 1);
+    EXPECT_EQ(Ran(), "yes act ");
+
+    // A trigger made later and attached to the same world trigger is reached, after a.
+    Run("a:AttachCondition(No)");
+    Sharing("b", "a", "Yes", "Act");
+    EXPECT_EQ(Raise("a"), 1);
+    EXPECT_EQ(Ran(), "no yes act ");
+
+    // A loaded record attaches its trigger to the record's world trigger.
+    ScriptTrigger& loaded = m_dispatcher->CreateTrigger();
+    EXPECT_EQ(Raise("a"), 1);
+    EXPECT_EQ(Ran(), "no yes act ");
+    MemoryStream record(0);
+    ScriptTrigger saved;
+    saved.SetEvent(first);
+    saved.SetCondition(String("Yes"));
+    saved.SetAction(String("Act"));
+    saved.SetActive(1);
+    ASSERT_TRUE(saved.SaveState(record));
+    ASSERT_TRUE(loaded.LoadState(record));
+    EXPECT_EQ(raiseFirst(), 1);
+    EXPECT_EQ(Ran(), "yes act ");
+
+    // A deleted one is reached no more; the other still is.
+    Run("b:Delete()");
+    EXPECT_EQ(Raise("a"), 0);
+    EXPECT_EQ(Ran(), "no ");
+}
+
 TEST_F(ScriptTriggerDispatchTest, TriggersDeletedWhileADispatchRunsAreNotTestedAndGoWhenItEnds)
 {
     Run(R"lua(function DeleteSelfAndNext()
