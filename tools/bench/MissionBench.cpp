@@ -1,6 +1,7 @@
 // Measures a whole mission tick of the demo mission scaled up, and prints it beside its goals. Not a
 // test; run it from the build folder on an idle core of an optimised build:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench [N]
+// where N runs that one size alone, for a profile.
 //
 // N = 50, 100, 250 and 500 ships in two teams at war, at the hull benchmark's constant density: the
 // player's half (fighters and every third a corvette) ordered to attack the raiders' half, the
@@ -312,8 +313,8 @@ MissionResult RunMission(int count, Camera& camera)
     for (size_t i = 0; i < kFlightSize; ++i)
         mission.hulls[i]->SetSelectionMarker(true);
     auto* screen = static_cast<GameWindow2*>(face.GetWindows().OpenWindow(GW_GAMEWINDOW2, false));
-    if (screen != nullptr)
-        screen->OnLevelStart();
+    if (screen == nullptr || !screen->OnLevelStart())
+        std::fprintf(stderr, "mission_bench: the battle screen did not open; its tick is left out\n");
     ObjSelector& selector = *game.GetActiveSelector();
     // The shots are the weapons' share, not the layers'.
     layers.RemoveFromLayer(LAYER_PARTICLES, shots);
@@ -596,13 +597,17 @@ int main(int argc, char** argv)
             baselineAt500 = baseline;
         }
     }
-    std::printf("shares of the tick at 500:");
-    for (int part = 0; part < kPartCount; ++part)
-        std::printf(" %s %.1f%%", kPartNames[part], 100.0 * at500.partMillis[part] / at500.tickMillis);
-    std::printf("\n");
-    std::printf("mission tick / flat baseline at 500: %.1f x\n", at500.tickMillis / baselineAt500);
-    PrintGoal("mission tick at 500", at500.tickMillis, 10.0, " ms");
-    PrintGoal("cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3, " x");
+    // A size named alone is a profile's run: no figures at both ends to set against the goals.
+    if (perShipAt50 > 0.0 && perShipAt500 > 0.0)
+    {
+        std::printf("shares of the tick at 500:");
+        for (int part = 0; part < kPartCount; ++part)
+            std::printf(" %s %.1f%%", kPartNames[part], 100.0 * at500.partMillis[part] / at500.tickMillis);
+        std::printf("\n");
+        std::printf("mission tick / flat baseline at 500: %.1f x\n", at500.tickMillis / baselineAt500);
+        PrintGoal("mission tick at 500", at500.tickMillis, 10.0, " ms");
+        PrintGoal("cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3, " x");
+    }
     game.ReleaseLevel();
     delete scene;
     Root::Find<GUIApplication>()->Release();
