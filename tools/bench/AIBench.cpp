@@ -761,14 +761,7 @@ FightResult RunFightScene(FightScene scene, int count)
     for (size_t i = 0; i < hulls.size(); ++i)
     {
         auto* ship = static_cast<ShipCarcass*>(hulls[i]);
-        IndexedList<BaseModule> guns;
-        ship->CollectModulesOfKind(guns, WeaponModule::GetStaticClassID());
-        for (int g = 0; g < guns.GetCount(); ++g)
-        {
-            auto* weapon = static_cast<WeaponModule*>(guns.GetItem(g));
-            layers.RemoveFromLayer(LAYER_GAMEOBJECT, *weapon);
-            weapons.push_back(weapon);
-        }
+        TakeOutWeapons(*ship, weapons);
         if (scene == FightScene::kAssault)
         {
             CommandAttack order(rocks[i % rocks.size()]);

@@ -224,14 +224,7 @@ Mission MakeMission(int count)
         ship->SetPilot(pilot);
         layers.RemoveFromLayer(LAYER_GAMEOBJECT, *pilot);
         mission.pilots.push_back(pilot);
-        IndexedList<BaseModule> guns;
-        ship->CollectModulesOfKind(guns, WeaponModule::GetStaticClassID());
-        for (int g = 0; g < guns.GetCount(); ++g)
-        {
-            auto* weapon = static_cast<WeaponModule*>(guns.GetItem(g));
-            layers.RemoveFromLayer(LAYER_GAMEOBJECT, *weapon);
-            mission.weapons.push_back(weapon);
-        }
+        TakeOutWeapons(*ship, mission.weapons);
     }
     MakeSides(mission, half);
     for (size_t i = 0; i < half; ++i)

@@ -1,8 +1,9 @@
 #pragma once
 // What the hull and AI benchmarks share: the thread's CPU clock, the game
 // layers, the demo's hull, module and ship-description databases, ships that
-// live through a run whatever they meet, and hulls scattered at constant
-// density (the volume grows with their number) drifting inwards a little.
+// live through a run whatever they meet, their weapons taken out to be timed
+// apart, and hulls scattered at constant density (the volume grows with their
+// number) drifting inwards a little.
 
 #include "core/Rand.h"
 #include "engine/LayerId.h"
@@ -11,6 +12,7 @@
 #include "ships/ModuleManager.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/KinematicCarcass.h"
+#include "ships/weapons/WeaponModule.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,6 +69,20 @@ inline BaseCarcass* MakeBenchRock()
     rock->SetMaxHitPoints(1e9f);
     rock->SetHitPoints(1e9f);
     return rock;
+}
+
+// Appends the ship's weapons to the list and takes them out of the game objects' layer, so that the
+// benchmark updates them itself and times them apart.
+inline void TakeOutWeapons(ShipCarcass& ship, std::vector<WeaponModule*>& weapons)
+{
+    IndexedList<BaseModule> guns;
+    ship.CollectModulesOfKind(guns, WeaponModule::GetStaticClassID());
+    for (int g = 0; g < guns.GetCount(); ++g)
+    {
+        auto* weapon = static_cast<WeaponModule*>(guns.GetItem(g));
+        Root::Find<LayerManager>()->RemoveFromLayer(LAYER_GAMEOBJECT, *weapon);
+        weapons.push_back(weapon);
+    }
 }
 
 // Places the hulls at random in a cube of kSpacePerHull per hull, each drifting at random and a
