@@ -16,6 +16,7 @@
 #include "interface/ModeInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
+#include "interface/battle/PilotPanel.h"
 #include "pilots/PilotManager.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -26,7 +27,6 @@ FlightBarFlight* FlightBarFlight::s_peeking = nullptr;
 
 namespace
 {
-constexpr const char* kScreenFile = "DATA\\GUI\\Dynamic\\GWFlights.scr";
 constexpr const char* kFlightPanel = "pFlightBar";
 constexpr const char* kShipFrame = "pFlightBarShipRamka";
 constexpr float kCameraBlend = 0.8f;
@@ -501,16 +501,14 @@ GUIVisual* FlightBar::TakeFromPool(const char* name, int32_t classId, GUICompone
     }
     if (parent == nullptr || m_creationFailed)
         return nullptr;
-    GUIComponent* made = parent->CreateComponent(String(name), kScreenFile, name, 0);
-    if (made == nullptr || !made->IsKindOf(classId))
+    auto* visual = CreateFlightsComponent<GUIVisual>(*parent, name, classId);
+    if (visual == nullptr)
     {
         // One line for a missing or wrong description, not one per contact refresh.
-        LogError("FlightBar: cannot make '%s' from '%s'\n", name, kScreenFile);
-        GUIComponent::DeleteComponent(made);
+        LogError("FlightBar: cannot make '%s' from the battle screen's pooled panels\n", name);
         m_creationFailed = true;
         return nullptr;
     }
-    auto* visual = static_cast<GUIVisual*>(made);
     m_pool.push_back(visual);
     return visual;
 }

@@ -270,6 +270,17 @@ Color StandardGUIColor(const char* name)
     return g_StandartColors != nullptr ? g_StandartColors->GetColor(name) : Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+GUIComponent* CreateFlightsComponent(GUIComponent& parent, const char* section, int32_t classId)
+{
+    GUIComponent* made = parent.CreateComponent(String(section), "DATA\\GUI\\Dynamic\\GWFlights.scr", section, 0);
+    if (made != nullptr && !made->IsKindOf(classId))
+    {
+        GUIComponent::DeleteComponent(made);
+        return nullptr;
+    }
+    return made;
+}
+
 void BindPilotDrag(GUIVisual* component)
 {
     component->GetCallbacks().beginDrag = &BeginPilotDrag;
@@ -610,13 +621,7 @@ PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& p
     holder->inUse = 1;
     GUIWindow* root = GetRoot();
     if (holder->component == nullptr && root != nullptr)
-    {
-        GUIComponent* made = root->CreateComponent(String(section), kFlightsScreenFile, section, 0);
-        if (made != nullptr && !made->IsKindOf(kClassGUIVisual))
-            GUIComponent::DeleteComponent(made);
-        else
-            holder->component = static_cast<GUIVisual*>(made);
-    }
+        holder->component = CreateFlightsComponent<GUIVisual>(*root, section, kClassGUIVisual);
     if (holder->component != nullptr)
     {
         holder->component->SetParent(root);

@@ -30,9 +30,6 @@ class PilotPanel;
 class ShipCarcass;
 class ShipFlight;
 
-// The screen description of the strip's pooled panels.
-inline constexpr const char* kFlightsScreenFile = "DATA\\GUI\\Dynamic\\GWFlights.scr";
-
 class GamePlayer;
 
 // The player's team; null without the team manager or the team.
@@ -44,6 +41,15 @@ template <class Kind> Kind* FindChildOfKind(GUIComponent* component, const char*
 {
     GUIComponent* found = component != nullptr ? component->FindChild(name, true) : nullptr;
     return found != nullptr && found->IsKindOf(classId) ? static_cast<Kind*>(found) : nullptr;
+}
+
+// A new component under the parent, made from the section of that name in the description of the
+// battle screen's pooled panels and named after it; null, and nothing left, when the section is
+// missing or not of the class.
+GUIComponent* CreateFlightsComponent(GUIComponent& parent, const char* section, int32_t classId);
+template <class Kind> Kind* CreateFlightsComponent(GUIComponent& parent, const char* section, int32_t classId)
+{
+    return static_cast<Kind*>(CreateFlightsComponent(parent, section, classId));
 }
 
 // Lets the entry's panel be dragged onto another entry, the mothership's or the empty screen.

@@ -43,13 +43,7 @@ GUIButton* TakeButton(GUIVisual& column, const char* name,
         if (!held && child->GetName() == name && child->IsKindOf(kClassGUIButton))
             return static_cast<GUIButton*>(child);
     }
-    GUIComponent* made = column.CreateComponent(String(name), kFlightsScreenFile, name, 0);
-    if (made != nullptr && !made->IsKindOf(kClassGUIButton))
-    {
-        GUIComponent::DeleteComponent(made);
-        return nullptr;
-    }
-    return static_cast<GUIButton*>(made);
+    return CreateFlightsComponent<GUIButton>(column, name, kClassGUIButton);
 }
 
 BaseSpecialAction* ActionOf(GamePilot* pilot, int32_t type)
@@ -90,8 +84,8 @@ GUIText* SpecialButtonBase::GetTimeInfo()
         return m_timeInfo;
     GUIComponent* found = m_component->FindChild("pTimeInfo", true);
     if (found == nullptr)
-        found = m_component->CreateComponent(String("pTimeInfo"), kFlightsScreenFile, "pTimeInfo", 0);
-    if (found != nullptr && found->IsKindOf(kClassGUIText))
+        m_timeInfo = CreateFlightsComponent<GUIText>(*m_component, "pTimeInfo", kClassGUIText);
+    else if (found->IsKindOf(kClassGUIText))
         m_timeInfo = static_cast<GUIText*>(found);
     return m_timeInfo;
 }

@@ -1,26 +1,38 @@
 // The battle screen in the game started on the demo data at 800 x 600 and run into
-// the demo level, driven by mouse events: the screen over the battle with its hint
-// offered once, the pause button with its hint at once and its pressed look at the
-// sixth tick, the camera menu, the tutorial's steps, the history opened by its
-// button, and the radio messages, plain and voiced, over the open history.
-#include "GameFixture.h"
+// the demo level, driven by mouse and key events: the screen over the battle with
+// its hint offered once, the pause button with its hint at once and its pressed
+// look at the sixth tick, the camera menu, the tutorial's steps, the history opened
+// by its button, the radio messages, plain and voiced, over the open history; the
+// pilot strip's selection, pilot menu, special column and drops; the raiders in the
+// flight bar once the player's ships see them, and the camera's peek at them.
+#include "MenuRunFixture.h"
 
+#include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
+#include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
-#include "game/UserProfile.h"
-#include "game/UserProfileManager.h"
+#include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIPopupMenu.h"
 #include "gui/GUIText.h"
+#include "gui/GUITexture.h"
+#include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
+#include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
 #include "interface/battle/MessageLog.h"
+#include "interface/battle/PilotButton.h"
 #include "interface/battle/PilotPanel.h"
+#include "interface/battle/SpecialButtons.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "ships/hulls/ShipCarcass.h"
 #include "script/ScriptBase.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace InputEvents;
@@ -38,30 +50,17 @@ public:
     void PopMode() override {}
 };
 
-class BattleScreenRunTest : public GameFixture
+class BattleScreenRunTest : public DemoRunFixture
 {
 protected:
     // Into the demo level, past its intro, with the profile "Tester" current.
     void StartLevel()
     {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 800 600 32 0\n");
-        WithoutIntroClips();
-        ASSERT_NO_FATAL_FAILURE(StartRun());
-        UseSteppedClock();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_NO_FATAL_FAILURE(StartDemo("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n",
+                                          "gr_init_resolution 800 600 32 0\n"));
         ASSERT_EQ(TheGame().InitApplication("-loadlevel:level_0_01"), 1);
         Windows().SetCreator(GW_HINTBOX, [this] { return std::make_unique<HintProbe>(m_hintOpenings); });
-        UserProfileManager& profiles = *TheGame().GetUserProfileManager();
-        ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
-        UserProfile* tester = profiles.SelectCurrent("Tester");
-        ASSERT_NE(tester, nullptr);
-        // The level's sides meet: their pauses would stop the game time the screen is tested on.
-        tester->SetPauseOnEnemyDetected(false);
-        tester->SetPauseOnEnemyDestroyed(false);
-        tester->SetPauseOnShipArmor50(false);
-        tester->SetPauseOnMothershipArmor20(false);
-        tester->SetPauseOnPlayerShipDestroyed(false);
+        ASSERT_NO_FATAL_FAILURE(SelectTester());
         for (int i = 0; i < 400 && Entries().find("level_0_01: intro ended") == std::string::npos; ++i)
             ASSERT_NO_FATAL_FAILURE(Frames(1));
         ASSERT_NE(Entries().find("level_0_01: intro ended"), std::string::npos);
@@ -74,13 +73,7 @@ protected:
     void TearDown() override
     {
         MessageLog::SetLogExpanded(false);
-        GameFixture::TearDown();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(TheGame().UpdateGame(), 1);
+        DemoRunFixture::TearDown();
     }
     static GameWindowManager& Windows() { return Root::GetGameInterface()->GetWindows(); }
     static GameWindow2* Screen() { return static_cast<GameWindow2*>(Windows().GetWindow(GW_GAMEWINDOW2)); }
@@ -99,6 +92,74 @@ protected:
         Button(SDL_BUTTON_LEFT, true);
         ASSERT_NO_FATAL_FAILURE(Frames(1));
         Button(SDL_BUTTON_LEFT, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
+    // The cursor moved by relative motion onto the point, as the player's mouse moves it.
+    void MoveTo(const IntPoint& point)
+    {
+        const MouseState& mouse = Root::Find<Input>()->GetMouseState();
+        Motion(point.x - static_cast<int>(mouse.x), point.y - static_cast<int>(mouse.y));
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
+    // The middle of the part of the component that its parent shows.
+    static IntPoint ShownMiddle(GUIVisual& component)
+    {
+        auto* parent = static_cast<GUIVisual*>(component.GetParent());
+        const IntPoint at = component.GetScreenPosition();
+        const IntPoint frame = parent->GetScreenPosition();
+        const int left = std::max(at.x, frame.x);
+        const int right = std::min(at.x + component.GetWidth(), frame.x + parent->GetWidth());
+        const int top = std::max(at.y, frame.y);
+        const int bottom = std::min(at.y + component.GetHeight(), frame.y + parent->GetHeight());
+        return {(left + right) / 2, (top + bottom) / 2};
+    }
+    // A pilot's entry dragged by its portrait and let go over the point.
+    void Drag(const PilotEntry& entry, const IntPoint& to)
+    {
+        const IntPoint corner = entry.GetComponent()->GetScreenPosition();
+        ASSERT_NO_FATAL_FAILURE(MoveTo({corner.x + 20, corner.y + 20}));
+        Button(SDL_BUTTON_LEFT, true);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        ASSERT_NO_FATAL_FAILURE(MoveTo({corner.x + 30, corner.y + 20}));
+        EXPECT_TRUE(Root::GetGUIApplication()->IsDragging());
+        ASSERT_NO_FATAL_FAILURE(MoveTo(to));
+        Button(SDL_BUTTON_LEFT, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    static PilotPanel& Pilots() { return *Screen()->InterfaceQuery15()->GetPilotPanel(); }
+    // The entry of the pilot of the name; null when the strip shows none.
+    static PilotButton* EntryOf(const char* pilot)
+    {
+        for (const auto& flightPanel : Pilots().GetFlightPanels())
+        {
+            for (const auto& entry : flightPanel->GetEntries())
+            {
+                GamePilot* shown = entry->GetPilot();
+                if (shown != nullptr && shown->GetName() == pilot)
+                    return dynamic_cast<PilotButton*>(entry.get());
+            }
+        }
+        return nullptr;
+    }
+    static ShipFlight* FlightOf(const char* pilot)
+    {
+        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
+        return found != nullptr ? found->GetFlight() : nullptr;
+    }
+    // The flights of the strip's panels, left to right, each as "name:ships".
+    static std::string Strip()
+    {
+        std::string shown;
+        for (const auto& flightPanel : Pilots().GetFlightPanels())
+            shown += std::string(shown.empty() ? "" : " ") + flightPanel->GetFlight()->GetName().c_str() + ":" +
+                     std::to_string(flightPanel->GetEntries().size());
+        return shown;
+    }
+    void Tap(SDL_Scancode key)
+    {
+        Key(key, true);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        Key(key, false);
         ASSERT_NO_FATAL_FAILURE(Frames(1));
     }
     static std::string TimeHint()
@@ -174,9 +235,23 @@ TEST_F(BattleScreenRunTest, TheCameraMenuAndTheTutorialsSteps)
     EXPECT_TRUE(menu->IsShown());
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_screen_camera_menu_open"));
-    ASSERT_NO_FATAL_FAILURE(ClickOn(menu->GetItem(0)));
-    EXPECT_FALSE(menu->IsShown());
-    EXPECT_EQ(Root::GetGameInterface()->GetCameraModes().GetMode(), kCameraFree);
+    // The items by their places: free, view, chase, follow; the modes but the free one look at the
+    // camera's targets, the first flight here.
+    GameInterface& face = *Root::GetGameInterface();
+    ASSERT_TRUE(face.SelectFlightByNumber(0, false));
+    ASSERT_TRUE(face.SelectFlightByNumber(0, false));
+    ASSERT_NE(face.GetCameraModes().GetFirstTarget(), nullptr);
+    const int32_t modes[] = {kCameraFree, kCameraView, kCameraChase, kCameraFollow};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        if (i != 0)
+        {
+            ASSERT_NO_FATAL_FAILURE(ClickOn(Part<GUIVisual>("pCameraImage")));
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickOn(menu->GetItem(i)));
+        EXPECT_FALSE(menu->IsShown()) << i;
+        EXPECT_EQ(face.GetCameraModes().GetMode(), modes[i]) << i;
+    }
 
     // The demo level is the first tutorial: two steps, then the button goes.
     auto* nextStep = Part<GUIButton>("btNextStep");
@@ -219,5 +294,125 @@ TEST_F(BattleScreenRunTest, RadioMessagesPlainAndVoicedOverTheOpenHistory)
     EXPECT_FALSE(log.IsActive());
     const std::string entries = Entries();
     EXPECT_EQ(entries.find("(ERROR)"), std::string::npos) << entries;
+}
+
+TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGivesTasks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    // The player's one-ship flights as panels, without a mothership.
+    EXPECT_EQ(Strip(), "Flight2:1 Flight3:1 Flight4:1");
+    for (const auto& flightPanel : Pilots().GetFlightPanels())
+    {
+        for (const auto& entry : flightPanel->GetEntries())
+            EXPECT_NE(dynamic_cast<PilotButton*>(entry.get()), nullptr) << "no mothership's panel";
+    }
+
+    // A click on the corvette pilot's entry selects his flight, which tints his entry; the click
+    // counts once the time of a double click has passed.
+    GameInterface& face = *Root::GetGameInterface();
+    face.ClearSelection();
+    PilotButton* corvette = EntryOf("Wing2");
+    ASSERT_NE(corvette, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(corvette->GetComponent()));
+    for (int i = 0; i < 30 && face.GetSelection().GetCount() == 0; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_TRUE(face.GetSelection().IsSingle(FlightOf("Wing2")));
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    const auto sameColour = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    EXPECT_TRUE(sameColour(corvette->GetComponent()->GetTexture()->GetColor(), corvette->GetFlightPanel()->GetColor()));
+    EXPECT_TRUE(sameColour(EntryOf("Hero")->GetComponent()->GetTexture()->GetColor(),
+                           StandardGUIColor("ColorGroupNoSelect")));
+
+    // The attack order's button stays pressed while its mode lives.
+    auto* attack = Part<GUIButton>("btAttack");
+    ASSERT_NO_FATAL_FAILURE(ClickOn(attack));
+    EXPECT_EQ(face.GetModes().GetTopKind(), kModeAttack);
+    EXPECT_TRUE(attack->IsChecked());
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    EXPECT_NE(face.GetModes().GetTopKind(), kModeAttack);
+    EXPECT_FALSE(attack->IsChecked());
+
+    // The corvette's column: its weapon booster, the one switchable module.
+    ASSERT_NO_FATAL_FAILURE(ClickOn(corvette->GetSpecialButton()));
+    EXPECT_TRUE(corvette->GetSpecialPanel()->IsShown());
+    EXPECT_EQ(corvette->GetSpecialButtons().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(corvette->GetSpecialButton()));
+    EXPECT_FALSE(corvette->GetSpecialPanel()->IsShown());
+
+    // The wingman dropped onto the corvette pilot's entry joins his flight; the strip follows.
+    ShipFlight* corvettes = FlightOf("Wing2");
+    ASSERT_NE(EntryOf("Wing1"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Wing1"), ShownMiddle(*corvette->GetComponent())));
+    EXPECT_EQ(FlightOf("Wing1"), corvettes);
+    EXPECT_EQ(Strip(), "Flight2:1 Flight4:2");
+
+    // In a flight of two, the wingman's task button opens the pilot menu, whose defence item gives
+    // him that task and its picture.
+    PilotButton* wing = EntryOf("Wing1");
+    ASSERT_NE(wing, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(wing->GetAssignButton()));
+    auto* menu = Part<GUIPopupMenu>("pmPilotMenu");
+    EXPECT_TRUE(menu->IsShown());
+    EXPECT_TRUE(wing->GetAssignButton()->IsChecked());
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_screen_pilot_menu_open"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(menu->GetItem(2)));
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_EQ(wing->GetTask(), PilotHolder::kTaskDefence);
+    EXPECT_FALSE(wing->GetAssignButton()->IsChecked());
+    const GUITextureRect* picture = wing->GetAssignButton()->GetImage();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetPartTexture(0), nullptr);
+    EXPECT_EQ(std::string(picture->GetPartTexture(0)->GetName().c_str()), "taskdefence.dds_tex_desc");
+
+    // Dropped onto the empty screen he makes the flight of the lowest free number.
+    ASSERT_NO_FATAL_FAILURE(Drag(*wing, {400, 300}));
+    ASSERT_NE(FlightOf("Wing1"), nullptr);
+    EXPECT_STREQ(FlightOf("Wing1")->GetName().c_str(), "Flight1");
+    EXPECT_EQ(Strip(), "Flight2:1 Flight4:1 Flight1:1");
+    // The hero, alone in his flight, stays where he is.
+    ShipFlight* heroes = FlightOf("Hero");
+    ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Hero"), {400, 300}));
+    EXPECT_EQ(FlightOf("Hero"), heroes);
+
+    const std::string log = Entries();
+    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+}
+
+TEST_F(BattleScreenRunTest, TheRaidersJoinTheFlightBarAtTheContactRefreshAndArePeekedAt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    FlightBar& bar = *Screen()->GetFlightBar();
+    EXPECT_EQ(bar.GetEntryCount(), 0) << "the raiders patrol out of sight";
+    // The raiders come into the sight of the player's ships, just ahead of the hero.
+    const Vector3 hero = PilotManager::FindPilotByName(HashString("Hero"))->GetShip()->GetPosition();
+    float x = -30.0f;
+    for (const char* raider : {"raider_ace", "raider_wing", "sentry_pilot"})
+    {
+        GamePilot* pilot = PilotManager::FindPilotByName(HashString(raider));
+        ASSERT_NE(pilot, nullptr);
+        ASSERT_NE(pilot->GetShip(), nullptr);
+        pilot->GetShip()->SetPosition(hero + Vector3(x, 0.0f, 80.0f), true);
+        x += 30.0f;
+    }
+    for (int i = 0; i < 60 && bar.GetEntryCount() == 0; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ASSERT_EQ(bar.GetEntryCount(), 1) << "after the group's contact refresh";
+    FlightBarFlight& entry = *bar.GetEntry(0);
+    EXPECT_EQ(entry.GetFlight(), FlightOf("raider_ace"));
+    EXPECT_EQ(entry.GetShipCount(), 3);
+
+    // Resting on the entry for a second turns the camera to the raiders; leaving it ends that.
+    CameraModeController& camera = Root::GetGameInterface()->GetCameraModes();
+    ASSERT_NO_FATAL_FAILURE(MoveTo(ShownMiddle(*entry.GetPanel())));
+    ASSERT_NO_FATAL_FAILURE(Frames(20));
+    EXPECT_FALSE(camera.IsPeeking()) << "not before the second";
+    ASSERT_NO_FATAL_FAILURE(Frames(15));
+    EXPECT_TRUE(camera.IsPeeking());
+    ASSERT_NO_FATAL_FAILURE(MoveTo({400, 300}));
+    EXPECT_FALSE(camera.IsPeeking());
+
+    const std::string log = Entries();
+    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
 }
 } // namespace

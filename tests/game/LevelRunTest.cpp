@@ -50,19 +50,15 @@ using namespace InputEvents;
 
 namespace
 {
-class LevelRunTest : public ScriptCalls<GameFixture>
+class LevelRunTest : public ScriptCalls<DemoRunFixture>
 {
 protected:
     // The demo data at 320 x 240 without the intro clips, main.ini's [START_OPTION] and [GAME]
     // lines as given, every state the flow creates recorded.
     void Start(const std::string& startOptions, const std::string& game, const char* commandLine)
     {
-        PrepareFolder("[START_OPTION]\n" + startOptions + "[GAME]\n" + game);
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
-        WithoutIntroClips();
-        ASSERT_NO_FATAL_FAILURE(StartRun());
-        UseSteppedClock();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_NO_FATAL_FAILURE(
+            StartDemo("[START_OPTION]\n" + startOptions + "[GAME]\n" + game, "gr_init_resolution 320 240 32 0\n"));
         StateManager& states = TheGame().GetStateManager();
         for (GameStateKind kind = kStateStartup; kind <= kStateMothershipMovie; ++kind)
             states.SetCreator(kind,
@@ -74,22 +70,8 @@ protected:
         ASSERT_EQ(TheGame().InitApplication(commandLine), 1);
         Root::GetGameInterface()->GetWindows().SetCreator(
             GW_GAMEWINDOW2, [this] { return std::make_unique<ScreenLogWindow>(m_screenLog); });
-        UserProfileManager& profiles = *TheGame().GetUserProfileManager();
-        ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
-        UserProfile* tester = profiles.SelectCurrent("Tester");
-        ASSERT_NE(tester, nullptr);
-        // The demo level's sides meet and fight: the pauses on damage and contact would stop game
-        // time, on which its triggers poll. A run that tests one turns it on.
-        tester->SetPauseOnEnemyDetected(false);
-        tester->SetPauseOnEnemyDestroyed(false);
-        tester->SetPauseOnShipArmor50(false);
-        tester->SetPauseOnMothershipArmor20(false);
-        tester->SetPauseOnPlayerShipDestroyed(false);
-    }
-    void TearDown() override
-    {
-        GameFixture::TearDown();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // Triggers poll on game time; a run that tests an automatic pause turns it on.
+        ASSERT_NO_FATAL_FAILURE(SelectTester());
     }
     // Runs frames, recording the state after each.
     void Frames(int count)

@@ -1,11 +1,9 @@
 // The demo level's mission triggers in the running game: the hint after seven
 // seconds of game time, the beacon it arms, and the quest the beacon completes,
 // on frames of 1/16 s so that 48 ticks make one trigger period of 3 s.
-#include "GameFixture.h"
+#include "MenuRunFixture.h"
 
 #include "forces/QuestList.h"
-#include "game/UserProfile.h"
-#include "game/UserProfileManager.h"
 #include "interface/GameInterface.h"
 #include "tests/interface/ScreenLogWindow.h"
 
@@ -15,49 +13,26 @@
 
 namespace
 {
-class TriggerRunTest : public GameFixture
+class TriggerRunTest : public DemoRunFixture
 {
 protected:
     // The demo level started from the command line at 320 x 240 without the intro clips.
     void SetUp() override
     {
-        PrepareFolder("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
-        m_folder.WriteFile("default.cfg", "gr_init_resolution 320 240 32 0\n");
-        WithoutIntroClips();
-        ASSERT_NO_FATAL_FAILURE(StartRun());
-        UseSteppedClock();
+        ASSERT_NO_FATAL_FAILURE(StartDemo("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n",
+                                          "gr_init_resolution 320 240 32 0\n"));
         // Whole seconds and sixteenths add up exactly.
         m_now = std::ceil(m_now);
         m_step = 0.0625;
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Root::GetGameInterface()->GetWindows().SetCreator(
             GW_GAMEWINDOW2, [this] { return std::make_unique<ScreenLogWindow>(m_screenLog); });
         ASSERT_EQ(TheGame().InitApplication("-loadlevel:level_0_01"), 1);
-        UserProfileManager& profiles = *TheGame().GetUserProfileManager();
-        ASSERT_NE(profiles.CreateProfile("Tester"), nullptr);
-        // The demo level's sides meet: the pauses on contact and damage would stop game time.
-        UserProfile* profile = profiles.SelectCurrent("Tester");
-        ASSERT_NE(profile, nullptr);
-        profile->SetPauseOnEnemyDetected(false);
-        profile->SetPauseOnEnemyDestroyed(false);
-        profile->SetPauseOnShipArmor50(false);
-        profile->SetPauseOnMothershipArmor20(false);
-        profile->SetPauseOnPlayerShipDestroyed(false);
+        ASSERT_NO_FATAL_FAILURE(SelectTester());
         for (int frame = 0; frame < 600 && TheGame().GetSession() == nullptr; ++frame)
             ASSERT_NO_FATAL_FAILURE(Frames(1));
         ASSERT_NE(TheGame().GetSession(), nullptr);
         // The tick that made the session polled already.
         m_ticks = GameTicked() ? 1 : 0;
-    }
-    void TearDown() override
-    {
-        GameFixture::TearDown();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(TheGame().UpdateGame(), 1);
     }
 
     // Whether the last frame ran a tick of game time (of 1/16 s, give or take the clock's rounding).

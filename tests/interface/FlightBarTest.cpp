@@ -9,8 +9,8 @@
 #include "gui/GUITextureManager.h"
 #include "gui/GUIText.h"
 #include "gui/GUITextureRect.h"
-#include "interface/GameWindow.h"
 #include "interface/battle/FlightBar.h"
+#include "tests/interface/BattleScreenHost.h"
 
 #include <memory>
 #include <string>
@@ -36,13 +36,6 @@ Width=160
 Height=120
 )";
 
-// A plain game window over the screen, as the battle screen is to its bar.
-class BarHost final : public GameWindow
-{
-public:
-    explicit BarHost(GUIWindow* root) : GameWindow(GW_GAMEWINDOW2) { m_root = root; }
-};
-
 class FlightBarTest : public OrderModesTest
 {
 protected:
@@ -58,7 +51,7 @@ protected:
         ASSERT_NE(m_root, nullptr);
         m_gui->ShowWindow(m_root);
         m_gui->SetFocus(m_root);
-        m_host = std::make_unique<BarHost>(m_root);
+        m_host = std::make_unique<BattleScreenHost>(m_root);
         m_bar = std::make_unique<FlightBar>(m_host.get());
         ASSERT_EQ(m_bar->Init(), 1);
         m_allies = NewTeam("Allies")->GetOrCreateGroup(HashString("AllyGroup"));
@@ -148,7 +141,7 @@ protected:
 
     GUIApplication* m_gui = nullptr;
     GUIWindow* m_root = nullptr;
-    std::unique_ptr<BarHost> m_host;
+    std::unique_ptr<BattleScreenHost> m_host;
     std::unique_ptr<FlightBar> m_bar;
     ShipGroup* m_allies = nullptr;
 };

@@ -119,7 +119,10 @@ TEST_F(GameWindow2Test, TheDescriptionHoldsEveryComponentTheScreenBinds)
     }
     EXPECT_EQ(TimeButtons(screen), "0001");
     EXPECT_GE(Part<GUIPopupMenu>(screen, "pmCameraMenu")->GetItemCount(), 4);
-    EXPECT_EQ(Part<GUIPopupMenu>(screen, "pmPilotMenu")->GetItemCount(), 6);
+    const auto* pilotMenu = Part<GUIPopupMenu>(screen, "pmPilotMenu");
+    ASSERT_EQ(pilotMenu->GetItemCount(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_NE(pilotMenu->GetItem(i)->GetItemImage(), nullptr) << "the picture of task item " << i;
     EXPECT_FALSE(Part<GUIButton>(screen, "btNextStep")->IsVisible()) << "no tutorial runs";
     PilotPanel* pilots = screen.InterfaceQuery15()->GetPilotPanel();
     ASSERT_NE(pilots, nullptr);

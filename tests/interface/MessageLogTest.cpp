@@ -9,7 +9,7 @@
 #include "gui/GUIAdvText.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIText.h"
-#include "interface/battle/ButtonChecker.h"
+#include "tests/interface/BattleScreenHost.h"
 #include "tests/interface/SpokenLineFixture.h"
 
 #include <gtest/gtest.h>
@@ -87,18 +87,6 @@ Width=20
 Height=20
 )";
 
-// The battle screen as far as its message log sees it: the root of its panels and its button
-// checker.
-class LogHost final : public GameWindow
-{
-public:
-    explicit LogHost(GUIWindow* root) : GameWindow(GW_GAMEWINDOW2), m_checker(root) { m_root = root; }
-    ButtonChecker* InterfaceQuery17() override { return &m_checker; }
-
-private:
-    ButtonChecker m_checker;
-};
-
 class MessageLogTest : public SpokenLineTest
 {
 protected:
@@ -107,7 +95,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SpokenLineTest::SetUp());
         m_root = LoadShown(kScreen, "BattleLog");
         ASSERT_NE(m_root, nullptr);
-        m_host = std::make_unique<LogHost>(m_root);
+        m_host = std::make_unique<BattleScreenHost>(m_root);
         m_log = std::make_unique<MessageLog>(m_host.get());
         ASSERT_EQ(m_log->Init(), 1);
     }
@@ -146,7 +134,7 @@ protected:
     }
 
     GUIWindow* m_root = nullptr;
-    std::unique_ptr<LogHost> m_host;
+    std::unique_ptr<BattleScreenHost> m_host;
     std::unique_ptr<MessageLog> m_log;
 };
 

@@ -5,6 +5,7 @@
 // the player's group with flights of the demo's fighters, and the strip built on
 // the pooled panels of "Dynamic\GWFlights.scr".
 #include "tests/game/ShipWorldFixture.h"
+#include "tests/interface/BattleScreenHost.h"
 
 #include "core/LocalizationManager.h"
 #include "forces/GamePlayer.h"
@@ -20,8 +21,6 @@
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
-#include "interface/GameWindow.h"
-#include "interface/battle/ButtonChecker.h"
 #include "interface/battle/PilotButton.h"
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
@@ -32,17 +31,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The battle screen as far as the strip sees it: its root and its button checker.
-class StripHost final : public GameWindow
-{
-public:
-    explicit StripHost(GUIWindow* root) : GameWindow(GW_GAMEWINDOW2), m_checker(root) { m_root = root; }
-    ButtonChecker* InterfaceQuery17() override { return &m_checker; }
-
-private:
-    ButtonChecker m_checker;
-};
 
 class PilotPanelTest : public ShipWorldFixture
 {
@@ -71,7 +59,7 @@ protected:
         ASSERT_NE(m_root, nullptr);
         gui.ShowWindow(m_root);
         gui.SetFocus(m_root);
-        m_host = std::make_unique<StripHost>(m_root);
+        m_host = std::make_unique<BattleScreenHost>(m_root);
         m_root->SetOwner(m_host.get());
         m_panel = std::make_unique<PilotPanel>(m_host.get());
         ASSERT_EQ(m_panel->Init(), 1);
@@ -154,6 +142,6 @@ protected:
     GamePlayer* m_player = nullptr;
     ShipGroup* m_group = nullptr;
     GUIWindow* m_root = nullptr;
-    std::unique_ptr<StripHost> m_host;
+    std::unique_ptr<BattleScreenHost> m_host;
     std::unique_ptr<PilotPanel> m_panel;
 };

@@ -11,10 +11,11 @@
 // engine's own: the difference of the recorded frames is the GUI's own CPU time, whose goal
 // is at most 1 ms. Beside it, the same pictures and texts drawn by a flat loop over arrays
 // without the component tree, and the ratio of the two.
-// Then the battle screen's flight bar with 100 contact flights of 5 demo fighters, rebuilt from the
-// player's group's contact list every tick, against the same screen at rest (the same components
-// laid out, updated and drawn): the difference is the bar's own CPU time per tick, whose goal is at
-// most 1 ms.
+// Then the battle screen's flight bar with 100 contact flights of 5 demo fighters and its pilot strip
+// with 12 of the player's flights of 40 piloted fighters, rebuilt every tick (the bar from the
+// player's group's contact list, the strip from the group's flights), each alone and both, against
+// the same screen at rest (the same components laid out, updated and drawn): the difference is the
+// rebuilds' own CPU time per tick, whose goal is at most 1 ms.
 
 #include "core/INIFile.h"
 #include "core/MemoryFile.h"
@@ -38,6 +39,7 @@
 #include "interface/GameWindow.h"
 #include "interface/MapRadarInterface.h"
 #include "interface/battle/FlightBar.h"
+#include "interface/battle/PilotPanel.h"
 #include "pilots/PilotManager.h"
 #include "tools/bench/BenchSetup.h"
 #include "tools/bench/EngineCpu.h"
@@ -61,6 +63,8 @@ constexpr int kFrames = 200;
 constexpr double kGUIGoalMilliseconds = 1.0;
 constexpr int kContactFlights = 100;
 constexpr int kShipsPerContact = 5;
+constexpr int kOwnFlights = 12;
+constexpr int kPilotsPerFlight = 40;
 
 // What each of a window's kPanels small components is: every class a window can hold, panels for
 // the rest. The console, a window of its own, is the screen's last child.
@@ -252,8 +256,42 @@ std::vector<BaseCarcass*> MakeContacts()
     return ships;
 }
 
-// The flight bar's own CPU time per tick for a rebuild of its contact flights, and for every entry
-// made anew, beside the same screen at rest; false when the data does not load.
+// The player's flights of piloted demo fighters in his group.
+std::vector<BaseCarcass*> MakeOwnFlights(ShipGroup& own)
+{
+    std::vector<BaseCarcass*> ships;
+    for (int f = 0; f < kOwnFlights; ++f)
+    {
+        ShipFlight* flight = own.GetOrCreateFlight(HashString());
+        for (int s = 0; s < kPilotsPerFlight; ++s)
+        {
+            ShipCarcass* ship = MakeBenchShip("fighter_std");
+            ship->SetPilot(Root::GetPilotManager()->CreatePilot("Wing1"));
+            flight->AddShip(ship);
+            ships.push_back(ship);
+        }
+    }
+    return ships;
+}
+
+// The rebuild's own thread CPU time, summed over the frames: on a busy machine the frames'
+// difference may drown in the noise.
+struct RebuildClock
+{
+    double millis = 0.0;
+    template <class Fn> void Time(Fn rebuild)
+    {
+        const double start = ThreadCpuMillis();
+        rebuild();
+        millis += ThreadCpuMillis() - start;
+    }
+    // Per tick, over the frames of both devices.
+    double PerTick() const { return millis / (2 * kFrames); }
+};
+
+// The flight bar's and the pilot strip's own CPU time per tick for a rebuild of their flights, and
+// the bar's for every entry made anew, beside the same screen at rest; false when the data does
+// not load.
 bool ReportBattleScreen(GUIApplication& gui)
 {
     PilotManager& pilots = *Root::GetPilotManager();
@@ -266,6 +304,7 @@ bool ReportBattleScreen(GUIApplication& gui)
     const std::vector<BaseCarcass*> ships = MakeContacts();
     ShipGroup* own = Root::GetTeamManager()->GetGamePlayer()->GetGroup();
     own->RegisterRadar(std::make_unique<ContactRadar>(ships));
+    const std::vector<BaseCarcass*> ownShips = MakeOwnFlights(*own);
     GUIWindow* screen = LoadScreen(gui,
                                    "[BattleScreen]\nChild=1\nObject1=pFlightBarListPanel\n"
                                    "[pFlightBarListPanel]\nClass=GUIPanel\nLeft=560\nWidth=240\nHeight=600\n",
@@ -277,23 +316,43 @@ bool ReportBattleScreen(GUIApplication& gui)
         FlightBar bar(&host);
         bar.Init();
         bar.Rebuild();
-        const int components = CountComponents(*bar.GetListPanel()) - 1;
+        PilotPanel strip(&host);
+        strip.Init();
+        strip.Rebuild();
+        const int components = CountComponents(*screen) - 1;
         const std::string what = "battle screen: flight bar of " + std::to_string(bar.GetEntryCount()) +
+                                 " flights, pilot strip of " + std::to_string(strip.GetFlightPanels().size()) +
                                  " flights, " + std::to_string(components) + " components";
         const double rest = RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
-        // The rebuild's own thread CPU time is taken too: on a busy machine the frames' difference
-        // may drown in the noise.
-        double rebuildMillis = 0.0;
-        const double rebuilt = RunBothDevices((what + ", rebuilt every tick").c_str(), &gui,
-                                              [&bar, &rebuildMillis]
-                                              {
-                                                  const double start = ThreadCpuMillis();
-                                                  bar.MarkDirty(FlightBar::kRebuild);
-                                                  bar.Tick(1.0f / 30.0f);
-                                                  rebuildMillis += ThreadCpuMillis() - start;
-                                              });
-        PrintGoal("battle screen: the flight bar's rebuild, GUI CPU per tick", rebuilt - rest, kGUIGoalMilliseconds);
-        std::printf("battle screen: the rebuild alone %.3f ms per tick\n", rebuildMillis / (2 * kFrames));
+        RebuildClock barClock;
+        const auto rebuildBar = [&bar] {
+            bar.MarkDirty(FlightBar::kRebuild);
+            bar.Tick(1.0f / 30.0f);
+        };
+        const double barRebuilt = RunBothDevices((what + ", the bar rebuilt every tick").c_str(), &gui,
+                                                 [&] { barClock.Time(rebuildBar); });
+        PrintGoal("battle screen: the flight bar's rebuild, GUI CPU per tick", barRebuilt - rest,
+                  kGUIGoalMilliseconds);
+        std::printf("battle screen: the bar's rebuild alone %.3f ms per tick\n", barClock.PerTick());
+        RebuildClock stripClock;
+        const auto rebuildStrip = [&strip] {
+            strip.MarkDirty(PilotPanel::kRebuild);
+            strip.Tick(1.0f / 30.0f);
+        };
+        const double stripRebuilt = RunBothDevices((what + ", the strip rebuilt every tick").c_str(), &gui,
+                                                   [&] { stripClock.Time(rebuildStrip); });
+        PrintGoal("battle screen: the pilot strip's rebuild, GUI CPU per tick", stripRebuilt - rest,
+                  kGUIGoalMilliseconds);
+        std::printf("battle screen: the strip's rebuild alone %.3f ms per tick\n", stripClock.PerTick());
+        RebuildClock bothClock;
+        const double bothRebuilt = RunBothDevices((what + ", both rebuilt every tick").c_str(), &gui,
+                                                  [&]
+                                                  {
+                                                      bothClock.Time(rebuildBar);
+                                                      bothClock.Time(rebuildStrip);
+                                                  });
+        PrintGoal("battle screen: both rebuilds, GUI CPU per tick", bothRebuilt - rest, kGUIGoalMilliseconds);
+        std::printf("battle screen: both rebuilds alone %.3f ms per tick\n", bothClock.PerTick());
         // Beside it, no goal: the worst tick, every entry given back to the pool and made anew with
         // its portrait and its ships' pictures, as at the start of a level.
         const double remade = RunBothDevices((what + ", every entry made anew every tick").c_str(), &gui,
@@ -306,8 +365,11 @@ bool ReportBattleScreen(GUIApplication& gui)
         std::printf("battle screen: the flight bar made anew, GUI CPU per tick %.2f ms (no goal)\n", remade - rest);
     }
     Root::GetTeamManager()->ClearAllTeams();
-    for (BaseCarcass* ship : ships)
-        ship->Kill();
+    for (const std::vector<BaseCarcass*>* list : {&ships, &ownShips})
+    {
+        for (BaseCarcass* ship : *list)
+            ship->Kill();
+    }
     EmptyGameTrash();
     return true;
 }
