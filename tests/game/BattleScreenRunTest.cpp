@@ -7,6 +7,7 @@
 // flight bar once the player's ships see them, and the camera's peek at them.
 #include "MenuRunFixture.h"
 
+#include "audio/SoundManager.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
@@ -268,14 +269,21 @@ TEST_F(BattleScreenRunTest, RadioMessagesPlainAndVoicedOverTheOpenHistory)
     ASSERT_NO_FATAL_FAILURE(StartLevel());
     MessageLog& log = *Screen()->GetMessageLog();
     Screen()->OpenLog();
+    // The sounds started by each message: the plain one's "Incoming_message.wav", none beside the
+    // voiced one's stream.
+    SoundManager& sounds = *Root::Find<SoundManager>();
+    int32_t playing = sounds.GetInstanceCount();
     ASSERT_NO_FATAL_FAILURE(Run("Message('#M01_Hint', 2)"));
+    EXPECT_EQ(sounds.GetInstanceCount(), playing + 1);
     EXPECT_TRUE(log.IsActive());
     EXPECT_FLOAT_EQ(log.GetTimeLeft(), 2.0f) << "no voice: the given time";
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_screen_message_over_history"));
 
     // The raiders' leader speaks the level's voiced line: it lasts the voice's length.
+    playing = sounds.GetInstanceCount();
     ASSERT_NO_FATAL_FAILURE(Run("r1:GetLeader():Message('#M_level_0_01_contact', 6, 'ContactSaid')"));
+    EXPECT_EQ(sounds.GetInstanceCount(), playing);
     EXPECT_TRUE(log.IsActive());
     EXPECT_NEAR(log.GetTimeLeft(), 2.5f, 0.05f);
     ASSERT_NO_FATAL_FAILURE(Frames(1));

@@ -18,6 +18,7 @@
 #include "interface/ShipSelection.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST_F(PilotPanelTest, FlightsAndPilotsWithoutShipsGetNoPanel)
@@ -79,6 +80,36 @@ TEST_F(PilotPanelTest, FlightPanelsLieFourPixelsApartWithTheirEntriesThreeInside
         EXPECT_EQ(panels[i]->GetComponent()->GetHeight(), 86 + 3) << i;
     }
     EXPECT_EQ(panels[0]->GetEntries()[1]->GetComponent()->GetLeft(), 63);
+}
+
+TEST_F(PilotPanelTest, RebuildsReuseThePooledPanels)
+{
+    Fighter("Alpha");
+    Fighter("Alpha");
+    Fighter("Mothership");
+    Fighter("Beta");
+    const auto components = [this]
+    {
+        std::vector<GUIComponent*> shown;
+        for (const auto& flightPanel : m_panel->GetFlightPanels())
+        {
+            shown.push_back(flightPanel->GetComponent());
+            for (const auto& entry : flightPanel->GetEntries())
+                shown.push_back(entry->GetComponent());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    m_panel->Rebuild();
+    const std::vector<GUIComponent*> first = components();
+    ASSERT_EQ(first.size(), 3u + 4u);
+    const int32_t children = m_root->GetChildCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        m_panel->Rebuild();
+        EXPECT_EQ(components(), first) << "rebuild " << i;
+        EXPECT_EQ(m_root->GetChildCount(), children) << "rebuild " << i;
+    }
 }
 
 TEST_F(PilotPanelTest, TheGroupsMessagesSetTheDirtyBitsTheTickClears)

@@ -226,6 +226,18 @@ public:
     explicit BattleScreenHost(GUIWindow* root) : GameWindow(GW_GAMEWINDOW2) { m_root = root; }
 };
 
+// Demo fighters flown by new pilots of the database entry, added to the flight and the list.
+void AddFighters(ShipFlight& flight, int count, const char* pilot, std::vector<BaseCarcass*>& ships)
+{
+    for (int s = 0; s < count; ++s)
+    {
+        ShipCarcass* ship = MakeBenchShip("fighter_std");
+        ship->SetPilot(Root::GetPilotManager()->CreatePilot(pilot));
+        flight.AddShip(ship);
+        ships.push_back(ship);
+    }
+}
+
 // The contact flights of piloted demo fighters, in turn of a team at war with the player, a neutral
 // one and a friendly one; the player's group sees them all.
 std::vector<BaseCarcass*> MakeContacts()
@@ -243,16 +255,7 @@ std::vector<BaseCarcass*> MakeContacts()
     }
     std::vector<BaseCarcass*> ships;
     for (int f = 0; f < kContactFlights; ++f)
-    {
-        ShipFlight* flight = groups[f % 3]->GetOrCreateFlight(HashString());
-        for (int s = 0; s < kShipsPerContact; ++s)
-        {
-            ShipCarcass* ship = MakeBenchShip("fighter_std");
-            ship->SetPilot(Root::GetPilotManager()->CreatePilot("Hero"));
-            flight->AddShip(ship);
-            ships.push_back(ship);
-        }
-    }
+        AddFighters(*groups[f % 3]->GetOrCreateFlight(HashString()), kShipsPerContact, "Hero", ships);
     return ships;
 }
 
@@ -261,33 +264,9 @@ std::vector<BaseCarcass*> MakeOwnFlights(ShipGroup& own)
 {
     std::vector<BaseCarcass*> ships;
     for (int f = 0; f < kOwnFlights; ++f)
-    {
-        ShipFlight* flight = own.GetOrCreateFlight(HashString());
-        for (int s = 0; s < kPilotsPerFlight; ++s)
-        {
-            ShipCarcass* ship = MakeBenchShip("fighter_std");
-            ship->SetPilot(Root::GetPilotManager()->CreatePilot("Wing1"));
-            flight->AddShip(ship);
-            ships.push_back(ship);
-        }
-    }
+        AddFighters(*own.GetOrCreateFlight(HashString()), kPilotsPerFlight, "Wing1", ships);
     return ships;
 }
-
-// The rebuild's own thread CPU time, summed over the frames: on a busy machine the frames'
-// difference may drown in the noise.
-struct RebuildClock
-{
-    double millis = 0.0;
-    template <class Fn> void Time(Fn rebuild)
-    {
-        const double start = ThreadCpuMillis();
-        rebuild();
-        millis += ThreadCpuMillis() - start;
-    }
-    // Per tick, over the frames of both devices.
-    double PerTick() const { return millis / (2 * kFrames); }
-};
 
 // The flight bar's and the pilot strip's own CPU time per tick for a rebuild of their flights, and
 // the bar's for every entry made anew, beside the same screen at rest; false when the data does
@@ -324,35 +303,41 @@ bool ReportBattleScreen(GUIApplication& gui)
                                  " flights, pilot strip of " + std::to_string(strip.GetFlightPanels().size()) +
                                  " flights, " + std::to_string(components) + " components";
         const double rest = RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
-        RebuildClock barClock;
-        const auto rebuildBar = [&bar] {
+        const std::function<void()> rebuildBar = [&bar]
+        {
             bar.MarkDirty(FlightBar::kRebuild);
             bar.Tick(1.0f / 30.0f);
         };
-        const double barRebuilt = RunBothDevices((what + ", the bar rebuilt every tick").c_str(), &gui,
-                                                 [&] { barClock.Time(rebuildBar); });
-        PrintGoal("battle screen: the flight bar's rebuild, GUI CPU per tick", barRebuilt - rest,
-                  kGUIGoalMilliseconds);
-        std::printf("battle screen: the bar's rebuild alone %.3f ms per tick\n", barClock.PerTick());
-        RebuildClock stripClock;
-        const auto rebuildStrip = [&strip] {
+        const std::function<void()> rebuildStrip = [&strip]
+        {
             strip.MarkDirty(PilotPanel::kRebuild);
             strip.Tick(1.0f / 30.0f);
         };
-        const double stripRebuilt = RunBothDevices((what + ", the strip rebuilt every tick").c_str(), &gui,
-                                                   [&] { stripClock.Time(rebuildStrip); });
-        PrintGoal("battle screen: the pilot strip's rebuild, GUI CPU per tick", stripRebuilt - rest,
-                  kGUIGoalMilliseconds);
-        std::printf("battle screen: the strip's rebuild alone %.3f ms per tick\n", stripClock.PerTick());
-        RebuildClock bothClock;
-        const double bothRebuilt = RunBothDevices((what + ", both rebuilt every tick").c_str(), &gui,
+        const struct
+        {
+            const char* what;
+            std::function<void()> rebuild;
+        } rows[] = {
+            {"the flight bar's rebuild", rebuildBar},
+            {"the pilot strip's rebuild", rebuildStrip},
+            {"both rebuilds", [&] { rebuildBar(); rebuildStrip(); }},
+        };
+        for (const auto& row : rows)
+        {
+            // The rebuild's own thread CPU time is taken too: on a busy machine the frames'
+            // difference may drown in the noise.
+            double rebuildMillis = 0.0;
+            const double rebuilt = RunBothDevices((what + ", " + row.what + " every tick").c_str(), &gui,
                                                   [&]
                                                   {
-                                                      bothClock.Time(rebuildBar);
-                                                      bothClock.Time(rebuildStrip);
+                                                      const double start = ThreadCpuMillis();
+                                                      row.rebuild();
+                                                      rebuildMillis += ThreadCpuMillis() - start;
                                                   });
-        PrintGoal("battle screen: both rebuilds, GUI CPU per tick", bothRebuilt - rest, kGUIGoalMilliseconds);
-        std::printf("battle screen: both rebuilds alone %.3f ms per tick\n", bothClock.PerTick());
+            PrintGoal((std::string("battle screen: ") + row.what + ", GUI CPU per tick").c_str(), rebuilt - rest,
+                      kGUIGoalMilliseconds);
+            std::printf("battle screen: %s alone %.3f ms per tick\n", row.what, rebuildMillis / (2 * kFrames));
+        }
         // Beside it, no goal: the worst tick, every entry given back to the pool and made anew with
         // its portrait and its ships' pictures, as at the start of a level.
         const double remade = RunBothDevices((what + ", every entry made anew every tick").c_str(), &gui,
