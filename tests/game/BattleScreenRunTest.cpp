@@ -204,6 +204,14 @@ TEST_F(BattleScreenRunTest, TheScreenRunsOverTheBattle)
     ASSERT_NO_FATAL_FAILURE(ClickOn(Part<GUIButton>("btTalk")));
     EXPECT_FALSE(MessageLog::IsLogExpanded());
     EXPECT_FALSE(Part<GUIVisual>("pGameLog")->IsShown());
+    // And from the battle's key "L".
+    for (const bool open : {true, false})
+    {
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_L));
+        EXPECT_EQ(MessageLog::IsLogExpanded(), open);
+        EXPECT_EQ(Part<GUIVisual>("pGameLog")->IsShown(), open);
+        EXPECT_EQ(Part<GUIButton>("btTalk")->IsChecked(), open);
+    }
 
     // The digit keys' selection by the pilot panel's colour numbers: a second choice of the only
     // selected flight turns the camera to it.
