@@ -11,8 +11,8 @@ namespace
 {
 // Sections may name their own or an ancestor's section as a child; nesting stops here.
 constexpr int32_t kMaxComponentDepth = 64;
-// Sections that name the next one several times multiply: one tree stops growing here.
-constexpr int32_t kMaxTreeComponents = 4096;
+// Sections that name the next one several times multiply: one description stops growing here.
+constexpr int32_t kMaxDescribedComponents = 4096;
 constexpr int32_t kGUIErrorTooDeep = -31;
 constexpr int32_t kGUIErrorTooMany = -32;
 
@@ -25,14 +25,26 @@ int32_t ComponentDepth(const GUIComponent& component)
     return depth;
 }
 
-// The number of components of the whole tree the component is in.
-int32_t TreeSize(const GUIComponent& component)
+// The children one description has made: counted from the outermost Init, so that a window
+// already holding many components (a long list built entry by entry) still takes new ones.
+class DescribedChildren
 {
-    const GUIComponent* root = &component;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return root->GetSubtreeCount();
-}
+public:
+    DescribedChildren()
+    {
+        if (s_depth++ == 0)
+            s_made = 0;
+    }
+    ~DescribedChildren() { --s_depth; }
+    DescribedChildren(const DescribedChildren&) = delete;
+    DescribedChildren& operator=(const DescribedChildren&) = delete;
+    // Counts one more child; false once the description has made its most.
+    static bool Add() { return ++s_made <= kMaxDescribedComponents; }
+
+private:
+    static inline int32_t s_depth = 0;
+    static inline int32_t s_made = 0;
+};
 
 const char* IniFileName(const INIFile* ini)
 {
@@ -80,6 +92,7 @@ int32_t GUIComponent::Init(const INIFile* ini, const char* section, int32_t noIn
                        return true;
                    });
     const int32_t count = childCount < keyCount ? childCount : keyCount;
+    const DescribedChildren described;
     for (int32_t i = 1; i <= count; ++i)
     {
         String key;
@@ -91,7 +104,7 @@ int32_t GUIComponent::Init(const INIFile* ini, const char* section, int32_t noIn
         if (className.IsEmpty())
             continue;
         const bool tooDeep = ComponentDepth(*this) + 1 > kMaxComponentDepth;
-        if (tooDeep || TreeSize(*this) >= kMaxTreeComponents)
+        if (tooDeep || !DescribedChildren::Add())
         {
             LogInitFailed(childSection, childSection.c_str(), IniFileName(ini), 0);
             return tooDeep ? kGUIErrorTooDeep : kGUIErrorTooMany;

@@ -132,9 +132,10 @@ TEST_F(GUIComponentTest, SectionsThatNameThemselvesStopAtTheDepthLimit)
     EXPECT_NE(LoggedText().find("obj->Init(...) FAILED!"), std::string::npos);
 }
 
-TEST_F(GUIComponentTest, SectionsThatMultiplyStopAtTheTreeLimit)
+TEST_F(GUIComponentTest, SectionsThatMultiplyStopAtTheDescriptionsLimit)
 {
-    // Each level names the next twice: fourteen levels would make 32,767 components.
+    // Each level names the next twice: from L0 fourteen levels would make 32,767 components, from
+    // L4 ten levels 2,047.
     std::string text;
     for (int level = 0; level < 14; ++level)
         text += "[L" + std::to_string(level) + "]\nClass=GUIComponent\nChild=2\nObject1=L" +
@@ -145,6 +146,11 @@ TEST_F(GUIComponentTest, SectionsThatMultiplyStopAtTheTreeLimit)
     EXPECT_EQ(m_root.CreateComponent(String("L0"), &ini, "L0", 0), nullptr);
     EXPECT_EQ(m_root.GetChildCount(), 0);
     EXPECT_NE(LoggedText().find("obj->Init(...) FAILED!"), std::string::npos);
+
+    // The limit is each description's: a tree grown past it piece by piece takes more.
+    for (int piece = 0; piece < 3; ++piece)
+        ASSERT_NE(m_root.CreateComponent(String("L4"), &ini, "L4", 0), nullptr) << piece;
+    EXPECT_EQ(m_root.GetSubtreeCount(), 1 + 3 * 2047);
 }
 
 TEST_F(GUIComponentTest, AChildCountLargerThanTheSectionReadsOnlyItsKeys)
