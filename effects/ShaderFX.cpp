@@ -21,8 +21,8 @@ float WrapPhase(float phase)
     return phase - std::nearbyint(phase - 0.5f);
 }
 
-// The mesh and every mesh object under it, in pre-order.
-std::vector<MeshObject*> MeshesOf(MeshObject& mesh)
+// The object's mesh objects and every mesh object under it, in pre-order.
+std::vector<MeshObject*> MeshesOf(SceneObject& mesh)
 {
     IndexedList<SceneObject> found;
     mesh.CollectByKind(kSceneKindMesh, found);
@@ -155,7 +155,20 @@ void ShaderFX::RemoveParts()
 {
     if (m_parts.empty())
         return;
-    for (MeshObject* mesh : MeshesOf(*m_mesh))
+    PopOwnOverrides(MeshesOf(*m_mesh));
+    m_parts.clear();
+}
+
+void ShaderFX::OnSubtreeDetached(SceneObject& root)
+{
+    if (m_parts.empty())
+        return;
+    PopOwnOverrides(MeshesOf(root));
+}
+
+void ShaderFX::PopOwnOverrides(const std::vector<MeshObject*>& meshes)
+{
+    for (MeshObject* mesh : meshes)
         for (int32_t i = 0; i < mesh->GetPartCount(); ++i)
         {
             DrawItem& item = mesh->GetPart(i);
@@ -164,7 +177,6 @@ void ShaderFX::RemoveParts()
             if (item.GetOverride() != nullptr && std::any_of(m_parts.begin(), m_parts.end(), ours))
                 item.PopOverride();
         }
-    m_parts.clear();
 }
 
 bool ShaderFX::Init(const ShaderFXProperties& properties)

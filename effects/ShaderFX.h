@@ -102,6 +102,8 @@ public:
     // matrix) to the stages; false when the effect has ended or is not set up.
     bool Update(float dt) override;
     int32_t GetKey() const override { return 0; }
+    // The parts of the meshes that leave go back to their own stages.
+    void OnSubtreeDetached(SceneObject& root) override;
     // The description followed by the counters, phase, factor and texture matrix.
     bool Save(StreamOut& out) const;
     // Reads what Save wrote and sets the effect up on the mesh again with it.
@@ -121,6 +123,8 @@ public:
 private:
     // Pops the stages from the parts that still show them and deletes them.
     void RemoveParts();
+    // Gives the meshes' parts that draw with one of this effect's stages their own back.
+    void PopOwnOverrides(const std::vector<MeshObject*>& meshes);
     // The factor (and matrix) to every stage.
     void ApplyToParts();
 

@@ -51,6 +51,12 @@ void ShaderFXList::Update(float dt)
     }
 }
 
+void ShaderFXList::DetachFromEffects(SceneObject& root)
+{
+    for (MeshEffect* effect : m_effects)
+        effect->OnSubtreeDetached(root);
+}
+
 void ShaderFXList::DeleteEffects()
 {
     // An effect's destructor may look at the list, so each leaves it before it goes.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class SceneObject;
+
 class MeshEffect
 {
 public:
@@ -17,6 +19,9 @@ public:
     virtual bool Update(float dt) = 0;
     // The kind of effect.
     virtual int32_t GetKey() const = 0;
+    // The subtree of the effect's mesh under the object leaves it: whatever the effect put on its
+    // meshes goes with it, so that nothing the effect owns is left behind there.
+    virtual void OnSubtreeDetached(SceneObject& /*root*/) {}
 };
 
 // The effects of one mesh object, owned by the list.
@@ -40,6 +45,8 @@ public:
     virtual void Update(float dt);
     // Deletes every effect.
     void DeleteEffects();
+    // Tells every effect that the subtree under the object leaves the mesh.
+    void DetachFromEffects(SceneObject& root);
     int32_t GetEffectCount() const { return static_cast<int32_t>(m_effects.size()); }
     // The effect at the index in the order they were added; null outside the list.
     MeshEffect* GetEffect(int32_t index) const

@@ -92,6 +92,8 @@ public:
 
     // The world spheres are rebuilt at their next use.
     void OnTransformChanged(int32_t flags) override;
+    // The mesh's material effects let go of the subtree that leaves it.
+    void OnDescendantDetached(SceneObject& root) override { DetachFromEffects(root); }
     using SceneObject::Render;
     // Draws the debug shapes and reference points asked for, then the opaque parts, and hands the
     // transparent ones to the scene's sorted lists.

@@ -92,6 +92,8 @@ bool SceneObject::DetachChild(SceneObject* child)
 {
     if (!m_children.Remove(child))
         return false;
+    for (SceneObject* above = this; above != nullptr; above = above->m_parent)
+        above->OnDescendantDetached(*child);
     if (child->m_kind == m_cachedKind)
         InvalidateBoundsChain(this);
     child->ClearFlags(~(kOwnedByParent | kPreviousTransformValid));

@@ -83,6 +83,8 @@ public:
     virtual void Render(int32_t debugFlags, const Matrix4& matrix);
     // Told of every change of the world placement (the change flags); nothing in the base.
     virtual void OnTransformChanged(int32_t) {}
+    // Told that the subtree under the object leaves this object's subtree; nothing in the base.
+    virtual void OnDescendantDetached(SceneObject& /*root*/) {}
 
     // Makes this object the child's parent with the inheritance mode; the child leaves its old parent.
     void AttachChild(SceneObject* child, int32_t mode);

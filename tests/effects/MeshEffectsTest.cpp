@@ -260,6 +260,26 @@ TEST_F(MeshEffectsTest, MaterialEffectCoversTheMeshTreeAndGivesItBack)
     EXPECT_EQ(ship->GetEffectCount(), 0);
 }
 
+// A module's mesh that leaves the hull while the hull's effect runs (a module thrown into space)
+// draws with its own stage again, and the effect, deleted later, leaves nothing of its own on it.
+TEST_F(MeshEffectsTest, AMeshLeavingTheTreeGivesTheEffectsStagesBack)
+{
+    auto ship = std::make_unique<MeshObject>("ship");
+    MeshObject* pod = nullptr;
+    for (int32_t i = 0; i < ship->GetChildren().GetCount() && pod == nullptr; ++i)
+        pod = dynamic_cast<MeshObject*>(ship->GetChildren().GetItem(i));
+    ASSERT_NE(pod, nullptr) << "the module's mesh";
+    AddEffect(*ship, "effectType = 1\n");
+    ASSERT_NE(pod->GetPart(0).GetOverride(), nullptr);
+
+    ASSERT_TRUE(ship->DetachChild(pod));
+    const std::unique_ptr<MeshObject> loose(pod);
+    EXPECT_EQ(pod->GetPart(0).GetOverride(), nullptr);
+    EXPECT_NE(ship->GetPart(0).GetOverride(), nullptr) << "the hull keeps the effect";
+    ship.reset();
+    EXPECT_EQ(pod->GetPart(0).GetOverride(), nullptr);
+}
+
 TEST_F(MeshEffectsTest, MaterialEffectTimingAndCurves)
 {
     auto ship = std::make_unique<MeshObject>("ship");
