@@ -2,6 +2,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundControlActive.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
@@ -170,10 +171,14 @@ void StateMission::UpdateEnemyContact(Game& game, const UserProfile* profile)
     if (m_enemyContact)
         return;
     m_enemyContact = 1;
-    // The line "#UI_EnemyDetected" of the battle screen's log and the leader's speech come with
-    // the battle screen and the pilots' speech.
-    if (profile != nullptr && profile->IsPauseOnEnemyDetected())
-        game.SetTimeSpeed(0);
+    // The leader's speech comes with the pilots' speech.
+    if (profile == nullptr || !profile->IsPauseOnEnemyDetected())
+        return;
+    const LocalizationManager* loc = Root::GetLocalizationManager();
+    GameInterface* face = Root::GetGameInterface();
+    if (loc != nullptr && face != nullptr)
+        face->AddScreenLogLine(loc->GetString("#UI_EnemyDetected"), -1.0f);
+    game.SetTimeSpeed(0);
 }
 
 void StateMission::Leave()

@@ -548,15 +548,7 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
     EXPECT_NE(next->GetUniqID(), firstPlayer);
     EXPECT_NE(next->GetUniqID(), menuPlayer);
     EXPECT_EQ(teams.GetTeamCount(), 2) << "the player's and the level's raiders";
-    // The destroyed ship's dropped modules ask for their sign's picture, which the demo data
-    // does not have yet; nothing else is an error.
-    std::istringstream log(Entries());
-    for (std::string line; std::getline(log, line);)
-    {
-        if (line.find("(ERROR)") != std::string::npos)
-        {
-            EXPECT_NE(line.find("selection_mark"), std::string::npos) << line;
-        }
-    }
+    // The destroyed ship's dropped modules find their sign's picture.
+    ExpectNoErrorLogged();
 }
 } // namespace

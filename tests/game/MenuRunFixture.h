@@ -1,8 +1,8 @@
 #pragma once
 // The game started on the demo data without its intro clips, on a clock the test
 // steps, with no input events left over from an earlier test; and the run of the
-// menus at 320 x 240, where a player profile is current, so the main menu opens
-// without the profile window.
+// menus at 320 x 240 (or the size a test chooses), where a player profile is
+// current, so the main menu opens without the profile window.
 
 #include "GameFixture.h"
 
@@ -71,6 +71,9 @@ protected:
         std::filesystem::create_directories(m_folder.Path() / "Profiles" / "Tester");
         // Without the menu's scripted background, which would build the sky again after a test cleared it.
         StartDemo("[START_OPTION]\nStartGame=1\n[GAME]\nShowMovieInMenu=0\n",
-                  "gr_init_resolution 320 240 32 0\ng_current_profile \"Tester\"\n");
+                  "gr_init_resolution " + m_resolution + " 32 0\ng_current_profile \"Tester\"\n");
     }
+
+    // The window's size, as "width height"; a test's constructor may choose another.
+    std::string m_resolution = "320 240";
 };

@@ -99,8 +99,10 @@ TEST_F(TriggerRunTest, TheHintComesAtTheThirdPollAndThePlayersShipsThenReachTheB
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_beacon");
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->state, Quest::kDone);
-    ASSERT_FALSE(m_screenLog.empty());
-    EXPECT_NE(m_screenLog.back().find("completed"), std::string::npos) << m_screenLog.back();
+    // The beacon's objective is completed and the raiders' follows it.
+    ASSERT_GE(m_screenLog.size(), 2u);
+    EXPECT_NE(m_screenLog[m_screenLog.size() - 2].find("completed"), std::string::npos) << m_screenLog.back();
+    EXPECT_NE(m_screenLog.back().find("Destroy the raiders"), std::string::npos) << m_screenLog.back();
 }
 
 TEST_F(TriggerRunTest, APauseHoldsTheTimerForItsTicks)

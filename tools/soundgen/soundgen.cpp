@@ -1,6 +1,6 @@
 // soundgen PROGRAM_FOLDER: the demo sounds (interface and weapon sounds, the English
-// voices) as WAV files and the menu's and the demo level's music and its spoken line as Ogg
-// Vorbis files, under the folder's DATA tree.
+// voices) as WAV files and the menu's and the demo level's music (ambient and battle) and its
+// spoken line as Ogg Vorbis files, under the folder's DATA tree.
 
 #include "SoundFiles.h"
 
@@ -53,15 +53,18 @@ constexpr int kRate = 22050;
 constexpr int kMusicRate = 44100;
 constexpr double kMusicSeconds = 8.0;
 
-// The music tracks: each a chord of three notes.
+// The music tracks: each a chord of three notes, the battle's a minor one throbbing with a
+// quick beat (pulses per second; 0 for a steady chord) so that the switch is heard.
 struct Track
 {
     const char* path;
     double notes[3];
+    double pulse;
 };
 constexpr Track kTracks[] = {
-    {"DATA/MUSIC/Menu.ogg", {220.0, 277.18, 329.63}},
-    {"DATA/MUSIC/Ambient_1.ogg", {196.0, 246.94, 293.66}},
+    {"DATA/MUSIC/Menu.ogg", {220.0, 277.18, 329.63}, 0.0},
+    {"DATA/MUSIC/Ambient_1.ogg", {196.0, 246.94, 293.66}, 0.0},
+    {"DATA/MUSIC/Battle_1.ogg", {164.81, 196.0, 246.94}, 4.0},
 };
 
 // The demo level's spoken radio line: named as its text key with the extension the streams add.
@@ -84,15 +87,18 @@ std::vector<float> Speech()
     return samples;
 }
 
-// A slow stereo chord that swells and fades, long enough to loop through its play list.
-std::vector<float> Chord(const double (&notes)[3])
+// A slow stereo chord that swells and fades, long enough to loop through its play list; with a
+// pulse its loudness beats that many times a second.
+std::vector<float> Chord(const Track& track)
 {
+    const double (&notes)[3] = track.notes;
     const int frames = static_cast<int>(kMusicRate * kMusicSeconds);
     std::vector<float> samples(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i)
     {
         const double t = static_cast<double>(i) / kMusicRate;
-        const double envelope = 0.25 * std::sin(M_PI * t / kMusicSeconds);
+        const double beat = track.pulse > 0.0 ? 0.6 + 0.4 * std::cos(2.0 * M_PI * track.pulse * t) : 1.0;
+        const double envelope = 0.25 * beat * std::sin(M_PI * t / kMusicSeconds);
         double left = 0.0;
         double right = 0.0;
         for (size_t n = 0; n < 3; ++n)
@@ -128,7 +134,7 @@ int main(int argc, char** argv)
     }
     for (const Track& track : kTracks)
     {
-        if (!WriteFile(root / track.path, SoundFiles::EncodeOgg(2, kMusicRate, Chord(track.notes), 0.0f)))
+        if (!WriteFile(root / track.path, SoundFiles::EncodeOgg(2, kMusicRate, Chord(track), 0.0f)))
         {
             std::fprintf(stderr, "soundgen: cannot write %s\n", track.path);
             return 1;

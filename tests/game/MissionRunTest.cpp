@@ -1,0 +1,298 @@
+// The demo mission played in the game started on the demo data at 800 x 600, from the main
+// menu's tutorial item, on fixed ticks of 1/30 s and a fixed seed, with SDL events: the tutorial
+// loads the mission under ambient music, the pilot strip selects flights and a right click
+// moves them towards the beacon; the lost run destroys the hero's ship with the cheat key after
+// a double click has turned the camera to it, and the menu returns.
+#include "MenuRunFixture.h"
+
+#include "ai/PilotAI.h"
+#include "ai/StandMovePatrol.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/Console.h"
+#include "core/Rand.h"
+#include "engine/Camera.h"
+#include "engine/InputEvents.h"
+#include "engine/MouseControl.h"
+#include "forces/QuestList.h"
+#include "forces/ShipFlight.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
+#include "game/World.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIMenu.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUITextureRect.h"
+#include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
+#include "interface/battle/CarcassOverlays.h"
+#include "interface/battle/GameWindow2.h"
+#include "interface/battle/PilotPanel.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "ships/hulls/ShipCarcass.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <string>
+#include <vector>
+
+using namespace InputEvents;
+
+namespace
+{
+const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
+
+class MissionRunTest : public MenuRunFixture
+{
+protected:
+    MissionRunTest() { m_resolution = "800 600"; }
+
+    // The main menu of a fresh start, the profile "Tester" set as the mission wants it: only the
+    // pause on a detected enemy, no ships started, a double click focusing the camera.
+    void OpenMenu()
+    {
+        SeedRand(49);
+        ASSERT_EQ(TheGame().InitApplication(""), 1);
+        ASSERT_NO_FATAL_FAILURE(Frames(3));
+        ASSERT_EQ(State(), kStateMainMenu);
+        UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
+        ASSERT_NE(tester, nullptr);
+        tester->SetPauseOnEnemyDetected(true);
+        tester->SetPauseOnEnemyDestroyed(false);
+        tester->SetPauseOnShipArmor50(false);
+        tester->SetPauseOnMothershipArmor20(false);
+        tester->SetPauseOnPlayerShipDestroyed(false);
+        tester->SetStartAllShips(false);
+        ASSERT_FALSE(tester->GetSaveSelectionCameraType());
+    }
+    // The tutorial item clicked; the states of every tick until the mission runs.
+    std::vector<GameStateKind> EnterTutorial()
+    {
+        const GameWindow* menu = Windows().GetWindow(GW_GAMEMAINMENU2);
+        EXPECT_NE(menu, nullptr);
+        auto* items = menu != nullptr ? dynamic_cast<GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true)) : nullptr;
+        EXPECT_NE(items, nullptr);
+        std::vector<GameStateKind> states;
+        if (items == nullptr)
+            return states;
+        PointAt(items->GetItem(2));
+        Button(SDL_BUTTON_LEFT, true);
+        Frames(1);
+        states.push_back(State());
+        Button(SDL_BUTTON_LEFT, false);
+        for (int i = 0; i < 20 && State() != kStateMission; ++i)
+        {
+            Frames(1);
+            states.push_back(State());
+        }
+        return states;
+    }
+    static GameWindowManager& Windows() { return Root::GetGameInterface()->GetWindows(); }
+    static GameWindow2* Screen() { return dynamic_cast<GameWindow2*>(Windows().GetWindow(GW_GAMEWINDOW2)); }
+    template <class Component> static Component* Part(const char* name)
+    {
+        return dynamic_cast<Component*>(Screen()->GetRoot()->FindChild(name, true));
+    }
+    static ShipCarcass* ShipOf(const char* pilot)
+    {
+        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
+        return found != nullptr ? found->GetShip() : nullptr;
+    }
+    static PilotEntry* EntryOf(const char* pilot)
+    {
+        PilotPanel* panel = Screen()->InterfaceQuery15()->GetPilotPanel();
+        for (const auto& flight : panel->GetFlightPanels())
+            for (const auto& entry : flight->GetEntries())
+                if (entry->GetShip() == ShipOf(pilot))
+                    return entry.get();
+        return nullptr;
+    }
+    // The entry's callback, as a click on it gives it.
+    void ClickEntry(const char* pilot, void (*GUIVisualCallbacks::*callback)(void*, GUIVisual*))
+    {
+        PilotEntry* entry = EntryOf(pilot);
+        ASSERT_NE(entry, nullptr) << pilot;
+        GUIVisual* component = entry->GetComponent();
+        (component->GetCallbacks().*callback)(nullptr, component);
+        Frames(2);
+    }
+    static std::string MusicList()
+    {
+        MusicManager* music = Root::GetSoundManager()->GetMusicManager();
+        return music->GetCurrentPlayListName().c_str();
+    }
+    static Strategy* LeaderStrategy(const char* pilot)
+    {
+        ShipCarcass* ship = ShipOf(pilot);
+        ShipCarcass* leader = ship != nullptr ? ship->GetFlight()->GetLeaderShip() : nullptr;
+        return leader != nullptr ? leader->GetPilot()->GetAI()->GetCurrentStrategy() : nullptr;
+    }
+    // The cursor at the middle of the component, for one frame.
+    void PointAt(GUIVisual* component)
+    {
+        const IntPoint corner = component->GetScreenPosition();
+        PointAt(Vector3(static_cast<float>(corner.x + component->GetWidth() / 2),
+                        static_cast<float>(corner.y + component->GetHeight() / 2), 0.0f));
+    }
+    void PointAt(const Vector3& pixels)
+    {
+        Root::GetMouseControl()->SetCursorPosition(pixels.x, pixels.y);
+        Frames(1);
+    }
+    // Where the point lies on the screen; false when the camera does not see it.
+    static bool OnScreen(const Vector3& point, Vector3& pixels)
+    {
+        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
+        Vector3 relative;
+        if (!camera.WorldToScreen(point, relative))
+            return false;
+        pixels = camera.ToScreenPixels(relative);
+        return pixels.x > 0.0f && pixels.x < 800.0f && pixels.y > 60.0f && pixels.y < 420.0f;
+    }
+    void Click(Uint8 button)
+    {
+        Button(button, true);
+        Frames(1);
+        Button(button, false);
+        Frames(2);
+    }
+    void ClickOn(GUIVisual* component, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        ASSERT_NE(component, nullptr);
+        PointAt(component);
+        Click(button);
+    }
+    void Tap(SDL_Scancode key)
+    {
+        Key(key, true);
+        Frames(1);
+        Key(key, false);
+        Frames(1);
+    }
+    // Runs frames until the log holds the line, at most the count; the frames it took, -1 when none.
+    int FramesUntilLogged(const std::string& line, int most)
+    {
+        for (int i = 0; i < most; ++i)
+        {
+            if (Entries().find(line) != std::string::npos)
+                return i;
+            Frames(1);
+        }
+        return Entries().find(line) != std::string::npos ? most : -1;
+    }
+    static size_t Count(const std::string& text, const std::string& line)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    }
+    // Runs the mission's end: the leaving state for a tick, then the main menu, the level's music
+    // stopped.
+    void ExpectBackInTheMenu(const char* endLine)
+    {
+        std::vector<GameStateKind> states;
+        for (int i = 0; i < 30 * 12 && State() != kStateMainMenu; ++i)
+        {
+            // A contact that pauses the game meanwhile is answered by the real-time button.
+            if (State() == kStateMission && TheGame().GetTimeSpeed() == 0)
+                ClickOn(Part<GUIButton>("btReal"));
+            Frames(1);
+            if (states.empty() || states.back() != State())
+                states.push_back(State());
+        }
+        EXPECT_EQ(states, (std::vector<GameStateKind>{kStateMission, kStateLeaveLevel, kStateMainMenu}));
+        EXPECT_NE(Windows().GetWindow(GW_GAMEMAINMENU2), nullptr);
+        EXPECT_EQ(MusicList(), "Menu_PlayList");
+        const std::string log = Entries();
+        EXPECT_NE(log.find(endLine), std::string::npos);
+        EXPECT_EQ(Count(log, "level_0_01: mission won") + Count(log, "level_0_01: mission lost"), 1u) << "one end only";
+        for (const char* bad : {"(ERROR)", "[ScriptError]"})
+            EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    }
+};
+
+TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    // 1. The tutorial item, taken when the button goes up: four ticks of loading, then the mission
+    // under ambient music.
+    const std::vector<GameStateKind> states = EnterTutorial();
+    // The first tick of loading is the click's own; the fourth enters the mission.
+    EXPECT_EQ(states, (std::vector<GameStateKind>{kStateMainMenu, kStateLoadLevel, kStateLoadLevel, kStateLoadLevel,
+                                                  kStateMission}));
+    ASSERT_EQ(State(), kStateMission);
+    ExpectInOrder(Entries(), {"[ScriptSystem] level_0_01: level script loaded", "[ScriptSystem] level_0_01: OnStartGame"});
+    const float started = Root::GetTimeManager()->GetGameTime();
+    ASSERT_GE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended", 200), 0);
+    // Three seconds of game time, and the ticks before the movie's first.
+    EXPECT_GE(Root::GetTimeManager()->GetGameTime() - started, 3.0f);
+    EXPECT_LT(Root::GetTimeManager()->GetGameTime() - started, 3.5f);
+    EXPECT_EQ(MusicList(), "Ambient");
+    if (Windows().GetTopKind() == GW_HINTBOX)
+        Windows().PopTop(false);
+    Frames(12);
+    // The battle screen over the ships once the intro has shown them (the first tick still shows
+    // the level's splash picture).
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_start"));
+
+    // 2. Wing1's entry selects his flight; Shift adds Wing2's; a right click towards the beacon
+    // moves both.
+    // The entries' clicks are given to them as the GUI does: a click on an entry's place reaches
+    // the battle screen's root instead.
+    ClickEntry("Wing1", &GUIVisualCallbacks::click);
+    ShipFlight* wing1 = ShipOf("Wing1")->GetFlight();
+    GameInterface& face = *Root::GetGameInterface();
+    EXPECT_TRUE(face.GetSelection().IsSingle(wing1));
+    ASSERT_NE(ShipOf("Wing1")->GetSelectionMarker(), nullptr);
+    EXPECT_TRUE(ShipOf("Wing1")->GetSelectionMarker()->IsActive());
+    const Color tint = EntryOf("Wing1")->GetComponent()->GetTexture()->GetColor();
+    const Color unselected = g_StandartColors->GetColor("ColorGroupNoSelect");
+    EXPECT_FALSE(tint.r == unselected.r && tint.g == unselected.g && tint.b == unselected.b)
+        << "the entry takes its flight's colour";
+    Frames(20);
+    Key(SDL_SCANCODE_LSHIFT, true);
+    Frames(1);
+    ClickEntry("Wing2", &GUIVisualCallbacks::click);
+    Key(SDL_SCANCODE_LSHIFT, false);
+    Frames(1);
+    EXPECT_EQ(face.GetSelection().GetCount(), 2);
+    // A drag with the right button turns the camera to the left until the beacon is in view.
+    Vector3 beacon;
+    PointAt(Vector3(400.0f, 300.0f, 0.0f));
+    Button(SDL_BUTTON_RIGHT, true);
+    for (int i = 0; i < 40 && !OnScreen(kBeaconPoint, beacon); ++i)
+    {
+        Motion(-6, 0);
+        Frames(1);
+    }
+    Button(SDL_BUTTON_RIGHT, false);
+    Frames(2);
+    const bool shown = OnScreen(kBeaconPoint, beacon);
+    ASSERT_TRUE(shown) << "the beacon in view";
+    PointAt(beacon);
+    Click(SDL_BUTTON_RIGHT);
+    for (const char* pilot : {"Wing1", "Wing2"})
+        EXPECT_NE(dynamic_cast<Move*>(LeaderStrategy(pilot)), nullptr) << pilot;
+}
+
+TEST_F(MissionRunTest, TheHerosShipIsLostAndTheMenuReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    EnterTutorial();
+    ASSERT_EQ(State(), kStateMission);
+    ASSERT_GE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended", 200), 0);
+    if (Windows().GetTopKind() == GW_HINTBOX)
+        Windows().PopTop(false);
+    Root::GetConsole()->Execute(String("g_cheats 1"), 0, 0);
+    // A double click on the hero's entry turns the camera to his ship; "Y" destroys it.
+    ClickEntry("Hero", &GUIVisualCallbacks::doubleClick);
+    ShipCarcass* hero = ShipOf("Hero");
+    ASSERT_EQ(Root::GetGameInterface()->GetCameraModes().GetFirstTarget(), hero);
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_Y));
+    ASSERT_GE(FramesUntilLogged("[ScriptSystem] level_0_01: mission lost", 30 * 4), 0);
+    const Quest* raiders = TheGame().GetQuestList()->FindQuest("q_raiders");
+    EXPECT_TRUE(raiders == nullptr || raiders->state == Quest::kFailed);
+    ExpectBackInTheMenu("[ScriptSystem] level_0_01: mission lost");
+}
+} // namespace
