@@ -52,6 +52,12 @@ bool GameWindow::Show()
     return true;
 }
 
+void GameWindow::RetakeGivenBackPause()
+{
+    if (Game* game = Root::GetGame(); game != nullptr && m_pausesHeld > 0)
+        game->PushPause(1);
+}
+
 void GameWindow::Hide(bool done)
 {
     if (Game* game = Root::GetGame(); game != nullptr && m_pausesHeld > 0)

@@ -125,8 +125,10 @@ public:
     void SetManager(GameWindowManager* manager) { m_manager = manager; }
 
 protected:
-    // Whether its Show took a pause level that no Hide has given back yet.
-    bool HoldsPause() const { return m_pausesHeld > 0; }
+    // For a window that lets the game run while shown, from its Hide before the base Hide: its Show
+    // gave back the pause level the base Show took, so that level is taken again for the base Hide
+    // to give back; nothing when no pause is held.
+    void RetakeGivenBackPause();
     // For a window with a hint, from its Tick: the hint is offered on the first tick, once per
     // window object.
     void CountDownHint(const char* key);

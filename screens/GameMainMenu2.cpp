@@ -131,9 +131,7 @@ bool GameMainMenu2::Show()
 
 void GameMainMenu2::Hide(bool done)
 {
-    // Balances the pause the base Hide gives back, which Show has given back already.
-    if (Game* game = Root::GetGame(); game != nullptr && HoldsPause())
-        game->PushPause(1);
+    RetakeGivenBackPause();
     MenuWindow::Hide(done);
 }
 

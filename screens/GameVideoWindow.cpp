@@ -118,9 +118,7 @@ bool GameVideoWindow::Show()
 
 void GameVideoWindow::Hide(bool done)
 {
-    // Balances the pause the base Hide gives back, which Show has given back already.
-    if (Game* game = Root::GetGame(); game != nullptr && HoldsPause())
-        game->PushPause(1);
+    RetakeGivenBackPause();
     m_voice.Close();
     GameWindow::Hide(done);
 }

@@ -242,9 +242,7 @@ bool GameWindow2::Show()
 
 void GameWindow2::Hide(bool done)
 {
-    // The base Hide gives back the pause that Show has given back already.
-    if (Game* game = Root::GetGame(); game != nullptr && HoldsPause())
-        game->PushPause(1);
+    RetakeGivenBackPause();
     GameWindow::Hide(done);
 }
 
