@@ -11,7 +11,6 @@
 #include "engine/MeshObject.h"
 #include "engine/MouseControl.h"
 #include "forces/GamePlayer.h"
-#include "forces/TeamManager.h"
 #include "game/CameraManager.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
@@ -22,6 +21,7 @@
 #include "game/World.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "interface/HullKinds.h"
 #include "interface/ModeInput.h"
 #include "interface/ObjSelector.h"
 #include "interface/battle/FlightBar.h"
@@ -89,12 +89,6 @@ GameWindow2* TopBattleScreen(GameInterface& face)
 {
     GameWindow* top = face.GetWindows().GetTop();
     return top != nullptr && top->GetKind() == GW_GAMEWINDOW2 ? dynamic_cast<GameWindow2*>(top) : nullptr;
-}
-
-GamePlayer* BattlePlayer()
-{
-    TeamManager* teams = Root::Find<TeamManager>();
-    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
 }
 
 // The three corners of a marker's foot around its centre, computed once.
@@ -425,7 +419,7 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
         modes.PopToOrPush(kModeAttack);
     if (ModeInput::IsKeyDown(Platform::DIK_D))
     {
-        GamePlayer* player = BattlePlayer();
+        GamePlayer* player = FindGamePlayer();
         selection.ComeToHangar(player != nullptr ? player->GetMothership() : nullptr);
     }
     if (ModeInput::IsKeyDown(Platform::DIK_R))
@@ -434,7 +428,7 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
         modes.PopToOrPush(kModeEscort);
     if (ModeInput::IsKeyDown(Platform::DIK_Z) && !ctrl)
     {
-        if (GamePlayer* player = BattlePlayer())
+        if (GamePlayer* player = FindGamePlayer())
             player->RecallAllShips();
     }
     if (ModeInput::WasKeyReleased(Platform::DIK_B) && game->m_tutorial == 0)
@@ -475,7 +469,7 @@ void BattleMode::HandleKeys(Input& input, GameInterface& face)
     {
         if (ModeInput::WasKeyReleased(Platform::DIK_Z))
         {
-            if (GamePlayer* player = BattlePlayer())
+            if (GamePlayer* player = FindGamePlayer())
                 player->LaunchAllShips();
         }
     }

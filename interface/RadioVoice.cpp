@@ -3,9 +3,9 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundStream.h"
 #include "forces/GamePlayer.h"
-#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "script/ScriptParam.h"
+#include "interface/HullKinds.h"
 
 #include <cstring>
 
@@ -54,7 +54,6 @@ void RadioVoice::RunEndFunction()
 
 void AddPlayerHistoryLine(const String& line)
 {
-    TeamManager* teams = Root::Find<TeamManager>();
-    if (GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr)
+    if (GamePlayer* player = FindGamePlayer())
         player->GetTextHistory().AddLine(line);
 }

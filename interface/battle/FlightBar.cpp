@@ -5,7 +5,6 @@
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
-#include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
 #include "game/Root.h"
 #include "gui/GUIPanel.h"
@@ -13,6 +12,7 @@
 #include "gui/GUITextureFX.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "interface/HullKinds.h"
 #include "interface/ModeInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
@@ -387,8 +387,7 @@ int32_t FlightBar::Init()
 {
     m_entries.clear();
     m_listener = std::make_unique<GroupListener>(*this);
-    TeamManager* teams = Root::GetTeamManager();
-    if (GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr)
+    if (GamePlayer* player = FindGamePlayer())
         m_listener->AttachToForce(player->GetGroup());
     m_pool.clear();
     m_creationFailed = false;

@@ -3,13 +3,13 @@
 #include "audio/SoundManager.h"
 #include "engine/Engine3D.h"
 #include "forces/GamePlayer.h"
-#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "gui/GUIAdvText.h"
 #include "gui/GUIText.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameWindow.h"
+#include "interface/HullKinds.h"
 #include "interface/battle/ButtonChecker.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
@@ -30,8 +30,7 @@ constexpr const char* kTextColour = "</color:0.55 0.67 0.67/>";
 
 TextHistory* PlayerHistory()
 {
-    TeamManager* teams = Root::Find<TeamManager>();
-    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    GamePlayer* player = FindGamePlayer();
     return player != nullptr ? &player->GetTextHistory() : nullptr;
 }
 

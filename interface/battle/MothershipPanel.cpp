@@ -1,7 +1,6 @@
 #include "interface/battle/MothershipPanel.h"
 
 #include "forces/GamePlayer.h"
-#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIProgressBar.h"
@@ -10,6 +9,7 @@
 #include "interface/GameInterface.h"
 #include "interface/GameWindowManager.h"
 #include "pilots/PilotManager.h"
+#include "interface/HullKinds.h"
 
 namespace MothershipParts
 {
@@ -22,13 +22,13 @@ void OpenBaseScreen(void*, GUIVisual*)
 
 void DockAll(void*, GUIVisual*)
 {
-    if (GamePlayer* player = PlayerTeam())
+    if (GamePlayer* player = FindGamePlayer())
         player->RecallAllShips();
 }
 
 void LaunchAll(void*, GUIVisual*)
 {
-    if (GamePlayer* player = PlayerTeam())
+    if (GamePlayer* player = FindGamePlayer())
         player->LaunchAllShips();
 }
 
@@ -64,7 +64,7 @@ MothershipPanel::MothershipPanel(FlightPanel* flightPanel, GamePilot* pilot, Pan
 void MothershipPanel::Tick(float step)
 {
     PilotEntry::Tick(step);
-    const GamePlayer* player = PlayerTeam();
+    const GamePlayer* player = FindGamePlayer();
     if (player == nullptr || player->GetCredits() == m_shownCredits)
         return;
     m_shownCredits = player->GetCredits();

@@ -6,7 +6,6 @@
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
-#include "forces/TeamManager.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "game/UserProfileManager.h"
@@ -16,6 +15,7 @@
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
+#include "interface/HullKinds.h"
 #include "interface/ModeInput.h"
 #include "interface/GameInterface.h"
 #include "interface/GameWindow.h"
@@ -230,7 +230,7 @@ void PilotDropped(void*, GUIVisual* component, GUIVisual* target)
     const String targetName = target != nullptr ? target->GetName() : String();
     if (targetName == kRootName)
     {
-        GamePlayer* player = PlayerTeam();
+        GamePlayer* player = FindGamePlayer();
         ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
         if (flight == nullptr || group == nullptr || flight->GetShipCount() <= 1)
             return;
@@ -239,7 +239,7 @@ void PilotDropped(void*, GUIVisual* component, GUIVisual* target)
     }
     else if (targetName == kMothershipSection)
     {
-        GamePlayer* player = PlayerTeam();
+        GamePlayer* player = FindGamePlayer();
         if (flight != nullptr && player != nullptr)
             flight->ComeToHangar(player->GetMothership());
     }
@@ -258,12 +258,6 @@ void PilotDropped(void*, GUIVisual* component, GUIVisual* target)
 } // namespace PilotStrip
 
 using namespace PilotStrip;
-
-GamePlayer* PlayerTeam()
-{
-    TeamManager* teams = Root::Find<TeamManager>();
-    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
-}
 
 Color StandardGUIColor(const char* name)
 {
@@ -502,7 +496,7 @@ template <class Fn> void PilotPanel::ForEachEntry(Fn fn)
 int32_t PilotPanel::Init()
 {
     m_listener = std::make_unique<GroupListener>(*this);
-    GamePlayer* player = PlayerTeam();
+    GamePlayer* player = FindGamePlayer();
     m_listener->AttachToForce(player != nullptr ? player->GetGroup() : nullptr);
     GUIWindow* root = GetRoot();
     GUIComponent* menu = root != nullptr ? root->FindChild("pmPilotMenu", true) : nullptr;
@@ -565,7 +559,7 @@ int32_t PilotPanel::Rebuild()
     // The menu's target goes with the entries.
     ClosePilotMenu();
     m_flightPanels.clear();
-    GamePlayer* player = PlayerTeam();
+    GamePlayer* player = FindGamePlayer();
     ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
     if (group == nullptr)
         return 0;
@@ -635,7 +629,7 @@ FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
 {
     // The mothership's flight is shown leftmost; its panel stays first in the pool.
     ShipCarcass* leader = flight->GetLeaderShip();
-    GamePlayer* player = PlayerTeam();
+    GamePlayer* player = FindGamePlayer();
     const bool mothership = leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
                             player->GetMothership() == leader;
     PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership);

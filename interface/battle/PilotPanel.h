@@ -32,8 +32,6 @@ class ShipFlight;
 
 class GamePlayer;
 
-// The player's team; null without the team manager or the team.
-GamePlayer* PlayerTeam();
 // The standard GUI colour of the name; white without the colour table.
 Color StandardGUIColor(const char* name);
 // The descendant (or the component itself) of that name when it is of the class, else null.
