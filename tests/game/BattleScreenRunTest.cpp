@@ -114,6 +114,23 @@ protected:
         const int bottom = std::min(at.y + component.GetHeight(), frame.y + parent->GetHeight());
         return {(left + right) / 2, (top + bottom) / 2};
     }
+    // Two left clicks on the middle of the component, a tick apart.
+    void DoubleClickOn(GUIVisual* component)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(component));
+        Button(SDL_BUTTON_LEFT, true);
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        Button(SDL_BUTTON_LEFT, false);
+        ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    // The ticks past the double-click time, after which a waiting single click has fired.
+    void WaitOutDoubleClick()
+    {
+        const float wait = Root::Find<Input>()->GetDoubleClickTime();
+        for (double waited = 0.0; waited <= wait; waited += m_step)
+            ASSERT_NO_FATAL_FAILURE(Frames(1));
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
     // A pilot's entry dragged by its portrait and let go over the point.
     void Drag(const PilotEntry& entry, const IntPoint& to)
     {
@@ -323,13 +340,15 @@ TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGives
             EXPECT_NE(dynamic_cast<PilotButton*>(entry.get()), nullptr) << "no mothership's panel";
     }
 
-    // A click on the corvette pilot's entry selects his flight, which tints his entry; the click
-    // counts once the time of a double click has passed.
+    // A click on the corvette pilot's entry selects his flight, which tints his entry. The entry
+    // also takes double clicks, so its click counts only once the double-click time has passed
+    // after the release: a check at once sees nothing yet.
     GameInterface& face = *Root::GetGameInterface();
     face.ClearSelection();
     PilotButton* corvette = EntryOf("Wing2");
     ASSERT_NE(corvette, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickOn(corvette->GetComponent()));
+    EXPECT_EQ(face.GetSelection().GetCount(), 0) << "not before the double-click time";
     for (int i = 0; i < 30 && face.GetSelection().GetCount() == 0; ++i)
         ASSERT_NO_FATAL_FAILURE(Frames(1));
     EXPECT_TRUE(face.GetSelection().IsSingle(FlightOf("Wing2")));
@@ -390,6 +409,21 @@ TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGives
     ShipFlight* heroes = FlightOf("Hero");
     ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Hero"), {400, 300}));
     EXPECT_EQ(FlightOf("Hero"), heroes);
+
+    // A click on the hero's entry, then one with Shift held on Wing1's: both flights are selected.
+    ASSERT_NO_FATAL_FAILURE(ClickOn(EntryOf("Hero")->GetComponent()));
+    ASSERT_NO_FATAL_FAILURE(WaitOutDoubleClick());
+    Key(SDL_SCANCODE_LSHIFT, true);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(EntryOf("Wing1")->GetComponent()));
+    ASSERT_NO_FATAL_FAILURE(WaitOutDoubleClick());
+    Key(SDL_SCANCODE_LSHIFT, false);
+    EXPECT_EQ(face.GetSelection().GetCount(), 2);
+    // A double click on the hero's entry selects his ship alone and turns the camera to it.
+    ShipCarcass* hero = EntryOf("Hero")->GetShip();
+    ASSERT_NO_FATAL_FAILURE(DoubleClickOn(EntryOf("Hero")->GetComponent()));
+    EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), hero);
+    ASSERT_NO_FATAL_FAILURE(WaitOutDoubleClick());
+    EXPECT_TRUE(face.GetSelection().IsSingle(FlightOf("Hero")));
 
     const std::string log = Entries();
     EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
