@@ -2,8 +2,10 @@
 // what the context functions and methods answer inside and after an action,
 // and triggers deleted or made while a dispatch runs.
 #include "ScriptTriggerFixture.h"
+#include "game/Game.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -246,5 +248,50 @@ TEST_F(ScriptTriggerDispatchTest, AResetWhileADispatchRunsEmptiesTheListWhenItEn
     EXPECT_TRUE(m_dispatcher->GetTriggers().empty());
     // The reset cleared the script's functions too; b was not tested, or it would miss them.
     EXPECT_EQ(NewLog().find("hasn't into script scope"), std::string::npos) << NewLog();
+}
+
+// A mission arms its closing timer from the action of another trigger: the new world trigger
+// joins the layer while the poll walks it, or while an event outside the poll is dispatched.
+TEST_F(ScriptTriggerDispatchTest, ATimerMadeInsideAnActionFiresAtItsTime)
+{
+    Game* game = Root::GetGame();
+    ASSERT_EQ(game->InitGame(), 1);
+    Run(R"lua(function MakeTimer()
+  Note("make")
+  later = CreateTrigger():AttachEvent(_EVENT_TIMER)
+  later:SetTime(7)
+  later:AttachCondition(Yes)
+  later:AttachAction(Act)
+  later:Activate()
+end)lua");
+    struct Case
+    {
+        const char* what;
+        bool raisedByPoll;
+    } cases[] = {{"made during a poll", true}, {"made by an event outside the poll", false}};
+    for (const Case& c : cases)
+    {
+        Armed("first", "Yes", "MakeTimer");
+        if (c.raisedByPoll)
+        {
+            Run("first:SetTime(1)");
+        }
+        else
+        {
+            Raise("first");
+            Run("first:Delete()");
+        }
+        // The polls (of 3 s) after which a trigger acted; 7 s need the third after the timer's birth.
+        std::vector<std::string> polls;
+        for (int poll = 0; poll < 6; ++poll)
+        {
+            if (c.raisedByPoll || poll > 0)
+                game->PollTriggers(3.0f);
+            polls.push_back(Ran());
+        }
+        const std::vector<std::string> expected = {"yes make ", "", "", "yes act ", "", ""};
+        EXPECT_EQ(polls, expected) << c.what;
+        Run(c.raisedByPoll ? "first:Delete() later:Delete()" : "later:Delete()");
+    }
 }
 } // namespace
