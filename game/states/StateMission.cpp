@@ -21,6 +21,7 @@
 namespace
 {
 constexpr float kMissionMusicPeriod = 2.0f;
+constexpr float kStartCameraBlend = 0.8f;
 
 void SetWorldChannels(bool enabled)
 {
@@ -104,14 +105,17 @@ void StateMission::Enter()
     SetWorldChannels(true);
     if (InterfaceModeStack* modes = LevelStateSteps::Modes())
         modes->Push(kModeBattle);
-    // The hangar's ships belong to the carriers and the battle camera to the battle interface,
-    // which set them up when they join.
+    // The hangar's ships belong to the carriers, which set them up when they join.
     if (GamePlayer* player = LevelStateSteps::PlayerTeam())
     {
         SetPlayerRockets(*game, *player);
         if (!game->m_restoredFromSave)
             SplitPlayerFlights(*player);
     }
+    // A camera the level's set-up or a saved game left in a mode keeps it.
+    if (GameInterface* face = Root::GetGameInterface();
+        face != nullptr && face->GetCameraModes().GetMode() == kCameraNone)
+        face->GetCameraModes().SetFreeMode(kStartCameraBlend);
     game->m_levelNamedDirectly = 0;
     LevelStateSteps::ShowCursor();
     if (GameWindowManager* windows = LevelStateSteps::Windows())

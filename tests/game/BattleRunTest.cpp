@@ -22,6 +22,7 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
+#include "game/CameraManager.h"
 #include "game/MainINI.h"
 #include "game/UserProfile.h"
 #include "game/UserProfileManager.h"
@@ -55,7 +56,9 @@ class BattleRunTest : public MenuRunFixture
 {
 protected:
     // The demo level loaded from the command line, its intro played to its end, with the tester's
-    // profile free of the automatic pauses (the intro's movie holds them off while it plays).
+    // profile free of the automatic pauses (the intro's movie holds them off while it plays). The
+    // mission's free camera, which the intro gives back where the level's set-up left the camera,
+    // is put where the intro ended, with the mouse in the middle of the screen, off its edges.
     void StartLevel()
     {
         // The command line names a level only in the debug mode.
@@ -65,6 +68,12 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Frames(1));
         ASSERT_NE(Entries().find("level_0_01: intro ended"), std::string::npos);
         ASSERT_EQ(State(), kStateMission);
+        EXPECT_EQ(Root::GetGameInterface()->GetCameraModes().GetMode(), kCameraFree);
+        Root::GetMouseControl()->SetCursorPosition(160.0f, 120.0f);
+        Root::GetCameraManager()->AttachController(
+            CameraManager::CreateMapController(Vector3(0.0f, 20.0f, 0.0f),
+                                               Quaternion(0.0436194f, 0.0f, 0.0f, 0.9990482f)),
+            0.0f);
         UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
         ASSERT_NE(tester, nullptr);
         tester->SetPauseSettingsEnabled(false);

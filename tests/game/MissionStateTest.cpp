@@ -1,11 +1,14 @@
 // The mission state meets the player's team: a new mission gives each of the player's ships a
-// flight of its own, a mission loaded from a save keeps the flights.
+// flight of its own, a mission loaded from a save keeps the flights; the battle camera starts free
+// unless the level gave it a mode.
 #include "game/Game.h"
 #include "game/states/StateMission.h"
+#include "interface/GameInterface.h"
 #include "tests/forces/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,29 @@ TEST_F(MissionStateTest, ANewMissionGivesEachOfThePlayersShipsAFlightOfItsOwn)
         else
             EXPECT_EQ(Flights(*m_group),
                       (std::vector<std::string>{"Alpha:lead,", "Flight1:third,", "Flight2:wing,"}));
+    }
+}
+
+TEST_F(MissionStateTest, TheBattleCameraStartsFreeUnlessTheLevelGaveItAMode)
+{
+    GameInterface* face = g_Root->Set(std::make_unique<GameInterface>());
+    CameraModeController& cameras = face->GetCameraModes();
+    ShipCarcass* lead = Ship("lead");
+    FlightOf(*m_group, "Alpha", {lead});
+    const struct
+    {
+        int32_t before, after;
+    } cases[] = {{kCameraNone, kCameraFree}, {kCameraFollow, kCameraFollow}};
+    for (const auto& c : cases)
+    {
+        cameras.SetCameraMode(kCameraNone, 0.0f, false, Quaternion::kIdentity);
+        if (c.before == kCameraFollow)
+            cameras.SetTarget(lead, 0.0f, false, Quaternion::kIdentity);
+        ASSERT_EQ(cameras.GetMode(), c.before);
+        StateMission mission;
+        mission.Enter();
+        EXPECT_EQ(cameras.GetMode(), c.after) << c.before;
+        face->GetModes().Clear();
     }
 }
 } // namespace
