@@ -57,8 +57,9 @@ class BattleRunTest : public MenuRunFixture
 protected:
     // The demo level loaded from the command line, its intro played to its end, with the tester's
     // profile free of the automatic pauses (the intro's movie holds them off while it plays). The
-    // mission's free camera, which the intro gives back where the level's set-up left the camera,
-    // is put where the intro ended, with the mouse in the middle of the screen, off its edges.
+    // level's camera, which follows the player's ships, is set free where the intro ended, so the
+    // run's ships stay where it points at them, with the mouse in the middle of the screen, off
+    // its edges.
     void StartLevel()
     {
         // The command line names a level only in the debug mode.
@@ -68,7 +69,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Frames(1));
         ASSERT_NE(Entries().find("level_0_01: intro ended"), std::string::npos);
         ASSERT_EQ(State(), kStateMission);
-        EXPECT_EQ(Root::GetGameInterface()->GetCameraModes().GetMode(), kCameraFree);
+        CameraModeController& cameras = Root::GetGameInterface()->GetCameraModes();
+        EXPECT_EQ(cameras.GetMode(), kCameraFollow);
+        cameras.SetFreeMode(0.0f);
         Root::GetMouseControl()->SetCursorPosition(160.0f, 120.0f);
         Root::GetCameraManager()->AttachController(
             CameraManager::CreateMapController(Vector3(0.0f, 20.0f, 0.0f),

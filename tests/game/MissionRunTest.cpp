@@ -232,6 +232,13 @@ TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
     if (Windows().GetTopKind() == GW_HINTBOX)
         Windows().PopTop(false);
     Frames(12);
+    // The intro gives the camera back to the level's view of the player's ships.
+    EXPECT_EQ(Root::GetGameInterface()->GetCameraModes().GetMode(), kCameraFollow);
+    for (const char* pilot : {"Hero", "Wing1", "Wing2"})
+    {
+        Vector3 pixels;
+        EXPECT_TRUE(OnScreen(ShipOf(pilot)->GetPosition(), pixels)) << pilot;
+    }
     // The battle screen over the ships once the intro has shown them (the first tick still shows
     // the level's splash picture).
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_start"));
