@@ -8,8 +8,15 @@
 
 #include <algorithm>
 
+namespace
+{
+// The last content stamp handed out to any layer.
+uint64_t g_lastContentStamp = 0;
+} // namespace
+
 Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
-    : m_id(id), m_owner(owner), m_beginRender(beginRender), m_endRender(endRender)
+    : m_contentStamp(++g_lastContentStamp), m_id(id), m_owner(owner), m_beginRender(beginRender),
+      m_endRender(endRender)
 {
     if (m_owner != nullptr)
         m_owner->InsertLayer(*this);
@@ -134,6 +141,7 @@ void Layer::Link(LayerItem& item)
     LayerLink* link = new LayerLink{&item, nullptr, m_head};
     item.m_memberships = new LayerMembership{this, link, item.m_memberships};
     ++m_count;
+    m_contentStamp = ++g_lastContentStamp;
     if (m_head != nullptr)
         m_head->previous = link;
     m_head = link;
@@ -159,6 +167,7 @@ void Layer::Unlink(LayerItem& item)
         link->next->previous = link->previous;
     delete link;
     --m_count;
+    m_contentStamp = ++g_lastContentStamp;
 
     *slot = membership->next;
     delete membership;

@@ -50,6 +50,9 @@ public:
     const LayerLink* GetFirstLink() const { return m_head; }
     // True when the item is in this layer.
     bool Contains(const LayerItem& item) const { return item.IsInLayer(*this); }
+    // Changes whenever an item joins or leaves the layer, and differs between any two layers, so a
+    // list built from a layer's items stays right while the layer's stamp is the one it was built at.
+    uint64_t GetContentStamp() const { return m_contentStamp; }
 
     bool GetRenderEnabled() const { return m_renderEnabled; }
     void SetRenderEnabled(bool enabled) { m_renderEnabled = enabled; }
@@ -84,6 +87,7 @@ private:
     template <class Visit> void ForEachItem(Visit visit);
 
     int32_t m_count = 0;
+    uint64_t m_contentStamp;
     LayerLink* m_head = nullptr;
     LayerLink* m_sweepCursor = nullptr;
     // The layer's place in its owner's list.

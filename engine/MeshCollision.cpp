@@ -112,13 +112,11 @@ bool SphereSetsIntersect(const SphereSet& a, const SphereSet& b, int32_t& indexA
 
 float BoundingSphere::RayDistance(const Vector3& origin, const Vector3& direction) const
 {
-    const float m = (centre - origin).Dot(direction);
-    if (m < 0.0f)
+    if (!RayMayHit(origin, direction))
         return -1.0f;
+    const float m = (centre - origin).Dot(direction);
     const Vector3 closest = origin + direction * m;
     const float missSq = (centre - closest).LengthSq();
-    if (missSq > radius * radius)
-        return -1.0f;
     return (closest - origin).Length() - std::sqrt(radius * radius - missSq);
 }
 

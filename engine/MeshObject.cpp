@@ -70,6 +70,9 @@ bool Nearer(float candidate, float best)
 {
     return candidate != -1.0f && (best == -1.0f || candidate < best);
 }
+
+// Counts the moments any mesh's world spheres became due for a rebuild.
+uint64_t g_worldSpheresStamp = 0;
 } // namespace
 
 DrawItem::DrawItem(MeshObject& owner) : m_owner(&owner) {}
@@ -357,6 +360,7 @@ bool MeshObject::OnGBND(File& body)
     GetBounds() = spheres;
     m_boundsFromFile = 1;
     m_worldSpheresValid = 0;
+    ++g_worldSpheresStamp;
     return read;
 }
 
@@ -742,6 +746,12 @@ void MeshObject::RenderRefPoints(const Matrix4& matrix) const
 void MeshObject::OnTransformChanged(int32_t)
 {
     m_worldSpheresValid = 0;
+    ++g_worldSpheresStamp;
+}
+
+uint64_t MeshObject::GetWorldSpheresStamp()
+{
+    return g_worldSpheresStamp;
 }
 
 const SphereSet& MeshObject::GetWorldSpheres()

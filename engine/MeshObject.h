@@ -173,6 +173,9 @@ public:
     bool IsInFrustum(const Frustum& frustum, bool all);
     // The outer sphere and sub-spheres in world space, rebuilt after a move.
     const SphereSet& GetWorldSpheres();
+    // Changes whenever the world spheres of any mesh object are due for a rebuild, so world spheres
+    // copied out of meshes stay right while the stamp is the one they were copied at.
+    static uint64_t GetWorldSpheresStamp();
 
     // The mesh's name ("empty_mesh" when it could not be read) and the full name of the point it
     // hangs at (empty for none).

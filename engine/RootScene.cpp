@@ -421,18 +421,23 @@ void RootScene::DrawList(std::vector<DrawItem*>& list)
     list.clear();
 }
 
-std::vector<MeshObject*> RootScene::VisibleMeshes() const
+const std::vector<RootScene::Occluder>& RootScene::Occluders()
 {
-    std::vector<MeshObject*> meshes;
     LayerManager* manager = Root::GetLayerManager();
     Layer* layer = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
+    // Stamps start at 1, so a scene without the layer keeps its empty list.
+    const uint64_t layerStamp = layer ? layer->GetContentStamp() : 0;
+    if (layerStamp == m_occludersLayerStamp && MeshObject::GetWorldSpheresStamp() == m_occludersSpheresStamp)
+        return m_occluders;
+    m_occluders.clear();
     for (const LayerLink* link = layer ? layer->GetFirstLink() : nullptr; link; link = link->next)
     {
-        auto* mesh = dynamic_cast<MeshObject*>(link->item);
-        if (mesh && mesh->GetVisible())
-            meshes.push_back(mesh);
+        if (auto* mesh = dynamic_cast<MeshObject*>(link->item))
+            m_occluders.push_back({mesh->GetWorldSpheres().outer, mesh});
     }
-    return meshes;
+    m_occludersLayerStamp = layerStamp;
+    m_occludersSpheresStamp = MeshObject::GetWorldSpheresStamp();
+    return m_occluders;
 }
 
 bool RootScene::IsPointVisible(const Vector3& point, float radius)
@@ -444,11 +449,15 @@ bool RootScene::IsPointVisible(const Vector3& point, float radius)
         return false;
     const Vector3 direction = toCamera.GetNormalized();
     const Vector3 start = point + direction * radius;
-    for (MeshObject* mesh : VisibleMeshes())
+    for (const Occluder& occluder : Occluders())
     {
-        const float outer = mesh->GetBounds().outer.radius;
-        if (m_camera->GetFrustum().ContainsSphere(mesh->GetWorldPosition(), outer, false) &&
-            mesh->IntersectRay(start, direction, false, nullptr, 1.0f) != -1.0f)
+        // The mesh's own ray test answers -1 when its outer sphere is missed.
+        if (!occluder.outer.RayMayHit(start, direction))
+            continue;
+        MeshObject& mesh = *occluder.mesh;
+        const float outer = mesh.GetBounds().outer.radius;
+        if (mesh.GetVisible() && m_camera->GetFrustum().ContainsSphere(mesh.GetWorldPosition(), outer, false) &&
+            mesh.IntersectRay(start, direction, false, nullptr, 1.0f) != -1.0f)
             return false;
     }
     return true;
@@ -459,15 +468,16 @@ bool RootScene::IsPointUnoccluded(const Vector3& point)
     if (m_camera == nullptr || m_camera->GetFrustum().IsPointOutside(point))
         return false;
     const Vector3 direction = (m_camera->GetWorldPosition() - point).GetNormalized();
-    for (MeshObject* mesh : VisibleMeshes())
+    for (const Occluder& occluder : Occluders())
     {
-        if (!mesh->IsVisibleFlag())
+        MeshObject& mesh = *occluder.mesh;
+        if (!mesh.GetVisible() || !mesh.IsVisibleFlag())
             continue;
         BoundingSphere sphere;
-        mesh->GetOwnWorldSphere(sphere);
+        mesh.GetOwnWorldSphere(sphere);
         if (m_camera->GetFrustum().ContainsSphereRecord(sphere, false) &&
             sphere.RayDistance(point, direction) != -1.0f &&
-            mesh->IntersectRayExact(point, direction, false) != -1.0f)
+            mesh.IntersectRayExact(point, direction, false) != -1.0f)
             return false;
     }
     return true;

@@ -88,8 +88,17 @@ public:
     FlareLayer* GetFlareLayer() const { return m_flareLayer.get(); }
 
 private:
-    // The visible mesh objects of the scene, in layer order.
-    std::vector<MeshObject*> VisibleMeshes() const;
+    // A mesh object of the scene with its outer world sphere, the first thing its ray test tries.
+    struct Occluder
+    {
+        BoundingSphere outer;
+        MeshObject* mesh;
+    };
+
+    // Every mesh object of the scene in layer order, visible or not, copied again only when a mesh
+    // joined or left the layer or any mesh's world spheres changed since: the glows and markers ask
+    // many times a tick, and most rays miss most meshes' outer spheres.
+    const std::vector<Occluder>& Occluders();
     static void InsertSorted(std::vector<DrawItem*>& list, DrawItem& item);
     static void DrawList(std::vector<DrawItem*>& list);
 
@@ -108,6 +117,10 @@ private:
     SceneObject* m_world = nullptr;
     std::vector<DrawItem*> m_nearTransparent;
     std::vector<DrawItem*> m_farTransparent;
+    std::vector<Occluder> m_occluders;
+    // The mesh layer's content stamp and the world spheres' stamp m_occluders were copied at.
+    uint64_t m_occludersLayerStamp = 0;
+    uint64_t m_occludersSpheresStamp = 0;
     float m_fogStart = -1.0f;
     float m_fogEnd = 1.0f;
     uint32_t m_fogColor = 0xFF808080;

@@ -29,6 +29,13 @@ struct BoundingSphere
     // The distance along the unit ray to the sphere's surface, or -1 when the ray misses it or the
     // centre lies behind the origin (with the other collision geometry in MeshCollision.cpp).
     float RayDistance(const Vector3& origin, const Vector3& direction) const;
+    // False when RayDistance is sure to answer -1: the centre lies behind the origin or farther from
+    // the unit ray than the radius. Inline, for loops that try many spheres.
+    bool RayMayHit(const Vector3& origin, const Vector3& direction) const
+    {
+        const float m = (centre - origin).Dot(direction);
+        return m >= 0.0f && (centre - (origin + direction * m)).LengthSq() <= radius * radius;
+    }
 };
 
 // An outer sphere and the finer spheres inside it, in the object's local space.

@@ -208,6 +208,46 @@ TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
     EXPECT_EQ(scene->GetWorld().GetChildren().GetCount(), 0);
     EXPECT_EQ(second->GetChildren().GetCount(), 0);
 }
+// The scene keeps its meshes' outer spheres between questions; a mesh moved, hidden, deleted or
+// added between two questions changes the answer all the same.
+TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheMeshesBetweenQuestions)
+{
+    auto* scene = new RootScene();
+    Camera* camera = scene->GetCamera();
+    camera->SetPosition({0, 0, 0});
+    camera->SetRotation(Quaternion::kIdentity);
+    // A hull with one sub-sphere of radius 2 about its origin.
+    const auto addBlocker = [scene](const Vector3& at)
+    {
+        auto* mesh = new MeshObject("hull");
+        mesh->GetBounds() = SphereSet{{2.0f, {}}, {{2.0f, {}}}};
+        mesh->SetPosition(at);
+        scene->GetWorld().AttachChild(mesh, 1);
+        scene->UpdateMeshVisibility();
+        return mesh;
+    };
+    const Vector3 behind{0, 0, 20};
+
+    MeshObject* blocker = addBlocker({0, 0, 10});
+    EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
+    EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
+    blocker->SetPosition({6, 0, 10});
+    EXPECT_TRUE(scene->IsPointVisible(behind, 0.0f));
+    blocker->SetPosition({0, 0, 10});
+    EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
+    // A mesh culled from the view hides nothing.
+    blocker->LayerItem::SetVisible(0);
+    EXPECT_TRUE(scene->IsPointVisible(behind, 0.0f));
+    blocker->LayerItem::SetVisible(1);
+    EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
+    // The start moved past the sphere towards the camera leaves it behind the ray.
+    EXPECT_TRUE(scene->IsPointVisible(behind, 12.5f));
+
+    delete blocker;
+    EXPECT_TRUE(scene->IsPointVisible(behind, 0.0f));
+    addBlocker({0, 0, 15});
+    EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
+}
 // The scene has no debug camera: asking for the debug view leaves it off and clears the current
 // camera's debug display, and so does a change of camera.
 TEST_F(Engine3DSceneTest, TheDebugViewStaysOffAndACameraChangeClearsTheDebugDisplay)
