@@ -71,8 +71,16 @@ void SolvePredictedAim(const Vector3& targetPosition, const Vector3& shooterPosi
             const float sine = 2.0f * u[i] / (1.0f + u[i] * u[i]);
             const float cosine = (1.0f - u[i] * u[i]) / (1.0f + u[i] * u[i]);
             if (std::abs(std::abs(sine) - 1.0f) <= kAimEpsilon)
-                continue; // the shot would run along the path
-            times[i] = d / (speed * cosine);
+            {
+                // A shot along the path (a target straight ahead or behind, the usual tail chase):
+                // the time towards the path is 0 / 0 there, so meet the target along it instead.
+                const float closing = speed * sine - v;
+                if (std::abs(closing) < kAimEpsilon)
+                    continue;
+                times[i] = x0 / closing;
+            }
+            else
+                times[i] = d / (speed * cosine);
             solutions[i].valid = times[i] >= 0.0f;
         }
     }

@@ -28,6 +28,7 @@ protected:
     {
         StartWorld(160, 120, 17, true);
         ASSERT_FALSE(HasFatalFailure());
+        UseTheGamesLayers();
         LoadDatabases(true);
         ASSERT_FALSE(HasFatalFailure());
         Root::GetGame()->SetTimeSpeed(1);

@@ -7,6 +7,7 @@
 
 #include "core/Rand.h"
 #include "effects/ProjectileManager.h"
+#include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "game/GameSession.h"
@@ -44,6 +45,17 @@ protected:
         SeedRand(seed);
         m_world = std::make_unique<World>();
         m_world->InitScene();
+    }
+    // The object layers as the game makes them: a hull, module or force is a member of several, and
+    // only "LAYER_GAMEOBJECT" updates it, once per tick on game time. Without this each layer that
+    // first takes an item is made updating, so hulls and modules run two or three times a tick.
+    static void UseTheGamesLayers()
+    {
+        LayerManager& layers = *Root::Find<LayerManager>();
+        layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, false, true, true);
+        for (const int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS,
+                                 LAYER_GAMETEAMS, LAYER_GAMECARCAS, LAYER_TRIGGERS})
+            layers.CreateLayer(id, nullptr, nullptr, false, false, false);
     }
     // The module databases; for armed ships also the pilots and the demo's map script, which
     // answers the pilots' questions, and the shots' manager.

@@ -70,12 +70,39 @@ TEST(PredictedAim, ACrossingTargetSlowerThanTheShotIsMet)
     EXPECT_NEAR(record.aim.Length(), 500 * record.time, 0.01f);
 }
 
-TEST(PredictedAim, AShooterOnThePathHasNoSolution)
+TEST(PredictedAim, AShooterOnOrNearThePathMeetsTheTargetAlongIt)
 {
-    for (const Vector3& velocity : {Vector3(0, 0, -100), Vector3(0, 0, 100)})
+    // A tail chase or a head-on pass: the shot runs along the target's path (or within a few
+    // degrees of it), where it meets the target at x0 / (s - v) ahead or x0 / (s + v) coming.
+    struct Case
     {
-        const Solved solved = Solve({{0, 0, 1000}, {}, velocity, {}, 500});
-        EXPECT_FALSE(solved.records[0].valid || solved.records[1].valid);
+        const char* name;
+        Vector3 shooter;
+        Vector3 velocity;
+        float time; // 0: no solution
+    };
+    const Case cases[] = {
+        {"receding", {}, {0, 0, 100}, 1000.0f / 400.0f},
+        {"approaching", {}, {0, 0, -100}, 1000.0f / 600.0f},
+        {"receding, one unit off the path", {1, 0, 0}, {0, 0, 100}, 1000.0f / 400.0f},
+        {"approaching, ten units off the path", {0, 10, 0}, {0, 0, -100}, 1000.0f / 600.0f},
+        {"outrunning the shot", {}, {0, 0, 600}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Shot shot{{0, 0, 1000}, c.shooter, c.velocity, {}, 500};
+        const Solved solved = Solve(shot);
+        const int chosen = ChooseAimSolution(solved.records);
+        if (c.time == 0.0f)
+        {
+            EXPECT_EQ(chosen, -1) << c.name;
+            continue;
+        }
+        ASSERT_GE(chosen, 0) << c.name;
+        const AimSolution& record = solved.records[chosen];
+        EXPECT_NEAR(record.time, c.time, 1e-3f) << c.name;
+        ExpectVectorNear(record.aim, Interception(shot, record.time), 1e-2f);
+        EXPECT_NEAR(record.aim.Length(), 500 * record.time, 0.05f) << c.name;
     }
 }
 
