@@ -6,6 +6,7 @@
 // battle screen's keys and its message history, which holds the world's keys while it is open; the
 // camera's follow and round of modes, its edge turn and its lost target; a script's movie.
 #include "MenuRunFixture.h"
+#include "OrderRings.h"
 
 #include "ai/AttackStrategies.h"
 #include "ai/PilotAI.h"
@@ -13,7 +14,6 @@
 #include "core/Console.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
-#include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "forces/DiplomacyManager.h"
@@ -29,7 +29,6 @@
 #include "game/World.h"
 #include "gui/GUIApplication.h"
 #include "interface/BattleMode.h"
-#include "interface/OrderVisuals.h"
 #include "interface/battle/CarcassOverlays.h"
 #include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
@@ -148,38 +147,6 @@ protected:
         for (int32_t i = 0; i < Selection().GetCount(); ++i)
             flights.push_back(Selection().GetFlight(i));
         return flights;
-    }
-    // The ring markers in the line layer.
-    static std::vector<RingMarker*> Rings()
-    {
-        std::vector<RingMarker*> rings;
-        const Layer* layer = Root::GetLayerManager()->GetLayer(LAYER_LINEOBJECTS);
-        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
-        {
-            if (auto* ring = dynamic_cast<RingMarker*>(link->item);
-                ring != nullptr && ring->GetDeleteFlag() == 0)
-                rings.push_back(ring);
-        }
-        return rings;
-    }
-    // 'r' or 'g' by the colour of the first ring of the one marker not among those before, '-' for
-    // none or more.
-    static char NewRingColour(const std::vector<RingMarker*>& before)
-    {
-        std::vector<RingMarker*> made;
-        for (RingMarker* ring : Rings())
-        {
-            if (std::find(before.begin(), before.end(), ring) == before.end())
-                made.push_back(ring);
-        }
-        if (made.size() != 1)
-            return '-';
-        made[0]->UpdatePass2(made[0]->GetPeriod());
-        const CircleLine* ring = made[0]->GetRing(0);
-        if (ring == nullptr)
-            return '?';
-        const Color colour = ring->GetColor();
-        return colour.r > colour.g ? 'r' : 'g';
     }
     // The strategy the flight leader's AI took up; null when none.
     static Strategy* LeaderStrategy(ShipFlight& flight)
@@ -324,7 +291,7 @@ TEST_F(BattleRunTest, TheOrdersOfTheMouseAndKeysReachTheLeadersAI)
         if (ctrl)
             Key(SDL_SCANCODE_LCTRL, true);
         ASSERT_NO_FATAL_FAILURE(PointAt(empty));
-        const std::vector<RingMarker*> before = Rings();
+        const std::vector<RingMarker*> before = OrderRings();
         ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_RIGHT));
         if (ctrl)
             Key(SDL_SCANCODE_LCTRL, false);
@@ -367,7 +334,7 @@ TEST_F(BattleRunTest, TheOrdersOfTheMouseAndKeysReachTheLeadersAI)
     EXPECT_EQ(ModeKinds(), "2 3 1 12");
     Motion(0, -40);
     ASSERT_NO_FATAL_FAILURE(Frames(2));
-    const std::vector<RingMarker*> before = Rings();
+    const std::vector<RingMarker*> before = OrderRings();
     ASSERT_NO_FATAL_FAILURE(Click(SDL_BUTTON_LEFT));
     EXPECT_EQ(ModeKinds(), "2 3 1");
     const Move* raised = LeaderMove(flight);

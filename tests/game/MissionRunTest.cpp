@@ -1,19 +1,26 @@
 // The demo mission played in the game started on the demo data at 800 x 600, from the main
 // menu's tutorial item, on fixed ticks of 1/30 s and a fixed seed, with SDL events: the tutorial
 // loads the mission under ambient music, the pilot strip selects flights and a right click
-// moves them towards the beacon; the lost run destroys the hero's ship with the cheat key after
-// a double click has turned the camera to it, and the menu returns.
+// moves them towards the beacon; at the beacon the raiders' leader calls and the first contact
+// pauses the game under the battle music; the attack orders of the keys, the mouse and the
+// flight bar start the fight. The lost run destroys the hero's ship with the cheat key after a
+// double click has turned the camera to it.
 #include "MenuRunFixture.h"
+#include "OrderRings.h"
 
+#include "ai/AttackStrategies.h"
 #include "ai/PilotAI.h"
 #include "ai/StandMovePatrol.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Console.h"
 #include "core/Rand.h"
+#include "core/TimeManager.h"
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
+#include "engine/MouseControlCursor.h"
 #include "forces/QuestList.h"
 #include "forces/ShipFlight.h"
 #include "game/UserProfile.h"
@@ -21,11 +28,14 @@
 #include "game/World.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIMenu.h"
+#include "gui/GUIScreenLog.h"
 #include "gui/GUIStandartColors.h"
+#include "gui/GUIText.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
 #include "interface/battle/CarcassOverlays.h"
+#include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
@@ -33,6 +43,8 @@
 #include "ships/hulls/ShipCarcass.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +53,8 @@ using namespace InputEvents;
 namespace
 {
 const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
+// The cell of the cursors' picture that the attack order adds to the cursor.
+constexpr int32_t kAttackCursorCell = 4;
 
 class MissionRunTest : public MenuRunFixture
 {
@@ -107,14 +121,29 @@ protected:
                     return entry.get();
         return nullptr;
     }
-    // The entry's callback, as a click on it gives it.
-    void ClickEntry(const char* pilot, void (*GUIVisualCallbacks::*callback)(void*, GUIVisual*))
+    // A left click on the pilot's entry, as the player's mouse gives it. The entry also takes
+    // double clicks, so its click counts once the double-click time has passed; and any two
+    // clicks within that time make a double click, so the click comes when it is past since the
+    // last one.
+    void ClickEntry(const char* pilot)
     {
         PilotEntry* entry = EntryOf(pilot);
         ASSERT_NE(entry, nullptr) << pilot;
-        GUIVisual* component = entry->GetComponent();
-        (component->GetCallbacks().*callback)(nullptr, component);
-        Frames(2);
+        WaitOutDoubleClick();
+        ClickOn(entry->GetComponent());
+        WaitOutDoubleClick();
+    }
+    void WaitOutDoubleClick() { Frames(static_cast<int>(Root::Find<Input>()->GetDoubleClickTime() / m_step) + 2); }
+    // Two left clicks on the pilot's entry, a tick apart: his flight selected alone and the camera
+    // following his ship.
+    void DoubleClickEntry(const char* pilot)
+    {
+        PilotEntry* entry = EntryOf(pilot);
+        ASSERT_NE(entry, nullptr) << pilot;
+        WaitOutDoubleClick();
+        ClickOn(entry->GetComponent());
+        Click(SDL_BUTTON_LEFT);
+        WaitOutDoubleClick();
     }
     static std::string MusicList()
     {
@@ -148,6 +177,52 @@ protected:
             return false;
         pixels = camera.ToScreenPixels(relative);
         return pixels.x > 0.0f && pixels.x < 800.0f && pixels.y > 60.0f && pixels.y < 420.0f;
+    }
+    // A drag with the right button turns the camera to the left until the point is in view; true
+    // when it shows once the camera rests (a blend or a turn has run out).
+    bool TurnUntilOnScreen(const std::function<Vector3()>& point, Vector3& pixels)
+    {
+        UntilItRests(point);
+        if (OnScreen(point(), pixels))
+            return true;
+        PointAt(Vector3(400.0f, 300.0f, 0.0f));
+        Button(SDL_BUTTON_RIGHT, true);
+        for (int i = 0; i < 80 && !OnScreen(point(), pixels); ++i)
+        {
+            Motion(-6, 0);
+            Frames(1);
+        }
+        Button(SDL_BUTTON_RIGHT, false);
+        UntilItRests(point);
+        return OnScreen(point(), pixels);
+    }
+    // Ticks until the point's place on the screen moves less than a pixel a tick, at most three
+    // seconds.
+    void UntilItRests(const std::function<Vector3()>& point)
+    {
+        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
+        Vector3 last(-1.0e6f, 0.0f, 0.0f);
+        for (int i = 0; i < 90; ++i)
+        {
+            Vector3 relative;
+            if (!camera.WorldToScreen(point(), relative))
+                return;
+            const Vector3 pixels = camera.ToScreenPixels(relative);
+            if ((pixels - last).Length() < 1.0f)
+                return;
+            last = pixels;
+            Frames(1);
+        }
+    }
+    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
+    // The screen log's lines, oldest first.
+    static std::vector<std::string> ScreenLog()
+    {
+        std::vector<std::string> lines;
+        if (const auto* log = Part<GUIScreenLog>("logMainInfo"))
+            for (int32_t i = 0; i < log->GetMessageCount(); ++i)
+                lines.emplace_back(log->GetMessageText(i).c_str());
+        return lines;
     }
     void Click(Uint8 button)
     {
@@ -212,7 +287,7 @@ protected:
     }
 };
 
-TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
+TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheAttackOrders)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMenu());
     // 1. The tutorial item, taken when the button goes up: four ticks of loading, then the mission
@@ -222,12 +297,14 @@ TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
     EXPECT_EQ(states, (std::vector<GameStateKind>{kStateMainMenu, kStateLoadLevel, kStateLoadLevel, kStateLoadLevel,
                                                   kStateMission}));
     ASSERT_EQ(State(), kStateMission);
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_first_tick"));
     ExpectInOrder(Entries(), {"[ScriptSystem] level_0_01: level script loaded", "[ScriptSystem] level_0_01: OnStartGame"});
-    const float started = Root::GetTimeManager()->GetGameTime();
+    const float started = GameTime();
     ASSERT_GE(FramesUntilLogged("[ScriptSystem] level_0_01: intro ended", 200), 0);
-    // Three seconds of game time, and the ticks before the movie's first.
-    EXPECT_GE(Root::GetTimeManager()->GetGameTime() - started, 3.0f);
-    EXPECT_LT(Root::GetTimeManager()->GetGameTime() - started, 3.5f);
+    // The movie's three seconds, then its fade to black of 0.4 s before it ends and calls its
+    // action, on whole ticks.
+    EXPECT_GE(GameTime() - started, 3.4f);
+    EXPECT_LT(GameTime() - started, 3.5f);
     EXPECT_EQ(MusicList(), "Ambient");
     if (Windows().GetTopKind() == GW_HINTBOX)
         Windows().PopTop(false);
@@ -245,9 +322,7 @@ TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
 
     // 2. Wing1's entry selects his flight; Shift adds Wing2's; a right click towards the beacon
     // moves both.
-    // The entries' clicks are given to them as the GUI does: a click on an entry's place reaches
-    // the battle screen's root instead.
-    ClickEntry("Wing1", &GUIVisualCallbacks::click);
+    ClickEntry("Wing1");
     ShipFlight* wing1 = ShipOf("Wing1")->GetFlight();
     GameInterface& face = *Root::GetGameInterface();
     EXPECT_TRUE(face.GetSelection().IsSingle(wing1));
@@ -257,30 +332,91 @@ TEST_F(MissionRunTest, FromTheMenusTutorialToTheMoveOrder)
     const Color unselected = g_StandartColors->GetColor("ColorGroupNoSelect");
     EXPECT_FALSE(tint.r == unselected.r && tint.g == unselected.g && tint.b == unselected.b)
         << "the entry takes its flight's colour";
-    Frames(20);
     Key(SDL_SCANCODE_LSHIFT, true);
     Frames(1);
-    ClickEntry("Wing2", &GUIVisualCallbacks::click);
+    ClickEntry("Wing2");
     Key(SDL_SCANCODE_LSHIFT, false);
     Frames(1);
     EXPECT_EQ(face.GetSelection().GetCount(), 2);
-    // A drag with the right button turns the camera to the left until the beacon is in view.
     Vector3 beacon;
-    PointAt(Vector3(400.0f, 300.0f, 0.0f));
-    Button(SDL_BUTTON_RIGHT, true);
-    for (int i = 0; i < 40 && !OnScreen(kBeaconPoint, beacon); ++i)
-    {
-        Motion(-6, 0);
-        Frames(1);
-    }
-    Button(SDL_BUTTON_RIGHT, false);
-    Frames(2);
-    const bool shown = OnScreen(kBeaconPoint, beacon);
-    ASSERT_TRUE(shown) << "the beacon in view";
+    ASSERT_TRUE(TurnUntilOnScreen([] { return kBeaconPoint; }, beacon)) << "the beacon in view";
     PointAt(beacon);
+    const std::vector<RingMarker*> rings = OrderRings();
     Click(SDL_BUTTON_RIGHT);
+    EXPECT_EQ(NewRingColour(rings), 'g') << "the move's green ring";
     for (const char* pilot : {"Wing1", "Wing2"})
         EXPECT_NE(dynamic_cast<Move*>(LeaderStrategy(pilot)), nullptr) << pilot;
+
+    // 3. The hint, then the beacon: the raiders' leader on the radio and his flight on the hero.
+    // The first contact pauses the game with its line in the screen log; the real-time button
+    // resumes it, and the battle music follows within the music's period.
+    ASSERT_GE(FramesUntilLogged("level_0_01: hint shown", 30 * 12), 0);
+    const float hinted = GameTime() - started;
+    float contact = -1.0f;
+    std::string battleMusicAt;
+    for (int i = 0; i < 30 * 60 && (contact < 0.0f || Entries().find("level_0_01: raiders attack") == std::string::npos);
+         ++i)
+    {
+        Frames(1);
+        if (contact < 0.0f && TheGame().GetTimeSpeed() == 0)
+        {
+            contact = GameTime();
+            const std::vector<std::string> lines = ScreenLog();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "Enemy detected!"), lines.end())
+                << "the contact's line";
+            ClickOn(Part<GUIButton>("btReal"));
+            EXPECT_EQ(TheGame().GetTimeSpeed(), 1);
+        }
+    }
+    EXPECT_NEAR(hinted, 9.0f, 0.5f) << "the hint";
+    ASSERT_GE(contact, 0.0f) << "the contact paused the game";
+    ExpectInOrder(Entries(), {"level_0_01: hint shown", "[ScriptSystem] level_0_01: beacon reached by a pilot of Player",
+                              "[ScriptSystem] level_0_01: raiders attack"});
+    EXPECT_TRUE(Part<GUIVisual>("pPilotInfo")->IsShown()) << "the radio panel";
+    EXPECT_STREQ(Part<GUIText>("lbPilotName")->GetCaption().c_str(), "Oskar Vane") << "the raiders' leader";
+    while (MusicList() != "Battle" && GameTime() - contact < 2.5f)
+        Frames(1);
+    EXPECT_EQ(MusicList(), "Battle");
+    EXPECT_LE(GameTime() - contact, 2.0f + 1.0f / 30.0f) << "the battle music within its period";
+
+    // 4. The orders given in the pause. Wing1 alone, the camera on him by a double click on his
+    // entry: "A" and a click on the raiders' leader, seen on the screen; the attack cursor over
+    // him after the mouse's rest, the attack button pressed while the order is being given. Wing2
+    // alone: the flight bar's right click on the raiders' entry. Then the fight runs at four times
+    // the speed.
+    ClickOn(Part<GUIButton>("btPause"));
+    ASSERT_EQ(TheGame().GetTimeSpeed(), 0);
+    DoubleClickEntry("Wing1");
+    ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Wing1")->GetFlight()));
+    EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), ShipOf("Wing1"));
+    ShipCarcass* leader = ShipOf("raider_ace");
+    ASSERT_NE(leader, nullptr);
+    Vector3 raider;
+    ASSERT_TRUE(TurnUntilOnScreen([leader] { return leader->GetPosition(); }, raider)) << "the raider in view";
+    Tap(SDL_SCANCODE_A);
+    EXPECT_EQ(face.GetModes().GetTopKind(), kModeAttack);
+    EXPECT_TRUE(Part<GUIButton>("btAttack")->IsChecked());
+    ASSERT_TRUE(OnScreen(leader->GetPosition(), raider));
+    PointAt(raider);
+    Frames(15);
+    EXPECT_EQ(Root::GetMouseControl()->GetCursor()->GetAdditionCell(), kAttackCursorCell);
+    Click(SDL_BUTTON_LEFT);
+    EXPECT_NE(face.GetModes().GetTopKind(), kModeAttack);
+    EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing1")), nullptr) << "Wing1 attacks";
+    EXPECT_FALSE(Part<GUIButton>("btAttack")->IsChecked());
+
+    ClickEntry("Wing2");
+    ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Wing2")->GetFlight()));
+    FlightBar& bar = *Screen()->GetFlightBar();
+    FlightBarFlight* raiders = nullptr;
+    for (int32_t i = 0; i < bar.GetEntryCount(); ++i)
+        if (bar.GetEntry(i)->GetFlight() == leader->GetFlight())
+            raiders = bar.GetEntry(i);
+    ASSERT_NE(raiders, nullptr) << "the raiders in the flight bar";
+    ClickOn(raiders->GetPanel(), SDL_BUTTON_RIGHT);
+    EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing2")), nullptr) << "Wing2 attacks";
+    ClickOn(Part<GUIButton>("btTimeSpeed4x"));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 3);
 }
 
 TEST_F(MissionRunTest, TheHerosShipIsLostAndTheMenuReturns)
@@ -293,7 +429,7 @@ TEST_F(MissionRunTest, TheHerosShipIsLostAndTheMenuReturns)
         Windows().PopTop(false);
     Root::GetConsole()->Execute(String("g_cheats 1"), 0, 0);
     // A double click on the hero's entry turns the camera to his ship; "Y" destroys it.
-    ClickEntry("Hero", &GUIVisualCallbacks::doubleClick);
+    DoubleClickEntry("Hero");
     ShipCarcass* hero = ShipOf("Hero");
     ASSERT_EQ(Root::GetGameInterface()->GetCameraModes().GetFirstTarget(), hero);
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_Y));
