@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <iterator>
+#include <list>
+#include <unordered_map>
 
 namespace
 {
@@ -29,10 +33,38 @@ constexpr GUIKeyword kMirrors[] = {
     {"DEFAULT", 0},
 };
 
-std::vector<std::string>& LiveRectangles()
+// The names of the pictures alive, in the order they were made. A picture's end takes out the
+// oldest entry of its name; each name keeps where its entries lie, oldest first, so that takes
+// no search through the thousand or more pictures a screen holds.
+struct LiveRectangleList
 {
-    static std::vector<std::string> names;
-    return names;
+    using Entries = std::list<std::string>;
+    Entries names;
+    std::unordered_map<std::string, std::deque<Entries::iterator>> placesByName;
+
+    void Add(const std::string& name)
+    {
+        names.push_back(name);
+        placesByName[name].push_back(std::prev(names.end()));
+    }
+    // False when no entry has the name.
+    bool Remove(const std::string& name)
+    {
+        const auto places = placesByName.find(name);
+        if (places == placesByName.end())
+            return false;
+        names.erase(places->second.front());
+        places->second.pop_front();
+        if (places->second.empty())
+            placesByName.erase(places);
+        return true;
+    }
+};
+
+LiveRectangleList& LiveRectangles()
+{
+    static LiveRectangleList list;
+    return list;
 }
 
 std::string LiveName(const HashString& name)
@@ -139,27 +171,24 @@ void GUITextureRectPart::Apply()
 
 GUITextureRect::GUITextureRect(const HashString& name) : m_name(name)
 {
-    LiveRectangles().push_back(LiveName(name));
+    LiveRectangles().Add(LiveName(name));
 }
 
 GUITextureRect::~GUITextureRect()
 {
-    std::vector<std::string>& live = LiveRectangles();
-    const auto entry = std::find(live.begin(), live.end(), LiveName(m_name));
-    if (entry != live.end())
-        live.erase(entry);
-    else
+    if (!LiveRectangles().Remove(LiveName(m_name)))
         LogError("texture not registered: '%s'\n", LiveName(m_name).c_str());
 }
 
-const std::vector<std::string>& GUITextureRect::GetLiveRectangles()
+std::vector<std::string> GUITextureRect::GetLiveRectangles()
 {
-    return LiveRectangles();
+    const LiveRectangleList::Entries& names = LiveRectangles().names;
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 void GUITextureRect::ClearLiveRectangles()
 {
-    LiveRectangles().clear();
+    LiveRectangles() = LiveRectangleList();
 }
 
 GUITextureRectPart* GUITextureRect::AddPart(GUITexture* texture, int32_t cell, const GUIRect& rect)

@@ -167,8 +167,8 @@ public:
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
 
-    // The names of the pictures alive now, one entry per picture.
-    static const std::vector<std::string>& GetLiveRectangles();
+    // The names of the pictures alive now, one entry per picture, in the order they were made.
+    static std::vector<std::string> GetLiveRectangles();
     // Forgets every name of the list.
     static void ClearLiveRectangles();
 

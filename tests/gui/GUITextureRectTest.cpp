@@ -4,7 +4,10 @@
 #include "gui/GUITextureManager.h"
 #include "tests/gui/GUIFixture.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -261,5 +264,25 @@ TEST_F(GUITextureRectTest, TheLiveListHoldsEveryPictureOnceAndReportsStrangers)
     }
     EXPECT_EQ(LinesWith("not registered"),
               "(ERROR) texture not registered: 'same'\n(ERROR) texture not registered: 'same'\n");
+}
+
+TEST_F(GUITextureRectTest, TheLiveListKeepsTheOrderOfMakingAndAPicturesEndTakesTheOldestOfItsName)
+{
+    const std::vector<std::string> before = GUITextureRect::GetLiveRectangles();
+    const auto liveNow = [&before]
+    {
+        std::vector<std::string> live = GUITextureRect::GetLiveRectangles();
+        live.erase(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        return live;
+    };
+    auto first = std::make_unique<GUITextureRect>(HashString("white"));
+    GUITextureRect frame(HashString("frame"));
+    auto second = std::make_unique<GUITextureRect>(HashString("white"));
+    GUITextureRect unnamed{HashString()};
+    second.reset();
+    EXPECT_EQ(liveNow(), (std::vector<std::string>{"frame", "white", ""}));
+    first.reset();
+    EXPECT_EQ(liveNow(), (std::vector<std::string>{"frame", ""}));
+    EXPECT_EQ(LinesWith("not registered"), "");
 }
 } // namespace
