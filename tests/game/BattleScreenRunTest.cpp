@@ -82,14 +82,19 @@ protected:
     {
         return dynamic_cast<Component*>(Screen()->GetRoot()->FindChild(name, true));
     }
-    // A left click at the middle of the component, as the player's mouse gives it.
-    void ClickOn(GUIVisual* component)
+    // The cursor at the middle of the component, for one tick.
+    void PointAt(GUIVisual* component)
     {
         ASSERT_NE(component, nullptr);
         const IntPoint corner = component->GetScreenPosition();
         Root::GetMouseControl()->SetCursorPosition(static_cast<float>(corner.x + component->GetWidth() / 2),
                                                    static_cast<float>(corner.y + component->GetHeight() / 2));
         ASSERT_NO_FATAL_FAILURE(Frames(1));
+    }
+    // A left click at the middle of the component, as the player's mouse gives it.
+    void ClickOn(GUIVisual* component)
+    {
+        ASSERT_NO_FATAL_FAILURE(PointAt(component));
         Button(SDL_BUTTON_LEFT, true);
         ASSERT_NO_FATAL_FAILURE(Frames(1));
         Button(SDL_BUTTON_LEFT, false);
@@ -229,6 +234,25 @@ TEST_F(BattleScreenRunTest, TheScreenRunsOverTheBattle)
         EXPECT_EQ(Part<GUIVisual>("pGameLog")->IsShown(), open);
         EXPECT_EQ(Part<GUIButton>("btTalk")->IsChecked(), open);
     }
+
+    // The events of one tick make one click at most: the history's button toggles the history once
+    // for a press and release with motion between them, and once for two whole clicks.
+    for (const int clicks : {1, 2})
+    {
+        const bool wasOpen = MessageLog::IsLogExpanded();
+        ASSERT_NO_FATAL_FAILURE(PointAt(Part<GUIButton>("btTalk")));
+        for (int i = 0; i < clicks; ++i)
+        {
+            Button(SDL_BUTTON_LEFT, true);
+            Motion(1, 0);
+            Button(SDL_BUTTON_LEFT, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        EXPECT_NE(MessageLog::IsLogExpanded(), wasOpen) << clicks;
+        ASSERT_NO_FATAL_FAILURE(Frames(2));
+        EXPECT_NE(MessageLog::IsLogExpanded(), wasOpen) << clicks << ", the ticks after";
+    }
+    EXPECT_FALSE(MessageLog::IsLogExpanded()) << "opened, then closed";
 
     // The digit keys' selection by the pilot panel's colour numbers: a second choice of the only
     // selected flight turns the camera to it.
