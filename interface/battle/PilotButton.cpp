@@ -80,7 +80,8 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
     m_statGuns = FindChildOfKind<GUIVisual>(component, "pStatGuns", kClassGUIVisual);
     m_statRockets = FindChildOfKind<GUIVisual>(component, "pStatRockets", kClassGUIVisual);
     m_pilotImage = FindChildOfKind<GUIVisual>(component, "pPilotImg", kClassGUIVisual);
-    if (const PilotManager* pilots = Root::Find<PilotManager>(); m_pilotImage != nullptr && pilots != nullptr)
+    if (const PilotManager* pilots = Root::Find<PilotManager>();
+        m_pilotImage != nullptr && pilots != nullptr && !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
         m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
     if (auto* name = FindChildOfKind<GUIText>(component, "lbName", kClassGUIText))
         name->SetCaption(pilot->GetCallsign());
@@ -89,7 +90,8 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
     if (m_special != nullptr)
     {
         m_special->GetCallbacks().click = &ToggleSpecial;
-        m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
+        if (!holder->ShowsPicture(m_special, pilot->GetSignTexture()))
+            m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
     }
     m_specialPanel = FindChildOfKind<GUIVisual>(component, "pSpecialButtons", kClassGUIVisual);
     SetTask(GetTask());
@@ -178,7 +180,8 @@ void PilotButton::SetTask(int32_t task)
     ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
     if (m_assign != nullptr)
     {
-        m_assign->SetImageTextureByName(GetTaskName(task));
+        if (!GetHolder()->ShowsPicture(m_assign, GetTaskName(task)))
+            m_assign->SetImageTextureByName(GetTaskName(task));
         if (m_assign->GetImage() != nullptr && GetFlightPanel() != nullptr)
             m_assign->GetImage()->SetColor(GetFlightPanel()->GetColor());
         String text = GetTaskText(task);

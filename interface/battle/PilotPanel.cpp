@@ -295,6 +295,27 @@ void PanelHolder::Free()
         component->Hide();
 }
 
+bool PanelHolder::ShowsPicture(const GUIVisual* part, const String& name)
+{
+    auto shown = std::find_if(m_pictureNames.begin(), m_pictureNames.end(),
+                              [part](const auto& entry) { return entry.first == part; });
+    if (shown == m_pictureNames.end())
+    {
+        m_pictureNames.emplace_back(part, name);
+        return false;
+    }
+    if (shown->second == name)
+        return true;
+    shown->second = name;
+    return false;
+}
+
+void PanelHolder::SetComponent(GUIVisual* made)
+{
+    component = made;
+    m_pictureNames.clear();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 PilotEntry::PilotEntry(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
@@ -610,12 +631,12 @@ PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& p
     if (holder->component != nullptr && holder->component->GetName() != section)
     {
         GUIComponent::DeleteComponent(holder->component);
-        holder->component = nullptr;
+        holder->SetComponent(nullptr);
     }
     holder->inUse = 1;
     GUIWindow* root = GetRoot();
     if (holder->component == nullptr && root != nullptr)
-        holder->component = CreateFlightsComponent<GUIVisual>(*root, section, kClassGUIVisual);
+        holder->SetComponent(CreateFlightsComponent<GUIVisual>(*root, section, kClassGUIVisual));
     if (holder->component != nullptr)
     {
         holder->component->SetParent(root);

@@ -10,11 +10,13 @@
 
 #include "core/Color.h"
 #include "core/GameObjectRef.h"
+#include "core/String.h"
 #include "gui/GUIComponent.h"
 #include "interface/ComponentContainer.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ButtonChecker;
@@ -63,9 +65,18 @@ struct PanelHolder
     PanelHolder& operator=(const PanelHolder&) = delete;
     // Marks the holder free and hides its component.
     void Free();
+    // Whether the part of the component already shows the picture made from the name; when not,
+    // the name is kept as the part's for the picture the caller now makes. A pooled entry shown
+    // again for the same pilot so keeps its pictures instead of making them anew.
+    bool ShowsPicture(const GUIVisual* part, const String& name);
+    // The component made anew: its parts show no picture of a known name.
+    void SetComponent(GUIVisual* made);
 
     GUIVisual* component = nullptr;
     int32_t inUse = 0;
+
+private:
+    std::vector<std::pair<const GUIVisual*, String>> m_pictureNames;
 };
 
 // A pilot's entry in his flight's panel. The base shows the armour and shield bars of

@@ -9,8 +9,10 @@
 #include "forces/PilotHolder.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUIText.h"
+#include "gui/GUITexture.h"
 #include "gui/GUITextureRect.h"
 #include "interface/battle/MothershipPanel.h"
+#include "pilots/PilotManager.h"
 #include "ships/ModuleManager.h"
 
 #include "engine/Input.h"
@@ -378,4 +380,59 @@ TEST_F(PilotPanelTest, EntryClicksSelectToggleAndAlternateTheFocus)
     beta->Kill();
     betaPanel->GetCallbacks().click(m_host.get(), betaPanel);
     EXPECT_EQ(selected(), "0-1");
+}
+
+TEST_F(PilotPanelTest, ARebuildKeepsThePicturesOfAPooledEntryAndRemakesThoseThatChange)
+{
+    ShipCarcass* raider = Fighter("Alpha", "raider_ace");
+    ShipCarcass* hero = Fighter("Beta", "Hero");
+    struct Pictures
+    {
+        GUITextureRect* portrait;
+        GUITextureRect* sign;
+        GUITextureRect* task;
+    };
+    const auto picturesOf = [this](ShipCarcass* ship)
+    {
+        auto* entry = static_cast<PilotButton*>(EntryOf(ship));
+        auto* portrait = FindChildOfKind<GUIVisual>(entry->GetComponent(), "pPilotImg", kClassGUIVisual);
+        return Pictures{portrait->GetTexture(), entry->GetSpecialButton()->GetImage(),
+                        entry->GetAssignButton()->GetImage()};
+    };
+    const auto textureOf = [](const GUITextureRect* picture)
+    {
+        const GUITexture* texture = picture != nullptr ? picture->GetPartTexture(0) : nullptr;
+        return std::string(texture != nullptr ? texture->GetName().c_str() : "(none)");
+    };
+    const auto faceOf = [&textureOf](ShipCarcass* ship)
+    { return textureOf(Root::GetPilotManager()->GetPilotFaceImage(ship->GetPilot(), 1).get()); };
+    ASSERT_NE(faceOf(raider), faceOf(hero));
+
+    m_panel->Rebuild();
+    const Pictures first = picturesOf(hero);
+    m_panel->Rebuild();
+    const Pictures again = picturesOf(hero);
+    EXPECT_EQ(again.portrait, first.portrait);
+    EXPECT_EQ(again.sign, first.sign);
+    EXPECT_EQ(again.task, first.task);
+
+    // A new task makes its picture; the next rebuild keeps that one.
+    EntryOf(hero)->SetTask(PilotHolder::kTaskAttack);
+    const Pictures attacking = picturesOf(hero);
+    EXPECT_EQ(textureOf(attacking.task), "taskattack.dds_tex_desc");
+    m_panel->Rebuild();
+    EXPECT_EQ(picturesOf(hero).task, attacking.task);
+    EXPECT_EQ(textureOf(picturesOf(hero).task), "taskattack.dds_tex_desc");
+
+    // With the raider gone the hero's entry takes the pooled panel that showed the raider: it
+    // shows the hero's face and his task, not the raider's.
+    ASSERT_NE(EntryOf(raider), nullptr);
+    GUIVisual* raidersPanel = EntryOf(raider)->GetComponent();
+    const std::string raidersTask = textureOf(picturesOf(raider).task);
+    Flight("Alpha")->RemoveShip(raider);
+    m_panel->Rebuild();
+    ASSERT_EQ(EntryOf(hero)->GetComponent(), raidersPanel);
+    EXPECT_EQ(textureOf(picturesOf(hero).portrait), faceOf(hero));
+    EXPECT_EQ(textureOf(picturesOf(hero).task), "taskattack.dds_tex_desc");
+    EXPECT_NE(raidersTask, "taskattack.dds_tex_desc");
 }
