@@ -102,6 +102,10 @@ void Layer::UpdatePass3(float step)
 
 void Layer::DeleteFlaggedItems()
 {
+    if (!m_mayHoldFlagged)
+        return;
+    // An item flagged during the sweep sets it again, for the next sweep.
+    m_mayHoldFlagged = false;
     // Unlink moves the cursor on when the link it points to goes away, so an item
     // whose destructor deletes the next item never leaves the sweep on a freed link.
     m_sweepCursor = m_head;
@@ -142,6 +146,8 @@ void Layer::Link(LayerItem& item)
     item.m_memberships = new LayerMembership{this, link, item.m_memberships};
     ++m_count;
     m_contentStamp = ++g_lastContentStamp;
+    if (item.GetDeleteFlag() != 0)
+        m_mayHoldFlagged = true;
     if (m_head != nullptr)
         m_head->previous = link;
     m_head = link;

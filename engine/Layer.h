@@ -90,6 +90,9 @@ private:
     uint64_t m_contentStamp;
     LayerLink* m_head = nullptr;
     LayerLink* m_sweepCursor = nullptr;
+    // Set when an item of the layer may carry the delete flag, so a sweep of a layer without one
+    // need not walk it: most layers hold thousands of items and none to delete.
+    bool m_mayHoldFlagged = false;
     // The layer's place in its owner's list.
     Layer* m_previousLayer = nullptr;
     Layer* m_nextLayer = nullptr;

@@ -17,6 +17,15 @@ LayerItem::~LayerItem()
     LeaveAllLayers();
 }
 
+void LayerItem::SetDeleteFlag(int32_t value)
+{
+    m_deleteFlag = value;
+    if (value == 0)
+        return;
+    for (LayerMembership* membership = m_memberships; membership != nullptr; membership = membership->next)
+        membership->layer->m_mayHoldFlagged = true;
+}
+
 void LayerItem::LeaveAllLayers()
 {
     while (m_memberships != nullptr)

@@ -65,7 +65,7 @@ public:
     virtual bool DrawsInBatch() const { return false; }
 
     // Asks the next sweep of a layer holding the item to delete it (non-zero) or not (0).
-    void SetDeleteFlag(int32_t value) { m_deleteFlag = value; }
+    void SetDeleteFlag(int32_t value);
     int32_t GetDeleteFlag() const { return m_deleteFlag; }
     // The layers never read it; an item's Render may draw nothing while it is 0.
     int32_t GetVisible() const { return m_visible; }

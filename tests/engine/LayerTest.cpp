@@ -286,6 +286,43 @@ TEST_F(LayerTest, TheSweepSurvivesItemsThatDeleteOtherItems)
     EXPECT_EQ(Layers().GetLayer(LAYER_LIGHT)->GetCount(), 0);
 }
 
+// A sweep skips layers in which no item was flagged; every way of flagging an item still reaches it.
+TEST_F(LayerTest, TheSweepFindsItemsFlaggedBeforeJoiningBetweenSweepsAndDuringOne)
+{
+    Layers().CreateLayer(LAYER_OBJECTS, nullptr, nullptr, true, true, false);
+    Layers().CreateLayer(LAYER_LIGHT, nullptr, nullptr, true, true, false);
+    new RecordingItem("bystander", m_journal, LAYER_OBJECTS);
+    auto* early = new RecordingItem("early", m_journal);
+    early->SetDeleteFlag(1);
+    Layers().AddToLayer(LAYER_OBJECTS, *early);
+    auto* pardoned = new RecordingItem("pardoned", m_journal, LAYER_OBJECTS);
+    pardoned->SetDeleteFlag(1);
+    pardoned->SetDeleteFlag(0);
+    Layers().UpdatePass3(0.1f);
+    EXPECT_EQ(Filter("deleted"), (Journal{"early deleted"}));
+
+    // Flagged after a sweep that found nothing, while in two layers.
+    Layers().UpdatePass3(0.1f);
+    m_journal.clear();
+    Layers().AddToLayer(LAYER_LIGHT, *pardoned);
+    pardoned->SetDeleteFlag(1);
+    Layers().UpdatePass3(0.1f);
+    EXPECT_EQ(Filter("deleted"), (Journal{"pardoned deleted"}));
+
+    // The newest item is swept first; the one its destructor flags, already passed, goes at the next sweep.
+    m_journal.clear();
+    auto* flagger = new RecordingItem("flagger", m_journal, LAYER_LIGHT);
+    auto* passed = new RecordingItem("passed", m_journal, LAYER_LIGHT);
+    flagger->onDelete = [passed] { passed->SetDeleteFlag(1); };
+    flagger->SetDeleteFlag(1);
+    Layers().UpdatePass3(0.1f);
+    EXPECT_EQ(Filter("deleted"), (Journal{"flagger deleted"}));
+    Layers().UpdatePass3(0.1f);
+    EXPECT_EQ(Filter("deleted"), (Journal{"flagger deleted", "passed deleted"}));
+    EXPECT_EQ(Layers().GetLayer(LAYER_LIGHT)->GetCount(), 0);
+    EXPECT_EQ(Layers().GetLayer(LAYER_OBJECTS)->GetCount(), 1);
+}
+
 TEST_F(LayerTest, AnItemMayDeleteItselfDuringItsOwnUpdate)
 {
     Layers().CreateLayer(LAYER_OBJECTS, nullptr, nullptr, true, true, false);
