@@ -95,10 +95,15 @@ protected:
     void ClickOn(GUIVisual* component)
     {
         ASSERT_NO_FATAL_FAILURE(PointAt(component));
+        ASSERT_NO_FATAL_FAILURE(LeftClickHere(1));
+    }
+    // The left button pressed for a tick and released where the cursor is, then the frames given.
+    void LeftClickHere(int framesAfter)
+    {
         Button(SDL_BUTTON_LEFT, true);
         ASSERT_NO_FATAL_FAILURE(Frames(1));
         Button(SDL_BUTTON_LEFT, false);
-        ASSERT_NO_FATAL_FAILURE(Frames(1));
+        ASSERT_NO_FATAL_FAILURE(Frames(framesAfter));
     }
     // The cursor moved by relative motion onto the point, as the player's mouse moves it.
     void MoveTo(const IntPoint& point)
@@ -123,10 +128,7 @@ protected:
     void DoubleClickOn(GUIVisual* component)
     {
         ASSERT_NO_FATAL_FAILURE(ClickOn(component));
-        Button(SDL_BUTTON_LEFT, true);
-        ASSERT_NO_FATAL_FAILURE(Frames(1));
-        Button(SDL_BUTTON_LEFT, false);
-        ASSERT_NO_FATAL_FAILURE(Frames(2));
+        ASSERT_NO_FATAL_FAILURE(LeftClickHere(2));
     }
     // The ticks past the double-click time, after which a waiting single click has fired.
     void WaitOutDoubleClick()
