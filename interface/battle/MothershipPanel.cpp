@@ -2,6 +2,7 @@
 
 #include "forces/GamePlayer.h"
 #include "game/Root.h"
+#include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIText.h"
@@ -20,10 +21,13 @@ void OpenBaseScreen(void*, GUIVisual*)
         face->GetWindows().OpenWindow(GW_BASEWINDOW2, false);
 }
 
-void DockAll(void*, GUIVisual*)
+// The recall is the interface's registered action, so the button and the action's hot keys do
+// one and the same thing.
+void DockAll(void* owner, GUIVisual* button)
 {
-    if (GamePlayer* player = FindGamePlayer())
-        player->RecallAllShips();
+    const GUIApplication* gui = Root::Find<GUIApplication>();
+    if (const NamedAction* recall = gui != nullptr ? gui->FindAction("A_GOTOHANGAR_ALL") : nullptr)
+        recall->callback(owner, button);
 }
 
 void LaunchAll(void*, GUIVisual*)

@@ -333,6 +333,34 @@ TEST_F(PilotPanelTest, TheMothershipPanelWritesTheCreditsOnlyWhenTheyChange)
     EXPECT_EQ(entry->GetArmorBar()->value, 100);
 }
 
+namespace
+{
+std::vector<GUIVisual*> g_recalls;
+void RecordRecall(void*, GUIVisual* sender)
+{
+    g_recalls.push_back(sender);
+}
+} // namespace
+
+TEST_F(PilotPanelTest, TheDockAllButtonRunsTheRegisteredRecallAction)
+{
+    ShipCarcass* ship = Fighter("Mothership");
+    m_panel->Rebuild();
+    PilotEntry* entry = EntryOf(ship);
+    ASSERT_NE(entry, nullptr);
+    auto* dockAll = static_cast<GUIButton*>(entry->GetComponent()->FindChild("btDockAll", true));
+    ASSERT_NE(dockAll, nullptr);
+    g_recalls.clear();
+    dockAll->Click();
+    EXPECT_TRUE(g_recalls.empty()) << "no action of the name, nothing to run";
+
+    // Whatever handler holds the name is the button's: the button and the action's hot keys
+    // recall the flights by one path.
+    ASSERT_EQ(Root::GetGUIApplication()->RegisterAction(&RecordRecall, "A_GOTOHANGAR_ALL"), 1);
+    dockAll->Click();
+    EXPECT_EQ(g_recalls, std::vector<GUIVisual*>{dockAll});
+}
+
 TEST_F(PilotPanelTest, EntryClicksSelectToggleAndAlternateTheFocus)
 {
     ShipCarcass* lead = Fighter("Alpha");
