@@ -1,0 +1,176 @@
+#pragma once
+// The demo mission played as a player does, at 800 x 600: the battle screen's parts, the ships by
+// their pilots, and the mouse and keys on the pilot strip, the buttons and the world. Every frame
+// is one tick of the stepped clock; a test that watches the run hooks in after each frame.
+
+#include "MenuRunFixture.h"
+
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/MouseControl.h"
+#include "game/World.h"
+#include "gui/GUIWindow.h"
+#include "interface/GameInterface.h"
+#include "interface/battle/GameWindow2.h"
+#include "interface/battle/PilotPanel.h"
+#include "pilots/GamePilot.h"
+#include "pilots/PilotManager.h"
+#include "ships/hulls/ShipCarcass.h"
+
+#include <functional>
+#include <string>
+
+class MissionPlayFixture : public MenuRunFixture
+{
+protected:
+    MissionPlayFixture() { m_resolution = "800 600"; }
+
+    // Runs the frames, calling AfterFrame after each.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_NO_FATAL_FAILURE(DemoRunFixture::Frames(1));
+            AfterFrame();
+        }
+    }
+    virtual void AfterFrame() {}
+
+    static GameWindowManager& Windows() { return Root::GetGameInterface()->GetWindows(); }
+    static GameWindow2* Screen() { return dynamic_cast<GameWindow2*>(Windows().GetWindow(GW_GAMEWINDOW2)); }
+    template <class Component> static Component* Part(const char* name)
+    {
+        return dynamic_cast<Component*>(Screen()->GetRoot()->FindChild(name, true));
+    }
+    static ShipCarcass* ShipOf(const char* pilot)
+    {
+        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
+        return found != nullptr ? found->GetShip() : nullptr;
+    }
+    static PilotEntry* EntryOf(const char* pilot)
+    {
+        PilotPanel* panel = Screen()->InterfaceQuery15()->GetPilotPanel();
+        for (const auto& flight : panel->GetFlightPanels())
+            for (const auto& entry : flight->GetEntries())
+                if (entry->GetShip() == ShipOf(pilot))
+                    return entry.get();
+        return nullptr;
+    }
+
+    // A left click on the pilot's entry, as the player's mouse gives it. The entry also takes
+    // double clicks, so its click counts once the double-click time has passed; and any two
+    // clicks within that time make a double click, so the click comes when it is past since the
+    // last one.
+    void ClickEntry(const char* pilot)
+    {
+        PilotEntry* entry = EntryOf(pilot);
+        ASSERT_NE(entry, nullptr) << pilot;
+        WaitOutDoubleClick();
+        ClickOn(entry->GetComponent());
+        WaitOutDoubleClick();
+    }
+    // Two left clicks on the pilot's entry, a tick apart: his flight selected alone and the camera
+    // following his ship.
+    void DoubleClickEntry(const char* pilot)
+    {
+        PilotEntry* entry = EntryOf(pilot);
+        ASSERT_NE(entry, nullptr) << pilot;
+        WaitOutDoubleClick();
+        ClickOn(entry->GetComponent());
+        Click(SDL_BUTTON_LEFT);
+        WaitOutDoubleClick();
+    }
+    void WaitOutDoubleClick() { Frames(static_cast<int>(Root::Find<Input>()->GetDoubleClickTime() / m_step) + 2); }
+
+    // The cursor at the middle of the component, for one frame.
+    void PointAt(GUIVisual* component)
+    {
+        const IntPoint corner = component->GetScreenPosition();
+        PointAt(Vector3(static_cast<float>(corner.x + component->GetWidth() / 2),
+                        static_cast<float>(corner.y + component->GetHeight() / 2), 0.0f));
+    }
+    void PointAt(const Vector3& pixels)
+    {
+        Root::GetMouseControl()->SetCursorPosition(pixels.x, pixels.y);
+        Frames(1);
+    }
+    void Click(Uint8 button)
+    {
+        InputEvents::Button(button, true);
+        Frames(1);
+        InputEvents::Button(button, false);
+        Frames(2);
+    }
+    void ClickOn(GUIVisual* component, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        ASSERT_NE(component, nullptr);
+        PointAt(component);
+        Click(button);
+    }
+    void Tap(SDL_Scancode key)
+    {
+        InputEvents::Key(key, true);
+        Frames(1);
+        InputEvents::Key(key, false);
+        Frames(1);
+    }
+
+    // Where the point lies on the screen, between the strips; false when the camera does not see it.
+    static bool OnScreen(const Vector3& point, Vector3& pixels)
+    {
+        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
+        Vector3 relative;
+        if (!camera.WorldToScreen(point, relative))
+            return false;
+        pixels = camera.ToScreenPixels(relative);
+        return pixels.x > 0.0f && pixels.x < 800.0f && pixels.y > 60.0f && pixels.y < 420.0f;
+    }
+    // A drag with the right button turns the camera to the left until the point is in view; true
+    // when it shows once the camera rests (a blend or a turn has run out).
+    bool TurnUntilOnScreen(const std::function<Vector3()>& point, Vector3& pixels)
+    {
+        UntilItRests(point);
+        if (OnScreen(point(), pixels))
+            return true;
+        PointAt(Vector3(400.0f, 300.0f, 0.0f));
+        InputEvents::Button(SDL_BUTTON_RIGHT, true);
+        for (int i = 0; i < 80 && !OnScreen(point(), pixels); ++i)
+        {
+            InputEvents::Motion(-6, 0);
+            Frames(1);
+        }
+        InputEvents::Button(SDL_BUTTON_RIGHT, false);
+        UntilItRests(point);
+        return OnScreen(point(), pixels);
+    }
+    // Ticks until the point's place on the screen moves less than a pixel a tick, at most three
+    // seconds.
+    void UntilItRests(const std::function<Vector3()>& point)
+    {
+        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
+        Vector3 last(-1.0e6f, 0.0f, 0.0f);
+        for (int i = 0; i < 90; ++i)
+        {
+            Vector3 relative;
+            if (!camera.WorldToScreen(point(), relative))
+                return;
+            const Vector3 pixels = camera.ToScreenPixels(relative);
+            if ((pixels - last).Length() < 1.0f)
+                return;
+            last = pixels;
+            Frames(1);
+        }
+    }
+
+    // Runs frames until the log holds the line, at most the count; the frames it took, -1 when none.
+    int FramesUntilLogged(const std::string& line, int most)
+    {
+        for (int i = 0; i < most; ++i)
+        {
+            if (Entries().find(line) != std::string::npos)
+                return i;
+            Frames(1);
+        }
+        return Entries().find(line) != std::string::npos ? most : -1;
+    }
+};
