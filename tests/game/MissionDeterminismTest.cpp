@@ -1,7 +1,8 @@
 // The demo mission played twice in one process on the same fixed ticks, seed and clicks: once as
 // fast as the machine runs it and once with the wall clock running well ahead of the game's. Every
-// ship must stand at the same place at every sample: nothing a game tick decides may hang on how
-// much real time has passed (a click's wait, a thread's pace, the generator's seed).
+// ship must stand at the same place, and the radio message of the raiders' leader must show, at
+// every sample: nothing a game tick decides may hang on how much real time has passed (a voice's
+// end, a click's wait, a thread's pace, the generator's seed).
 #include "MissionPlayFixture.h"
 
 #include "core/PerformanceCounter.h"
@@ -11,6 +12,7 @@
 #include "gui/GUIMenu.h"
 #include "interface/battle/FlightBar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ namespace
 const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
 const char* const kPilots[] = {"Hero", "Wing1", "Wing2", "raider_ace", "raider_wing", "sentry_pilot"};
 // Ticks between two samples of the ships' places.
-constexpr int kSampleEvery = 10;
+constexpr int kSampleEvery = 5;
 // Ticks of the fight after the last order.
 constexpr int kFightTicks = 300;
 
@@ -53,7 +55,7 @@ private:
     // into the fight.
     void PlayMission()
     {
-        ASSERT_EQ(TheGame().InitApplication(""), 1);
+        ASSERT_NO_FATAL_FAILURE(StartGame());
         // The GUI's start seeds the generator from the machine's uptime in whole seconds; the
         // run's own seed has to come after it.
         SeedRand(49);
@@ -123,7 +125,8 @@ private:
 
     bool Logged(const char* line) const { return Entries().find(line) != std::string::npos; }
 
-    // The run's sleep, and every kSampleEvery-th frame the ships' places, exact to the bit.
+    // The run's sleep, and every kSampleEvery-th frame the ships' places, exact to the bit, and
+    // whether the radio message shows.
     void AfterFrame() override
     {
         if (m_sleepMs != 0)
@@ -144,6 +147,9 @@ private:
             std::snprintf(place, sizeof(place), " %s (%a %a %a)", pilot, at.x, at.y, at.z);
             line += place;
         }
+        const GUIVisual* radio = Screen() != nullptr ? Part<GUIVisual>("pPilotInfo") : nullptr;
+        if (radio != nullptr && radio->IsShown())
+            line += " radio";
         m_samples.push_back(line);
     }
 
@@ -157,10 +163,15 @@ TEST_F(MissionDeterminismTest, TheShipsFlyTheSameWhateverTheWallClockDoes)
     const std::vector<std::string> flatOut = Play(0);
     ASSERT_FALSE(HasFailure());
     Restart();
-    // A frame's rendering under the sanitizers takes about a tick of real time: 25 ms more puts
-    // the wall clock well ahead of the game's.
+    // Flat out, the game's ticks run faster than the wall clock on an idle machine; 25 ms more a
+    // frame bring the wall clock level with them or ahead.
     const std::vector<std::string> slowed = Play(25);
     ASSERT_FALSE(HasFailure());
+    // The raiders' leader speaks at the beacon, and his voice ends before the fight's last tick.
+    EXPECT_TRUE(std::any_of(flatOut.begin(), flatOut.end(),
+                            [](const std::string& line) { return line.find(" radio") != std::string::npos; }));
+    ASSERT_FALSE(flatOut.empty());
+    EXPECT_EQ(flatOut.back().find(" radio"), std::string::npos);
     ASSERT_EQ(flatOut.size(), slowed.size());
     for (size_t i = 0; i < flatOut.size(); ++i)
         ASSERT_EQ(flatOut[i], slowed[i]) << "the first sample that differs";

@@ -1,10 +1,13 @@
 #pragma once
 // The demo mission played as a player does, at 800 x 600: the battle screen's parts, the ships by
 // their pilots, and the mouse and keys on the pilot strip, the buttons and the world. Every frame
-// is one tick of the stepped clock; a test that watches the run hooks in after each frame.
+// is one tick of the stepped clock, and the sound runs on that clock too; a test that watches the
+// run hooks in after each frame.
 
 #include "MenuRunFixture.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
@@ -15,22 +18,44 @@
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "platform/dsound/DirectSound.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 class MissionPlayFixture : public MenuRunFixture
 {
 protected:
     MissionPlayFixture() { m_resolution = "800 600"; }
 
-    // Runs the frames, calling AfterFrame after each.
+    // The game's start, its sound on the stepped clock: a loopback device that each frame mixes
+    // for one tick, and the music worker's passes (a voice's end, the music's fades and turns)
+    // made by the frames every 200 ms of that clock instead of by its thread. On the real device
+    // a voice ends after so much real time, so a radio message would last a number of ticks that
+    // depends on how fast the machine renders them.
+    void StartGame()
+    {
+        Platform::UseSoundLoopback(true);
+        const int32_t started = TheGame().InitApplication("");
+        Platform::UseSoundLoopback(false);
+        ASSERT_EQ(started, 1);
+        SoundManager* sound = Root::Find<SoundManager>();
+        ASSERT_TRUE(sound != nullptr && sound->IsInitialised());
+        sound->GetMusicManager()->StopThread();
+        m_soundOnTestClock = true;
+        m_sinceWorkerPass = 0.0f;
+    }
+
+    // Runs the frames, mixing each one's tick of sound and calling AfterFrame after it.
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
         {
             ASSERT_NO_FATAL_FAILURE(DemoRunFixture::Frames(1));
+            MixTick();
             AfterFrame();
         }
     }
@@ -173,4 +198,28 @@ protected:
         }
         return Entries().find(line) != std::string::npos ? most : -1;
     }
+
+private:
+    void MixTick()
+    {
+        SoundManager* sound = Root::Find<SoundManager>();
+        if (!m_soundOnTestClock || sound == nullptr || sound->GetDevice() == nullptr)
+            return;
+        // The loopback device mixes 16-bit stereo at 44100 Hz.
+        const auto frames = static_cast<int32_t>(std::lround(m_step * 44100.0));
+        m_mix.resize(static_cast<size_t>(frames) * 2);
+        sound->GetDevice()->RenderLoopback(m_mix.data(), frames);
+        m_sinceWorkerPass += static_cast<float>(m_step);
+        if (m_sinceWorkerPass >= kWorkerPeriod)
+        {
+            sound->GetMusicManager()->Update(m_sinceWorkerPass);
+            m_sinceWorkerPass = 0.0f;
+        }
+    }
+
+    // The music worker's period.
+    static constexpr float kWorkerPeriod = 0.2f;
+    bool m_soundOnTestClock = false;
+    float m_sinceWorkerPass = 0.0f;
+    std::vector<int16_t> m_mix;
 };
