@@ -263,6 +263,28 @@ bool CollisionManager::SweptSphere::MayTouchCell(const int32_t (&cell)[3]) const
     return Narrow(0, cell[0], enter, leave) && Narrow(1, cell[1], enter, leave) && Narrow(2, cell[2], enter, leave);
 }
 
+void CollisionManager::SweptSphere::Span(int axis, float enter, float leave, int32_t low, int32_t high,
+                                         int32_t& spanLow, int32_t& spanHigh) const
+{
+    const float a = m_start[axis] + m_move[axis] * enter;
+    const float b = m_start[axis] + m_move[axis] * leave;
+    // A cell more on each side against rounding: Narrow decides each cell of the span exactly.
+    const float first = std::floor((std::min(a, b) - m_grow) / kCellSize) - 1.0f;
+    const float last = std::floor((std::max(a, b) + m_grow) / kCellSize) + 1.0f;
+    spanLow = static_cast<int32_t>(std::clamp(first, static_cast<float>(low), static_cast<float>(high) + 1.0f));
+    spanHigh = static_cast<int32_t>(std::clamp(last, static_cast<float>(low) - 1.0f, static_cast<float>(high)));
+}
+
+int64_t CollisionManager::SweptSphere::EstimateCells(const int32_t (&low)[3], const int32_t (&high)[3]) const
+{
+    // Every row of the longest axis with the cross-section of the grown sphere around the way.
+    int64_t rows = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        rows = std::max<int64_t>(rows, static_cast<int64_t>(high[axis]) - low[axis] + 1);
+    const auto across = static_cast<int64_t>(2.0f * m_grow / kCellSize) + 3;
+    return std::min(rows * across * across, CellCount(low, high));
+}
+
 template <class Visit>
 void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit,
                                            const SweptSphere* sweep)
@@ -283,7 +305,10 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
     }
     SyncGrid();
     const uint64_t mark = ++m_mark;
-    std::vector<BaseCarcass*> candidates;
+    // The list kept from the last query, so a query allocates nothing; a query made while visiting
+    // takes an empty one.
+    std::vector<BaseCarcass*> candidates = std::move(m_candidates);
+    candidates.clear();
     const auto take = [&](const std::vector<BaseCarcass*>& hulls)
     {
         for (BaseCarcass* carcass : hulls)
@@ -295,41 +320,58 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
             }
         }
     };
-    const auto wanted = [sweep](const int32_t (&cell)[3]) { return sweep == nullptr || sweep->MayTouchCell(cell); };
     take(m_everywhere);
-    if (boxCells > static_cast<int64_t>(m_cells.size()))
+    // A sweep looks at the cells near its way: per axis, the span its narrowed part passes.
+    const int64_t wayCells = sweep != nullptr ? sweep->EstimateCells(lowCell, highCell) : boxCells;
+    if (wayCells > static_cast<int64_t>(m_cells.size()))
     {
-        // More cells in the box than are filled (a long way): the filled ones are fewer to test.
+        // More cells to look at than are filled (a long way): the filled ones are fewer to test.
         for (const auto& [key, hulls] : m_cells)
         {
             int32_t cell[3];
             CellOfKey(key, cell);
-            if (IsCellInRange(cell, lowCell, highCell) && wanted(cell))
+            if (IsCellInRange(cell, lowCell, highCell) && (sweep == nullptr || sweep->MayTouchCell(cell)))
                 take(hulls);
         }
     }
+    else if (sweep == nullptr)
+    {
+        for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
+            for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
+                for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
+                {
+                    const auto found = m_cells.find(CellKey(x, y, z));
+                    if (found != m_cells.end())
+                        take(found->second);
+                }
+    }
     else
     {
-        // Along a sweep's way a row of cells is left out as a whole once the way misses its slab.
-        const auto narrow = [sweep](int axis, int32_t cell, float& enter, float& leave)
-        { return sweep == nullptr || sweep->Narrow(axis, cell, enter, leave); };
+        // Row by row the way is narrowed to the part within reach of the row's slab, and the next
+        // axis walks only the cells that part passes; a row the way misses is left out whole.
         for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
         {
             float enterX = 0.0f;
             float leaveX = 1.0f;
-            if (!narrow(0, x, enterX, leaveX))
+            if (!sweep->Narrow(0, x, enterX, leaveX))
                 continue;
-            for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
+            int32_t lowY = 0;
+            int32_t highY = -1;
+            sweep->Span(1, enterX, leaveX, lowCell[1], highCell[1], lowY, highY);
+            for (int32_t y = lowY; y <= highY; ++y)
             {
                 float enterY = enterX;
                 float leaveY = leaveX;
-                if (!narrow(1, y, enterY, leaveY))
+                if (!sweep->Narrow(1, y, enterY, leaveY))
                     continue;
-                for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
+                int32_t lowZ = 0;
+                int32_t highZ = -1;
+                sweep->Span(2, enterY, leaveY, lowCell[2], highCell[2], lowZ, highZ);
+                for (int32_t z = lowZ; z <= highZ; ++z)
                 {
                     float enterZ = enterY;
                     float leaveZ = leaveY;
-                    if (!narrow(2, z, enterZ, leaveZ))
+                    if (!sweep->Narrow(2, z, enterZ, leaveZ))
                         continue;
                     const auto found = m_cells.find(CellKey(x, y, z));
                     if (found != m_cells.end())
@@ -347,6 +389,7 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
         if (carcass->IsEligible())
             visit(*carcass);
     }
+    m_candidates = std::move(candidates);
 }
 
 void CollisionManager::Update()

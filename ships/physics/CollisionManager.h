@@ -123,6 +123,12 @@ private:
         bool Narrow(int axis, int32_t cell, float& enter, float& leave) const;
         // Whether the way passes within reach of the cell.
         bool MayTouchCell(const int32_t (&cell)[3]) const;
+        // The cells along the axis, within [low, high], that the way's part [enter, leave] may
+        // reach: every cell Narrow keeps, and a few it may drop.
+        void Span(int axis, float enter, float leave, int32_t low, int32_t high, int32_t& spanLow,
+                  int32_t& spanHigh) const;
+        // About how many cells of the box the walk along the way looks at.
+        int64_t EstimateCells(const int32_t (&low)[3], const int32_t (&high)[3]) const;
 
     private:
         float m_start[3];
@@ -148,4 +154,5 @@ private:
     std::vector<BaseCarcass*> m_everywhere;
     int32_t m_registered = 0;
     uint64_t m_mark = 0;
+    std::vector<BaseCarcass*> m_candidates;
 };

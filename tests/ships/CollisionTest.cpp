@@ -277,6 +277,13 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
                 m_collision->TraceRay(Uniform(0.0f, 30.0f), centre, RandomPoint(q % 2 == 0 ? 400.0f : 3000.0f),
                                       hit, UniqID());
                 a.traces.emplace_back(hit.other, hit.distance);
+                // Long ways along an axis or in a plane: rows the way never leaves, or crosses at once.
+                for (const Vector3& way : {Vector3(900, 0, 0), Vector3(0, -900, 0), Vector3(0, 0, 2500),
+                                           Vector3(700, 700, 0), Vector3(0, 64, -900)})
+                {
+                    m_collision->TraceRay(Uniform(0.0f, 30.0f), centre - way * 0.5f, way, hit, UniqID());
+                    a.traces.emplace_back(hit.other, hit.distance);
+                }
                 SpaceCarcass* mover = hulls[static_cast<size_t>(Rand()) % hulls.size()];
                 m_collision->SweepTest(*mover, RandomPoint(60.0f), hit);
                 a.sweeps.emplace_back(hit.other, hit.distance);
