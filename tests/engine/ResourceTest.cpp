@@ -20,7 +20,7 @@
 namespace
 {
 // Format 4: position, normal, texture coordinates.
-struct VertexXYZNormalTex
+struct LitTexturedVertex
 {
     float x, y, z, nx, ny, nz, u, v;
 };
@@ -150,7 +150,7 @@ TEST(GeometryReadBack, CopiesPositionsAndWidensIndices)
     auto geometry = f.kernel->CreateGeometryBuffer(false, false);
     ASSERT_TRUE(geometry->Create(4, PRIMITIVE_TRIANGLELIST, 3, 3));
     ASSERT_TRUE(geometry->GetVertexBuffer()->Lock(LOCK_WRITE, 0, 3));
-    const VertexXYZNormalTex vertices[] = {
+    const LitTexturedVertex vertices[] = {
         {1, 2, 3, 0, 0, 1, 0, 0}, {-4, 5.5f, 6, 0, 0, 1, 1, 0}, {7, 8, -9, 0, 0, 1, 0, 1}};
     std::memcpy(geometry->GetVertexBuffer()->GetLockedData(), vertices, sizeof(vertices));
     geometry->GetVertexBuffer()->Unlock();
