@@ -3,7 +3,8 @@
 // cross and a 50-particle exhaust, 400 trails of 100 segments; each family alone, then all at once;
 // then 100 live composite explosions of three 20-flash parts with 20 dust clouds of 500 sprites; last
 // 2,000 shots of the four kinds in flight among 200 asteroids. Not a test.
-//   SDL_VIDEODRIVER=offscreen effects_bench [program folder, default .]
+//   SDL_VIDEODRIVER=offscreen effects_bench [program folder, default .] [part]
+// where part (particles, explosions or shots) runs that part alone, for a profile.
 // The program folder holds DATA with the demo effect textures, the shots' atlas and configuration and
 // the demo hull database (the build folder).
 // Prints, per run, the main thread's CPU time per frame with the draws going to the recording
@@ -39,6 +40,7 @@
 #include "tools/bench/EngineCpu.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -347,6 +349,8 @@ void MeasureShots(RootScene& scene)
 int main(int argc, char** argv)
 {
     VFS vfs(argc > 1 ? argv[1] : ".");
+    const char* only = argc > 2 ? argv[2] : nullptr;
+    const auto runs = [only](const char* part) { return only == nullptr || std::strcmp(only, part) == 0; };
     if (!StartBenchEngine(vfs, "effects_bench"))
         return 1;
     SeedRand(1);
@@ -356,30 +360,37 @@ int main(int argc, char** argv)
     scene->GetCamera()->Pitch(0.3f);
     const double baseline = Run(*scene, {}, "empty scene (baseline)");
 
-    const double systemsAlone = RunAlone(*scene, MakeSystems(*scene), baseline);
-    const double enginesAlone = RunAlone(*scene, MakeEngines(*scene), baseline);
-    const double trailsAlone = RunAlone(*scene, MakeTrails(*scene), baseline);
+    if (runs("particles"))
+    {
+        const double systemsAlone = RunAlone(*scene, MakeSystems(*scene), baseline);
+        const double enginesAlone = RunAlone(*scene, MakeEngines(*scene), baseline);
+        const double trailsAlone = RunAlone(*scene, MakeTrails(*scene), baseline);
 
-    Family systems = MakeSystems(*scene);
-    Family engines = MakeEngines(*scene);
-    Family trails = MakeTrails(*scene);
-    const double all = Run(*scene, {&systems, &engines, &trails}, "all together") - baseline;
-    std::printf("engine CPU per frame above the empty scene: systems %.2f ms, engines %.2f ms (%.0f%%), "
-                "trails %.2f ms (%.0f%%)\n",
-                systemsAlone, enginesAlone, all > 0.0 ? 100.0 * enginesAlone / all : 0.0, trailsAlone,
-                all > 0.0 ? 100.0 * trailsAlone / all : 0.0);
-    PrintGoal("effects' engine CPU per frame, all together", all, kGoalMilliseconds);
-    Delete(systems);
-    Delete(engines);
-    Delete(trails);
+        Family systems = MakeSystems(*scene);
+        Family engines = MakeEngines(*scene);
+        Family trails = MakeTrails(*scene);
+        const double all = Run(*scene, {&systems, &engines, &trails}, "all together") - baseline;
+        std::printf("engine CPU per frame above the empty scene: systems %.2f ms, engines %.2f ms (%.0f%%), "
+                    "trails %.2f ms (%.0f%%)\n",
+                    systemsAlone, enginesAlone, all > 0.0 ? 100.0 * enginesAlone / all : 0.0, trailsAlone,
+                    all > 0.0 ? 100.0 * trailsAlone / all : 0.0);
+        PrintGoal("effects' engine CPU per frame, all together", all, kGoalMilliseconds);
+        Delete(systems);
+        Delete(engines);
+        Delete(trails);
+    }
 
-    Family explosions = MakeExplosionsAndDust(*scene);
-    const double explosionsAndDust = Run(*scene, {}, explosions.what) - baseline;
-    PrintGoal("explosions' and dust clouds' engine CPU per frame", explosionsAndDust,
-              kExplosionsGoalMilliseconds);
-    Delete(explosions);
+    if (runs("explosions"))
+    {
+        Family explosions = MakeExplosionsAndDust(*scene);
+        const double explosionsAndDust = Run(*scene, {}, explosions.what) - baseline;
+        PrintGoal("explosions' and dust clouds' engine CPU per frame", explosionsAndDust,
+                  kExplosionsGoalMilliseconds);
+        Delete(explosions);
+    }
 
-    MeasureShots(*scene);
+    if (runs("shots"))
+        MeasureShots(*scene);
 
     delete scene;
     engine.Release(true);
