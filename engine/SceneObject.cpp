@@ -79,7 +79,9 @@ void SceneObject::AttachChild(SceneObject* child, int32_t mode)
     if (child->m_parent != nullptr)
         child->m_parent->DetachChild(child);
     child->m_inheritanceMode = mode;
-    m_children.AppendUnique(child);
+    // A child is in its parent's list exactly while it names that parent, and it was detached just
+    // above: no search of a long list (the world's) for it.
+    m_children.Append(child);
     child->m_parent = this;
     // A parent that moved in this tick hands its previous transform down, so the child
     // interpolates along with it instead of jumping.
