@@ -437,7 +437,27 @@ const std::vector<RootScene::Occluder>& RootScene::Occluders()
     }
     m_occludersLayerStamp = layerStamp;
     m_occludersSpheresStamp = MeshObject::GetWorldSpheresStamp();
+    ++m_occludersCopy;
     return m_occluders;
+}
+
+const OccluderGrid& RootScene::OccludersAlongLines(const Camera& camera)
+{
+    const std::vector<Occluder>& occluders = Occluders();
+    const Vector3& eye = camera.GetWorldPosition();
+    const Quaternion& turn = camera.GetWorldRotation();
+    const Quaternion& was = m_occluderGridTurn;
+    if (m_occluderGridCopy == m_occludersCopy && eye.x == m_occluderGridEye.x && eye.y == m_occluderGridEye.y &&
+        eye.z == m_occluderGridEye.z && turn.x == was.x && turn.y == was.y && turn.z == was.z && turn.w == was.w)
+        return m_occluderGrid;
+    m_occluderGrid.Build(
+        static_cast<int32_t>(occluders.size()),
+        [&occluders](int32_t i) -> const BoundingSphere& { return occluders[static_cast<size_t>(i)].outer; }, eye,
+        turn.GetAxisX().GetNormalized(), turn.GetAxisY().GetNormalized(), turn.GetAxisZ().GetNormalized());
+    m_occluderGridCopy = m_occludersCopy;
+    m_occluderGridEye = eye;
+    m_occluderGridTurn = turn;
+    return m_occluderGrid;
 }
 
 bool RootScene::IsPointVisible(const Vector3& point, float radius)
@@ -449,18 +469,24 @@ bool RootScene::IsPointVisible(const Vector3& point, float radius)
         return false;
     const Vector3 direction = toCamera.GetNormalized();
     const Vector3 start = point + direction * radius;
-    for (const Occluder& occluder : Occluders())
-    {
-        // The mesh's own ray test answers -1 when its outer sphere is missed.
-        if (!occluder.outer.RayMayHit(start, direction))
-            continue;
-        MeshObject& mesh = *occluder.mesh;
-        const float outer = mesh.GetBounds().outer.radius;
-        if (mesh.GetVisible() && m_camera->GetFrustum().ContainsSphere(mesh.GetWorldPosition(), outer, false) &&
-            mesh.IntersectRay(start, direction, false, nullptr, 1.0f) != -1.0f)
-            return false;
-    }
-    return true;
+    // The ray runs along the line from the point to the camera: only the occluders near that line
+    // are tried.
+    const OccluderGrid& grid = OccludersAlongLines(*m_camera);
+    const std::vector<Occluder>& occluders = m_occluders;
+    return !grid.AnyOnLine(point,
+                           [&](int32_t i)
+                           {
+                               const Occluder& occluder = occluders[static_cast<size_t>(i)];
+                               // The mesh's own ray test answers -1 when its outer sphere is missed.
+                               if (!occluder.outer.RayMayHit(start, direction))
+                                   return false;
+                               MeshObject& mesh = *occluder.mesh;
+                               const float outer = mesh.GetBounds().outer.radius;
+                               return mesh.GetVisible() &&
+                                      m_camera->GetFrustum().ContainsSphere(mesh.GetWorldPosition(), outer,
+                                                                            false) &&
+                                      mesh.IntersectRay(start, direction, false, nullptr, 1.0f) != -1.0f;
+                           });
 }
 
 bool RootScene::IsPointUnoccluded(const Vector3& point)

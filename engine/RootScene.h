@@ -5,8 +5,10 @@
 // Transparent mesh parts wait in two depth-sorted lists and are drawn at the end
 // of their layers.
 
+#include "core/Quaternion.h"
 #include "engine/LayerItem.h"
 #include "engine/LightManager.h"
+#include "engine/OccluderGrid.h"
 #include "engine/SceneObject.h"
 
 #include <cstdint>
@@ -99,6 +101,10 @@ private:
     // joined or left the layer or any mesh's world spheres changed since: the glows and markers ask
     // many times a tick, and most rays miss most meshes' outer spheres.
     const std::vector<Occluder>& Occluders();
+    // The occluders' outer spheres sorted by the lines from the camera that may meet them, sorted
+    // again only when the occluders were copied again or the camera moved: every glow and marker of
+    // a tick asks along its own line to the same camera.
+    const OccluderGrid& OccludersAlongLines(const Camera& camera);
     static void InsertSorted(std::vector<DrawItem*>& list, DrawItem& item);
     static void DrawList(std::vector<DrawItem*>& list);
 
@@ -121,6 +127,12 @@ private:
     // The mesh layer's content stamp and the world spheres' stamp m_occluders were copied at.
     uint64_t m_occludersLayerStamp = 0;
     uint64_t m_occludersSpheresStamp = 0;
+    OccluderGrid m_occluderGrid;
+    // The copy of m_occluders the grid was sorted from (counting copies), and the camera's place then.
+    uint64_t m_occludersCopy = 0;
+    uint64_t m_occluderGridCopy = 0;
+    Vector3 m_occluderGridEye;
+    Quaternion m_occluderGridTurn;
     float m_fogStart = -1.0f;
     float m_fogEnd = 1.0f;
     uint32_t m_fogColor = 0xFF808080;

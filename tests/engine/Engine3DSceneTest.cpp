@@ -208,6 +208,17 @@ TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
     EXPECT_EQ(scene->GetWorld().GetChildren().GetCount(), 0);
     EXPECT_EQ(second->GetChildren().GetCount(), 0);
 }
+// A hull in the scene's world at the point, with one sub-sphere of radius 2 about its origin.
+MeshObject* AddBlocker(RootScene& scene, const Vector3& at)
+{
+    auto* mesh = new MeshObject("hull");
+    mesh->GetBounds() = SphereSet{{2.0f, {}}, {{2.0f, {}}}};
+    mesh->SetPosition(at);
+    scene.GetWorld().AttachChild(mesh, 1);
+    scene.UpdateMeshVisibility();
+    return mesh;
+}
+
 // The scene keeps its meshes' outer spheres between questions; a mesh moved, hidden, deleted or
 // added between two questions changes the answer all the same.
 TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheMeshesBetweenQuestions)
@@ -216,19 +227,9 @@ TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheMeshesBetweenQuestions)
     Camera* camera = scene->GetCamera();
     camera->SetPosition({0, 0, 0});
     camera->SetRotation(Quaternion::kIdentity);
-    // A hull with one sub-sphere of radius 2 about its origin.
-    const auto addBlocker = [scene](const Vector3& at)
-    {
-        auto* mesh = new MeshObject("hull");
-        mesh->GetBounds() = SphereSet{{2.0f, {}}, {{2.0f, {}}}};
-        mesh->SetPosition(at);
-        scene->GetWorld().AttachChild(mesh, 1);
-        scene->UpdateMeshVisibility();
-        return mesh;
-    };
     const Vector3 behind{0, 0, 20};
 
-    MeshObject* blocker = addBlocker({0, 0, 10});
+    MeshObject* blocker = AddBlocker(*scene, {0, 0, 10});
     EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
     EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
     blocker->SetPosition({6, 0, 10});
@@ -245,9 +246,33 @@ TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheMeshesBetweenQuestions)
 
     delete blocker;
     EXPECT_TRUE(scene->IsPointVisible(behind, 0.0f));
-    addBlocker({0, 0, 15});
+    AddBlocker(*scene, {0, 0, 15});
     EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
 }
+// The answer follows the camera too: moved aside it sees past the hull, turned round it sees the
+// point from the other side, where only a hull on that side hides it.
+TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheCameraBetweenQuestions)
+{
+    auto* scene = new RootScene();
+    Camera* camera = scene->GetCamera();
+    camera->SetPosition({0, 0, 0});
+    camera->SetRotation(Quaternion::kIdentity);
+    const Vector3 point{0, 0, 20};
+    AddBlocker(*scene, {0, 0, 10});
+    EXPECT_FALSE(scene->IsPointVisible(point, 0.0f));
+    camera->SetPosition({6, 0, 0});
+    EXPECT_TRUE(scene->IsPointVisible(point, 0.0f));
+    camera->SetPosition({0, 0, 0});
+    EXPECT_FALSE(scene->IsPointVisible(point, 0.0f));
+
+    camera->SetPosition({0, 0, 40});
+    camera->SetRotation(Quaternion::FromAxisAngle({0, 1, 0}, 3.14159265f));
+    scene->UpdateMeshVisibility();
+    EXPECT_TRUE(scene->IsPointVisible(point, 0.0f));
+    AddBlocker(*scene, {0, 0, 30});
+    EXPECT_FALSE(scene->IsPointVisible(point, 0.0f));
+}
+
 // The scene has no debug camera: asking for the debug view leaves it off and clears the current
 // camera's debug display, and so does a change of camera.
 TEST_F(Engine3DSceneTest, TheDebugViewStaysOffAndACameraChangeClearsTheDebugDisplay)
