@@ -5,7 +5,7 @@
 // pauses the game under the battle music; the attack orders of the keys, the mouse and the
 // flight bar start the fight. The lost run destroys the hero's ship with the cheat key after a
 // double click has turned the camera to it.
-#include "MenuRunFixture.h"
+#include "MissionPlayFixture.h"
 #include "OrderRings.h"
 
 #include "ai/AttackStrategies.h"
@@ -56,17 +56,17 @@ const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
 // The cell of the cursors' picture that the attack order adds to the cursor.
 constexpr int32_t kAttackCursorCell = 4;
 
-class MissionRunTest : public MenuRunFixture
+class MissionRunTest : public MissionPlayFixture
 {
 protected:
-    MissionRunTest() { m_resolution = "800 600"; }
-
     // The main menu of a fresh start, the profile "Tester" set as the mission wants it: only the
     // pause on a detected enemy, no ships started, a double click focusing the camera.
     void OpenMenu()
     {
+        ASSERT_NO_FATAL_FAILURE(StartGame());
+        // The GUI's start seeds the generator from the machine's uptime, so the run's own seed
+        // comes after it.
         SeedRand(49);
-        ASSERT_EQ(TheGame().InitApplication(""), 1);
         ASSERT_NO_FATAL_FAILURE(Frames(3));
         ASSERT_EQ(State(), kStateMainMenu);
         UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
@@ -101,50 +101,6 @@ protected:
         }
         return states;
     }
-    static GameWindowManager& Windows() { return Root::GetGameInterface()->GetWindows(); }
-    static GameWindow2* Screen() { return dynamic_cast<GameWindow2*>(Windows().GetWindow(GW_GAMEWINDOW2)); }
-    template <class Component> static Component* Part(const char* name)
-    {
-        return dynamic_cast<Component*>(Screen()->GetRoot()->FindChild(name, true));
-    }
-    static ShipCarcass* ShipOf(const char* pilot)
-    {
-        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
-        return found != nullptr ? found->GetShip() : nullptr;
-    }
-    static PilotEntry* EntryOf(const char* pilot)
-    {
-        PilotPanel* panel = Screen()->InterfaceQuery15()->GetPilotPanel();
-        for (const auto& flight : panel->GetFlightPanels())
-            for (const auto& entry : flight->GetEntries())
-                if (entry->GetShip() == ShipOf(pilot))
-                    return entry.get();
-        return nullptr;
-    }
-    // A left click on the pilot's entry, as the player's mouse gives it. The entry also takes
-    // double clicks, so its click counts once the double-click time has passed; and any two
-    // clicks within that time make a double click, so the click comes when it is past since the
-    // last one.
-    void ClickEntry(const char* pilot)
-    {
-        PilotEntry* entry = EntryOf(pilot);
-        ASSERT_NE(entry, nullptr) << pilot;
-        WaitOutDoubleClick();
-        ClickOn(entry->GetComponent());
-        WaitOutDoubleClick();
-    }
-    void WaitOutDoubleClick() { Frames(static_cast<int>(Root::Find<Input>()->GetDoubleClickTime() / m_step) + 2); }
-    // Two left clicks on the pilot's entry, a tick apart: his flight selected alone and the camera
-    // following his ship.
-    void DoubleClickEntry(const char* pilot)
-    {
-        PilotEntry* entry = EntryOf(pilot);
-        ASSERT_NE(entry, nullptr) << pilot;
-        WaitOutDoubleClick();
-        ClickOn(entry->GetComponent());
-        Click(SDL_BUTTON_LEFT);
-        WaitOutDoubleClick();
-    }
     static std::string MusicList()
     {
         MusicManager* music = Root::GetSoundManager()->GetMusicManager();
@@ -156,64 +112,6 @@ protected:
         ShipCarcass* leader = ship != nullptr ? ship->GetFlight()->GetLeaderShip() : nullptr;
         return leader != nullptr ? leader->GetPilot()->GetAI()->GetCurrentStrategy() : nullptr;
     }
-    // The cursor at the middle of the component, for one frame.
-    void PointAt(GUIVisual* component)
-    {
-        const IntPoint corner = component->GetScreenPosition();
-        PointAt(Vector3(static_cast<float>(corner.x + component->GetWidth() / 2),
-                        static_cast<float>(corner.y + component->GetHeight() / 2), 0.0f));
-    }
-    void PointAt(const Vector3& pixels)
-    {
-        Root::GetMouseControl()->SetCursorPosition(pixels.x, pixels.y);
-        Frames(1);
-    }
-    // Where the point lies on the screen; false when the camera does not see it.
-    static bool OnScreen(const Vector3& point, Vector3& pixels)
-    {
-        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
-        Vector3 relative;
-        if (!camera.WorldToScreen(point, relative))
-            return false;
-        pixels = camera.ToScreenPixels(relative);
-        return pixels.x > 0.0f && pixels.x < 800.0f && pixels.y > 60.0f && pixels.y < 420.0f;
-    }
-    // A drag with the right button turns the camera to the left until the point is in view; true
-    // when it shows once the camera rests (a blend or a turn has run out).
-    bool TurnUntilOnScreen(const std::function<Vector3()>& point, Vector3& pixels)
-    {
-        UntilItRests(point);
-        if (OnScreen(point(), pixels))
-            return true;
-        PointAt(Vector3(400.0f, 300.0f, 0.0f));
-        Button(SDL_BUTTON_RIGHT, true);
-        for (int i = 0; i < 80 && !OnScreen(point(), pixels); ++i)
-        {
-            Motion(-6, 0);
-            Frames(1);
-        }
-        Button(SDL_BUTTON_RIGHT, false);
-        UntilItRests(point);
-        return OnScreen(point(), pixels);
-    }
-    // Ticks until the point's place on the screen moves less than a pixel a tick, at most three
-    // seconds.
-    void UntilItRests(const std::function<Vector3()>& point)
-    {
-        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
-        Vector3 last(-1.0e6f, 0.0f, 0.0f);
-        for (int i = 0; i < 90; ++i)
-        {
-            Vector3 relative;
-            if (!camera.WorldToScreen(point(), relative))
-                return;
-            const Vector3 pixels = camera.ToScreenPixels(relative);
-            if ((pixels - last).Length() < 1.0f)
-                return;
-            last = pixels;
-            Frames(1);
-        }
-    }
     static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
     // The screen log's lines, oldest first.
     static std::vector<std::string> ScreenLog()
@@ -223,37 +121,6 @@ protected:
             for (int32_t i = 0; i < log->GetMessageCount(); ++i)
                 lines.emplace_back(log->GetMessageText(i).c_str());
         return lines;
-    }
-    void Click(Uint8 button)
-    {
-        Button(button, true);
-        Frames(1);
-        Button(button, false);
-        Frames(2);
-    }
-    void ClickOn(GUIVisual* component, Uint8 button = SDL_BUTTON_LEFT)
-    {
-        ASSERT_NE(component, nullptr);
-        PointAt(component);
-        Click(button);
-    }
-    void Tap(SDL_Scancode key)
-    {
-        Key(key, true);
-        Frames(1);
-        Key(key, false);
-        Frames(1);
-    }
-    // Runs frames until the log holds the line, at most the count; the frames it took, -1 when none.
-    int FramesUntilLogged(const std::string& line, int most)
-    {
-        for (int i = 0; i < most; ++i)
-        {
-            if (Entries().find(line) != std::string::npos)
-                return i;
-            Frames(1);
-        }
-        return Entries().find(line) != std::string::npos ? most : -1;
     }
     static size_t Count(const std::string& text, const std::string& line)
     {
