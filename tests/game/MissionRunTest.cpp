@@ -267,6 +267,7 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheAttackOrders)
     PointAt(raider);
     Frames(15);
     EXPECT_EQ(Root::GetMouseControl()->GetCursor()->GetAdditionCell(), kAttackCursorCell);
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_attack_order"));
     Click(SDL_BUTTON_LEFT);
     EXPECT_NE(face.GetModes().GetTopKind(), kModeAttack);
     EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing1")), nullptr) << "Wing1 attacks";
