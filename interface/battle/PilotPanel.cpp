@@ -611,15 +611,13 @@ int32_t PilotPanel::Rebuild()
 }
 
 PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
-                                    bool first)
+                                    bool first, GUIComponent* parent)
 {
     auto free = std::find_if(pool.begin(), pool.end(), [](const auto& holder) { return holder->inUse == 0; });
     PanelHolder* holder = nullptr;
     if (free != pool.end())
     {
         holder = free->get();
-        if (holder->component != nullptr)
-            holder->component->SetParent(nullptr);
     }
     else
     {
@@ -639,8 +637,11 @@ PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& p
         holder->SetComponent(CreateFlightsComponent<GUIVisual>(*root, section, kClassGUIVisual));
     if (holder->component != nullptr)
     {
-        holder->component->SetParent(root);
-        holder->component->SetOwnerData(this);
+        // A pooled panel mostly goes back under the parent it left, so it moves, and its tree is
+        // handed the strip, only when that changes something: each is a walk over the tree.
+        holder->component->SetParent(parent);
+        if (holder->component->GetOwnerData() != this)
+            holder->component->SetOwnerData(this);
         holder->component->Show();
     }
     return holder;
@@ -653,7 +654,7 @@ FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
     GamePlayer* player = FindGamePlayer();
     const bool mothership = leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
                             player->GetMothership() == leader;
-    PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership);
+    PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership, GetRoot());
     auto flightPanel =
         std::make_unique<FlightPanel>(static_cast<int32_t>(m_flightPanels.size()), this, flight, holder);
     FlightPanel* made = flightPanel.get();
@@ -665,7 +666,8 @@ PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
 {
     ShipFlight* flight = pilot->GetFlight();
     const bool mothership = flight != nullptr && flight->GetName() == String("Mothership");
-    PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false);
+    PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false,
+                                     flightPanel->GetComponent());
     std::unique_ptr<PilotEntry> entry;
     if (mothership)
         entry = std::make_unique<MothershipPanel>(flightPanel, pilot, holder);

@@ -220,7 +220,7 @@ private:
     PilotEntry* AddPilot(FlightPanel* flightPanel, GamePilot* pilot);
     // A pooled panel of the section, in use, shown, under the parent with the strip as owner data.
     PanelHolder* TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
-                            bool first);
+                            bool first, GUIComponent* parent);
     template <class Fn> void ForEachEntry(Fn fn);
 
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
