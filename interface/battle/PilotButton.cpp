@@ -184,10 +184,12 @@ void PilotButton::SetTask(int32_t task)
             m_assign->SetImageTextureByName(GetTaskName(task));
         if (m_assign->GetImage() != nullptr && GetFlightPanel() != nullptr)
             m_assign->GetImage()->SetColor(GetFlightPanel()->GetColor());
-        String text = GetTaskText(task);
-        if (text == LocalisedText("#UI_PM_Leader") && flight != nullptr && flight->GetShipCount() == 1)
-            text = LocalisedText("#UI_PM_Alone");
-        m_assign->SetHint(FormatLocalised("#UI_PM_Hint", LocalisedText("#UI_PM_Hint"), {text}));
+        const EntryTexts& texts = Texts();
+        const String& text = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
+                                     flight->GetShipCount() == 1
+                                 ? texts.alone
+                                 : texts.Task(task);
+        m_assign->SetHint(FormatLocalised("#UI_PM_Hint", texts.hint, {text}));
     }
     GUIVisual* component = GetComponent();
     const bool toBase = task == PilotHolder::kTaskToBase;
@@ -198,7 +200,7 @@ void PilotButton::SetTask(int32_t task)
         m_assign->SetInputEnabled(1);
         m_assign->GetCallbacks().click = toBase ? &LeaveHangar : &OpenMenu;
         if (toBase)
-            m_assign->SetHint(LocalisedText("#UI_PM_LeaveHangar"));
+            m_assign->SetHint(Texts().leaveHangar);
     }
     Tint(m_pilotImage, toBase ? PilotButtonParts::kGrey : PilotButtonParts::kWhite);
     if (PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr)

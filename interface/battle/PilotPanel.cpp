@@ -26,6 +26,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 #include <algorithm>
+#include <iterator>
 
 // The group's messages, turned into the strip's dirty bits.
 class GroupListener final : public ForceListener
@@ -283,6 +284,24 @@ void BindPilotDrag(GUIVisual* component)
 
 // ---------------------------------------------------------------------------------------------
 
+void EntryTexts::Refresh()
+{
+    armor = LocalisedText("#UI_FCC_ARMOR");
+    shields = LocalisedText("#UI_FCC_SHIELDS");
+    alone = LocalisedText("#UI_PM_Alone");
+    hint = LocalisedText("#UI_PM_Hint");
+    leaveHangar = LocalisedText("#UI_PM_LeaveHangar");
+    for (int32_t task = 0; task < static_cast<int32_t>(std::size(tasks)); ++task)
+        tasks[task] = GetTaskText(task);
+}
+
+const String& EntryTexts::Task(int32_t task) const
+{
+    return tasks[task > 0 && task < static_cast<int32_t>(std::size(tasks)) ? task : 0];
+}
+
+// ---------------------------------------------------------------------------------------------
+
 PanelHolder::~PanelHolder()
 {
     GUIComponent::DeleteComponent(component);
@@ -343,6 +362,11 @@ GUIVisual* PilotEntry::GetComponent() const
     return m_holder != nullptr ? m_holder->component : nullptr;
 }
 
+const EntryTexts& PilotEntry::Texts() const
+{
+    return m_flightPanel->GetPilotPanel()->GetTexts();
+}
+
 GamePilot* PilotEntry::GetPilot()
 {
     return static_cast<GamePilot*>(m_pilot.Get());
@@ -399,9 +423,9 @@ void PilotEntry::UpdateBars()
     if (ship->GetEnergy() > maxEnergy)
         ship->SetEnergy(maxEnergy);
     const float energy = ship->GetEnergy();
-    String armorText = LocalisedText("#UI_FCC_ARMOR");
+    String armorText = Texts().armor;
     armorText.AppendFormat(" %d/%d ", static_cast<int32_t>(armor), static_cast<int32_t>(maxArmor));
-    String shieldText = LocalisedText("#UI_FCC_SHIELDS");
+    String shieldText = Texts().shields;
     shieldText.AppendFormat(" %d/%d ", static_cast<int32_t>(energy), static_cast<int32_t>(maxEnergy));
     const String hint = armorText + String("|") + shieldText;
     if (m_armorBar != nullptr)
@@ -580,6 +604,7 @@ int32_t PilotPanel::Rebuild()
     // The menu's target goes with the entries.
     ClosePilotMenu();
     m_flightPanels.clear();
+    m_texts.Refresh();
     GamePlayer* player = FindGamePlayer();
     ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
     if (group == nullptr)

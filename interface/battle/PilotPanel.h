@@ -79,6 +79,22 @@ private:
     std::vector<std::pair<const GUIVisual*, String>> m_pictureNames;
 };
 
+// The localised texts the entries show, looked up once per rebuild rather than once per entry.
+struct EntryTexts
+{
+    // Looks every text up anew.
+    void Refresh();
+    // The task's text; empty for a number outside 1–7.
+    const String& Task(int32_t task) const;
+
+    String armor;
+    String shields;
+    String alone;
+    String hint;
+    String leaveHangar;
+    String tasks[8];
+};
+
 // A pilot's entry in his flight's panel. The base shows the armour and shield bars of
 // the pilot's ship and handles the selection and camera clicks.
 class PilotEntry
@@ -109,7 +125,7 @@ public:
     ShipCarcass* GetShip();
     // The pilot's task in his flight (1 leader … 7 repair); 0 without one.
     int32_t GetTask();
-    // Moves the component under the flight panel's.
+    // Moves the component under the flight panel's. An entry always belongs to a flight panel.
     void SetFlightPanel(FlightPanel* flightPanel);
     FlightPanel* GetFlightPanel() const { return m_flightPanel; }
     PanelHolder* GetHolder() const { return m_holder; }
@@ -118,6 +134,8 @@ public:
     GUIProgressBar* GetShieldBar() const { return m_shieldBar; }
 
 protected:
+    // The strip's texts.
+    const EntryTexts& Texts() const;
     // The two bars in percent with the absolute values as their hint.
     void UpdateBars();
     void SetBars(GUIProgressBar* armor, GUIProgressBar* shields)
@@ -207,6 +225,7 @@ public:
     // The click of the menu's leader item.
     void MakeMenuTargetLeader();
 
+    const EntryTexts& GetTexts() const { return m_texts; }
     uint32_t GetDirtyFlags() const { return m_dirty; }
     void MarkDirty(uint32_t bits) { m_dirty |= bits; }
     PilotEntry* GetMenuTarget() const { return m_menuTarget; }
@@ -224,6 +243,7 @@ private:
     template <class Fn> void ForEachEntry(Fn fn);
 
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
+    EntryTexts m_texts;
     uint32_t m_dirty = 0;
     std::vector<std::unique_ptr<PanelHolder>> m_pilotHolders;
     std::vector<std::unique_ptr<PanelHolder>> m_flightHolders;
