@@ -94,7 +94,8 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
             m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
     }
     m_specialPanel = FindChildOfKind<GUIVisual>(component, "pSpecialButtons", kClassGUIVisual);
-    SetTask(GetTask());
+    // The holder has the task already: sent again, it would only restart the ship's orders.
+    ShowTask(GetTask());
 }
 
 PilotButton* PilotButton::FromComponent(GUIVisual* component)
@@ -176,6 +177,15 @@ void PilotButton::UpdateStatus()
 
 void PilotButton::SetTask(int32_t task)
 {
+    ShowTask(task);
+    GamePilot* pilot = GetPilot();
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    if (PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr)
+        holder->SetTask(task);
+}
+
+void PilotButton::ShowTask(int32_t task)
+{
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
     if (m_assign != nullptr)
@@ -203,8 +213,6 @@ void PilotButton::SetTask(int32_t task)
             m_assign->SetHint(Texts().leaveHangar);
     }
     Tint(m_pilotImage, toBase ? PilotButtonParts::kGrey : PilotButtonParts::kWhite);
-    if (PilotHolder* holder = flight != nullptr ? flight->FindHolderByPilot(pilot) : nullptr)
-        holder->SetTask(task);
 }
 
 bool PilotButton::ShowSpecial()

@@ -46,6 +46,9 @@ public:
     const std::vector<std::unique_ptr<SpecialButtonBase>>& GetSpecialButtons() const { return m_buttons; }
 
 private:
+    // The task's picture, hint, input and tint on the entry, the holder left as it is.
+    void ShowTask(int32_t task);
+
     GUIVisual* m_statGuns = nullptr;
     GUIVisual* m_statRockets = nullptr;
     GUIVisual* m_pilotImage = nullptr;

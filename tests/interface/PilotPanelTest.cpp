@@ -5,6 +5,8 @@
 #include "tests/interface/PilotPanelFixture.h"
 
 #include "core/LocalizationManager.h"
+#include "ai/CommandKinds.h"
+#include "ai/PilotAI.h"
 #include "forces/Control.h"
 #include "forces/PilotHolder.h"
 #include "gui/GUIStandartColors.h"
@@ -331,6 +333,28 @@ TEST_F(PilotPanelTest, TheMothershipPanelWritesTheCreditsOnlyWhenTheyChange)
     EXPECT_STREQ(credits->GetCaption().c_str(), "mark") << "unchanged credits are not written again";
     EXPECT_EQ(entry->GetArmorBar(), entry->GetComponent()->FindChild("barArmorBase", true));
     EXPECT_EQ(entry->GetArmorBar()->value, 100);
+}
+
+TEST_F(PilotPanelTest, ARebuildLeavesTheWingmensOrdersAlone)
+{
+    Fighter("Alpha");
+    ShipCarcass* wing = Fighter("Alpha");
+    PilotHolder* holder = Flight("Alpha")->FindHolderByPilot(wing->GetPilot());
+    ASSERT_NE(holder, nullptr);
+    holder->SetTask(PilotHolder::kTaskDefence);
+    const PilotAI* ai = wing->GetPilot()->GetAI();
+    ASSERT_NE(ai, nullptr);
+    const int32_t defending = ai->GetStrategyClassID();
+    // The player stops him; the strip shows his task again, it does not give it again.
+    CommandStop stop(1);
+    wing->OnCommand(&stop);
+    const int32_t stopped = ai->GetStrategyClassID();
+    ASSERT_NE(stopped, defending);
+    m_panel->Rebuild();
+    m_panel->Rebuild();
+    EXPECT_EQ(ai->GetStrategyClassID(), stopped);
+    EXPECT_EQ(holder->GetTask(), PilotHolder::kTaskDefence);
+    EXPECT_STREQ(static_cast<PilotButton*>(EntryOf(wing))->GetAssignButton()->GetHint().c_str(), "Task: Defend");
 }
 
 namespace
