@@ -55,23 +55,8 @@ private:
     // into the fight.
     void PlayMission()
     {
-        ASSERT_NO_FATAL_FAILURE(StartGame());
-        // The GUI's start seeds the generator from the machine's uptime in whole seconds; the
-        // run's own seed has to come after it.
-        SeedRand(49);
-        Frames(3);
-        UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
-        ASSERT_NE(tester, nullptr);
-        tester->SetPauseOnEnemyDetected(true);
-        tester->SetStartAllShips(false);
-
-        const GameWindow* menu = Windows().GetWindow(GW_GAMEMAINMENU2);
-        ASSERT_NE(menu, nullptr);
-        auto* items = dynamic_cast<GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true));
-        ASSERT_NE(items, nullptr);
-        ClickOn(items->GetItem(2));
-        for (int i = 0; i < 20 && State() != kStateMission; ++i)
-            Frames(1);
+        ASSERT_NO_FATAL_FAILURE(OpenMenu());
+        EnterTutorial();
         ASSERT_EQ(State(), kStateMission);
         ASSERT_GE(FramesUntilLogged("level_0_01: intro ended", 200), 0);
         if (Windows().GetTopKind() == GW_HINTBOX)

@@ -8,10 +8,15 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "core/Rand.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
 #include "game/World.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIMenu.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
 #include "interface/battle/GameWindow2.h"
@@ -47,6 +52,49 @@ protected:
         sound->GetMusicManager()->StopThread();
         m_soundOnTestClock = true;
         m_sinceWorkerPass = 0.0f;
+    }
+
+    // The main menu of a fresh start, the profile "Tester" set as the mission wants it: only the
+    // pause on a detected enemy, no ships started, a double click focusing the camera.
+    void OpenMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartGame());
+        // The GUI's start seeds the generator from the machine's uptime, so the run's own seed
+        // comes after it.
+        SeedRand(49);
+        ASSERT_NO_FATAL_FAILURE(Frames(3));
+        ASSERT_EQ(State(), kStateMainMenu);
+        UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
+        ASSERT_NE(tester, nullptr);
+        tester->SetPauseOnEnemyDetected(true);
+        tester->SetPauseOnEnemyDestroyed(false);
+        tester->SetPauseOnShipArmor50(false);
+        tester->SetPauseOnMothershipArmor20(false);
+        tester->SetPauseOnPlayerShipDestroyed(false);
+        tester->SetStartAllShips(false);
+        ASSERT_FALSE(tester->GetSaveSelectionCameraType());
+    }
+    // The tutorial item clicked; the states of every tick until the mission runs.
+    std::vector<GameStateKind> EnterTutorial()
+    {
+        const GameWindow* menu = Windows().GetWindow(GW_GAMEMAINMENU2);
+        EXPECT_NE(menu, nullptr);
+        auto* items = menu != nullptr ? dynamic_cast<GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true)) : nullptr;
+        EXPECT_NE(items, nullptr);
+        std::vector<GameStateKind> states;
+        if (items == nullptr)
+            return states;
+        PointAt(items->GetItem(2));
+        InputEvents::Button(SDL_BUTTON_LEFT, true);
+        Frames(1);
+        states.push_back(State());
+        InputEvents::Button(SDL_BUTTON_LEFT, false);
+        for (int i = 0; i < 20 && State() != kStateMission; ++i)
+        {
+            Frames(1);
+            states.push_back(State());
+        }
+        return states;
     }
 
     // Runs the frames, mixing each one's tick of sound and calling AfterFrame after it.
