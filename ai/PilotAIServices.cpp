@@ -3,6 +3,7 @@
 
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
+#include "core/ClassRegistry.h"
 #include "engine/MeshObject.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/ShipFlight.h"
@@ -28,26 +29,35 @@ constexpr int32_t kStationId = 8;
 // The launchers' abstract class; no launcher class exists yet.
 constexpr int32_t kRocketModuleId = 21;
 
-// Each fitted module of the class, in the ship's module order, through fn.
-template <class Module, class Fn> void ForEachModule(ShipCarcass* ship, Fn fn)
+// Each fitted module of the kind, in the ship's module order, through fn. The arrays are walked in
+// place: the devices ask many times a tick, and a list would allocate a node per module.
+template <class Fn> void ForEachModuleOfKind(ShipCarcass* ship, const ClassID& kind, Fn fn)
 {
-    if (ship == nullptr)
+    if (ship == nullptr ||
+        !ClassRegistry::Instance().Is_A(BaseModule::GetStaticClassID().GetID(), kind.GetID()))
         return;
-    IndexedList<BaseModule> modules;
-    ship->CollectModulesOfKind(modules, Module::GetStaticClassID());
-    for (int i = 0; i < modules.GetCount(); ++i)
-        fn(*static_cast<Module*>(modules.GetItem(i)));
+    for (const std::unique_ptr<ModuleArray>& array : ship->GetModuleArrays())
+    {
+        for (ModuleArrayIterator it = array->BeginOfKind(kind.GetID()); it != array->End(); ++it)
+        {
+            if (BaseModule* module = it.GetModule())
+                fn(*module);
+        }
+    }
 }
 
-// Each fitted weapon of the kind, in the ship's module order, through its control.
+// Each fitted module of the class through fn.
+template <class Module, class Fn> void ForEachModule(ShipCarcass* ship, Fn fn)
+{
+    ForEachModuleOfKind(ship, Module::GetStaticClassID(),
+                        [&fn](BaseModule& module) { fn(static_cast<Module&>(module)); });
+}
+
+// Each fitted weapon of the kind through its control.
 template <class Fn> void ForEachWeapon(ShipCarcass* ship, const ClassID& kind, Fn fn)
 {
-    if (ship == nullptr)
-        return;
-    IndexedList<BaseModule> modules;
-    ship->CollectModulesOfKind(modules, kind);
-    for (int i = 0; i < modules.GetCount(); ++i)
-        fn(static_cast<WeaponControl&>(*static_cast<WeaponModule*>(modules.GetItem(i))));
+    ForEachModuleOfKind(ship, kind, [&fn](BaseModule& module)
+                        { fn(static_cast<WeaponControl&>(static_cast<WeaponModule&>(module))); });
 }
 
 // Gives each weapon of the kind the target and mode (the third argument is always 0).
@@ -269,8 +279,6 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
     const float radius = flight != nullptr && flight->GetShipCount() == 1 ? flight->GetCollisionRadius()
                          : g_AIParameters != nullptr ? g_AIParameters->m_assumedFlightSize
                                                      : 0.0f;
-    IndexedList<BaseCarcass> inside;
-    collision->GetCarcassesInSphere(inside, radius, point);
     // The own ship and the ships of the own flight are never obstacles.
     auto isOwn = [ship, flight](BaseCarcass* carcass)
     {
@@ -281,11 +289,9 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
                           : nullptr;
         return flight != nullptr && flight->FindHolderByShip(other) != nullptr;
     };
-    for (int i = 0; i < inside.GetCount(); ++i)
-    {
-        if (!isOwn(inside.GetItem(i)))
-            return inside.GetItem(i);
-    }
+    if (BaseCarcass* inside = collision->FindCarcassInSphere(
+            radius, point, [&isOwn](BaseCarcass& carcass) { return !isOwn(&carcass); }))
+        return inside;
     CollisionHit hit;
     if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || isOwn(hit.other))
         return nullptr;

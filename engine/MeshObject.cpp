@@ -561,25 +561,15 @@ bool MeshObject::AttachAtRefPoint(MeshObject* child, const RefPoint& point)
     return true;
 }
 
-std::vector<MeshObject*> MeshObject::ChildMeshes()
-{
-    IndexedList<SceneObject> found;
-    CollectByKind(kSceneKindMesh, found);
-    std::vector<MeshObject*> meshes;
-    for (int32_t i = 0; i < found.GetCount(); ++i)
-    {
-        auto* mesh = dynamic_cast<MeshObject*>(found.GetItem(i));
-        if (mesh != nullptr && mesh != this)
-            meshes.push_back(mesh);
-    }
-    return meshes;
-}
-
 void MeshObject::SetVisible(bool visible)
 {
     m_visible = visible ? 1 : 0;
-    for (MeshObject* child : ChildMeshes())
-        child->m_visible = m_visible;
+    AnyChildMesh(
+        [this](MeshObject& child)
+        {
+            child.m_visible = m_visible;
+            return false;
+        });
     for (EngineFX* glow : m_glows)
         glow->SetShown(visible);
     if (visible)
@@ -798,8 +788,12 @@ float MeshObject::IntersectRay(const Vector3& origin, const Vector3& direction, 
     test(*this);
     if (children)
     {
-        for (MeshObject* child : ChildMeshes())
-            test(*child);
+        AnyChildMesh(
+            [&test](MeshObject& child)
+            {
+                test(child);
+                return false;
+            });
     }
     return best;
 }
@@ -820,12 +814,14 @@ float MeshObject::IntersectRayExact(const Vector3& origin, const Vector3& direct
     }
     if (children)
     {
-        for (MeshObject* child : ChildMeshes())
-        {
-            const float distance = child->IntersectRayExact(origin, direction, false);
-            if (Nearer(distance, best))
-                best = distance;
-        }
+        AnyChildMesh(
+            [&](MeshObject& child)
+            {
+                const float distance = child.IntersectRayExact(origin, direction, false);
+                if (Nearer(distance, best))
+                    best = distance;
+                return false;
+            });
     }
     return best;
 }
@@ -839,15 +835,8 @@ bool MeshObject::SpheresOverlap(const SphereSet& spheres, bool children, int32_t
             *hit = this;
         return true;
     }
-    if (children)
-    {
-        for (MeshObject* child : ChildMeshes())
-        {
-            if (child->SpheresOverlap(spheres, false, indexA, indexB, hit))
-                return true;
-        }
-    }
-    return false;
+    return children && AnyChildMesh([&](MeshObject& child)
+                                    { return child.SpheresOverlap(spheres, false, indexA, indexB, hit); });
 }
 
 bool MeshObject::Overlaps(MeshObject& other, bool children)
@@ -858,15 +847,9 @@ bool MeshObject::Overlaps(MeshObject& other, bool children)
     int32_t b = 0;
     if (other.SpheresOverlap(GetWorldSpheres(), true, a, b, nullptr))
         return true;
-    if (children)
-    {
-        for (MeshObject* child : ChildMeshes())
-        {
-            if (other.SpheresOverlap(child->GetWorldSpheres(), true, a, b, nullptr))
-                return true;
-        }
-    }
-    return false;
+    return children &&
+           AnyChildMesh([&](MeshObject& child)
+                        { return other.SpheresOverlap(child.GetWorldSpheres(), true, a, b, nullptr); });
 }
 
 bool MeshObject::SphereOverlaps(const BoundingSphere& sphere, bool children)
@@ -878,15 +861,8 @@ bool MeshObject::SphereOverlaps(const BoundingSphere& sphere, bool children)
         if (SpheresIntersect(sphere, own))
             return true;
     }
-    if (children)
-    {
-        for (MeshObject* child : ChildMeshes())
-        {
-            if (child->SphereOverlaps(sphere, false))
-                return true;
-        }
-    }
-    return false;
+    return children &&
+           AnyChildMesh([&sphere](MeshObject& child) { return child.SphereOverlaps(sphere, false); });
 }
 
 float MeshObject::SweepTest(const SphereSet& moving, const Vector3& motion, bool children, MeshObject** hit,
@@ -916,16 +892,8 @@ float MeshObject::SweepTest(const SphereSet& moving, const Vector3& motion, bool
         }
         return false;
     };
-    if (test(*this))
-        return best;
-    if (children)
-    {
-        for (MeshObject* child : ChildMeshes())
-        {
-            if (test(*child))
-                return best;
-        }
-    }
+    if (!test(*this) && children)
+        AnyChildMesh(test);
     return best;
 }
 
@@ -951,13 +919,15 @@ float MeshObject::SweepDistance(const BoundingSphere& moving, const Vector3& mot
     }
     if (children)
     {
-        for (MeshObject* child : ChildMeshes())
-        {
-            const float limit = best == -1.0f ? bound : best;
-            const float distance = child->SweepDistance(moving, motion, false, hit, contact, limit);
-            if (Nearer(distance, best))
-                best = distance;
-        }
+        AnyChildMesh(
+            [&](MeshObject& child)
+            {
+                const float limit = best == -1.0f ? bound : best;
+                const float distance = child.SweepDistance(moving, motion, false, hit, contact, limit);
+                if (Nearer(distance, best))
+                    best = distance;
+                return false;
+            });
     }
     return best;
 }
@@ -968,24 +938,9 @@ bool MeshObject::IsInFrustum(const Frustum& frustum, bool all)
     if (!frustum.ContainsSphereRecord(spheres.outer, all))
         return false;
     const bool setPasses = frustum.ContainsSphereSet(spheres, all);
-    const std::vector<MeshObject*> children = ChildMeshes();
     if (all)
-    {
-        if (!setPasses)
-            return false;
-        for (MeshObject* child : children)
-        {
-            if (!child->IsInFrustum(frustum, true))
-                return false;
-        }
-        return true;
-    }
-    if (setPasses)
-        return true;
-    for (MeshObject* child : children)
-    {
-        if (child->IsInFrustum(frustum, false))
-            return true;
-    }
-    return false;
+        return setPasses &&
+               !AnyChildMesh([&frustum](MeshObject& child) { return !child.IsInFrustum(frustum, true); });
+    return setPasses ||
+           AnyChildMesh([&frustum](MeshObject& child) { return child.IsInFrustum(frustum, false); });
 }

@@ -13,6 +13,7 @@
 #include "engine/MeshMaterial.h"
 #include "engine/RefPoint.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneObjectKind.h"
 
 #include <cstdint>
 #include <memory>
@@ -171,6 +172,10 @@ public:
     // With all, true when the spheres of this object and all its children are wholly in the frustum;
     // else true when any of them touches it.
     bool IsInFrustum(const Frustum& frustum, bool all);
+    // Hands the mesh objects of the subtree below this one to visit, parents before their children,
+    // until visit answers true; whether one did. Walks the tree in place: the queries run for every
+    // hull many times a tick and must not allocate.
+    template <class Visit> bool AnyChildMesh(Visit visit);
     // The outer sphere and sub-spheres in world space, rebuilt after a move.
     const SphereSet& GetWorldSpheres();
     // Changes whenever the world spheres of any mesh object are due for a rebuild, so world spheres
@@ -215,8 +220,6 @@ protected:
     virtual bool OnRF_Fire(RefPoint& point);
 
 private:
-    // The mesh objects of the subtree below this one.
-    std::vector<MeshObject*> ChildMeshes();
     // The outer sphere in world space, merged with the children's when asked.
     BoundingSphere ReachSphere(bool children);
 
@@ -248,3 +251,20 @@ private:
     int32_t m_trailsRunning = 0;
     float m_enginePower = 0.0f;
 };
+
+template <class Visit> inline bool MeshObject::AnyChildMesh(Visit visit)
+{
+    const auto walk = [&visit](const SceneObject& node, const auto& self) -> bool
+    {
+        const IndexedList<SceneObject>& children = node.GetChildren();
+        for (int32_t i = 0; i < children.GetCount(); ++i)
+        {
+            SceneObject* child = children.GetItem(i);
+            auto* mesh = child->GetKind() == kSceneKindMesh ? dynamic_cast<MeshObject*>(child) : nullptr;
+            if ((mesh != nullptr && visit(*mesh)) || self(*child, self))
+                return true;
+        }
+        return false;
+    };
+    return walk(*this, walk);
+}

@@ -106,9 +106,11 @@ const Layer* CarcassLayer()
     return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
+// By the game's class test rather than a dynamic cast: the walks of the whole layer ask it of every
+// hull, many times a tick.
 BaseCarcass* CarcassOf(const LayerLink* link)
 {
-    return dynamic_cast<BaseCarcass*>(link->item);
+    return link->item != nullptr ? RTTI_cast<BaseCarcass>(link->item->AsGameObject()) : nullptr;
 }
 } // namespace
 
@@ -454,22 +456,22 @@ bool CollisionManager::SweepCarcass(BaseCarcass& mover, const Vector3& movement,
     Vector3 contact;
     MeshObject* touching = moverMesh;
     float distance = otherMesh->SweepTest(moverMesh->GetWorldSpheres(), movement, true, &otherPart, contact);
-    IndexedList<SceneObject> parts;
-    moverMesh->CollectByKind(kSceneKindMesh, parts);
-    for (int i = 1; i < parts.GetCount(); ++i)
-    {
-        auto* part = static_cast<MeshObject*>(parts.GetItem(i));
-        MeshObject* partHit = nullptr;
-        Vector3 partContact;
-        const float t = otherMesh->SweepTest(part->GetWorldSpheres(), movement, true, &partHit, partContact);
-        if (t != -1.0f && (t < distance || distance == -1.0f))
+    moverMesh->AnyChildMesh(
+        [&](MeshObject& part)
         {
-            distance = t;
-            otherPart = partHit;
-            contact = partContact;
-            touching = part;
-        }
-    }
+            MeshObject* partHit = nullptr;
+            Vector3 partContact;
+            const float t =
+                otherMesh->SweepTest(part.GetWorldSpheres(), movement, true, &partHit, partContact);
+            if (t != -1.0f && (t < distance || distance == -1.0f))
+            {
+                distance = t;
+                otherPart = partHit;
+                contact = partContact;
+                touching = &part;
+            }
+            return false;
+        });
     if (distance == -1.0f)
         return false;
     const float length = movement.Length();
@@ -585,6 +587,19 @@ void CollisionManager::VisitCarcassesInSphere(float radius, const Vector3& centr
                                 (carcass.GetPosition() - centre).LengthSq() <= reach * reach)
                                 visit(carcass);
                         });
+}
+
+BaseCarcass* CollisionManager::FindCarcassInSphere(float radius, const Vector3& centre,
+                                                   const std::function<bool(BaseCarcass&)>& accept)
+{
+    BaseCarcass* found = nullptr;
+    VisitCarcassesInSphere(radius, centre,
+                           [&](BaseCarcass& carcass)
+                           {
+                               if (found == nullptr && accept(carcass))
+                                   found = &carcass;
+                           });
+    return found;
 }
 
 void CollisionManager::GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius,

@@ -84,6 +84,9 @@ public:
     void GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
     // The same hulls handed to visit one by one, in the same order, without a list.
     void VisitCarcassesInSphere(float radius, const Vector3& centre, const std::function<void(BaseCarcass&)>& visit);
+    // The first of the same hulls, in the same order, that accept takes; null when none does.
+    BaseCarcass* FindCarcassInSphere(float radius, const Vector3& centre,
+                                     const std::function<bool(BaseCarcass&)>& accept);
     // The hulls whose mesh meets the sphere.
     void GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius, const Vector3& centre);
     // The nearest hull a ray meets, the excluded object aside; null for none.

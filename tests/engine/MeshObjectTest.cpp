@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -448,5 +449,61 @@ TEST_F(MeshObjectTest, ASphereStartingInsideTheObjectsReachFindsNoFirstTouch)
         EXPECT_NEAR(hull.SweepDistance(c.moving, {0, 0, -10}, false, &hit, contact, 100.0f), c.expected,
                     1e-4f);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshObjectTest, TheChildMeshWalkMeetsTheSubtreesMeshesInCollectionOrderAndStopsWhenAsked)
+{
+    // hull > (plain > turret > barrel), box, (light-kind object > deep): meshes under objects of
+    // other kinds count, the objects themselves do not.
+    MeshObject hull("hull");
+    auto* plain = new SceneObject();
+    auto* turret = new MeshObject("Turret");
+    auto* barrel = new MeshObject("box");
+    auto* box = new MeshObject("box");
+    auto* light = new SceneObject();
+    light->SetKind(kSceneKindLight);
+    auto* deep = new MeshObject("Turret");
+    hull.AttachChild(plain, 1);
+    plain->AttachChild(turret, 1);
+    turret->AttachChild(barrel, 1);
+    hull.AttachChild(box, 1);
+    hull.AttachChild(light, 1);
+    light->AttachChild(deep, 1);
+
+    IndexedList<SceneObject> collected;
+    hull.CollectByKind(kSceneKindMesh, collected);
+    std::vector<SceneObject*> expected;
+    for (int32_t i = 0; i < collected.GetCount(); ++i)
+    {
+        if (collected.GetItem(i) != &hull)
+            expected.push_back(collected.GetItem(i));
+    }
+    // The hull's own modules hang under it too.
+    ASSERT_GE(expected.size(), 4u);
+
+    std::vector<SceneObject*> walked;
+    EXPECT_FALSE(hull.AnyChildMesh(
+        [&walked](MeshObject& mesh)
+        {
+            walked.push_back(&mesh);
+            return false;
+        }));
+    EXPECT_EQ(walked, expected);
+
+    walked.clear();
+    EXPECT_TRUE(hull.AnyChildMesh(
+        [&walked, barrel](MeshObject& mesh)
+        {
+            walked.push_back(&mesh);
+            return &mesh == barrel;
+        }));
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(walked.back(), barrel);
+    expected.resize(walked.size());
+    EXPECT_EQ(walked, expected);
+
 }
 } // namespace

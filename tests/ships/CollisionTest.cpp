@@ -268,6 +268,14 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
                 const float radius = Uniform(0.0f, 40.0f);
                 m_collision->GetCarcassesInSphere(list, radius, centre);
                 a.inSphere.push_back(Listed(list));
+                // The first hull a test takes is the first of the listed ones it takes.
+                const auto takes = [](const BaseCarcass& carcass)
+                { return carcass.GetUniqID().Get() % 3 != 0; };
+                const std::vector<BaseCarcass*>& inside = a.inSphere.back();
+                const auto first = std::find_if(inside.begin(), inside.end(),
+                                                [&takes](const BaseCarcass* hull) { return takes(*hull); });
+                EXPECT_EQ(m_collision->FindCarcassInSphere(radius, centre, takes),
+                          first == inside.end() ? nullptr : *first);
                 m_collision->GetCarcassesTouchingSphere(list, radius, centre);
                 a.touching.push_back(Listed(list));
                 CollisionHit hit;
