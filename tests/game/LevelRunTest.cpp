@@ -189,8 +189,8 @@ TEST_F(LevelRunTest, ALevelNamedOnTheCommandLineIsLoadedAndLeftForTheMenu)
     ExpectNoErrorLogged();
 }
 
-// The demo level's scripts build both sides, and its start plays the intro with its script key to
-// its end.
+// The demo level's scripts build both sides, the raiders neutral until the player's ships reach the
+// beacon, and its start plays the intro with its script key to its end.
 TEST_F(LevelRunTest, TheDemoLevelsScriptsBuildTheBattleAndPlayTheIntro)
 {
     ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:level_0_01"));
@@ -203,7 +203,7 @@ TEST_F(LevelRunTest, TheDemoLevelsScriptsBuildTheBattleAndPlayTheIntro)
     ExpectInOrder(log, {"[ScriptSystem] level_0_01: level script loaded",
                         "[ScriptSystem] player.script: Alpha 2 ships, Bravo 1 ships",
                         "[ScriptSystem] level_0_01: hero flies in a flight of 1",
-                        "[ScriptSystem] level_0_01: R1 3 ships, relation 1", "[ScriptSystem] level_0_01: OnStartGame",
+                        "[ScriptSystem] level_0_01: R1 3 ships, relation 0", "[ScriptSystem] level_0_01: OnStartGame",
                         "[ScriptSystem] level_0_01: intro key", "[ScriptSystem] level_0_01: intro ended"});
     for (const char* bad : {"[ScriptError]", "[SriptSystem]", "(ERROR)", "intro skipped"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;

@@ -19,7 +19,6 @@
 
 namespace
 {
-const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
 const char* const kPilots[] = {"Hero", "Wing1", "Wing2", "raider_ace", "raider_wing", "sentry_pilot"};
 // Ticks between two samples of the ships' places.
 constexpr int kSampleEvery = 5;

@@ -34,6 +34,9 @@
 class MissionPlayFixture : public MenuRunFixture
 {
 protected:
+    // The level's beacon, where the player's ships are sent.
+    static inline const Vector3 kBeaconPoint{-450.0f, -10.0f, 600.0f};
+
     MissionPlayFixture() { m_resolution = "800 600"; }
 
     // The game's start, its sound on the stepped clock: a loopback device that each frame mixes
@@ -198,8 +201,10 @@ protected:
         pixels = camera.ToScreenPixels(relative);
         return pixels.x > 0.0f && pixels.x < 800.0f && pixels.y > 60.0f && pixels.y < 420.0f;
     }
-    // A drag with the right button turns the camera to the left until the point is in view; true
-    // when it shows once the camera rests (a blend or a turn has run out).
+    // A drag with the right button turns the camera until the point is in view, a hundred pixels
+    // off the screen's sides and the strips, so that what the cursor points at there shows whole:
+    // to the left while the point is behind or far out, else straight towards it. True when it
+    // shows once the camera rests (a blend or a turn has run out).
     bool TurnUntilOnScreen(const std::function<Vector3()>& point, Vector3& pixels)
     {
         UntilItRests(point);
@@ -207,9 +212,19 @@ protected:
             return true;
         PointAt(Vector3(400.0f, 300.0f, 0.0f));
         InputEvents::Button(SDL_BUTTON_RIGHT, true);
-        for (int i = 0; i < 80 && !OnScreen(point(), pixels); ++i)
+        Camera& camera = *Root::GetGame()->GetWorld()->GetCamera();
+        for (int i = 0; i < 120; ++i)
         {
-            InputEvents::Motion(-6, 0);
+            Vector3 relative;
+            camera.WorldToScreen(point(), relative);
+            const Vector3 at = camera.ToScreenPixels(relative);
+            // The drag moves what is seen against the mouse's way.
+            const bool near = relative.z >= 0.0f && std::fabs(at.x - 400.0f) < 800.0f && std::fabs(at.y - 240.0f) < 600.0f;
+            const int right = !near || at.x < 100.0f ? -6 : at.x > 700.0f ? 6 : 0;
+            const int down = !near ? 0 : at.y < 160.0f ? -6 : at.y > 320.0f ? 6 : 0;
+            if (right == 0 && down == 0)
+                break;
+            InputEvents::Motion(right, down);
             Frames(1);
         }
         InputEvents::Button(SDL_BUTTON_RIGHT, false);

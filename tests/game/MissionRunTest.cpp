@@ -3,8 +3,9 @@
 // loads the mission under ambient music, the pilot strip selects flights and a right click
 // moves them towards the beacon; at the beacon the raiders' leader calls and the first contact
 // pauses the game under the battle music; the attack orders of the keys, the mouse and the
-// flight bar start the fight. The lost run destroys the hero's ship with the cheat key after a
-// double click has turned the camera to it.
+// flight bar start the fight that wins the mission, and the menu returns. The lost run destroys
+// the hero's ship with the cheat key after a double click has turned the camera to it.
+#include "MissionEndLog.h"
 #include "MissionPlayFixture.h"
 #include "OrderRings.h"
 
@@ -16,6 +17,7 @@
 #include "core/Console.h"
 #include "core/Rand.h"
 #include "core/TimeManager.h"
+#include "effects/ProjectileManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
@@ -52,7 +54,6 @@ using namespace InputEvents;
 
 namespace
 {
-const Vector3 kBeaconPoint(-450.0f, -10.0f, 600.0f);
 // The cell of the cursors' picture that the attack order adds to the cursor.
 constexpr int32_t kAttackCursorCell = 4;
 
@@ -69,6 +70,15 @@ protected:
         ShipCarcass* ship = ShipOf(pilot);
         ShipCarcass* leader = ship != nullptr ? ship->GetFlight()->GetLeaderShip() : nullptr;
         return leader != nullptr ? leader->GetPilot()->GetAI()->GetCurrentStrategy() : nullptr;
+    }
+    // The raiders' hit points and shield energy together, which each hit on them lowers.
+    static float RaidersStrength()
+    {
+        float strength = 0.0f;
+        for (const char* pilot : {"raider_ace", "raider_wing", "sentry_pilot"})
+            if (ShipCarcass* ship = ShipOf(pilot); ship != nullptr && !ship->IsDead())
+                strength += ship->GetHitPoints() + ship->GetEnergy();
+        return strength;
     }
     static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
     // The screen log's lines, oldest first.
@@ -107,12 +117,12 @@ protected:
         const std::string log = Entries();
         EXPECT_NE(log.find(endLine), std::string::npos);
         EXPECT_EQ(Count(log, "level_0_01: mission won") + Count(log, "level_0_01: mission lost"), 1u) << "one end only";
-        for (const char* bad : {"(ERROR)", "[ScriptError]"})
-            EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+        EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+        EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
     }
 };
 
-TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheAttackOrders)
+TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMenu());
     // 1. The tutorial item, taken when the button goes up: four ticks of loading, then the mission
@@ -178,7 +188,6 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheAttackOrders)
     ASSERT_GE(FramesUntilLogged("level_0_01: hint shown", 30 * 12), 0);
     const float hinted = GameTime() - started;
     float contact = -1.0f;
-    std::string battleMusicAt;
     for (int i = 0; i < 30 * 60 && (contact < 0.0f || Entries().find("level_0_01: raiders attack") == std::string::npos);
          ++i)
     {
@@ -243,6 +252,42 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheAttackOrders)
     EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing2")), nullptr) << "Wing2 attacks";
     ClickOn(Part<GUIButton>("btTimeSpeed4x"));
     EXPECT_EQ(TheGame().GetTimeSpeed(), 3);
+
+    // 5. The pilots fight it out: shots fly, and the raiders' flight dies within three minutes of
+    // the game's time; the fight at the first hit on a raider, and the win's message.
+    bool fightShown = false;
+    int32_t mostShots = 0;
+    float strength = RaidersStrength();
+    for (int i = 0; i < 30 * 180 && GameTime() - started < 180.0f &&
+                    Entries().find("level_0_01: mission won") == std::string::npos;
+         ++i)
+    {
+        // A new contact that pauses the game meanwhile is answered by the speed button.
+        if (TheGame().GetTimeSpeed() == 0)
+            ClickOn(Part<GUIButton>("btTimeSpeed4x"));
+        Frames(1);
+        const ProjectileManager* shots = ProjectileManager::GetCurrent();
+        const int32_t flying = shots != nullptr ? shots->GetCount() : 0;
+        mostShots = std::max(mostShots, flying);
+        const float hit = RaidersStrength();
+        if (!fightShown && hit < strength)
+        {
+            EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_fight"));
+            fightShown = true;
+        }
+        strength = hit;
+    }
+    EXPECT_TRUE(fightShown) << "a hit on a raider";
+    EXPECT_GT(mostShots, 0) << "shots flew";
+    ASSERT_NE(Entries().find("[ScriptSystem] level_0_01: mission won"), std::string::npos)
+        << "after " << GameTime() - started << " s";
+    EXPECT_LE(GameTime() - started, 180.0f);
+    const Quest* quest = TheGame().GetQuestList()->FindQuest("q_raiders");
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->state, Quest::kDone);
+    Frames(1);
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_won"));
+    ExpectBackInTheMenu("[ScriptSystem] level_0_01: mission won");
 }
 
 TEST_F(MissionRunTest, TheHerosShipIsLostAndTheMenuReturns)

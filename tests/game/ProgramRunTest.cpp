@@ -2,6 +2,8 @@
 // runs frames until it is asked to close (a closing signal arrives as the window's close)
 // and ends in order, the device released before the managers; a start-up that fails says
 // why and ends with a failure status.
+#include "MissionEndLog.h"
+
 #include "core/TempFolder.h"
 #include "tests/ai/AIiniKeys.h"
 
@@ -11,15 +13,44 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// An environment variable set for the scope, then put back as it was.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        const char* previous = getenv(name);
+        m_had = previous != nullptr;
+        m_previous = m_had ? previous : "";
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_previous.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_previous;
+    bool m_had = false;
+};
+
 class ProgramRunTest : public ::testing::Test
 {
 protected:
@@ -159,12 +190,10 @@ TEST_F(ProgramRunTest, AClosingSignalEndsTheRunInOrder)
 // clock, with no driver at all the clip plays silently at the same speed.
 TEST_F(ProgramRunTest, TheIntroPlaysForItsLengthThenTheMenuOpensWithAndWithoutASoundDevice)
 {
-    const char* const previous = getenv("ALSOFT_DRIVERS");
-    const std::string kept = previous ? previous : "";
     for (const char* driver : {"null", "no-such-driver"})
     {
         SCOPED_TRACE(driver);
-        setenv("ALSOFT_DRIVERS", driver, 1);
+        const ScopedEnvironment sound("ALSOFT_DRIVERS", driver);
         fs::remove(m_folder.Path() / "LOGfile.txt");
         const pid_t child = Start();
         ASSERT_GT(child, 0);
@@ -186,10 +215,6 @@ TEST_F(ProgramRunTest, TheIntroPlaysForItsLengthThenTheMenuOpensWithAndWithoutAS
         EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
         EXPECT_NE(log.find("\nLog stopped: "), std::string::npos) << log;
     }
-    if (previous)
-        setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
-    else
-        unsetenv("ALSOFT_DRIVERS");
 }
 
 // The mesh viewer shows the demo hull with the trails and glows of its engines, all descriptions
@@ -333,5 +358,57 @@ TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
     ASSERT_NE(stop, std::string::npos) << record;
     EXPECT_EQ(record.find("\r\n"), stop) << "nothing recorded between the two lines";
     EXPECT_EQ(record.substr(record.size() - 2), "\r\n");
+}
+
+// The demo mission played by the program alone, at normal speed and without a profile, so nothing
+// pauses: the hero's flight flies to the beacon by the script, the raiders attack there and the
+// pilots' AI ends the fight, won or lost; a closing signal a few seconds after the end line ends
+// the run in order. A suite of its own, as it runs for minutes.
+class ProgramMissionRunTest : public ProgramRunTest
+{
+};
+
+TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
+{
+    m_folder.WriteFile("main.ini", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
+    const ScopedEnvironment sound("ALSOFT_DRIVERS", "null");
+    const pid_t child = Start("-loadlevel:level_0_01");
+    ASSERT_GT(child, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const char* const ends[] = {"[ScriptSystem] level_0_01: mission won", "[ScriptSystem] level_0_01: mission lost"};
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::minutes(4))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        ended = log.find(ends[0]) != std::string::npos || log.find(ends[1]) != std::string::npos;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(child, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    ASSERT_TRUE(ended) << "no end line after " << took.count() << " s\n" << log;
+    std::cout << "[          ] the mission ended " << took.count() << " s after the start\n";
+    size_t at = 0;
+    for (const char* line : {"[ScriptSystem] level_0_01: hint shown",
+                             "[ScriptSystem] level_0_01: beacon reached by a pilot of Player",
+                             "[ScriptSystem] level_0_01: raiders attack"})
+    {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found + 1;
+    }
+    size_t endLines = 0;
+    for (const char* line : ends)
+        for (size_t found = log.find(line); found != std::string::npos; found = log.find(line, found + 1))
+            ++endLines;
+    EXPECT_EQ(endLines, 1u) << log;
+    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
 }
 } // namespace

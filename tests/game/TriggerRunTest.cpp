@@ -3,7 +3,9 @@
 // on frames of 1/16 s so that 48 ticks make one trigger period of 3 s.
 #include "MenuRunFixture.h"
 
+#include "forces/DiplomacyManager.h"
 #include "forces/QuestList.h"
+#include "forces/WellKnownNames.h"
 #include "interface/GameInterface.h"
 #include "tests/interface/ScreenLogWindow.h"
 
@@ -90,12 +92,15 @@ TEST_F(TriggerRunTest, TheHintComesAtTheThirdPollAndThePlayersShipsThenReachTheB
     TickWhenLogged("no such line", beacon + 48 * 3);
 
     const std::string log = Entries();
-    ExpectInOrder(log, {"[ScriptSystem] level_0_01: R1 3 ships, relation 1",
+    // The raiders are neutral until the beacon, which sets them at war with the player's group.
+    ExpectInOrder(log, {"[ScriptSystem] level_0_01: R1 3 ships, relation 0",
                         "[ScriptSystem] level_0_01: triggers armed", kHint, kBeacon});
     EXPECT_EQ(Count(log, kHint), 1u);
     EXPECT_EQ(Count(log, kBeacon), 1u);
     for (const char* bad : {"[ScriptError]", "(ERROR)"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    EXPECT_EQ(Root::GetDiplomacyManager()->GetRelation(GetPlayerGroupName(), HashString("RaiderGroup")),
+              kRelationWar);
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_beacon");
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->state, Quest::kDone);
