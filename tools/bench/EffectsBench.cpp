@@ -8,9 +8,10 @@
 // The program folder holds DATA with the demo effect textures, the shots' atlas and configuration and
 // the demo hull database (the build folder).
 // Prints, per run, the main thread's CPU time per frame with the draws going to the recording
-// device, then on Mesa split into the GL device's and driver's share (the draw calls) and the
-// engine's own; the engine's time on the recording device above the empty scene's (measured first
-// as the baseline) is the effects' updates, vertex rebuilds and buffer fills. Goals: at most 2 ms per
+// device, untimed inside so the meter costs the engine nothing, then on Mesa split into the GL
+// device's and driver's share (the draw calls) and the engine's own; the main thread's time on the
+// recording device above the empty scene's (measured first as the baseline) is the effects' updates,
+// vertex rebuilds and buffer fills. Goals: at most 2 ms per
 // frame for the particle systems, engines and trails together, and 2 ms for the explosions and dust
 // clouds together. The shots are measured apart: their update (moves, ray queries against the
 // asteroids and hits) in CPU time per tick, goal 2 ms, and their drawing through the quad batch in
@@ -92,11 +93,11 @@ void Step(RootScene& scene, const std::vector<Family*>& families, int frame)
 
 // Times the frames drawn by frame(i), i counting from 0 in each part: kFrames frames with the draws
 // going to the recording device, then kMesaFrames frames on Mesa with the GL driver's share timed
-// apart. Prints both under the title and answers the engine's CPU per frame on the recording device
-// in milliseconds.
+// apart. Prints both under the title and answers the main thread's CPU per frame on the recording
+// device in milliseconds: the engine's, with nothing timed inside it.
 template <class Frame> double TimeFrames(const char* what, Frame frame)
 {
-    EngineCpuMeter recorded(EngineCpuMeter::Device::kRecording);
+    EngineCpuMeter recorded(EngineCpuMeter::Device::kRecordingUntimed);
     recorded.Start();
     for (int i = 0; i < kFrames; ++i)
         frame(i);
@@ -114,12 +115,16 @@ template <class Frame> double TimeFrames(const char* what, Frame frame)
 }
 
 // The engine's CPU per frame of the layers' ticks and frames, after a warm-up that fills the
-// particle pools.
+// particle pools. The warm-up draws to the recording device: Mesa's rasterising threads share the
+// pinned core and would still be working through drawn frames while the timed ones run.
 double Run(RootScene& scene, const std::vector<Family*>& families, const char* what)
 {
     int frame = 0;
+    EngineCpuMeter warmUp(EngineCpuMeter::Device::kRecordingUntimed);
+    warmUp.Start();
     for (; frame < kWarmUpTicks; ++frame)
         Step(scene, families, frame);
+    warmUp.Stop();
     return TimeFrames(what, [&](int) { Step(scene, families, frame++); });
 }
 

@@ -8,6 +8,10 @@
 // other outside it, in the engine's share). A recording meter makes the GL device a recording
 // one while it runs (platform/d3d9/GLTime.h): the draws are counted, not drawn, so the engine's
 // share is measured without the driver's work around it, and without its many clock readings.
+// The device's state changes still reach GL while it records, each a timed span of two clock
+// readings that cost far more than the state call itself: an untimed recording meter times no
+// span and charges the whole thread to the engine, the few GL state calls included, so the
+// meter adds nothing to the figure it measures (its draws are then not counted).
 //   EngineCpuMeter meter;
 //   meter.Start();  ... frames on this thread ...  meter.Stop();
 //   meter.Print(frames, 2.0);
@@ -31,14 +35,18 @@ public:
     {
         kGL,
         kRecording,
+        kRecordingUntimed,
     };
-    explicit EngineCpuMeter(Device device = Device::kGL) : m_recording(device == Device::kRecording) {}
+    explicit EngineCpuMeter(Device device = Device::kGL)
+        : m_recording(device != Device::kGL), m_timed(device != Device::kRecordingUntimed)
+    {
+    }
 
     // Starts measuring on the calling thread, which must be the one that draws.
     void Start()
     {
-        m_readingSeconds = ReadingCost();
-        Platform::SetGLTimeEnabled(true);
+        m_readingSeconds = m_timed ? ReadingCost() : 0.0;
+        Platform::SetGLTimeEnabled(m_timed);
         Platform::SetGLRecording(m_recording);
         m_threadStart = Platform::ThreadCpuSeconds();
     }
@@ -46,7 +54,7 @@ public:
     void Stop()
     {
         m_threadSeconds = Platform::ThreadCpuSeconds() - m_threadStart;
-        const Platform::GLTime device = Platform::GetGLTime();
+        const Platform::GLTime device = m_timed ? Platform::GetGLTime() : Platform::GLTime();
         Platform::SetGLRecording(false);
         Platform::SetGLTimeEnabled(false);
         m_deviceSeconds = device.cpuSeconds;
@@ -63,6 +71,13 @@ public:
     void PrintSplit(int frames) const
     {
         const double perFrame = 1000.0 / frames;
+        if (!m_timed)
+        {
+            std::printf("recording device, nothing timed: main thread CPU per frame %.2f ms, all of it the "
+                        "engine's\n",
+                        m_threadSeconds * perFrame);
+            return;
+        }
         std::printf("%s: main thread CPU per frame %.2f ms: GL device and driver %.2f ms, %.2f timed spans "
                     "whose clock readings cost %.3f ms, engine %.2f ms; %.1f draws per frame\n",
                     m_recording ? "recording device" : "GL device on Mesa", m_threadSeconds * perFrame,
@@ -99,6 +114,7 @@ private:
     }
 
     bool m_recording;
+    bool m_timed;
     uint64_t m_draws = 0;
     double m_readingSeconds = 0.0;
     double m_threadStart = 0.0;
