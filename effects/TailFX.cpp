@@ -38,17 +38,18 @@ void TailParams::Read(const INIFile& ini, const char* section)
 
 namespace
 {
-// A frame's camera-space points and their projections, by record index; one set serves every trail,
-// since trails draw one after another, and it only grows, to the longest trail.
+// A frame's camera-space points and their projections, by record index, with the side offset of the
+// piece from each record to the one before it; one set serves every trail, since trails draw one after
+// another, and it only grows, to the longest trail.
 struct ProjectedPoints
 {
-    std::vector<float> x, y, z, screenX, screenY;
+    std::vector<float> x, y, z, screenX, screenY, sideX, sideY;
 
     void Reserve(int32_t n)
     {
         if (static_cast<size_t>(n) <= x.size())
             return;
-        for (std::vector<float>* values : {&x, &y, &z, &screenX, &screenY})
+        for (std::vector<float>* values : {&x, &y, &z, &screenX, &screenY, &sideX, &sideY})
             values->resize(static_cast<size_t>(n));
     }
 };
@@ -78,6 +79,37 @@ void ProjectPoints(int32_t begin, int32_t end, const float* __restrict x, const 
         screenX[r] = clip.w != 0.0f ? clip.x / clip.w : clip.x;
         screenY[r] = clip.w != 0.0f ? clip.y / clip.w : clip.y;
     }
+}
+
+// The side offset of the band of the width from a point to the next on the screen, as
+// SegmentProjection's band has it: half the width across the screen direction, or straight up where the
+// two points land on one spot. Inline and without branches, so the loop below becomes vector code.
+inline void BandSide(float fromX, float fromY, float toX, float toY, float width, float& sideX, float& sideY)
+{
+    const float dx = toX - fromX;
+    const float dy = toY - fromY;
+    const bool apart = dx != 0.0f || dy != 0.0f;
+    const float s = 1.0f / (apart ? std::sqrt(dx * dx + dy * dy) : 1.0f);
+    const float hw = width / 2.0f;
+    sideX = apart ? -(dy * s) * hw : 0.0f;
+    sideY = apart ? (dx * s) * hw : hw;
+}
+
+// The ribbon's width at a record: wider farther away, so a distant trail stays visible; nothing behind
+// the camera.
+inline float RibbonWidth(float width, float depth)
+{
+    return width * std::clamp(1.0f + 0.02f * depth, 0.0f, 6.0f);
+}
+
+// The side offsets of the pieces from each record of [begin, end) to the record before it (begin > 0).
+void BandSides(int32_t begin, int32_t end, const float* __restrict width, const float* __restrict depth,
+               const float* __restrict screenX, const float* __restrict screenY, float* __restrict sideX,
+               float* __restrict sideY)
+{
+    for (int32_t r = begin; r < end; ++r)
+        BandSide(screenX[r], screenY[r], screenX[r - 1], screenY[r - 1], RibbonWidth(width[r], depth[r]),
+                 sideX[r], sideY[r]);
 }
 } // namespace
 
@@ -242,29 +274,33 @@ void TailFX::Render(float t)
     }
 
     const float u = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
-    // Every point is projected once, as the end of one piece and the start of the next, in a loop
-    // of its own that the compiler turns into vector code.
+    // Every point is projected once, as the end of one piece and the start of the next, and every
+    // piece's side offset is found, in loops of their own that the compiler turns into vector code.
     const Matrix4& view = camera->GetViewMatrix();
     const SegmentProjection projection;
     ProjectedPoints& points = Projected();
     points.Reserve(m_records.Size());
+    const float* widths = m_records.width.data();
     ForEachLiveRange(
         [&](int32_t begin, int32_t end)
         {
             ProjectPoints(begin, end, m_records.x.data(), m_records.y.data(), m_records.z.data(), view,
                           projection.GetMatrix(), points.x.data(), points.y.data(), points.z.data(),
                           points.screenX.data(), points.screenY.data());
+            BandSides(begin + 1, end, widths, points.z.data(), points.screenX.data(), points.screenY.data(),
+                      points.sideX.data(), points.sideY.data());
         });
-
-    const auto at = [&points](int32_t r, Vector3& point, Vector3& screen)
+    // The piece from record 0 back round the ring to the last record.
+    if (m_liveCount > m_newest + 1)
     {
-        point = Vector3(points.x[r], points.y[r], points.z[r]);
-        screen = Vector3(points.screenX[r], points.screenY[r], 0.0f);
-    };
+        const size_t last = static_cast<size_t>(m_records.Size() - 1);
+        BandSide(points.screenX[0], points.screenY[0], points.screenX[last], points.screenY[last],
+                 RibbonWidth(widths[0], points.z[0]), points.sideX[0], points.sideY[0]);
+    }
+
+    const float nearPlane = engine->GetNearPlane();
+    const auto at = [&points](int32_t r) { return Vector3(points.x[r], points.y[r], points.z[r]); };
     int32_t record = m_newest;
-    Vector3 start;
-    Vector3 startScreen;
-    at(record, start, startScreen);
     // The quad before, whose end vertices start the next one (a full batch draws and starts again at
     // its first quad, so the last one stays in place).
     const QuadVertex* previous = nullptr;
@@ -272,14 +308,22 @@ void TailFX::Render(float t)
     for (int32_t i = 1; i < m_liveCount; ++i)
     {
         const int32_t next = Back(record, 1);
-        Vector3 end;
-        Vector3 endScreen;
-        at(next, end, endScreen);
-        // Farther away the ribbon widens, so a distant trail stays visible; behind the camera it vanishes.
-        const float width =
-            m_records.width[static_cast<size_t>(record)] * std::clamp(1.0f + 0.02f * start.z, 0.0f, 6.0f);
+        const Vector3 start = at(record);
+        const Vector3 end = at(next);
         Vector3 corners[4];
-        projection.Corners(start, startScreen, end, endScreen, width, true, corners);
+        if (start.z < nearPlane || end.z < nearPlane)
+            projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
+                               Vector3(points.screenX[next], points.screenY[next], 0.0f),
+                               RibbonWidth(widths[record], start.z), true, corners);
+        else
+        {
+            // The band of the projection: both ends moved by the piece's side offset.
+            const Vector3 side(points.sideX[record], points.sideY[record], 0.0f);
+            corners[0] = start + side;
+            corners[1] = end + side;
+            corners[2] = start - side;
+            corners[3] = end - side;
+        }
         const float endU = 1.0f - startU;
         QuadVertex* quad = batch->NextQuad();
         if (previous == nullptr)
@@ -298,8 +342,6 @@ void TailFX::Render(float t)
         quad[3] = QuadVertex{corners[3], endColor, endU, 1.0f};
         previous = quad;
         record = next;
-        start = end;
-        startScreen = endScreen;
         startU = endU;
     }
     batch->Flush();

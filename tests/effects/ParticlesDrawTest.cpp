@@ -11,6 +11,7 @@
 #include "engine/RootScene.h"
 #include "tests/effects/EffectsGoldenTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -205,6 +206,75 @@ TEST_F(ParticlesDrawTest, TrailRibbonWidensWithDepth)
         EXPECT_EQ(second[1].color, 0u) << "the ribbon's end is transparent";
         delete trail;
     }
+}
+
+// Every piece of a ribbon lies where the plain band between its two points would: a trail whose ring
+// has wrapped, winding round the camera, through points behind it, and along the line of sight, where
+// two points land on one spot of the screen. The pieces are built in loops of their own; they must give
+// the very same vertices, bit for bit.
+TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
+{
+    m_camera->SetPosition({0.0f, 0.0f, 0.0f});
+    m_camera->SetRotation(Quaternion::kIdentity);
+    m_camera->UpdateView(1.0f);
+    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
+    TailParams params;
+    params.maxSegmentsCount = 40;
+    params.segmentLength = 0.01f;
+    params.segmentWidth = 0.5f;
+    params.segmentLiveTime = 100.0f;
+    params.sizeGrowSpeed = 0.3f;
+    auto* trail = new TailFX();
+    m_scene->GetWorld().AttachChild(trail, 1);
+    trail->Init(params, false);
+    trail->Start();
+    // 55 drops into 40 records: the live ones run back round the ring's end.
+    for (int i = 0; i < 55; ++i)
+    {
+        const float angle = 0.4f * static_cast<float>(i);
+        const Vector3 point = i >= 20 && i < 26
+                                  ? Vector3(0.0f, 0.0f, 5.0f + static_cast<float>(i))
+                                  : Vector3(20.0f * std::sin(angle), static_cast<float>(i % 7) - 3.0f,
+                                            20.0f * std::cos(angle) + 8.0f);
+        trail->SetPosition(point);
+        trail->UpdatePass3(kDrawTick);
+    }
+    trail->Stop(false);
+    const int32_t pieces = trail->GetLiveCount() - 1;
+    ASSERT_EQ(pieces, 39);
+    Root::Find<Engine3D>()->FlushBatches();
+    const int32_t first = batch.GetFirst() + pieces <= QuadBatch::kQuadCapacity ? batch.GetFirst() : 0;
+    trail->Render(1.0f);
+    ASSERT_EQ(batch.GetFirst(), first + pieces);
+
+    const Matrix4& view = m_camera->GetViewMatrix();
+    const SegmentProjection projection;
+    int behind = 0;
+    int onOneSpot = 0;
+    for (int32_t i = 0; i < pieces; ++i)
+    {
+        const TailSegment from = trail->GetLiveSegment(i);
+        const Vector3 start = view.TransformPoint(from.position);
+        const Vector3 end = view.TransformPoint(trail->GetLiveSegment(i + 1).position);
+        behind += start.z < 0.0f ? 1 : 0;
+        onOneSpot += (projection.Project(start) - projection.Project(end)).IsZero() ? 1 : 0;
+        Vector3 corners[4];
+        ComputeStripSegmentCorners(start, end, from.width * std::clamp(1.0f + 0.02f * start.z, 0.0f, 6.0f),
+                                   corners);
+        const QuadVertex* quad = batch.GetQuad(first + i);
+        for (const int k : {0, 1, 2, 3})
+        {
+            // Later pieces start where the one before ended.
+            const Vector3 expected =
+                k % 2 == 1 || i == 0 ? corners[k] : batch.GetQuad(first + i - 1)[k + 1].position;
+            EXPECT_EQ(quad[k].position.x, expected.x) << "piece " << i << " corner " << k;
+            EXPECT_EQ(quad[k].position.y, expected.y) << "piece " << i << " corner " << k;
+            EXPECT_EQ(quad[k].position.z, expected.z) << "piece " << i << " corner " << k;
+        }
+    }
+    EXPECT_GT(behind, 5) << "the ribbon passes behind the camera";
+    EXPECT_GT(onOneSpot, 2) << "pieces along the line of sight";
+    delete trail;
 }
 
 // The hull under each demo material effect: the cloak faded half way, the repair reflection, and the
