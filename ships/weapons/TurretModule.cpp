@@ -11,7 +11,6 @@
 #include "engine/MeshCollision.h"
 #include "engine/MeshObject.h"
 #include "engine/RefPoint.h"
-#include "engine/SceneObjectKind.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/ShipGroup.h"
 #include "game/Root.h"
@@ -309,19 +308,19 @@ bool TurretModule::IsClearOfOwnHull()
     const ModulePoint& point = GetModulePoint();
     const BoundingSphere moving{kBarrelClearance, point.GetWorldPosition()};
     const Vector3 sweep = point.GetWorldOrientation().GetAxisZ() * ship->GetSize();
-    IndexedList<SceneObject> meshes;
-    ship->GetMesh()->CollectByKind(kSceneKindMesh, meshes);
-    for (int32_t i = 0; i < meshes.GetCount(); ++i)
+    const auto blocks = [&](MeshObject& mesh)
     {
-        for (const BoundingSphere& sphere :
-             static_cast<MeshObject*>(meshes.GetItem(i))->GetWorldSpheres().subSpheres)
+        for (const BoundingSphere& sphere : mesh.GetWorldSpheres().subSpheres)
         {
             Vector3 contact;
             if (SphereSweepDistance(moving, sweep, sphere, contact) != -1.0f)
-                return false;
+                return true;
         }
-    }
-    return true;
+        return false;
+    };
+    // The hull's mesh and the meshes below it, walked in place: every turret asks this every tick.
+    MeshObject& hull = *ship->GetMesh();
+    return !blocks(hull) && !hull.AnyChildMesh(blocks);
 }
 
 Transform TurretModule::GetBarrelsTransform()
