@@ -47,22 +47,33 @@ MothershipPanel::MothershipPanel(FlightPanel* flightPanel, GamePilot* pilot, Pan
     if (component == nullptr)
         return;
     component->GetCallbacks().rightClick = &OpenBaseScreen;
-    const PilotManager* pilots = Root::Find<PilotManager>();
-    if (auto* image = FindChildOfKind<GUIVisual>(component, "imgBase", kClassGUIVisual); image != nullptr && pilots)
-        image->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+    m_portrait = FindChildOfKind<GUIVisual>(component, "imgBase", kClassGUIVisual);
     m_credits = FindChildOfKind<GUIText>(component, "lbCredits", kClassGUIText);
     SetBars(FindChildOfKind<GUIProgressBar>(component, "barArmorBase", kClassGUIProgressBar),
             FindChildOfKind<GUIProgressBar>(component, "barShieldsBase", kClassGUIProgressBar));
     constexpr std::pair<const char*, GUIVisualCallback> kButtons[] = {
         {"btDockAll", &DockAll}, {"btLaunchAll", &LaunchAll}, {"btBaseSign", &OpenBaseScreen}};
-    for (const auto& [name, click] : kButtons)
+    for (size_t i = 0; i < std::size(kButtons); ++i)
     {
-        if (auto* button = FindChildOfKind<GUIButton>(component, name, kClassGUIButton))
-        {
-            button->SetChecked(false);
-            button->GetCallbacks().click = click;
-        }
+        m_buttons[i] = FindChildOfKind<GUIButton>(component, kButtons[i].first, kClassGUIButton);
+        if (m_buttons[i] != nullptr)
+            m_buttons[i]->GetCallbacks().click = kButtons[i].second;
     }
+    Renew();
+}
+
+void MothershipPanel::Renew()
+{
+    const PilotManager* pilots = Root::Find<PilotManager>();
+    if (GamePilot* pilot = GetPilot(); m_portrait != nullptr && pilots != nullptr && pilot != nullptr)
+        m_portrait->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+    for (GUIButton* button : m_buttons)
+    {
+        if (button != nullptr)
+            button->SetChecked(false);
+    }
+    // The next tick writes the credits, as it does for a new entry.
+    m_shownCredits = -1;
 }
 
 void MothershipPanel::Tick(float step)

@@ -6,6 +6,7 @@
 
 #include "interface/battle/PilotPanel.h"
 
+class GUIButton;
 class GUIText;
 
 class MothershipPanel final : public PilotEntry
@@ -16,11 +17,16 @@ public:
     // The bars, then the credits when they changed.
     void Tick(float step) override;
     void UpdateStatus() override {}
+    // The portrait and unchecked buttons; the credits written at the next tick.
+    void Renew() override;
 
     int32_t GetShownCredits() const { return m_shownCredits; }
 
 private:
+    GUIVisual* m_portrait = nullptr;
     GUIText* m_credits = nullptr;
+    // "btDockAll", "btLaunchAll", "btBaseSign".
+    GUIButton* m_buttons[3] = {};
     // The amount last written into "lbCredits"; -1 before the first tick.
     int32_t m_shownCredits = -1;
 };

@@ -80,20 +80,37 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
     m_statGuns = FindChildOfKind<GUIVisual>(component, "pStatGuns", kClassGUIVisual);
     m_statRockets = FindChildOfKind<GUIVisual>(component, "pStatRockets", kClassGUIVisual);
     m_pilotImage = FindChildOfKind<GUIVisual>(component, "pPilotImg", kClassGUIVisual);
-    if (const PilotManager* pilots = Root::Find<PilotManager>();
-        m_pilotImage != nullptr && pilots != nullptr && !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
-        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
-    if (auto* name = FindChildOfKind<GUIText>(component, "lbName", kClassGUIText))
-        name->SetCaption(pilot->GetCallsign());
+    m_name = FindChildOfKind<GUIText>(component, "lbName", kClassGUIText);
     m_assign = FindChildOfKind<GUIButton>(component, "btAssign", kClassGUIButton);
     m_special = FindChildOfKind<GUIButton>(component, "btSpecial", kClassGUIButton);
     if (m_special != nullptr)
-    {
         m_special->GetCallbacks().click = &ToggleSpecial;
-        if (!holder->ShowsPicture(m_special, pilot->GetSignTexture()))
-            m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
-    }
     m_specialPanel = FindChildOfKind<GUIVisual>(component, "pSpecialButtons", kClassGUIVisual);
+    ShowPilot();
+}
+
+void PilotButton::Renew()
+{
+    // As the entry's destruction would: the column closes and its buttons go.
+    if (m_specialPanel != nullptr)
+        m_specialPanel->Hide();
+    m_buttons.clear();
+    ShowPilot();
+}
+
+void PilotButton::ShowPilot()
+{
+    GamePilot* pilot = GetPilot();
+    if (pilot == nullptr)
+        return;
+    PanelHolder* holder = GetHolder();
+    if (const PilotManager* pilots = Root::Find<PilotManager>();
+        m_pilotImage != nullptr && pilots != nullptr && !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
+        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+    if (m_name != nullptr)
+        m_name->SetCaption(pilot->GetCallsign());
+    if (m_special != nullptr && !holder->ShowsPicture(m_special, pilot->GetSignTexture()))
+        m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
     // The holder has the task already: sent again, it would only restart the ship's orders.
     ShowTask(GetTask());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class GUIButton;
+class GUIText;
 class SpecialButtonBase;
 
 class PilotButton final : public PilotEntry
@@ -26,6 +27,7 @@ public:
     void UpdateColor() override;
     // Shows the guns and rockets icons of the ship, a lone rocket icon in the guns' place.
     void UpdateStatus() override;
+    void Renew() override;
     // The task's picture and hint on "btAssign"; task 4 greys the entry and turns "btAssign" into
     // the leave-hangar button. The pilot's holder takes the task.
     void SetTask(int32_t task) override;
@@ -46,12 +48,15 @@ public:
     const std::vector<std::unique_ptr<SpecialButtonBase>>& GetSpecialButtons() const { return m_buttons; }
 
 private:
+    // The pilot's portrait, call sign, sign and task.
+    void ShowPilot();
     // The task's picture, hint, input and tint on the entry, the holder left as it is.
     void ShowTask(int32_t task);
 
     GUIVisual* m_statGuns = nullptr;
     GUIVisual* m_statRockets = nullptr;
     GUIVisual* m_pilotImage = nullptr;
+    GUIText* m_name = nullptr;
     GUIButton* m_assign = nullptr;
     GUIButton* m_special = nullptr;
     GUIVisual* m_specialPanel = nullptr;

@@ -86,6 +86,22 @@ constexpr MenuItemRow kMenuRows[PilotPanel::kMenuItems] = {
     {PilotHolder::kTaskRepair, kFlightRepairerModuleId},
 };
 
+// The flight whose leader flies the player's mothership.
+bool IsMothershipFlight(ShipFlight* flight)
+{
+    ShipCarcass* leader = flight->GetLeaderShip();
+    GamePlayer* player = FindGamePlayer();
+    return leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
+           player->GetMothership() == leader;
+}
+
+// A pilot of the flight named "Mothership", whom a MothershipPanel shows.
+bool IsMothershipPilot(GamePilot* pilot)
+{
+    ShipFlight* flight = pilot->GetFlight();
+    return flight != nullptr && flight->GetName() == String("Mothership");
+}
+
 PilotPanel* PanelOf(const GUIComponent* component)
 {
     return component != nullptr ? static_cast<PilotPanel*>(component->GetOwnerData()) : nullptr;
@@ -510,6 +526,23 @@ int32_t FlightPanel::Tick(float step)
     return static_cast<int32_t>(m_entries.size());
 }
 
+bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
+{
+    auto entry = m_entries.begin();
+    for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
+    {
+        ShipCarcass* ship = (*member)->GetShip();
+        GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
+        if (pilot == nullptr)
+            continue;
+        if (entry == m_entries.end() || (*entry)->GetPilot() != pilot ||
+            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != IsMothershipPilot(pilot))
+            return false;
+        ++entry;
+    }
+    return entry == m_entries.end();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 PilotPanel::PilotPanel(GameWindow* owner) : DynamicComponent(owner, String()) {}
@@ -603,14 +636,60 @@ int32_t PilotPanel::Rebuild()
 {
     // The menu's target goes with the entries.
     ClosePilotMenu();
-    m_flightPanels.clear();
     m_texts.Refresh();
     GamePlayer* player = FindGamePlayer();
     ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
     if (group == nullptr)
+    {
+        m_flightPanels.clear();
         return 0;
+    }
     IndexedList<ShipFlight> flights;
     group->CollectFlights(flights);
+    // Most rebuilds find the pilots where they were: the entries are kept, which spares making
+    // each one's panel parts, pictures and texts anew.
+    if (ShowsAlready(flights))
+        Renew();
+    else
+        Remake(flights);
+    int32_t x = 0;
+    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
+        flightPanel->Layout(x);
+    ForEachEntry([](PilotEntry& entry) {
+        entry.UpdateColor();
+        entry.UpdateStatus();
+    });
+    m_dirty &= ~(kRebuild | kRecolour | kStatus);
+    return -1;
+}
+
+bool PilotPanel::ShowsAlready(IndexedList<ShipFlight>& flights) const
+{
+    // The flights a rebuild would show, in display order, with their colour indices.
+    std::vector<std::pair<ShipFlight*, int32_t>> shown;
+    for (auto it = flights.Begin(); it != flights.End(); ++it)
+    {
+        ShipFlight* flight = *it;
+        if (flight->GetShipCount() <= 0)
+            continue;
+        const std::pair<ShipFlight*, int32_t> panel(flight, static_cast<int32_t>(shown.size()));
+        shown.insert(IsMothershipFlight(flight) ? shown.begin() : shown.end(), panel);
+    }
+    if (shown.size() != m_flightPanels.size())
+        return false;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        FlightPanel& flightPanel = *m_flightPanels[i];
+        if (flightPanel.GetFlight() != shown[i].first || flightPanel.GetColorIndex() != shown[i].second ||
+            !flightPanel.ShowsPilotsOf(*shown[i].first))
+            return false;
+    }
+    return true;
+}
+
+void PilotPanel::Remake(IndexedList<ShipFlight>& flights)
+{
+    m_flightPanels.clear();
     for (auto it = flights.Begin(); it != flights.End(); ++it)
     {
         ShipFlight* flight = *it;
@@ -624,15 +703,22 @@ int32_t PilotPanel::Rebuild()
                 AddPilot(flightPanel, pilot);
         }
     }
-    int32_t x = 0;
+}
+
+void PilotPanel::Renew()
+{
+    GUIWindow* root = GetRoot();
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
-        flightPanel->Layout(x);
-    ForEachEntry([](PilotEntry& entry) {
-        entry.UpdateColor();
-        entry.UpdateStatus();
-    });
-    m_dirty &= ~(kRebuild | kRecolour | kStatus);
-    return -1;
+    {
+        GUIVisual* panel = flightPanel->GetComponent();
+        ShowPooled(panel, root);
+        for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
+        {
+            ShowPooled(entry->GetComponent(), panel);
+            entry->Renew();
+            ApplyShowSpecial(*entry);
+        }
+    }
 }
 
 PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
@@ -660,25 +746,26 @@ PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& p
     GUIWindow* root = GetRoot();
     if (holder->component == nullptr && root != nullptr)
         holder->SetComponent(CreateFlightsComponent<GUIVisual>(*root, section, kClassGUIVisual));
-    if (holder->component != nullptr)
-    {
-        // A pooled panel mostly goes back under the parent it left, so it moves, and its tree is
-        // handed the strip, only when that changes something: each is a walk over the tree.
-        holder->component->SetParent(parent);
-        if (holder->component->GetOwnerData() != this)
-            holder->component->SetOwnerData(this);
-        holder->component->Show();
-    }
+    ShowPooled(holder->component, parent);
     return holder;
+}
+
+void PilotPanel::ShowPooled(GUIVisual* component, GUIComponent* parent)
+{
+    if (component == nullptr)
+        return;
+    // A pooled panel mostly goes back under the parent it left, so it moves, and its tree is
+    // handed the strip, only when that changes something: each is a walk over the tree.
+    component->SetParent(parent);
+    if (component->GetOwnerData() != this)
+        component->SetOwnerData(this);
+    component->Show();
 }
 
 FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
 {
     // The mothership's flight is shown leftmost; its panel stays first in the pool.
-    ShipCarcass* leader = flight->GetLeaderShip();
-    GamePlayer* player = FindGamePlayer();
-    const bool mothership = leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
-                            player->GetMothership() == leader;
+    const bool mothership = IsMothershipFlight(flight);
     PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership, GetRoot());
     auto flightPanel =
         std::make_unique<FlightPanel>(static_cast<int32_t>(m_flightPanels.size()), this, flight, holder);
@@ -689,8 +776,7 @@ FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
 
 PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
 {
-    ShipFlight* flight = pilot->GetFlight();
-    const bool mothership = flight != nullptr && flight->GetName() == String("Mothership");
+    const bool mothership = IsMothershipPilot(pilot);
     PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false,
                                      flightPanel->GetComponent());
     std::unique_ptr<PilotEntry> entry;
@@ -700,16 +786,21 @@ PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
         entry = std::make_unique<PilotButton>(flightPanel, pilot, holder);
     PilotEntry* made = entry.get();
     flightPanel->AddEntry(std::move(entry));
+    ApplyShowSpecial(*made);
+    return made;
+}
+
+void PilotPanel::ApplyShowSpecial(PilotEntry& entry)
+{
     if (m_showSpecial != 0)
     {
-        made->ShowSpecial();
+        entry.ShowSpecial();
     }
     else
     {
-        made->HideSpecial();
+        entry.HideSpecial();
         ClosePilotMenu();
     }
-    return made;
 }
 
 bool PilotPanel::ShowSpecialButtons(bool show)

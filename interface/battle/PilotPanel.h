@@ -10,6 +10,7 @@
 
 #include "core/Color.h"
 #include "core/GameObjectRef.h"
+#include "core/IndexedList.h"
 #include "core/String.h"
 #include "gui/GUIComponent.h"
 #include "interface/ComponentContainer.h"
@@ -113,6 +114,9 @@ public:
     virtual void UpdateColor();
     // The status icons of the ship.
     virtual void UpdateStatus() = 0;
+    // Shows the pilot as a new entry on the same panel would: a rebuild that finds every pilot
+    // in his place keeps the entries and renews them instead of making them anew.
+    virtual void Renew() = 0;
     virtual void SetTask(int32_t task) { static_cast<void>(task); }
     // Opens the special-action column; whether it is shown.
     virtual bool ShowSpecial() { return false; }
@@ -169,6 +173,9 @@ public:
     void Layout(int32_t& x);
     // Ticks every entry; the entry count.
     int32_t Tick(float step);
+    // Whether the entries are those a rebuild would make for the flight's pilots: each pilot
+    // in member order, in an entry of his kind.
+    bool ShowsPilotsOf(ShipFlight& flight) const;
     Color GetColor() const;
 
     ShipFlight* GetFlight();
@@ -235,8 +242,19 @@ public:
     ButtonChecker* GetChecker() const;
 
 private:
+    // Whether the flight panels are those a rebuild would make for the flights, in the same
+    // places and colours.
+    bool ShowsAlready(IndexedList<ShipFlight>& flights) const;
+    // The flight panels and their entries anew; the old ones give their panels back first.
+    void Remake(IndexedList<ShipFlight>& flights);
+    // Shows every kept panel again and renews every entry, as Remake would show them.
+    void Renew();
     FlightPanel* AddFlight(ShipFlight* flight);
     PilotEntry* AddPilot(FlightPanel* flightPanel, GamePilot* pilot);
+    // A new or renewed entry opens its special column while the strip shows them, else closes it.
+    void ApplyShowSpecial(PilotEntry& entry);
+    // The pooled component under the parent with the strip as owner data, shown.
+    void ShowPooled(GUIVisual* component, GUIComponent* parent);
     // A pooled panel of the section, in use, shown, under the parent with the strip as owner data.
     PanelHolder* TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
                             bool first, GUIComponent* parent);

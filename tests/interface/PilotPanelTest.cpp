@@ -23,6 +23,8 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST_F(PilotPanelTest, FlightsAndPilotsWithoutShipsGetNoPanel)
@@ -487,4 +489,118 @@ TEST_F(PilotPanelTest, ARebuildKeepsThePicturesOfAPooledEntryAndRemakesThoseThat
     EXPECT_EQ(textureOf(picturesOf(hero).portrait), faceOf(hero));
     EXPECT_EQ(textureOf(picturesOf(hero).task), "taskattack.dds_tex_desc");
     EXPECT_NE(raidersTask, "taskattack.dds_tex_desc");
+}
+
+namespace
+{
+std::string TextureOf(const GUITextureRect* picture)
+{
+    if (picture == nullptr)
+        return "-";
+    const GUITexture* texture = picture->GetPartCount() > 0 ? picture->GetPartTexture(0) : nullptr;
+    const Color& c = picture->GetColor();
+    return std::string(texture != nullptr ? texture->GetName().c_str() : "?") + " " + std::to_string(c.r) + " " +
+           std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+}
+
+// What the player sees of a component and its tree and what its clicks do, a line a component.
+void Describe(GUIComponent* component, const void* strip, int depth, std::string& out)
+{
+    out += std::string(static_cast<size_t>(depth) * 2, ' ') + component->GetClassName().c_str() + " " +
+           component->GetName().c_str() + (component->GetOwnerData() == strip ? " strip" : " other");
+    if (component->IsKindOf(kClassGUIVisual))
+    {
+        auto* visual = static_cast<GUIVisual*>(component);
+        const GUIVisualCallbacks& calls = visual->GetCallbacks();
+        char line[256];
+        std::snprintf(line, sizeof line, " shown %d at %d,%d %dx%d input %d calls %p %p %p %p %p %p", visual->IsVisible(),
+                      visual->GetLeft(), visual->GetTop(), visual->GetWidth(), visual->GetHeight(),
+                      visual->IsMouseInputEnabled(), reinterpret_cast<void*>(calls.click),
+                      reinterpret_cast<void*>(calls.rightClick), reinterpret_cast<void*>(calls.doubleClick),
+                      reinterpret_cast<void*>(calls.beginDrag), reinterpret_cast<void*>(calls.dropped),
+                      reinterpret_cast<void*>(calls.acceptDrop));
+        out += line;
+        out += " hint '" + std::string(visual->GetHint().c_str()) + "' picture " + TextureOf(visual->GetTexture());
+    }
+    if (component->IsKindOf(kClassGUIButton))
+    {
+        auto* button = static_cast<GUIButton*>(component);
+        out += std::string(" checked ") + (button->IsChecked() ? "1" : "0") + " image " + TextureOf(button->GetImage());
+    }
+    if (component->IsKindOf(kClassGUIText))
+        out += " caption '" + std::string(static_cast<GUIText*>(component)->GetCaption().c_str()) + "'";
+    if (component->IsKindOf(kClassGUIProgressBar))
+        out += " value " + std::to_string(static_cast<GUIProgressBar*>(component)->value);
+    out += "\n";
+    for (int32_t i = 0; i < component->GetChildCount(); ++i)
+        Describe(component->GetChild(i), strip, depth + 1, out);
+}
+} // namespace
+
+TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShows)
+{
+    ShipCarcass* lead = Fighter("Alpha", "Hero");
+    ShipCarcass* wing = Fighter("Alpha", "raider_ace");
+    ShipCarcass* lone = Fighter("Beta");
+    Fighter("Mothership");
+    const auto screen = [this]
+    {
+        std::string out;
+        for (const auto& flightPanel : m_panel->GetFlightPanels())
+            Describe(flightPanel->GetComponent(), m_panel.get(), 0, out);
+        Describe(Menu(), m_panel.get(), 0, out);
+        return out;
+    };
+    const auto entries = [this]
+    {
+        std::vector<const PilotEntry*> made;
+        for (const auto& flightPanel : m_panel->GetFlightPanels())
+        {
+            for (const auto& entry : flightPanel->GetEntries())
+                made.push_back(entry.get());
+        }
+        return made;
+    };
+    PilotHolder* wingHolder = Flight("Alpha")->FindHolderByPilot(wing->GetPilot());
+    ASSERT_NE(wingHolder, nullptr);
+    // Each step changes what the entries show but not which pilots fly where: the rebuild of the
+    // strip's next tick keeps the entries and must show what entries made anew show after it.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing changed", [] {}},
+        {"a task given outside the strip", [&] { wingHolder->SetTask(PilotHolder::kTaskDefence); }},
+        {"a pilot sent home", [&] { wingHolder->SetTask(PilotHolder::kTaskToBase); }},
+        {"a flight selected", [&] { Root::GetGameInterface()->SelectObject(lead); }},
+        {"a damaged ship and new credits",
+         [&]
+         {
+             lone->SetHitPoints(lone->GetMaxHitPoints() / 2.0f);
+             m_player->SetCredits(m_player->GetCredits() + 250);
+         }},
+        {"the special columns shown", [&] { m_panel->ShowSpecialButtons(true); }},
+        {"the pilot menu open", [&] { m_panel->OpenPilotMenu(EntryOf(lone)); }},
+    };
+    const auto rebuild = [this]
+    {
+        m_panel->MarkDirty(PilotPanel::kRebuild);
+        m_panel->Tick(0.1f);
+    };
+    rebuild();
+    for (const auto& step : steps)
+    {
+        step.change();
+        const std::vector<const PilotEntry*> before = entries();
+        rebuild();
+        ASSERT_EQ(entries(), before) << step.what << ": the entries are kept";
+        const std::string kept = screen();
+
+        m_panel->Done();
+        ASSERT_EQ(m_panel->Init(), 1);
+        rebuild();
+        ASSERT_NE(entries(), before);
+        EXPECT_EQ(screen(), kept) << step.what;
+    }
 }
