@@ -105,7 +105,8 @@ void PilotButton::ShowPilot()
         return;
     PanelHolder* holder = GetHolder();
     if (const PilotManager* pilots = Root::Find<PilotManager>();
-        m_pilotImage != nullptr && pilots != nullptr && !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
+        m_pilotImage != nullptr && pilots != nullptr &&
+        !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
         m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
     if (m_name != nullptr)
         m_name->SetCaption(pilot->GetCallsign());
@@ -205,6 +206,7 @@ void PilotButton::ShowTask(int32_t task)
 {
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    const bool toBase = task == PilotHolder::kTaskToBase;
     if (m_assign != nullptr)
     {
         if (!GetHolder()->ShowsPicture(m_assign, GetTaskName(task)))
@@ -212,23 +214,28 @@ void PilotButton::ShowTask(int32_t task)
         if (m_assign->GetImage() != nullptr && GetFlightPanel() != nullptr)
             m_assign->GetImage()->SetColor(GetFlightPanel()->GetColor());
         const EntryTexts& texts = Texts();
-        const String& text = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
-                                     flight->GetShipCount() == 1
-                                 ? texts.alone
-                                 : texts.Task(task);
-        m_assign->SetHint(FormatLocalised("#UI_PM_Hint", texts.hint, {text}));
-    }
-    GUIVisual* component = GetComponent();
-    const bool toBase = task == PilotHolder::kTaskToBase;
-    if (component != nullptr)
-        component->SetInputEnabled(toBase ? 0 : 1);
-    if (m_assign != nullptr)
-    {
-        m_assign->SetInputEnabled(1);
+        const bool alone = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
+                           flight->GetShipCount() == 1;
+        const String* text = toBase ? &texts.leaveHangar : alone ? &texts.alone : &texts.Task(task);
+        // The hint is formatted anew only when it shows another text, or the texts changed.
+        if (text != m_hintText || texts.version != m_hintVersion)
+        {
+            m_assign->SetHint(toBase ? *text : FormatLocalised("#UI_PM_Hint", texts.hint, {*text}));
+            m_hintText = text;
+            m_hintVersion = texts.version;
+        }
         m_assign->GetCallbacks().click = toBase ? &LeaveHangar : &OpenMenu;
-        if (toBase)
-            m_assign->SetHint(Texts().leaveHangar);
     }
+    // The entry's input follows the task. Its tree is walked again only for another value: nothing
+    // else sets the input of its parts but the column's buttons, which set their own when shown.
+    const int32_t input = toBase ? 0 : 1;
+    if (GUIVisual* component = GetComponent(); component != nullptr && input != m_inputShown)
+    {
+        component->SetInputEnabled(input);
+        m_inputShown = input;
+    }
+    if (m_assign != nullptr)
+        m_assign->SetInputEnabled(1);
     Tint(m_pilotImage, toBase ? PilotButtonParts::kGrey : PilotButtonParts::kWhite);
 }
 

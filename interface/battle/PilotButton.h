@@ -61,5 +61,10 @@ private:
     GUIButton* m_special = nullptr;
     GUIVisual* m_specialPanel = nullptr;
     std::vector<std::unique_ptr<SpecialButtonBase>> m_buttons;
+    // The strip's text the task button's hint was made from and the texts' version then.
+    const String* m_hintText = nullptr;
+    uint32_t m_hintVersion = 0;
+    // The input the entry's tree was given for its task; -1 before the first.
+    int32_t m_inputShown = -1;
 };
 

@@ -26,6 +26,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 // The group's messages, turned into the strip's dirty bits.
@@ -95,11 +96,10 @@ bool IsMothershipFlight(ShipFlight* flight)
            player->GetMothership() == leader;
 }
 
-// A pilot of the flight named "Mothership", whom a MothershipPanel shows.
-bool IsMothershipPilot(GamePilot* pilot)
+// The pilots of the flight named "Mothership" are shown by a MothershipPanel.
+bool IsMothershipPilot(const ShipFlight& flight)
 {
-    ShipFlight* flight = pilot->GetFlight();
-    return flight != nullptr && flight->GetName() == String("Mothership");
+    return flight.GetName() == String("Mothership");
 }
 
 PilotPanel* PanelOf(const GUIComponent* component)
@@ -302,13 +302,23 @@ void BindPilotDrag(GUIVisual* component)
 
 void EntryTexts::Refresh()
 {
-    armor = LocalisedText("#UI_FCC_ARMOR");
-    shields = LocalisedText("#UI_FCC_SHIELDS");
-    alone = LocalisedText("#UI_PM_Alone");
-    hint = LocalisedText("#UI_PM_Hint");
-    leaveHangar = LocalisedText("#UI_PM_LeaveHangar");
+    bool changed = false;
+    const auto update = [&changed](String& text, const String& now)
+    {
+        if (text == now)
+            return;
+        text = now;
+        changed = true;
+    };
+    update(armor, LocalisedText("#UI_FCC_ARMOR"));
+    update(shields, LocalisedText("#UI_FCC_SHIELDS"));
+    update(alone, LocalisedText("#UI_PM_Alone"));
+    update(hint, LocalisedText("#UI_PM_Hint"));
+    update(leaveHangar, LocalisedText("#UI_PM_LeaveHangar"));
     for (int32_t task = 0; task < static_cast<int32_t>(std::size(tasks)); ++task)
-        tasks[task] = GetTaskText(task);
+        update(tasks[task], GetTaskText(task));
+    if (changed)
+        ++version;
 }
 
 const String& EntryTexts::Task(int32_t task) const
@@ -439,20 +449,26 @@ void PilotEntry::UpdateBars()
     if (ship->GetEnergy() > maxEnergy)
         ship->SetEnergy(maxEnergy);
     const float energy = ship->GetEnergy();
-    String armorText = Texts().armor;
-    armorText.AppendFormat(" %d/%d ", static_cast<int32_t>(armor), static_cast<int32_t>(maxArmor));
-    String shieldText = Texts().shields;
-    shieldText.AppendFormat(" %d/%d ", static_cast<int32_t>(energy), static_cast<int32_t>(maxEnergy));
-    const String hint = armorText + String("|") + shieldText;
     if (m_armorBar != nullptr)
-    {
         m_armorBar->value = percent(armor, maxArmor);
-        m_armorBar->SetHint(hint);
-    }
     if (m_shieldBar != nullptr)
-    {
         m_shieldBar->value = percent(energy, maxEnergy);
-        m_shieldBar->SetHint(hint);
+    // The hint is written anew only when what it shows changed, not at every tick.
+    const EntryTexts& texts = Texts();
+    const std::array<int32_t, 4> shown = {static_cast<int32_t>(armor), static_cast<int32_t>(maxArmor),
+                                          static_cast<int32_t>(energy), static_cast<int32_t>(maxEnergy)};
+    if (shown == m_barHintValues && texts.version == m_barHintVersion)
+        return;
+    m_barHintValues = shown;
+    m_barHintVersion = texts.version;
+    String hint = texts.armor;
+    hint.AppendFormat(" %d/%d |", shown[0], shown[1]);
+    hint += texts.shields;
+    hint.AppendFormat(" %d/%d ", shown[2], shown[3]);
+    for (GUIProgressBar* bar : {m_armorBar, m_shieldBar})
+    {
+        if (bar != nullptr)
+            bar->SetHint(hint);
     }
 }
 
@@ -464,7 +480,7 @@ void PilotEntry::UpdateColor()
         return;
     ShipCarcass* ship = GetShip();
     const bool selected = ship != nullptr && ship->IsRingWanted() && m_flightPanel != nullptr;
-    picture->SetColor(selected ? m_flightPanel->GetColor() : StandardGUIColor("ColorGroupNoSelect"));
+    picture->SetColor(selected ? m_flightPanel->GetColor() : m_flightPanel->GetPilotPanel()->GetUnselectedColor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,6 +488,12 @@ void PilotEntry::UpdateColor()
 FlightPanel::FlightPanel(int32_t colorIndex, PilotPanel* panel, ShipFlight* flight, PanelHolder* holder)
     : m_flight(flight), m_panel(panel), m_holder(holder), m_colorIndex(colorIndex)
 {
+    Renew();
+}
+
+void FlightPanel::Renew()
+{
+    m_color = GetFlightColor(m_colorIndex);
 }
 
 FlightPanel::~FlightPanel()
@@ -485,10 +507,6 @@ ShipFlight* FlightPanel::GetFlight()
     return static_cast<ShipFlight*>(m_flight.Get());
 }
 
-Color FlightPanel::GetColor() const
-{
-    return GetFlightColor(m_colorIndex);
-}
 
 void FlightPanel::AddEntry(std::unique_ptr<PilotEntry> entry)
 {
@@ -528,6 +546,9 @@ int32_t FlightPanel::Tick(float step)
 
 bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
 {
+    // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member is
+    // left to a rebuild that makes the entries anew.
+    const bool mothership = IsMothershipPilot(flight);
     auto entry = m_entries.begin();
     for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
     {
@@ -535,8 +556,8 @@ bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
         GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
         if (pilot == nullptr)
             continue;
-        if (entry == m_entries.end() || (*entry)->GetPilot() != pilot ||
-            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != IsMothershipPilot(pilot))
+        if (entry == m_entries.end() || (*entry)->GetPilot() != pilot || pilot->GetFlight() != &flight ||
+            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != mothership)
             return false;
         ++entry;
     }
@@ -620,6 +641,7 @@ void PilotPanel::Tick(float step)
         Rebuild();
     if ((m_dirty & kRecolour) != 0)
     {
+        m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
         ForEachEntry([](PilotEntry& entry) { entry.UpdateColor(); });
         m_dirty &= ~kRecolour;
     }
@@ -637,6 +659,7 @@ int32_t PilotPanel::Rebuild()
     // The menu's target goes with the entries.
     ClosePilotMenu();
     m_texts.Refresh();
+    m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
     GamePlayer* player = FindGamePlayer();
     ShipGroup* group = player != nullptr ? player->GetGroup() : nullptr;
     if (group == nullptr)
@@ -655,10 +678,12 @@ int32_t PilotPanel::Rebuild()
     int32_t x = 0;
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
         flightPanel->Layout(x);
-    ForEachEntry([](PilotEntry& entry) {
-        entry.UpdateColor();
-        entry.UpdateStatus();
-    });
+    ForEachEntry(
+        [](PilotEntry& entry)
+        {
+            entry.UpdateColor();
+            entry.UpdateStatus();
+        });
     m_dirty &= ~(kRebuild | kRecolour | kStatus);
     return -1;
 }
@@ -710,6 +735,7 @@ void PilotPanel::Renew()
     GUIWindow* root = GetRoot();
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
     {
+        flightPanel->Renew();
         GUIVisual* panel = flightPanel->GetComponent();
         ShowPooled(panel, root);
         for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
@@ -776,7 +802,8 @@ FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
 
 PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
 {
-    const bool mothership = IsMothershipPilot(pilot);
+    const ShipFlight* flight = pilot->GetFlight();
+    const bool mothership = flight != nullptr && IsMothershipPilot(*flight);
     PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false,
                                      flightPanel->GetComponent());
     std::unique_ptr<PilotEntry> entry;

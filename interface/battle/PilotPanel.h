@@ -15,6 +15,7 @@
 #include "gui/GUIComponent.h"
 #include "interface/ComponentContainer.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -94,6 +95,9 @@ struct EntryTexts
     String hint;
     String leaveHangar;
     String tasks[8];
+    // Grows whenever a refresh finds a text changed, so what was written from the texts can tell
+    // whether it is still current.
+    uint32_t version = 1;
 };
 
 // A pilot's entry in his flight's panel. The base shows the armour and shield bars of
@@ -154,6 +158,10 @@ private:
     PanelHolder* m_holder;
     GUIProgressBar* m_armorBar = nullptr;
     GUIProgressBar* m_shieldBar = nullptr;
+    // The armour, its maximum, the energy and its maximum the bars' hint shows, and the version of
+    // the texts it was written with (0: not written yet).
+    std::array<int32_t, 4> m_barHintValues{};
+    uint32_t m_barHintVersion = 0;
 };
 
 // One shown flight: its panel and its entries in member order.
@@ -169,6 +177,8 @@ public:
 
     // Takes the entry, whose component moves under the flight panel's.
     void AddEntry(std::unique_ptr<PilotEntry> entry);
+    // Looks its colour up again, as a new flight panel would.
+    void Renew();
     // Places the panel at x, its entries side by side inside it; x moves past it.
     void Layout(int32_t& x);
     // Ticks every entry; the entry count.
@@ -176,7 +186,8 @@ public:
     // Whether the entries are those a rebuild would make for the flight's pilots: each pilot
     // in member order, in an entry of his kind.
     bool ShowsPilotsOf(ShipFlight& flight) const;
-    Color GetColor() const;
+    // The colour of the colour index.
+    const Color& GetColor() const { return m_color; }
 
     ShipFlight* GetFlight();
     PilotPanel* GetPilotPanel() const { return m_panel; }
@@ -190,6 +201,7 @@ private:
     PanelHolder* m_holder;
     std::vector<std::unique_ptr<PilotEntry>> m_entries;
     int32_t m_colorIndex;
+    Color m_color;
 };
 
 class PilotPanel final : public DynamicComponent
@@ -233,6 +245,8 @@ public:
     void MakeMenuTargetLeader();
 
     const EntryTexts& GetTexts() const { return m_texts; }
+    // "ColorGroupNoSelect", looked up once per rebuild and recolouring, not once per entry.
+    const Color& GetUnselectedColor() const { return m_unselectedColor; }
     uint32_t GetDirtyFlags() const { return m_dirty; }
     void MarkDirty(uint32_t bits) { m_dirty |= bits; }
     PilotEntry* GetMenuTarget() const { return m_menuTarget; }
@@ -262,6 +276,7 @@ private:
 
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
     EntryTexts m_texts;
+    Color m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
     uint32_t m_dirty = 0;
     std::vector<std::unique_ptr<PanelHolder>> m_pilotHolders;
     std::vector<std::unique_ptr<PanelHolder>> m_flightHolders;

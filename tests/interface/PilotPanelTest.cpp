@@ -499,13 +499,16 @@ std::string TextureOf(const GUITextureRect* picture)
         return "-";
     const GUITexture* texture = picture->GetPartCount() > 0 ? picture->GetPartTexture(0) : nullptr;
     const Color& c = picture->GetColor();
-    return std::string(texture != nullptr ? texture->GetName().c_str() : "?") + " " + std::to_string(c.r) + " " +
-           std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+    return std::string(texture != nullptr ? texture->GetName().c_str() : "?") + " " + std::to_string(c.r) +
+           " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
 }
 
-// What the player sees of a component and its tree and what its clicks do, a line a component.
+// What the player sees of a component and its tree and what its clicks do, a line a shown
+// component.
 void Describe(GUIComponent* component, const void* strip, int depth, std::string& out)
 {
+    if (component->IsKindOf(kClassGUIVisual) && !static_cast<GUIVisual*>(component)->IsVisible())
+        return;
     out += std::string(static_cast<size_t>(depth) * 2, ' ') + component->GetClassName().c_str() + " " +
            component->GetName().c_str() + (component->GetOwnerData() == strip ? " strip" : " other");
     if (component->IsKindOf(kClassGUIVisual))
@@ -513,19 +516,21 @@ void Describe(GUIComponent* component, const void* strip, int depth, std::string
         auto* visual = static_cast<GUIVisual*>(component);
         const GUIVisualCallbacks& calls = visual->GetCallbacks();
         char line[256];
-        std::snprintf(line, sizeof line, " shown %d at %d,%d %dx%d input %d calls %p %p %p %p %p %p", visual->IsVisible(),
+        std::snprintf(line, sizeof line, " at %d,%d %dx%d input %d calls %p %p %p %p %p %p",
                       visual->GetLeft(), visual->GetTop(), visual->GetWidth(), visual->GetHeight(),
                       visual->IsMouseInputEnabled(), reinterpret_cast<void*>(calls.click),
                       reinterpret_cast<void*>(calls.rightClick), reinterpret_cast<void*>(calls.doubleClick),
                       reinterpret_cast<void*>(calls.beginDrag), reinterpret_cast<void*>(calls.dropped),
                       reinterpret_cast<void*>(calls.acceptDrop));
         out += line;
-        out += " hint '" + std::string(visual->GetHint().c_str()) + "' picture " + TextureOf(visual->GetTexture());
+        out += " hint '" + std::string(visual->GetHint().c_str()) + "' picture " +
+               TextureOf(visual->GetTexture());
     }
     if (component->IsKindOf(kClassGUIButton))
     {
         auto* button = static_cast<GUIButton*>(component);
-        out += std::string(" checked ") + (button->IsChecked() ? "1" : "0") + " image " + TextureOf(button->GetImage());
+        out += std::string(" checked ") + (button->IsChecked() ? "1" : "0") + " image " +
+               TextureOf(button->GetImage());
     }
     if (component->IsKindOf(kClassGUIText))
         out += " caption '" + std::string(static_cast<GUIText*>(component)->GetCaption().c_str()) + "'";
@@ -582,6 +587,12 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
          }},
         {"the special columns shown", [&] { m_panel->ShowSpecialButtons(true); }},
         {"the pilot menu open", [&] { m_panel->OpenPilotMenu(EntryOf(lone)); }},
+        {"the special columns closed and the pilot back",
+         [&]
+         {
+             m_panel->ShowSpecialButtons(false);
+             wingHolder->SetTask(PilotHolder::kTaskAttack);
+         }},
     };
     const auto rebuild = [this]
     {
