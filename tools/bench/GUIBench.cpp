@@ -298,6 +298,10 @@ bool ReportBattleScreen(GUIApplication& gui)
         PilotPanel strip(&host);
         strip.Init();
         strip.Rebuild();
+        // One tick, so the screen at rest shows what the rebuilt ones show: the entries' bars
+        // filled and their hints written.
+        bar.Tick(1.0f / 30.0f);
+        strip.Tick(1.0f / 30.0f);
         const int components = CountComponents(*screen) - 1;
         const std::string what = "battle screen: flight bar of " + std::to_string(bar.GetEntryCount()) +
                                  " flights, pilot strip of " + std::to_string(strip.GetFlightPanels().size()) +
