@@ -454,8 +454,8 @@ void FlightBar::Rebuild()
     IndexedList<ShipFlight> collected;
     if (ShipGroup* group = GetGroup())
         group->CollectVisible(collected);
-    std::vector<ShipFlight*> contacts;
-    contacts.reserve(static_cast<size_t>(collected.GetCount()));
+    std::vector<ShipFlight*>& contacts = m_contacts;
+    contacts.clear();
     for (auto it = collected.Begin(); it != collected.End(); ++it)
         contacts.push_back(*it);
     for (size_t i = m_entries.size(); i-- > 0;)
@@ -542,21 +542,26 @@ std::unique_ptr<FlightBarShip> FlightBar::GetShipFrame(FlightBarFlight* entry, S
 
 void FlightBar::Resort()
 {
-    std::vector<std::pair<int32_t, std::unique_ptr<FlightBarFlight>>> keyed;
-    keyed.reserve(m_entries.size());
+    m_relations.clear();
     for (std::unique_ptr<FlightBarFlight>& entry : m_entries)
     {
         entry->Tint();
-        const int32_t relation = entry->GetRelationToPlayer();
-        keyed.emplace_back(relation, std::move(entry));
+        m_relations.push_back(entry->GetRelationToPlayer());
     }
-    // Friends (2) before enemies (1) before neutrals (0); equal ones keep their order.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    int32_t top = 0;
-    for (size_t i = 0; i < keyed.size(); ++i)
+    // Friends (2) before enemies (1) before neutrals (0): an insertion sort that moves an entry only
+    // past smaller relations, so equal ones keep their order and a sorted bar costs one pass.
+    for (size_t i = 1; i < m_entries.size(); ++i)
     {
-        m_entries[i] = std::move(keyed[i].second);
-        GUIPanel* panel = m_entries[i]->GetPanel();
+        for (size_t j = i; j > 0 && m_relations[j - 1] < m_relations[j]; --j)
+        {
+            std::swap(m_relations[j - 1], m_relations[j]);
+            std::swap(m_entries[j - 1], m_entries[j]);
+        }
+    }
+    int32_t top = 0;
+    for (const std::unique_ptr<FlightBarFlight>& entry : m_entries)
+    {
+        GUIPanel* panel = entry->GetPanel();
         panel->SetTop(top);
         top += panel->GetHeight();
     }

@@ -168,6 +168,10 @@ private:
     uint32_t m_dirty = 0;
     std::vector<GUIVisual*> m_pool;
     std::vector<std::unique_ptr<FlightBarFlight>> m_entries;
+    // The contacts while the entries are rebuilt and the entries' relations while they are sorted,
+    // kept to spare allocations at every rebuild.
+    std::vector<ShipFlight*> m_contacts;
+    std::vector<int32_t> m_relations;
     GUIVisual* m_listPanel = nullptr;
     std::unique_ptr<GroupListener> m_listener;
     // After one failed creation the bar makes nothing more until its next Init.
