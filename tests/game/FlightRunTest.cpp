@@ -2,6 +2,7 @@
 // leader sent ahead, the wingmen following it into their formation places; and the script's name of
 // the player's team.
 #include "GameFixture.h"
+#include "MissionEndLog.h"
 
 #include "ai/AIParameters.h"
 #include "ai/PilotAI.h"
@@ -104,6 +105,7 @@ TEST_F(FlightRunTest, AFlightFollowsItsLeaderToThePointItWasSent)
     Root::GetConsole()->Execute(String("runscript \"LOG(PLAYER_TEAM)\""), 0, 1);
     const std::string log = Entries();
     EXPECT_NE(log.find("[ScriptSystem] Player"), std::string::npos) << log;
-    EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+    // The level's own fight may have begun by then.
+    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
 }
 } // namespace

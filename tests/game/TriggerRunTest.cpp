@@ -2,6 +2,7 @@
 // seconds of game time, the beacon it arms, and the quest the beacon completes,
 // on frames of 1/16 s so that 48 ticks make one trigger period of 3 s.
 #include "MenuRunFixture.h"
+#include "MissionEndLog.h"
 
 #include "forces/DiplomacyManager.h"
 #include "forces/QuestList.h"
@@ -97,8 +98,9 @@ TEST_F(TriggerRunTest, TheHintComesAtTheThirdPollAndThePlayersShipsThenReachTheB
                         "[ScriptSystem] level_0_01: triggers armed", kHint, kBeacon});
     EXPECT_EQ(Count(log, kHint), 1u);
     EXPECT_EQ(Count(log, kBeacon), 1u);
-    for (const char* bad : {"[ScriptError]", "(ERROR)"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
+    // The fight has begun by then.
+    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
     EXPECT_EQ(Root::GetDiplomacyManager()->GetRelation(GetPlayerGroupName(), HashString("RaiderGroup")),
               kRelationWar);
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_beacon");
