@@ -5,10 +5,14 @@
 #include "core/Stream.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "game/Root.h"
 #include "interface/MapRadarInterface.h"
 #include "ships/hulls/ShipCarcass.h"
+#include "ships/physics/CollisionManager.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -134,36 +138,88 @@ void GroupAIControl::Rebuild()
     m_dirty.Set(false);
     m_purgeTimer.Set(0.0f);
     ReleaseVisible();
-    // The flights listed so far: a group's members see mostly the same ships.
     std::unordered_set<const ShipFlight*> listed;
-    // Only the ships of flights not listed yet can add to the list.
-    const auto unlisted = [&listed](BaseCarcass& carcass)
-    {
-        const ShipFlight* seenFlight = FlightOfObject(&carcass);
-        return seenFlight != nullptr && !listed.contains(seenFlight);
-    };
-    IndexedList<BaseCarcass> seen;
     if (ShipGroup* group = GetGroup())
-    {
-        for (auto it = group->FlightsBegin(); it != group->FlightsEnd(); ++it)
-        {
-            GameObject* object = (*it)->Peek();
-            if (object == nullptr || object->IsDead())
-                continue;
-            auto* flight = static_cast<ShipFlight*>(object);
-            for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
-            {
-                seen.Clear();
-                (*member)->GetShip()->FilterVisibleShips(seen, unlisted);
-                AddFlightsOf(seen, listed);
-            }
-        }
-    }
+        AddFlightsSeenByMembers(*group, listed);
+    IndexedList<BaseCarcass> seen;
     for (auto& [id, radar] : m_radars)
     {
         seen.Clear();
         radar->CollectDetected(seen);
         AddFlightsOf(seen, listed);
+    }
+}
+
+void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_set<const ShipFlight*>& listed)
+{
+    // Each live member in turn adds the flights its sensors find, as FilterVisibleShips finds them.
+    // The hulls are fetched once for all members, and a member looks only at the ships of
+    // flights not listed yet: members mostly see the same ships.
+    struct Sensor
+    {
+        ShipCarcass* ship;
+        Vector3 position;
+        float length;
+    };
+    std::vector<Sensor> sensors;
+    for (auto it = group.FlightsBegin(); it != group.FlightsEnd(); ++it)
+    {
+        GameObject* object = (*it)->Peek();
+        if (object == nullptr || object->IsDead())
+            continue;
+        auto* flight = static_cast<ShipFlight*>(object);
+        for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
+        {
+            ShipCarcass* ship = (*member)->GetShip();
+            if (ship->IsActive() && !ship->IsDead())
+                sensors.push_back({ship, ship->GetPosition(), ship->GetSensorLength()});
+        }
+    }
+    CollisionManager* collision = Root::Find<CollisionManager>();
+    if (sensors.empty() || collision == nullptr)
+        return;
+
+    // One sphere around every member's sensor sphere; the margin covers rounding.
+    Vector3 centre = Vector3::kZero;
+    for (const Sensor& sensor : sensors)
+        centre += sensor.position;
+    centre = centre * (1.0f / static_cast<float>(sensors.size()));
+    float radius = 0.0f;
+    for (const Sensor& sensor : sensors)
+        radius = std::max(radius, (sensor.position - centre).Length() + sensor.length);
+    radius = radius * 1.001f + 1.0f;
+
+    struct Candidate
+    {
+        ShipCarcass* ship;
+        const ShipFlight* flight;
+        Vector3 position;
+        float halfSize;
+    };
+    std::vector<Candidate> pending;
+    collision->VisitCarcassesInSphere(radius, centre,
+                                      [&pending](BaseCarcass& carcass)
+                                      {
+                                          ShipCarcass* ship = RTTI_cast<ShipCarcass>(&carcass);
+                                          const ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+                                          if (flight != nullptr)
+                                              pending.push_back({ship, flight, ship->GetPosition(),
+                                                                 ship->GetSize() * 0.5f});
+                                      });
+    IndexedList<BaseCarcass> seen;
+    for (const Sensor& sensor : sensors)
+    {
+        seen.Clear();
+        for (const Candidate& candidate : pending)
+        {
+            // The sphere query's own reach test, for this member's sensor sphere.
+            const float reach = candidate.halfSize + sensor.length;
+            if ((candidate.position - sensor.position).LengthSq() <= reach * reach &&
+                sensor.ship->CanSee(candidate.ship))
+                seen.Append(candidate.ship);
+        }
+        AddFlightsOf(seen, listed);
+        std::erase_if(pending, [&listed](const Candidate& candidate) { return listed.contains(candidate.flight); });
     }
 }
 

@@ -74,6 +74,9 @@ public:
 private:
     ShipGroup* GetGroup() const;
     void Rebuild();
+    // Appends the flights of the ships the group's live members see, in the order the members
+    // find them, adding each to listed.
+    void AddFlightsSeenByMembers(ShipGroup& group, std::unordered_set<const ShipFlight*>& listed);
     // Appends the flight of every ship in the list that is not listed yet, adding it to listed.
     void AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unordered_set<const ShipFlight*>& listed);
     // Drops the entries of dead flights, and of none unless keepEmpty.

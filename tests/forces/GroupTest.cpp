@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // A group effect of the type given; a Lucky one nullifies every damage.
@@ -127,7 +129,7 @@ TEST_F(GroupTest, TheVisibleListIsRebuiltOnlyWhenDirtyAndHoldsFlightsOfEverySide
     const int64_t before = Queries();
     // In the order the sensors found them (the newest hull first).
     EXPECT_EQ(NamesOf(ours->GetVisibleList()), (std::vector<std::string>{"Near", "Own"}));
-    EXPECT_EQ(Queries() - before, 2); // one sensor sweep per own ship
+    EXPECT_EQ(Queries() - before, 1); // one sensor sweep for all own ships
     EXPECT_TRUE(ours->SeesObject(near));
     EXPECT_TRUE(ours->SeesObject(near->GetLeaderShip()));
     EXPECT_FALSE(ours->SeesObject(far));
@@ -139,15 +141,75 @@ TEST_F(GroupTest, TheVisibleListIsRebuiltOnlyWhenDirtyAndHoldsFlightsOfEverySide
     IndexedList<ShipFlight> seen;
     ours->CollectVisible(seen);
     EXPECT_EQ(seen.GetCount(), 2);
-    EXPECT_EQ(Queries() - before, 2);
+    EXPECT_EQ(Queries() - before, 1);
 
     // After the period the list is dirty; the next question rebuilds it once.
     ours->Update(0.5f);
     EXPECT_TRUE(ours->GetAIControl()->IsDirty());
-    EXPECT_EQ(Queries() - before, 2);
+    EXPECT_EQ(Queries() - before, 1);
     EXPECT_TRUE(ours->SeesObject(far));
     EXPECT_TRUE(ours->SeesObject(own));
-    EXPECT_EQ(Queries() - before, 4);
+    EXPECT_EQ(Queries() - before, 2);
+}
+
+// The list as each live member's own sensor sweep makes it, member after member: the flights in
+// the order they are first found.
+std::vector<std::string> SeenMemberByMember(ShipGroup& group)
+{
+    std::vector<std::string> names;
+    IndexedList<BaseCarcass> seen;
+    for (auto it = group.FlightsBegin(); it != group.FlightsEnd(); ++it)
+    {
+        auto* flight = static_cast<ShipFlight*>((*it)->Peek());
+        for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
+        {
+            seen.Clear();
+            (*member)->GetShip()->FilterVisibleShips(seen);
+            for (auto ship = seen.Begin(); ship != seen.End(); ++ship)
+            {
+                const ShipFlight* found = static_cast<ShipCarcass*>(*ship)->GetFlight();
+                const std::string name = found != nullptr ? found->GetName().GetString().c_str() : "";
+                if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+            }
+        }
+    }
+    return names;
+}
+
+TEST_F(GroupTest, TheVisibleListHoldsWhatEachMembersSweepFindsInTheOrderTheMembersFindIt)
+{
+    // Sensors reach 1000 units, a ship of this signature is made out within about 570: members
+    // far apart see different ships, and some ships in reach are seen by none.
+    ShipGroup* ours = LooseGroup("Ours");
+    ShipGroup* theirs = LooseGroup("Theirs");
+    FlightOf(ours, "Scouts", {Vector3::kZero, Vector3(1500, 0, 0)});
+    ShipFlight* idle = FlightOf(ours, "Idle", {Vector3(3000, 0, 0)});
+    // Found by the second scout alone, though made before (listed after) the others.
+    FlightOf(theirs, "East", {Vector3(1700, 0, 0)});
+    // Its older ship only the second scout sees, its newer one the first.
+    FlightOf(theirs, "Split", {Vector3(1600, 0, 0), Vector3(100, 0, 0)});
+    FlightOf(theirs, "West", {Vector3(-300, 0, 0), Vector3(1300, 0, 0)});
+    FlightOf(theirs, "Between", {Vector3(750, 0, 0)});   // in both sweeps, made out by neither
+    FlightOf(theirs, "ByIdle", {Vector3(3100, 0, 0)});   // only the inactive member is near
+    FlightOf(theirs, "Lost", {Vector3(9000, 0, 0)});
+    Ship("flightless", Vector3(50, 0, 0));
+    idle->GetLeaderShip()->SetActive(false, true);
+
+    // The newest hull first within a sweep.
+    const std::vector<std::string> expected = {"West", "Split", "Scouts", "East"};
+    for (const bool broadPhase : {true, false})
+    {
+        m_collision->SetBroadPhase(broadPhase);
+        ours->GetAIControl()->SetDirty();
+        EXPECT_EQ(NamesOf(ours->GetVisibleList()), expected) << "broad phase " << broadPhase;
+        EXPECT_EQ(SeenMemberByMember(*ours), expected) << "broad phase " << broadPhase;
+    }
+    // Moved, the second scout finds nothing new and East is lost.
+    ours->FindFlight(HashString("Scouts"))->GetShipByNumber(1)->SetPosition(Vector3(-100, 0, 0), true);
+    ours->GetAIControl()->SetDirty();
+    EXPECT_EQ(NamesOf(ours->GetVisibleList()), SeenMemberByMember(*ours));
+    EXPECT_EQ(NamesOf(ours->GetVisibleList()), (std::vector<std::string>{"West", "Split", "Scouts"}));
 }
 
 TEST_F(GroupTest, ATeamSeesAFlightThroughTheVisibleListsOfItsLiveGroups)
