@@ -92,8 +92,15 @@ void SceneObject::AttachChild(SceneObject* child, int32_t mode)
 
 bool SceneObject::DetachChild(SceneObject* child)
 {
-    if (!m_children.Remove(child))
+    // A walk over the children by index leaves the list's cursor on the child; otherwise the search
+    // starts at the end, where the shots and effects, the children that come and go most, were
+    // attached last (the world's list is long).
+    int32_t index = m_children.GetCursorItem() == child ? m_children.GetCursorIndex() : m_children.GetCount() - 1;
+    while (index >= 0 && m_children.GetItem(index) != child)
+        --index;
+    if (index < 0)
         return false;
+    m_children.RemoveAt(index);
     for (SceneObject* above = this; above != nullptr; above = above->m_parent)
         above->OnDescendantDetached(*child);
     if (child->m_kind == m_cachedKind)

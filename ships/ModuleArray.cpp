@@ -211,6 +211,7 @@ void ModuleArray::DeleteRecords()
     {
         std::unique_ptr<ModuleAttachInfo> record = std::move(m_records.back());
         m_records.pop_back();
+        ++m_changes;
     }
 }
 
@@ -281,6 +282,7 @@ bool ModuleArray::Attach(BaseModule* module, const char* refPointName)
     }
     module->SetAttachInfo(record.get());
     m_records.push_back(std::move(record));
+    ++m_changes;
     module->OnAttach();
     carcass->SetMass(carcass->GetMassValue() + module->GetMass());
     carcass->GetReceiver().Set(module->GetReceiver().GetFlags());
@@ -304,6 +306,7 @@ bool ModuleArray::RemoveModule(BaseModule* module)
     carcass->SetMass(carcass->GetMassValue() - module->GetMass());
     std::unique_ptr<ModuleAttachInfo> record = std::move(m_records[static_cast<size_t>(index)]);
     m_records.erase(m_records.begin() + index);
+    ++m_changes;
     record->Clear();
     record.reset();
     carcass->RecomputeReceiverFlags();
@@ -330,8 +333,9 @@ void ModuleArray::SetMaxCount(int32_t count)
 
 void ModuleArray::PurgeDead()
 {
-    std::erase_if(m_records, [](const std::unique_ptr<ModuleAttachInfo>& record)
-                  { return record->GetModule() == nullptr; });
+    if (std::erase_if(m_records, [](const std::unique_ptr<ModuleAttachInfo>& record)
+                      { return record->GetModule() == nullptr; }) != 0)
+        ++m_changes;
 }
 
 void ModuleArray::Relink()
@@ -392,12 +396,14 @@ bool ModuleArray::Load(StreamIn& in)
         count > in.BytesLeft() / kMinRecordBytes)
         return false;
     m_acceptedClass = ClassID(classId);
+    ++m_changes;
     bool read = true;
     for (int32_t i = 0; i < count; ++i)
     {
         auto record = std::make_unique<ModuleAttachInfo>(GetCarcass(), nullptr);
         read = record->Load(in) && read;
         m_records.push_back(std::move(record));
+        ++m_changes;
     }
     return read;
 }
@@ -428,6 +434,7 @@ bool ModuleArray::MinimalLoad(StreamIn& in)
         count > in.BytesLeft() / kMinNamedRecordBytes)
         return false;
     m_acceptedClass = ClassID(classId);
+    ++m_changes;
     ShipCarcass* carcass = GetCarcass();
     ModuleManager* modules = Root::GetModuleManager();
     for (int32_t i = 0; i < count; ++i)

@@ -139,6 +139,9 @@ public:
     int32_t IndexOf(const BaseModule* module) const;
     // Drops the records whose module died.
     void PurgeDead();
+    // Grows whenever a record joins or leaves the array or the records are read anew, so the ship
+    // knows when what it found in the array is out of date.
+    uint32_t GetChangeCount() const { return m_changes; }
     // Drops dead records and points every module back at its record.
     void Relink();
     // Points every live module back at its record, keeping the records not bound yet.
@@ -162,6 +165,7 @@ private:
     void DeleteRecords();
 
     std::vector<std::unique_ptr<ModuleAttachInfo>> m_records;
+    uint32_t m_changes = 0;
     int32_t m_maxCount;
     ClassID m_acceptedClass;
     GameObjectRef m_carcass;

@@ -602,19 +602,83 @@ ModuleArray* ShipCarcass::GetOrCreateArray(const ClassID& classId, int32_t count
         return array;
     }
     m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count));
+    ++m_arraySetChanges;
     return m_arrays.back().get();
+}
+
+uint64_t ShipCarcass::RecordChanges() const
+{
+    uint64_t changes = 0;
+    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
+        changes += array->GetChangeCount();
+    return changes;
+}
+
+ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
+{
+    const uint64_t records = RecordChanges();
+    if (m_lookups.arraySetChanges != m_arraySetChanges || m_lookups.recordChanges != records)
+    {
+        m_lookups.kinds.clear();
+        m_lookups.arrays.clear();
+        m_lookups.arraySetChanges = m_arraySetChanges;
+        m_lookups.recordChanges = records;
+    }
+    return m_lookups;
+}
+
+size_t ShipCarcass::KindIndex(int32_t classId) const
+{
+    ModuleLookups& lookups = CurrentLookups();
+    for (size_t i = 0; i < lookups.kinds.size(); ++i)
+    {
+        if (lookups.kinds[i].classId == classId)
+            return i;
+    }
+    KindRecords kind{classId, {}};
+    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
+    {
+        for (int32_t i = 0; i < array->GetCount(); ++i)
+        {
+            ModuleAttachInfo* record = array->GetRecord(i);
+            const BaseModule* module = record->GetModule();
+            if (module == nullptr || module->IsKindOf(ClassID(classId)))
+                kind.records.push_back({record, module != nullptr});
+        }
+    }
+    lookups.kinds.push_back(std::move(kind));
+    return lookups.kinds.size() - 1;
+}
+
+BaseModule* ShipCarcass::KindModule(size_t kind, size_t index) const
+{
+    const KindRecords& records = m_lookups.kinds[kind];
+    const KindRecord& entry = records.records[index];
+    BaseModule* module = entry.record->GetModule();
+    return module != nullptr && (entry.kindKnown || module->IsKindOf(ClassID(records.classId))) ? module : nullptr;
 }
 
 ModuleArray* ShipCarcass::FindArrayForClass(const ClassID& classId) const
 {
     if (classId.GetID() == -1)
         return nullptr;
+    ModuleLookups& lookups = CurrentLookups();
+    for (const auto& [id, array] : lookups.arrays)
+    {
+        if (id == classId.GetID())
+            return array;
+    }
+    ModuleArray* found = nullptr;
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
     {
         if (ClassRegistry::Instance().Is_A(classId.GetID(), array->GetAcceptedClass().GetID()))
-            return array.get();
+        {
+            found = array.get();
+            break;
+        }
     }
-    return nullptr;
+    lookups.arrays.emplace_back(classId.GetID(), found);
+    return found;
 }
 
 ModuleArray* ShipCarcass::FindArrayFor(const BaseModule* module) const
@@ -720,6 +784,7 @@ void ShipCarcass::ClearModuleArrays()
     {
         std::unique_ptr<ModuleArray> array = std::move(m_arrays.back());
         m_arrays.pop_back();
+        ++m_arraySetChanges;
     }
 }
 

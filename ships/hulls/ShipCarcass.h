@@ -156,6 +156,11 @@ public:
     ModuleArray* FindArrayFor(const BaseModule* module) const;
     ModuleAttachInfo* FindAttachInfoByRefPoint(const RefPoint* point) const;
     int CollectModulesOfKind(IndexedList<BaseModule>& list, const ClassID& classId) const;
+    // Each fitted module that is a kind of the class (every one for -1), in array order, through fn;
+    // no list is made, and the records of a class are found once per change of the arrays.
+    template <class Fn> void ForEachModule(int32_t classId, Fn fn) const;
+    // Each fitted module of the class (subclasses included), in array order, through fn.
+    template <class Module, class Fn> void ForEachModuleOf(Fn fn) const;
     bool GetRefPointsOfType(RefPoint::Type type, IndexedList<RefPoint>& list) const override;
     RefPoint* FindRefPoint(const char* name) const override;
     bool GetFreeRefPoints(RefPoint::Type type, IndexedList<RefPoint>& list) const;
@@ -265,10 +270,6 @@ private:
     // Builds the five arrays from the places and the virtual system points; false when a count
     // is more than any hull has.
     bool BuildModuleArrays();
-    // Each array's record, through fn.
-    template <class Fn> void ForEachModule(int32_t classId, Fn fn) const;
-    // Each fitted module of the class (subclasses included), in array order, through fn.
-    template <class Module, class Fn> void ForEachModuleOf(Fn fn) const;
     void DeleteEngineSound();
     void EngineSoundStep(float dt);
     bool SaveEffectLists(StreamOut& out);
@@ -309,6 +310,40 @@ private:
     float m_fireRateBonus = 0.0f;
     int32_t m_lastRocketCount = 0;
 
+    // The ship's values ask the arrays for the modules of a few classes many times a tick: the
+    // records of each class asked for and the array of each class are found once and kept until an
+    // array or the set of arrays changes. A record kept for a class holds a module of that class, or
+    // none yet (a loaded record binds its module later), so it is tested again when read.
+    struct KindRecord
+    {
+        ModuleAttachInfo* record;
+        bool kindKnown;
+    };
+    struct KindRecords
+    {
+        int32_t classId;
+        std::vector<KindRecord> records;
+    };
+    struct ModuleLookups
+    {
+        uint64_t arraySetChanges = ~uint64_t{0};
+        uint64_t recordChanges = ~uint64_t{0};
+        std::vector<KindRecords> kinds;
+        std::vector<std::pair<int32_t, ModuleArray*>> arrays;
+    };
+    // The sum of the arrays' change counts.
+    uint64_t RecordChanges() const;
+    // The lookups, emptied first when they are out of date.
+    ModuleLookups& CurrentLookups() const;
+    // The index of the class's records in the lookups' kinds, found when asked for the first time.
+    size_t KindIndex(int32_t classId) const;
+    // The live module of the record at the index among the kind's records when it is of the kind.
+    BaseModule* KindModule(size_t kind, size_t index) const;
+
+    // Declared before the arrays, so that it outlives them.
+    mutable ModuleLookups m_lookups;
+    // Grows whenever an array joins or leaves the ship.
+    uint64_t m_arraySetChanges = 0;
     std::vector<std::unique_ptr<ModuleArray>> m_arrays;
     std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
 
@@ -328,12 +363,30 @@ private:
 
 template <class Fn> inline void ShipCarcass::ForEachModule(int32_t classId, Fn fn) const
 {
-    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
+    if (classId == -1)
     {
-        for (ModuleArrayIterator it = array->BeginOfKind(classId); it != array->End(); ++it)
+        for (const std::unique_ptr<ModuleArray>& array : m_arrays)
         {
-            if (BaseModule* module = it.GetModule())
-                fn(*module);
+            for (ModuleArrayIterator it = array->BeginOfKind(-1); it != array->End(); ++it)
+            {
+                if (BaseModule* module = it.GetModule())
+                    fn(*module);
+            }
+        }
+        return;
+    }
+    // fn may ask the ship again, which adds to the lookups, so the records are read by index. Should
+    // it change the arrays the walk ends, before it reads a record that may have gone.
+    const size_t kind = KindIndex(classId);
+    const uint64_t arraySet = m_arraySetChanges;
+    const uint64_t records = RecordChanges();
+    for (size_t i = 0; i < m_lookups.kinds[kind].records.size(); ++i)
+    {
+        if (BaseModule* module = KindModule(kind, i))
+        {
+            fn(*module);
+            if (m_arraySetChanges != arraySet || RecordChanges() != records)
+                return;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -337,6 +338,42 @@ TEST(SceneObjectTest, DeletingAChildTakesItOutOfItsParent)
     parent.AttachChild(child, 1);
     EXPECT_EQ(parent.GetChildren().GetCount(), 1);
     delete child;
+    EXPECT_EQ(parent.GetChildren().GetCount(), 0);
+}
+
+TEST(SceneObjectTest, DetachingAChildLeavesTheOthersInTheirOrderWhereverItStoodAndWhereverTheListWasRead)
+{
+    // Each step reads the list at an index first (which moves its cursor), then detaches the child
+    // that stood at another index of the list of the moment.
+    const struct
+    {
+        int readAt;
+        int detachAt;
+    } steps[] = {{-1, 8}, {0, 0}, {3, 3}, {4, 1}, {0, 3}, {2, 2}, {-1, 0}, {1, 0}, {0, 0}};
+    SceneObject parent;
+    SceneObject stranger;
+    std::vector<SceneObject*> expected;
+    for (int i = 0; i < 9; ++i)
+    {
+        expected.push_back(new SceneObject());
+        parent.AttachChild(expected.back(), 1);
+    }
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "read at " << step.readAt << ", detach at " << step.detachAt);
+        parent.GetChildren().GetItem(step.readAt);
+        SceneObject* child = expected[static_cast<size_t>(step.detachAt)];
+        EXPECT_FALSE(stranger.DetachChild(child));
+        EXPECT_TRUE(parent.DetachChild(child));
+        EXPECT_EQ(child->GetParent(), nullptr);
+        EXPECT_FALSE(parent.DetachChild(child));
+        delete child;
+        expected.erase(expected.begin() + step.detachAt);
+        std::vector<SceneObject*> children;
+        for (int i = 0; i < parent.GetChildren().GetCount(); ++i)
+            children.push_back(parent.GetChildren().GetItem(i));
+        EXPECT_EQ(children, expected);
+    }
     EXPECT_EQ(parent.GetChildren().GetCount(), 0);
 }
 } // namespace

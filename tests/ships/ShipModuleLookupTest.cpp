@@ -1,0 +1,323 @@
+// The ship keeps the records of the module classes its values ask about: every change of its
+// arrays (a module fitted, taken off, destroyed, put into space, the dead purged, the arrays read
+// back from a record) and every change of a module's own values must give the answers of a plain
+// walk over the arrays, record by record.
+
+#include "ships/ShipFixture.h"
+
+#include "core/ClassFactory.h"
+#include "core/MemoryStream.h"
+#include "core/StreamBytes.h"
+#include "game/ObjectLinkResolver.h"
+#include "ships/systems/BoosterModules.h"
+#include "ships/systems/SystemModules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// An engine that, while the ship adds up its engines, asks the ship for another value and takes the
+// first shield off: what a mission script's hook may do in the middle of a walk.
+class MeddlingEngine final : public MovingForceModule
+{
+public:
+    static constexpr int32_t kId = 9830;
+    MeddlingEngine() { SetVariableName("TestMeddlingEngine"); }
+
+    static const ClassID& GetStaticClassID()
+    {
+        static const ClassID id(kId);
+        return id;
+    }
+    const ClassID& GetClassID() const override { return GetStaticClassID(); }
+    bool IsKindOf(const ClassID& id) const override
+    {
+        return id == GetStaticClassID() || MovingForceModule::IsKindOf(id);
+    }
+    float GetMovingForceRatio() const override
+    {
+        if (ShipCarcass* ship = GetShip())
+        {
+            sensorLengthSeen = ship->GetSensorLength();
+            IndexedList<BaseModule> shields;
+            ship->CollectModulesOfKind(shields, ShieldModule::GetStaticClassID());
+            if (shields.GetCount() > 0)
+            {
+                BaseModule* shield = shields.GetItem(0);
+                ship->RemoveModule(shield);
+                shield->Kill();
+            }
+        }
+        return 2.0f;
+    }
+
+    mutable float sensorLengthSeen = 0.0f;
+};
+const ClassRegistrar kMeddlingEngineRow(MeddlingEngine::kId, "TestMeddlingEngine", 30);
+const ClassFactoryRegistrar kMeddlingEngineCreator(ClassID(MeddlingEngine::kId), &CreateNew<MeddlingEngine>);
+
+// The values the ship works out from its modules (no pilot, so no hook changes them).
+struct ModuleValues
+{
+    float maxEnergy = 0.0f;
+    float energyRestore = 0.0f;
+    float maxSpeed = 0.0f;
+    float steeringPower = 0.0f;
+    float maneuverability = 0.0f;
+    float sensorLength = 0.0f;
+    float jammerPower = 0.0f;
+    bool hasGuns = false;
+    int32_t modules = 0;
+
+    bool operator==(const ModuleValues&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ModuleValues& v)
+{
+    return out << "energy " << v.maxEnergy << " restore " << v.energyRestore << " speed " << v.maxSpeed
+               << " steering " << v.steeringPower << " maneuverability " << v.maneuverability << " sensor "
+               << v.sensorLength << " jammer " << v.jammerPower << " guns " << v.hasGuns << " modules "
+               << v.modules;
+}
+
+ModuleValues Asked(ShipCarcass& ship)
+{
+    IndexedList<BaseModule> modules;
+    ship.CollectModulesOfKind(modules, ClassID(13));
+    return {ship.GetMaxEnergy(),      ship.GetEnergyRestore(),  ship.GetMaxSpeed(),
+            ship.GetSteeringPower(),  ship.GetManeuverability(), ship.GetSensorLength(),
+            ship.GetJammerPower(),    ship.HasGuns(),           modules.GetCount()};
+}
+
+// The same values from a walk over every record of every array, with the test ship's base values
+// (energy 50 restoring 4, speed 120, steering 3, maneuverability 2, sensors 1000).
+ModuleValues Walked(ShipCarcass& ship)
+{
+    ModuleValues v{50.0f, 4.0f, 120.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0};
+    float maneuverabilityFactor = 1.0f;
+    float largestJammer = 0.0f;
+    float jammerSum = 0.0f;
+    for (const std::unique_ptr<ModuleArray>& array : ship.GetModuleArrays())
+    {
+        const int32_t accepted = array->GetAcceptedClass().GetID();
+        for (ModuleArrayIterator it = array->BeginOfKind(-1); it != array->End(); ++it)
+        {
+            BaseModule* module = it.GetModule();
+            if (module == nullptr)
+                continue;
+            ++v.modules;
+            if (auto* shield = dynamic_cast<ShieldModule*>(module))
+            {
+                v.maxEnergy += shield->GetShieldEnergy();
+                v.energyRestore += shield->GetShieldRestore();
+            }
+            if (auto* engine = dynamic_cast<MovingForceModule*>(module))
+                v.maxSpeed *= engine->GetMovingForceRatio();
+            if (auto* improver = dynamic_cast<ImproveManeuverabilityModule*>(module))
+                maneuverabilityFactor *= improver->GetFactor();
+            if (auto* radar = dynamic_cast<RadarModule*>(module))
+                v.sensorLength = std::max(v.sensorLength, radar->GetMaxDistance());
+            if (auto* jammer = dynamic_cast<JammerModule*>(module))
+            {
+                largestJammer = std::max(largestJammer, jammer->GetJammerPower());
+                jammerSum += jammer->GetJammerPower();
+            }
+            if ((accepted == 16 || accepted == 17) && module->IsUsable())
+                v.hasGuns = true;
+        }
+    }
+    v.steeringPower *= maneuverabilityFactor;
+    v.maneuverability *= maneuverabilityFactor;
+    v.jammerPower = (largestJammer + jammerSum) / 2.0f;
+    return v;
+}
+
+class ShipModuleLookupTest : public ShipFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShipFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ShipValues values;
+        values.holder[3] = 8;
+        WriteCarcasses(ShipElement("TestShip", "testship", values));
+        std::string meddling;
+        for (const auto& [key, value] : SystemModuleKeys().at("MovingForceModule"))
+            meddling += Child(key, value);
+        WriteDatabase("modules.xml",
+                      FittedModuleElements() +
+                          ModuleElement("TestBigGun", "bigship_cannon", "biggun_a", "ONLY_BIGSHIP") +
+                          SystemElement("ShieldModule", "shield_a", {{"shield_energy", "20"}, {"shield_restore", "1"}}) +
+                          SystemElement("ShieldModule", "shield_b", {{"shield_energy", "7.5"}, {"shield_restore", "0.25"}}) +
+                          SystemElement("MovingForceModule", "engine_a", {{"moving_force_ratio", "1.5"}}) +
+                          SystemElement("MovingForceModule", "engine_b", {{"moving_force_ratio", "0.75"}}) +
+                          SystemElement("LimitedEngineBoosterModule", "booster", {{"moving_force_ratio", "3"}}) +
+                          SystemElement("ImproveManeuverabilityModule", "improver", {{"rateOfManeuverability", "10"}}) +
+                          SystemElement("RadarModule", "radar", {{"max_distance", "1500"}}) +
+                          SystemElement("JammerModule", "jammer", {{"jammer_power", "20"}}) +
+                          SystemElement("JammerModule", "strong_jammer", {{"jammer_power", "30"}}) +
+                          ModuleElement("TestMeddlingEngine", "meddling_engine", "", "ALL_SHIPS", "3", meddling));
+        ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
+    }
+
+    template <class Module> Module* FitAs(ShipCarcass& ship, const char* name)
+    {
+        auto* module = dynamic_cast<Module*>(Fit(ship, name));
+        EXPECT_NE(module, nullptr) << name;
+        return module;
+    }
+};
+
+TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
+{
+    TestShip* ship = MakeShip();
+    ShieldModule* shieldA = nullptr;
+    ShieldModule* shieldB = nullptr;
+    JammerModule* jammer = nullptr;
+    RadarModule* radar = nullptr;
+    BaseModule* cannon = nullptr;
+    LimitedEngineBoosterModule* booster = nullptr;
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } steps[] = {
+        {"nothing fitted", [] {}},
+        {"a shield, an engine, an improver, a radar, jammers and a gun fitted",
+         [&]
+         {
+             shieldA = FitAs<ShieldModule>(*ship, "shield_a");
+             Fit(*ship, "engine_a");
+             Fit(*ship, "improver");
+             radar = FitAs<RadarModule>(*ship, "radar");
+             jammer = FitAs<JammerModule>(*ship, "jammer");
+             Fit(*ship, "strong_jammer");
+             cannon = Fit(*ship, "cannon");
+         }},
+        {"a second shield and engine fitted",
+         [&]
+         {
+             shieldB = FitAs<ShieldModule>(*ship, "shield_b");
+             Fit(*ship, "engine_b");
+         }},
+        {"the first shield taken off",
+         [&]
+         {
+             ASSERT_TRUE(ship->RemoveModule(shieldA));
+             shieldA->Kill();
+         }},
+        {"a shield's own values changed",
+         [&]
+         {
+             shieldB->SetShieldEnergy(35.0f);
+             shieldB->SetShieldRestore(2.0f);
+         }},
+        {"a jammer destroyed", [&] { jammer->Kill(); }},
+        {"the dead record purged by a save",
+         [&]
+         {
+             MemoryStream out(0);
+             ship->SaveState(out);
+         }},
+        {"an engine booster fitted", [&] { booster = FitAs<LimitedEngineBoosterModule>(*ship, "booster"); }},
+        {"the booster started", [&] { booster->Activate(); }},
+        {"the gun destroyed", [&] { cannon->Kill(); }},
+        {"the dead gun purged and an unusable one fitted in its place",
+         [&]
+         {
+             MemoryStream out(0);
+             ship->SaveState(out);
+             ASSERT_TRUE(ship->AttachModule(Module("bigship_cannon"), nullptr, false));
+         }},
+        {"the radar put into space", [&] { ASSERT_NE(ship->ExcludeModuleToSpace(radar), nullptr); }},
+        {"the fitting read back from its minimal record",
+         [&]
+         {
+             MemoryStream in = StreamOf(MinimalRecord(*ship));
+             ASSERT_TRUE(ship->MinimalLoadState(in));
+         }},
+        {"the read-back ship's unusable gun swapped for a usable one",
+         [&]
+         {
+             IndexedList<BaseModule> guns;
+             ship->CollectModulesOfKind(guns, ClassID(16));
+             ASSERT_EQ(guns.GetCount(), 1);
+             BaseModule* unusable = guns.GetItem(0);
+             ASSERT_TRUE(ship->RemoveModule(unusable));
+             unusable->Kill();
+             Fit(*ship, "cannon");
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        ASSERT_FALSE(HasFatalFailure());
+        // Asked twice: once to find the records, once from what was found.
+        EXPECT_EQ(Asked(*ship), Walked(*ship));
+        EXPECT_EQ(Asked(*ship), Walked(*ship));
+    }
+    EXPECT_FALSE(Walked(*ship) == (ModuleValues{50.0f, 4.0f, 120.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0}))
+        << "the walk counts the fitted modules";
+}
+
+TEST_F(ShipModuleLookupTest, AFullLoadCountsTheModulesItsRecordsBindAfterwards)
+{
+    TestShip* ship = MakeShip();
+    Fit(*ship, "shield_a");
+    Fit(*ship, "engine_a");
+    Fit(*ship, "radar");
+    Fit(*ship, "cannon");
+    const ModuleValues fitted = Asked(*ship);
+    const std::vector<unsigned char> record = FullRecord(*ship);
+    // The modules leave the ship alive, so the copy's records bind to them.
+    IndexedList<BaseModule> modules;
+    ship->CollectModulesOfKind(modules, ClassID(13));
+    for (int32_t i = 0; i < modules.GetCount(); ++i)
+        ASSERT_TRUE(ship->RemoveModule(modules.GetItem(i)));
+    ship->Kill();
+
+    ObjectLinkResolver resolver;
+    TestShip* copy = MakeShip();
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy->LoadState(in));
+    // Asked before the records are bound: the modules are not there yet.
+    EXPECT_EQ(Asked(*copy), Walked(*copy));
+    EXPECT_EQ(Asked(*copy).modules, 0);
+    resolver.ResolveAll();
+    EXPECT_EQ(Asked(*copy), Walked(*copy));
+    EXPECT_EQ(Asked(*copy), fitted);
+    ASSERT_TRUE(copy->PostLoad());
+    EXPECT_EQ(Asked(*copy), fitted);
+}
+
+TEST_F(ShipModuleLookupTest, AModuleThatChangesTheFittingWhileAskedEndsTheWalkSafely)
+{
+    TestShip* ship = MakeShip();
+    Fit(*ship, "shield_a");
+    Fit(*ship, "shield_b");
+    auto* meddling = FitAs<MeddlingEngine>(*ship, "meddling_engine");
+    ASSERT_NE(meddling, nullptr);
+    Fit(*ship, "engine_a");
+    Fit(*ship, "radar");
+    // Each ask takes one shield off on the way; the answer after the last one is the plain one.
+    for (int shieldsLeft = 1; shieldsLeft >= 0; --shieldsLeft)
+    {
+        SCOPED_TRACE(shieldsLeft);
+        ship->GetMaxSpeed();
+        EXPECT_FLOAT_EQ(meddling->sensorLengthSeen, 1500.0f);
+        IndexedList<BaseModule> shields;
+        ship->CollectModulesOfKind(shields, ShieldModule::GetStaticClassID());
+        EXPECT_EQ(shields.GetCount(), shieldsLeft);
+    }
+    EXPECT_EQ(Asked(*ship), Walked(*ship));
+    EXPECT_FLOAT_EQ(ship->GetMaxSpeed(), 120.0f * 2.0f * 1.5f);
+}
+} // namespace
