@@ -211,9 +211,11 @@ void GUIText::AddParagraph(const String& text)
 void GUIText::UpdateText(bool applyLook)
 {
     bool split = false;
+    // A key set again gives the text already laid out: its lines stay.
+    if (m_keptLines == 0 && !(m_caption == m_laidOutCaption))
+        m_caption = Localised(m_caption);
     if (m_keptLines == 0 && (!(m_caption == m_laidOutCaption) || m_lines.empty()))
     {
-        m_caption = Localised(m_caption);
         m_laidOutCaption = m_caption;
         ClearLines();
         if (m_font && !m_caption.IsEmpty())

@@ -1,6 +1,7 @@
 #include "interface/battle/MothershipPanel.h"
 
 #include "forces/GamePlayer.h"
+#include "forces/PilotHolder.h"
 #include "game/Root.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"
@@ -59,10 +60,10 @@ MothershipPanel::MothershipPanel(FlightPanel* flightPanel, GamePilot* pilot, Pan
         if (m_buttons[i] != nullptr)
             m_buttons[i]->GetCallbacks().click = kButtons[i].second;
     }
-    Renew();
+    Renew(PilotHolder::kTaskNone);
 }
 
-void MothershipPanel::Renew()
+void MothershipPanel::Renew(int32_t)
 {
     const PilotManager* pilots = Root::Find<PilotManager>();
     if (GamePilot* pilot = GetPilot(); m_portrait != nullptr && pilots != nullptr && pilot != nullptr)

@@ -17,8 +17,9 @@ public:
     // The bars, then the credits when they changed.
     void Tick(float step) override;
     void UpdateStatus() override {}
-    // The portrait and unchecked buttons; the credits written at the next tick.
-    void Renew() override;
+    // The portrait and unchecked buttons; the credits written at the next tick. The panel shows no
+    // task.
+    void Renew(int32_t task) override;
 
     int32_t GetShownCredits() const { return m_shownCredits; }
 

@@ -86,19 +86,19 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
     if (m_special != nullptr)
         m_special->GetCallbacks().click = &ToggleSpecial;
     m_specialPanel = FindChildOfKind<GUIVisual>(component, "pSpecialButtons", kClassGUIVisual);
-    ShowPilot();
+    ShowPilot(GetTask());
 }
 
-void PilotButton::Renew()
+void PilotButton::Renew(int32_t task)
 {
     // As the entry's destruction would: the column closes and its buttons go.
     if (m_specialPanel != nullptr)
         m_specialPanel->Hide();
     m_buttons.clear();
-    ShowPilot();
+    ShowPilot(task);
 }
 
-void PilotButton::ShowPilot()
+void PilotButton::ShowPilot(int32_t task)
 {
     GamePilot* pilot = GetPilot();
     if (pilot == nullptr)
@@ -113,7 +113,7 @@ void PilotButton::ShowPilot()
     if (m_special != nullptr && !holder->ShowsPicture(m_special, pilot->GetSignTexture()))
         m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
     // The holder has the task already: sent again, it would only restart the ship's orders.
-    ShowTask(GetTask());
+    ShowTask(task);
 }
 
 PilotButton* PilotButton::FromComponent(GUIVisual* component)
@@ -175,10 +175,13 @@ void PilotButton::UpdateStatus()
         }
         return;
     }
+    // The icons are only shown or hidden: the GUI's update of the frame fits them as it fits
+    // every shown component, so no update of their own is needed here.
+    const auto show = [](GUIVisual* icon, bool shown) { shown ? icon->Show() : icon->Hide(); };
     int32_t x = 1;
     if (m_statGuns != nullptr)
     {
-        m_statGuns->SetVisible(ship->HasGuns() ? 1 : 0);
+        show(m_statGuns, ship->HasGuns());
         if (m_statGuns->IsVisible())
         {
             m_statGuns->SetLeft(1);
@@ -187,7 +190,7 @@ void PilotButton::UpdateStatus()
     }
     if (m_statRockets != nullptr)
     {
-        m_statRockets->SetVisible(ship->HasRockets() ? 1 : 0);
+        show(m_statRockets, ship->HasRockets());
         if (m_statRockets->IsVisible())
             m_statRockets->SetLeft(x);
     }

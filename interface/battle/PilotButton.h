@@ -27,7 +27,7 @@ public:
     void UpdateColor() override;
     // Shows the guns and rockets icons of the ship, a lone rocket icon in the guns' place.
     void UpdateStatus() override;
-    void Renew() override;
+    void Renew(int32_t task) override;
     // The task's picture and hint on "btAssign"; task 4 greys the entry and turns "btAssign" into
     // the leave-hangar button. The pilot's holder takes the task.
     void SetTask(int32_t task) override;
@@ -49,7 +49,7 @@ public:
 
 private:
     // The pilot's portrait, call sign, sign and task.
-    void ShowPilot();
+    void ShowPilot(int32_t task);
     // The task's picture, hint, input and tint on the entry, the holder left as it is.
     void ShowTask(int32_t task);
 

@@ -96,6 +96,18 @@ bool IsMothershipFlight(ShipFlight* flight)
            player->GetMothership() == leader;
 }
 
+// Calls fn (pilot, his holder) for each member of the flight that has a ship and a pilot, in member
+// order: the pilots its flight panel shows.
+template <class Fn> void ForEachShownPilot(ShipFlight& flight, Fn fn)
+{
+    for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
+    {
+        ShipCarcass* ship = (*member)->GetShip();
+        if (GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr)
+            fn(*pilot, **member);
+    }
+}
+
 // The pilots of the flight named "Mothership" are shown by a MothershipPanel.
 bool IsMothershipPilot(const ShipFlight& flight)
 {
@@ -546,22 +558,22 @@ int32_t FlightPanel::Tick(float step)
 
 bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
 {
-    // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member is
-    // left to a rebuild that makes the entries anew.
+    // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member, or
+    // not his holder's, is left to a rebuild that makes the entries anew. So the holder of the walk
+    // over the members is the one the pilot's task is looked up in.
     const bool mothership = IsMothershipPilot(flight);
     auto entry = m_entries.begin();
-    for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
-    {
-        ShipCarcass* ship = (*member)->GetShip();
-        GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
-        if (pilot == nullptr)
-            continue;
-        if (entry == m_entries.end() || (*entry)->GetPilot() != pilot || pilot->GetFlight() != &flight ||
-            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != mothership)
-            return false;
-        ++entry;
-    }
-    return entry == m_entries.end();
+    bool same = true;
+    ForEachShownPilot(flight,
+                      [&](GamePilot& pilot, PilotHolder& member)
+                      {
+                          same = same && entry != m_entries.end() && (*entry)->GetPilot() == &pilot &&
+                                 pilot.GetFlight() == &flight && member.PeekPilot() == &pilot &&
+                                 (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) == mothership;
+                          if (same)
+                              ++entry;
+                      });
+    return same && entry == m_entries.end();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -669,12 +681,13 @@ int32_t PilotPanel::Rebuild()
     }
     IndexedList<ShipFlight> flights;
     group->CollectFlights(flights);
+    CollectShownFlights(flights);
     // Most rebuilds find the pilots where they were: the entries are kept, which spares making
     // each one's panel parts, pictures and texts anew.
-    if (ShowsAlready(flights))
+    if (ShowsAlready())
         Renew();
     else
-        Remake(flights);
+        Remake();
     int32_t x = 0;
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
         flightPanel->Layout(x);
@@ -688,45 +701,41 @@ int32_t PilotPanel::Rebuild()
     return -1;
 }
 
-bool PilotPanel::ShowsAlready(IndexedList<ShipFlight>& flights) const
+void PilotPanel::CollectShownFlights(IndexedList<ShipFlight>& flights)
 {
-    // The flights a rebuild would show, in display order, with their colour indices.
-    std::vector<std::pair<ShipFlight*, int32_t>> shown;
+    m_shown.clear();
+    int32_t colorIndex = 0;
     for (auto it = flights.Begin(); it != flights.End(); ++it)
     {
         ShipFlight* flight = *it;
         if (flight->GetShipCount() <= 0)
             continue;
-        const std::pair<ShipFlight*, int32_t> panel(flight, static_cast<int32_t>(shown.size()));
-        shown.insert(IsMothershipFlight(flight) ? shown.begin() : shown.end(), panel);
+        const ShownFlight shown{flight, colorIndex++};
+        m_shown.insert(IsMothershipFlight(flight) ? m_shown.begin() : m_shown.end(), shown);
     }
-    if (shown.size() != m_flightPanels.size())
+}
+
+bool PilotPanel::ShowsAlready() const
+{
+    if (m_shown.size() != m_flightPanels.size())
         return false;
-    for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t i = 0; i < m_shown.size(); ++i)
     {
         FlightPanel& flightPanel = *m_flightPanels[i];
-        if (flightPanel.GetFlight() != shown[i].first || flightPanel.GetColorIndex() != shown[i].second ||
-            !flightPanel.ShowsPilotsOf(*shown[i].first))
+        if (flightPanel.GetFlight() != m_shown[i].flight || flightPanel.GetColorIndex() != m_shown[i].colorIndex ||
+            !flightPanel.ShowsPilotsOf(*m_shown[i].flight))
             return false;
     }
     return true;
 }
 
-void PilotPanel::Remake(IndexedList<ShipFlight>& flights)
+void PilotPanel::Remake()
 {
     m_flightPanels.clear();
-    for (auto it = flights.Begin(); it != flights.End(); ++it)
+    for (const ShownFlight& shown : m_shown)
     {
-        ShipFlight* flight = *it;
-        if (flight->GetShipCount() <= 0)
-            continue;
-        FlightPanel* flightPanel = AddFlight(flight);
-        for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
-        {
-            ShipCarcass* ship = (*member)->GetShip();
-            if (GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr)
-                AddPilot(flightPanel, pilot);
-        }
+        FlightPanel* flightPanel = AddFlight(shown);
+        ForEachShownPilot(*shown.flight, [&](GamePilot& pilot, PilotHolder&) { AddPilot(flightPanel, &pilot); });
     }
 }
 
@@ -738,17 +747,24 @@ void PilotPanel::Renew()
         flightPanel->Renew();
         GUIVisual* panel = flightPanel->GetComponent();
         ShowPooled(panel, root);
-        for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
-        {
-            ShowPooled(entry->GetComponent(), panel);
-            entry->Renew();
-            ApplyShowSpecial(*entry);
-        }
+        // The entries show the flight's pilots in member order: the one walk over the members
+        // hands each entry its pilot's task.
+        auto entry = flightPanel->GetEntries().begin();
+        ForEachShownPilot(*flightPanel->GetFlight(),
+                          [&](GamePilot&, PilotHolder& member)
+                          {
+                              if (entry == flightPanel->GetEntries().end())
+                                  return;
+                              ShowPooled((*entry)->GetComponent(), panel);
+                              (*entry)->Renew(member.GetTask());
+                              ApplyShowSpecial(**entry);
+                              ++entry;
+                          });
     }
 }
 
 PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
-                                    bool first, GUIComponent* parent)
+                                    GUIComponent* parent)
 {
     auto free = std::find_if(pool.begin(), pool.end(), [](const auto& holder) { return holder->inUse == 0; });
     PanelHolder* holder = nullptr;
@@ -758,9 +774,8 @@ PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& p
     }
     else
     {
-        auto made = std::make_unique<PanelHolder>();
-        holder = made.get();
-        pool.insert(first ? pool.begin() : pool.end(), std::move(made));
+        pool.push_back(std::make_unique<PanelHolder>());
+        holder = pool.back().get();
     }
     // A pooled entry panel of the other kind makes way for one of this kind.
     if (holder->component != nullptr && holder->component->GetName() != section)
@@ -788,24 +803,19 @@ void PilotPanel::ShowPooled(GUIVisual* component, GUIComponent* parent)
     component->Show();
 }
 
-FlightPanel* PilotPanel::AddFlight(ShipFlight* flight)
+FlightPanel* PilotPanel::AddFlight(const ShownFlight& shown)
 {
-    // The mothership's flight is shown leftmost; its panel stays first in the pool.
-    const bool mothership = IsMothershipFlight(flight);
-    PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", mothership, GetRoot());
-    auto flightPanel =
-        std::make_unique<FlightPanel>(static_cast<int32_t>(m_flightPanels.size()), this, flight, holder);
-    FlightPanel* made = flightPanel.get();
-    m_flightPanels.insert(mothership ? m_flightPanels.begin() : m_flightPanels.end(), std::move(flightPanel));
-    return made;
+    PanelHolder* holder = TakeHolder(m_flightHolders, "pFlightPanel", GetRoot());
+    m_flightPanels.push_back(std::make_unique<FlightPanel>(shown.colorIndex, this, shown.flight, holder));
+    return m_flightPanels.back().get();
 }
 
 PilotEntry* PilotPanel::AddPilot(FlightPanel* flightPanel, GamePilot* pilot)
 {
     const ShipFlight* flight = pilot->GetFlight();
     const bool mothership = flight != nullptr && IsMothershipPilot(*flight);
-    PanelHolder* holder = TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, false,
-                                     flightPanel->GetComponent());
+    PanelHolder* holder =
+        TakeHolder(m_pilotHolders, mothership ? kMothershipSection : kPilotSection, flightPanel->GetComponent());
     std::unique_ptr<PilotEntry> entry;
     if (mothership)
         entry = std::make_unique<MothershipPanel>(flightPanel, pilot, holder);

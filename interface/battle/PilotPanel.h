@@ -118,9 +118,10 @@ public:
     virtual void UpdateColor();
     // The status icons of the ship.
     virtual void UpdateStatus() = 0;
-    // Shows the pilot as a new entry on the same panel would: a rebuild that finds every pilot
-    // in his place keeps the entries and renews them instead of making them anew.
-    virtual void Renew() = 0;
+    // Shows the pilot, with the task of his holder, as a new entry on the same panel would: a
+    // rebuild that finds every pilot in his place keeps the entries and renews them instead of
+    // making them anew.
+    virtual void Renew(int32_t task) = 0;
     virtual void SetTask(int32_t task) { static_cast<void>(task); }
     // Opens the special-action column; whether it is shown.
     virtual bool ShowSpecial() { return false; }
@@ -256,14 +257,23 @@ public:
     ButtonChecker* GetChecker() const;
 
 private:
-    // Whether the flight panels are those a rebuild would make for the flights, in the same
+    // A flight a rebuild shows, and its colour index.
+    struct ShownFlight
+    {
+        ShipFlight* flight;
+        int32_t colorIndex;
+    };
+    // The flights a rebuild shows, in display order: those of the list that have ships, the
+    // mothership's first; each one's colour index is the number of them before it in the list.
+    void CollectShownFlights(IndexedList<ShipFlight>& flights);
+    // Whether the flight panels are those a rebuild would make for the shown flights, in the same
     // places and colours.
-    bool ShowsAlready(IndexedList<ShipFlight>& flights) const;
+    bool ShowsAlready() const;
     // The flight panels and their entries anew; the old ones give their panels back first.
-    void Remake(IndexedList<ShipFlight>& flights);
+    void Remake();
     // Shows every kept panel again and renews every entry, as Remake would show them.
     void Renew();
-    FlightPanel* AddFlight(ShipFlight* flight);
+    FlightPanel* AddFlight(const ShownFlight& shown);
     PilotEntry* AddPilot(FlightPanel* flightPanel, GamePilot* pilot);
     // A new or renewed entry opens its special column while the strip shows them, else closes it.
     void ApplyShowSpecial(PilotEntry& entry);
@@ -271,10 +281,12 @@ private:
     void ShowPooled(GUIVisual* component, GUIComponent* parent);
     // A pooled panel of the section, in use, shown, under the parent with the strip as owner data.
     PanelHolder* TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,
-                            bool first, GUIComponent* parent);
+                            GUIComponent* parent);
     template <class Fn> void ForEachEntry(Fn fn);
 
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
+    // The last rebuild's shown flights, kept so a rebuild allocates no list of its own.
+    std::vector<ShownFlight> m_shown;
     EntryTexts m_texts;
     Color m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
     uint32_t m_dirty = 0;
