@@ -76,23 +76,26 @@ TEST_F(GUITextTest, BarsBreakTheCaptionIntoLines)
 TEST_F(GUITextTest, AKeySetAgainKeepsItsLinesAndAnotherTextMakesThemAnew)
 {
     LocalizationManager* texts = g_Root->Set(std::make_unique<LocalizationManager>());
-    const std::string loc = "LOCALE_FILE\nFILETYPE STANDART\n#T_One = first|line\n#T_Two = second\n";
+    std::string loc = "LOCALE_FILE\nFILETYPE STANDART\n#T_One = first|line\n#T_Two = second\n";
     MemoryFile file;
     ASSERT_TRUE(file.OpenBuffer(loc.data(), static_cast<int32_t>(loc.size()), kFileRead));
     ASSERT_TRUE(texts->LoadLOCFile(file, "texts.loc"));
     m_text->SetCaption(String("#T_One"));
     ASSERT_EQ(Lines(), (std::vector<std::string>{"first", "line"}));
-    const PlaneSymbol* laidOut = m_text->GetLineSymbol(0);
+    // A clipped line tells whether the lines were made anew: new ones show every character.
+    m_text->ClipLineLeft(0, Width("rst"));
+    ASSERT_GT(m_text->GetClippedWidth(0), 0);
     // The caption shows the text, as any later read of it would.
     EXPECT_STREQ(m_text->GetCaption().c_str(), "first|line");
     m_text->SetCaption(String("#T_One"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"first", "line"}));
-    EXPECT_EQ(m_text->GetLineSymbol(0), laidOut) << "the same text is not laid out again";
+    EXPECT_GT(m_text->GetClippedWidth(0), 0) << "the same text is not laid out again";
     EXPECT_STREQ(m_text->GetCaption().c_str(), "first|line");
     m_text->SetCaption(String("#T_Two"));
     EXPECT_EQ(Lines(), std::vector<std::string>{"second"});
     m_text->SetCaption(String("first|line"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"first", "line"}));
+    EXPECT_EQ(m_text->GetClippedWidth(0), 0);
 }
 
 TEST_F(GUITextTest, WrappingStopsAtTheLineLimitWithDots)
