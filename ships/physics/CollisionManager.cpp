@@ -12,7 +12,10 @@
 #include "ships/hulls/BaseCarcass.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -64,6 +67,34 @@ void CellOfKey(uint64_t key, int32_t (&cell)[3])
         cell[axis] = static_cast<int32_t>((key >> (21 * axis)) & 0x1FFFFF) - kCellLimit;
 }
 
+// Whether the first hull comes before the second in the layer, which lists the latest hull first.
+bool IsEarlierInLayer(const BaseCarcass& a, const BaseCarcass& b)
+{
+    return a.GetLayerSequence() > b.GetLayerSequence();
+}
+
+// Calls visit; true when it asks the walk to end (a visit that answers nothing never does).
+template <class Visit> bool EndsWalk(Visit& visit, BaseCarcass& carcass)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Visit&, BaseCarcass&>>)
+    {
+        visit(carcass);
+        return false;
+    }
+    else
+        return visit(carcass);
+}
+
+// Whether a ray's hit replaces the best so far: nearer, or as near and earlier in the layer, so that
+// the answer does not hang on the order the ray met the hulls.
+bool ReplacesBest(const CollisionHit& candidate, const CollisionHit& best)
+{
+    if (candidate.IsBetterThan(best))
+        return true;
+    return best.other != nullptr && candidate.otherPart != nullptr && candidate.distance == best.distance &&
+           candidate.secondKey == best.secondKey && IsEarlierInLayer(*candidate.other, *best.other);
+}
+
 bool IsCellInRange(const int32_t (&cell)[3], const int32_t (&low)[3], const int32_t (&high)[3])
 {
     for (int axis = 0; axis < 3; ++axis)
@@ -88,6 +119,32 @@ void SweptBox(const Vector3& start, const Vector3& movement, float radius, Vecto
           Vector3(radius, radius, radius);
     high = Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)) +
            Vector3(radius, radius, radius);
+}
+
+// How far along the ray, in lengths of the direction, it leaves the box of the cell range (grown by a
+// unit against rounding); 0 when it meets no part of the box ahead of its start.
+float RayExit(const Vector3& origin, const Vector3& direction, const int32_t (&low)[3], const int32_t (&high)[3])
+{
+    const float start[3] = {origin.x, origin.y, origin.z};
+    const float move[3] = {direction.x, direction.y, direction.z};
+    float enter = 0.0f;
+    float leave = FLT_MAX;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float a = static_cast<float>(low[axis]) * kCellSize - 1.0f;
+        const float b = static_cast<float>(high[axis] + 1) * kCellSize + 1.0f;
+        if (move[axis] == 0.0f)
+        {
+            if (!(start[axis] >= a && start[axis] <= b))
+                return 0.0f;
+            continue;
+        }
+        const float toA = (a - start[axis]) / move[axis];
+        const float toB = (b - start[axis]) / move[axis];
+        enter = std::max(enter, std::min(toA, toB));
+        leave = std::min(leave, std::max(toA, toB));
+    }
+    return enter <= leave ? leave : 0.0f;
 }
 
 // A sphere about the hull's origin holding all the hull's mesh reaches, whatever its turn, and its
@@ -136,8 +193,8 @@ template <class Visit> void CollisionManager::ForEachEligible(Visit visit)
         // Fetched first, so a hull leaving the layer meanwhile does not break the walk.
         const LayerLink* next = link->next;
         BaseCarcass* carcass = CarcassOf(link);
-        if (carcass != nullptr && carcass->IsEligible())
-            visit(*carcass);
+        if (carcass != nullptr && carcass->IsEligible() && EndsWalk(visit, *carcass))
+            return;
         link = next;
     }
 }
@@ -155,8 +212,13 @@ void CollisionManager::Unbin(BaseCarcass& carcass)
                 if (cell == m_cells.end())
                     continue;
                 std::erase(cell->second, &carcass);
-                if (cell->second.empty())
-                    m_cells.erase(cell);
+                if (!cell->second.empty())
+                    continue;
+                m_cells.erase(cell);
+                const int32_t emptied[3] = {x, y, z};
+                for (int axis = 0; axis < 3; ++axis)
+                    m_filledStale = m_filledStale || emptied[axis] == m_filledLow[axis] ||
+                                    emptied[axis] == m_filledHigh[axis];
             }
     place.everywhere = false;
     place.high[0] = place.high[1] = place.high[2] = -1;
@@ -202,7 +264,20 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
     for (int32_t x = low[0]; x <= high[0]; ++x)
         for (int32_t y = low[1]; y <= high[1]; ++y)
             for (int32_t z = low[2]; z <= high[2]; ++z)
-                m_cells[CellKey(x, y, z)].push_back(&carcass);
+            {
+                std::vector<BaseCarcass*>& hulls = m_cells[CellKey(x, y, z)];
+                if (hulls.empty() && !m_filledStale)
+                {
+                    const int32_t filled[3] = {x, y, z};
+                    const bool first = m_cells.size() == 1;
+                    for (int axis = 0; axis < 3; ++axis)
+                    {
+                        m_filledLow[axis] = first ? filled[axis] : std::min(m_filledLow[axis], filled[axis]);
+                        m_filledHigh[axis] = first ? filled[axis] : std::max(m_filledHigh[axis], filled[axis]);
+                    }
+                }
+                hulls.push_back(&carcass);
+            }
 }
 
 void CollisionManager::ForgetCarcass(BaseCarcass& carcass)
@@ -225,6 +300,7 @@ void CollisionManager::SyncGrid()
     m_cells.clear();
     m_everywhere.clear();
     m_registered = 0;
+    m_filledStale = false;
     for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr;
          link = link->next)
     {
@@ -258,49 +334,97 @@ bool CollisionManager::SweptSphere::Narrow(int axis, int32_t cell, float& enter,
     return enter <= leave;
 }
 
-bool CollisionManager::SweptSphere::MayTouchCell(const int32_t (&cell)[3]) const
+void CollisionManager::SweptSphere::GetBox(Vector3& low, Vector3& high) const
 {
-    float enter = 0.0f;
-    float leave = 1.0f;
-    return Narrow(0, cell[0], enter, leave) && Narrow(1, cell[1], enter, leave) && Narrow(2, cell[2], enter, leave);
+    const Vector3 start(m_start[0], m_start[1], m_start[2]);
+    SweptBox(start, Vector3(m_move[0], m_move[1], m_move[2]), m_grow, low, high);
 }
 
-void CollisionManager::SweptSphere::Span(int axis, float enter, float leave, int32_t low, int32_t high,
-                                         int32_t& spanLow, int32_t& spanHigh) const
+template <class VisitCell, class Reach>
+void CollisionManager::SweptSphere::WalkCells(const int32_t (&low)[3], const int32_t (&high)[3],
+                                              VisitCell visitCell, Reach reach) const
 {
-    const float a = m_start[axis] + m_move[axis] * enter;
-    const float b = m_start[axis] + m_move[axis] * leave;
-    // A cell more on each side against rounding: Narrow decides each cell of the span exactly.
-    const float first = std::floor((std::min(a, b) - m_grow) / kCellSize) - 1.0f;
-    const float last = std::floor((std::max(a, b) + m_grow) / kCellSize) + 1.0f;
-    spanLow = static_cast<int32_t>(std::clamp(first, static_cast<float>(low), static_cast<float>(high) + 1.0f));
-    spanHigh = static_cast<int32_t>(std::clamp(last, static_cast<float>(low) - 1.0f, static_cast<float>(high)));
+    // The axis the way runs farthest along goes outermost, so that the cells come nearly in the
+    // order the way reaches them.
+    int order[3] = {0, 1, 2};
+    std::sort(std::begin(order), std::end(order),
+              [this](int a, int b) { return std::fabs(m_move[a]) > std::fabs(m_move[b]); });
+    // Each axis runs the way's direction, so each slab is reached no sooner than the one before:
+    // once one is reached beyond reach(), so is the rest of its axis.
+    int32_t first[3];
+    int32_t end[3];
+    int32_t step[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const int axis = order[i];
+        step[i] = m_move[axis] < 0.0f ? -1 : 1;
+        first[i] = step[i] > 0 ? low[axis] : high[axis];
+        end[i] = (step[i] > 0 ? high[axis] : low[axis]) + step[i];
+    }
+    int32_t cell[3];
+    for (cell[order[0]] = first[0]; cell[order[0]] != end[0]; cell[order[0]] += step[0])
+    {
+        float enterA = 0.0f;
+        float leaveA = 1.0f;
+        const bool nearA = Narrow(order[0], cell[order[0]], enterA, leaveA);
+        if (enterA > reach())
+            return;
+        if (!nearA)
+            continue;
+        for (cell[order[1]] = first[1]; cell[order[1]] != end[1]; cell[order[1]] += step[1])
+        {
+            float enterB = enterA;
+            float leaveB = leaveA;
+            const bool nearB = Narrow(order[1], cell[order[1]], enterB, leaveB);
+            if (enterB > reach())
+                break;
+            if (!nearB)
+                continue;
+            for (cell[order[2]] = first[2]; cell[order[2]] != end[2]; cell[order[2]] += step[2])
+            {
+                float enterC = enterB;
+                float leaveC = leaveB;
+                const bool nearC = Narrow(order[2], cell[order[2]], enterC, leaveC);
+                if (enterC > reach())
+                    break;
+                if (nearC)
+                    visitCell(cell);
+            }
+        }
+    }
 }
 
-int64_t CollisionManager::SweptSphere::EstimateCells(const int32_t (&low)[3], const int32_t (&high)[3]) const
+bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
 {
-    // Every row of the longest axis with the cross-section of the grown sphere around the way.
-    int64_t rows = 0;
-    for (int axis = 0; axis < 3; ++axis)
-        rows = std::max<int64_t>(rows, static_cast<int64_t>(high[axis]) - low[axis] + 1);
-    const auto across = static_cast<int64_t>(2.0f * m_grow / kCellSize) + 3;
-    return std::min(rows * across * across, CellCount(low, high));
+    if (m_cells.empty())
+        return false;
+    if (m_filledStale)
+    {
+        bool first = true;
+        for (const auto& entry : m_cells)
+        {
+            int32_t cell[3];
+            CellOfKey(entry.first, cell);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                m_filledLow[axis] = first ? cell[axis] : std::min(m_filledLow[axis], cell[axis]);
+                m_filledHigh[axis] = first ? cell[axis] : std::max(m_filledHigh[axis], cell[axis]);
+            }
+            first = false;
+        }
+        m_filledStale = false;
+    }
+    std::copy(m_filledLow, m_filledLow + 3, low);
+    std::copy(m_filledHigh, m_filledHigh + 3, high);
+    return true;
 }
 
 template <class Visit>
-void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit,
-                                           const SweptSphere* sweep)
+void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit)
 {
     int32_t lowCell[3];
     int32_t highCell[3];
-    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell))
-    {
-        ForEachEligible(visit);
-        return;
-    }
-    const int64_t boxCells = CellCount(lowCell, highCell);
-    // A box too large walks the layer, unless a sweep keeps to the filled cells along its way.
-    if (boxCells > kMaxQueryCells && sweep == nullptr)
+    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells)
     {
         ForEachEligible(visit);
         return;
@@ -323,20 +447,18 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
         }
     };
     take(m_everywhere);
-    // A sweep looks at the cells near its way: per axis, the span its narrowed part passes.
-    const int64_t wayCells = sweep != nullptr ? sweep->EstimateCells(lowCell, highCell) : boxCells;
-    if (wayCells > static_cast<int64_t>(m_cells.size()))
+    if (CellCount(lowCell, highCell) > static_cast<int64_t>(m_cells.size()))
     {
-        // More cells to look at than are filled (a long way): the filled ones are fewer to test.
+        // More cells in the box than are filled: the filled ones are fewer to look at.
         for (const auto& [key, hulls] : m_cells)
         {
             int32_t cell[3];
             CellOfKey(key, cell);
-            if (IsCellInRange(cell, lowCell, highCell) && (sweep == nullptr || sweep->MayTouchCell(cell)))
+            if (IsCellInRange(cell, lowCell, highCell))
                 take(hulls);
         }
     }
-    else if (sweep == nullptr)
+    else
     {
         for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
             for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
@@ -347,51 +469,63 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
                         take(found->second);
                 }
     }
-    else
-    {
-        // Row by row the way is narrowed to the part within reach of the row's slab, and the next
-        // axis walks only the cells that part passes; a row the way misses is left out whole.
-        for (int32_t x = lowCell[0]; x <= highCell[0]; ++x)
-        {
-            float enterX = 0.0f;
-            float leaveX = 1.0f;
-            if (!sweep->Narrow(0, x, enterX, leaveX))
-                continue;
-            int32_t lowY = 0;
-            int32_t highY = -1;
-            sweep->Span(1, enterX, leaveX, lowCell[1], highCell[1], lowY, highY);
-            for (int32_t y = lowY; y <= highY; ++y)
-            {
-                float enterY = enterX;
-                float leaveY = leaveX;
-                if (!sweep->Narrow(1, y, enterY, leaveY))
-                    continue;
-                int32_t lowZ = 0;
-                int32_t highZ = -1;
-                sweep->Span(2, enterY, leaveY, lowCell[2], highCell[2], lowZ, highZ);
-                for (int32_t z = lowZ; z <= highZ; ++z)
-                {
-                    float enterZ = enterY;
-                    float leaveZ = leaveY;
-                    if (!sweep->Narrow(2, z, enterZ, leaveZ))
-                        continue;
-                    const auto found = m_cells.find(CellKey(x, y, z));
-                    if (found != m_cells.end())
-                        take(found->second);
-                }
-            }
-        }
-    }
-    // The layer lists the latest hull first.
     std::sort(candidates.begin(), candidates.end(),
-              [](const BaseCarcass* a, const BaseCarcass* b)
-              { return a->GetLayerSequence() > b->GetLayerSequence(); });
+              [](const BaseCarcass* a, const BaseCarcass* b) { return IsEarlierInLayer(*a, *b); });
     for (BaseCarcass* carcass : candidates)
     {
-        if (carcass->IsEligible())
-            visit(*carcass);
+        if (carcass->IsEligible() && EndsWalk(visit, *carcass))
+            break;
     }
     m_candidates = std::move(candidates);
+}
+
+template <class Visit, class Reach>
+void CollisionManager::ForEachEligibleAlong(const SweptSphere& way, Visit visit, Reach reach)
+{
+    Vector3 low;
+    Vector3 high;
+    way.GetBox(low, high);
+    int32_t lowCell[3];
+    int32_t highCell[3];
+    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell))
+    {
+        ForEachEligible(visit);
+        return;
+    }
+    SyncGrid();
+    const uint64_t mark = ++m_mark;
+    const auto take = [&](BaseCarcass* carcass)
+    {
+        if (carcass->GetGridPlace().mark == mark)
+            return;
+        carcass->GetGridPlace().mark = mark;
+        if (carcass->IsEligible())
+            visit(*carcass);
+    };
+    for (BaseCarcass* carcass : m_everywhere)
+        take(carcass);
+    int32_t filledLow[3];
+    int32_t filledHigh[3];
+    if (!GetFilledRange(filledLow, filledHigh))
+        return;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        lowCell[axis] = std::max(lowCell[axis], filledLow[axis]);
+        highCell[axis] = std::min(highCell[axis], filledHigh[axis]);
+        if (lowCell[axis] > highCell[axis])
+            return;
+    }
+    way.WalkCells(
+        lowCell, highCell,
+        [&](const int32_t (&cell)[3])
+        {
+            const auto found = m_cells.find(CellKey(cell[0], cell[1], cell[2]));
+            if (found == m_cells.end())
+                return;
+            for (BaseCarcass* carcass : found->second)
+                take(carcass);
+        },
+        reach);
 }
 
 void CollisionManager::Update()
@@ -547,21 +681,20 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
 {
     ++m_queries;
     hit = CollisionHit();
-    Vector3 low;
-    Vector3 high;
-    SweptBox(centre, movement, radius, low, high);
-    const SweptSphere sweep(centre, movement, radius);
-    ForEachEligibleNear(low, high,
-                        [&](BaseCarcass& other)
-                        {
-                            if (other.GetUniqID() == excluded)
-                                return;
-                            CollisionHit candidate;
-                            if (SweepSphere(radius, centre, movement, other, candidate, hit.distance) &&
-                                candidate.IsBetterThan(hit))
-                                hit = candidate;
-                        },
-                        &sweep);
+    const float length = movement.Length();
+    ForEachEligibleAlong(
+        SweptSphere(centre, movement, radius),
+        [&](BaseCarcass& other)
+        {
+            if (other.GetUniqID() == excluded)
+                return;
+            // A contact as near as the best one still counts: the hull earlier in the layer takes it.
+            CollisionHit candidate;
+            if (SweepSphere(radius, centre, movement, other, candidate, std::nextafter(hit.distance, FLT_MAX)) &&
+                ReplacesBest(candidate, hit))
+                hit = candidate;
+        },
+        [&] { return hit.other != nullptr && length > 0.0f ? hit.distance / length : 1.0f; });
     return hit.other == nullptr;
 }
 
@@ -575,30 +708,31 @@ void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, floa
 void CollisionManager::VisitCarcassesInSphere(float radius, const Vector3& centre,
                                               const std::function<void(BaseCarcass&)>& visit)
 {
-    ++m_queries;
-    Vector3 low;
-    Vector3 high;
-    SweptBox(centre, Vector3::kZero, radius, low, high);
-    ForEachEligibleNear(low, high,
-                        [&](BaseCarcass& carcass)
+    FindCarcassInSphere(radius, centre,
+                        [&visit](BaseCarcass& carcass)
                         {
-                            const float reach = carcass.GetSize() * 0.5f + radius;
-                            if (carcass.GetMesh() != nullptr &&
-                                (carcass.GetPosition() - centre).LengthSq() <= reach * reach)
-                                visit(carcass);
+                            visit(carcass);
+                            return false;
                         });
 }
 
 BaseCarcass* CollisionManager::FindCarcassInSphere(float radius, const Vector3& centre,
                                                    const std::function<bool(BaseCarcass&)>& accept)
 {
+    ++m_queries;
+    Vector3 low;
+    Vector3 high;
+    SweptBox(centre, Vector3::kZero, radius, low, high);
     BaseCarcass* found = nullptr;
-    VisitCarcassesInSphere(radius, centre,
-                           [&](BaseCarcass& carcass)
-                           {
-                               if (found == nullptr && accept(carcass))
-                                   found = &carcass;
-                           });
+    ForEachEligibleNear(low, high,
+                        [&](BaseCarcass& carcass)
+                        {
+                            const float reach = carcass.GetSize() * 0.5f + radius;
+                            if (carcass.GetMesh() != nullptr &&
+                                (carcass.GetPosition() - centre).LengthSq() <= reach * reach && accept(carcass))
+                                found = &carcass;
+                            return found != nullptr;
+                        });
     return found;
 }
 
@@ -624,22 +758,32 @@ void CollisionManager::GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list
 BaseCarcass* CollisionManager::IntersectRay(const Vector3& origin, const Vector3& direction,
                                             const GameObject* excluded)
 {
-    BaseCarcass* nearest = nullptr;
-    float nearestDistance = -1.0f;
-    ForEachEligible(
+    // The ray is walked as far as it runs through the filled cells: no hull in them reaches further.
+    float length = 0.0f;
+    int32_t filledLow[3];
+    int32_t filledHigh[3];
+    if (m_broadPhase)
+    {
+        SyncGrid();
+        if (GetFilledRange(filledLow, filledHigh))
+            length = RayExit(origin, direction, filledLow, filledHigh);
+    }
+    CollisionHit best;
+    ForEachEligibleAlong(
+        SweptSphere(origin, direction * length, 0.0f),
         [&](BaseCarcass& carcass)
         {
             if (&carcass == excluded || carcass.GetMesh() == nullptr)
                 return;
-            MeshObject* part = nullptr;
-            const float distance = carcass.GetMesh()->IntersectRay(origin, direction, true, &part, 1.0f);
-            if (distance != -1.0f && (nearest == nullptr || distance < nearestDistance))
-            {
-                nearest = &carcass;
-                nearestDistance = distance;
-            }
-        });
-    return nearest;
+            CollisionHit candidate;
+            candidate.distance = carcass.GetMesh()->IntersectRay(origin, direction, true, &candidate.otherPart, 1.0f);
+            candidate.other = &carcass;
+            if (candidate.distance != -1.0f && ReplacesBest(candidate, best))
+                best = candidate;
+        },
+        // A ray starting inside a hull meets it at a negative distance, in the cells about its start.
+        [&] { return best.other != nullptr && length > 0.0f ? std::max(best.distance, 0.0f) / length : 1.0f; });
+    return best.other;
 }
 
 bool CollisionManager::IsPlaceFree(BaseCarcass& carcass, const Vector3& position)
@@ -656,9 +800,9 @@ bool CollisionManager::IsPlaceFree(BaseCarcass& carcass, const Vector3& position
     ForEachEligibleNear(low, high,
                         [&](BaseCarcass& other)
                         {
-                            if (free && &other != &carcass && other.GetMesh() != nullptr &&
-                                mesh->Overlaps(*other.GetMesh(), true))
-                                free = false;
+                            free = &other == &carcass || other.GetMesh() == nullptr ||
+                                   !mesh->Overlaps(*other.GetMesh(), true);
+                            return !free;
                         });
     carcass.SetPosition(old, false);
     return free;

@@ -8,9 +8,11 @@
 //
 // Every pass and query considers only eligible hulls (alive, collidable and
 // active) of LAYER_GAMECARCAS, in the layer's order. Which hulls a query looks
-// at is narrowed by a grid of the hulls' reach, kept as they move; the
-// candidates are then taken in layer order, so every answer is the one a walk
-// of the whole layer gives.
+// at is narrowed by a grid of the hulls' reach, kept as they move. The box and
+// sphere queries then take their candidates in layer order; the ray queries
+// walk the cells along the ray, stop once the cells left are farther than
+// their best hit, and settle hits at equal distance by layer order. So every
+// answer is the one a walk of the whole layer gives.
 
 #include "core/IndexedList.h"
 #include "core/Transform.h"
@@ -112,7 +114,7 @@ public:
     void SetBroadPhase(bool on) { m_broadPhase = on; }
 
 private:
-    // Calls visit for every eligible hull in layer order.
+    // Calls visit for every eligible hull in layer order; a visit that answers true ends the walk.
     template <class Visit> void ForEachEligible(Visit visit);
     // A sphere of the radius moved from the start along the movement, and the part of its way
     // (fractions 0 to 1) that passes near a cell of the grid.
@@ -124,14 +126,14 @@ private:
         // axis; false when nothing is left. A box test: it may keep a cell whose hulls the sphere
         // misses, never the other way round.
         bool Narrow(int axis, int32_t cell, float& enter, float& leave) const;
-        // Whether the way passes within reach of the cell.
-        bool MayTouchCell(const int32_t (&cell)[3]) const;
-        // The cells along the axis, within [low, high], that the way's part [enter, leave] may
-        // reach: every cell Narrow keeps, and a few it may drop.
-        void Span(int axis, float enter, float leave, int32_t low, int32_t high, int32_t& spanLow,
-                  int32_t& spanHigh) const;
-        // About how many cells of the box the walk along the way looks at.
-        int64_t EstimateCells(const int32_t (&low)[3], const int32_t (&high)[3]) const;
+        // Hands visitCell the cells of the range the way passes near, slab after slab in the order
+        // the way reaches them, and leaves out every cell the way reaches only beyond the fraction
+        // reach() answers at that moment (it may only shrink).
+        template <class VisitCell, class Reach>
+        void WalkCells(const int32_t (&low)[3], const int32_t (&high)[3], VisitCell visitCell,
+                       Reach reach) const;
+        // The box the sphere passes through.
+        void GetBox(Vector3& low, Vector3& high) const;
 
     private:
         float m_start[3];
@@ -139,10 +141,14 @@ private:
         float m_grow;
     };
     // The same for the hulls that may reach into the box; the whole layer when the box is too large.
-    // With a sweep, only the hulls of the cells along its way (the box being the sweep's).
-    template <class Visit>
-    void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit,
-                             const SweptSphere* sweep = nullptr);
+    // A visit that answers true ends the walk.
+    template <class Visit> void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit);
+    // The eligible hulls the way passes near, cell after cell along it, until the cells left are
+    // reached beyond the fraction reach() answers; in no set order, so the caller settles ties.
+    template <class Visit, class Reach>
+    void ForEachEligibleAlong(const SweptSphere& way, Visit visit, Reach reach);
+    // The range of the filled cells; false when there are none.
+    bool GetFilledRange(int32_t (&low)[3], int32_t (&high)[3]);
     // Takes the hull out of its cells.
     void Unbin(BaseCarcass& carcass);
     // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls.
@@ -156,6 +162,10 @@ private:
     std::unordered_map<uint64_t, std::vector<BaseCarcass*>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
     int32_t m_registered = 0;
+    // The range of the filled cells, found again after a cell on its edge emptied.
+    int32_t m_filledLow[3] = {0, 0, 0};
+    int32_t m_filledHigh[3] = {-1, -1, -1};
+    bool m_filledStale = false;
     uint64_t m_mark = 0;
     std::vector<BaseCarcass*> m_candidates;
 };
