@@ -60,6 +60,12 @@ uint64_t CellKey(int32_t x, int32_t y, int32_t z)
     return part(x) | (part(y) << 21) | (part(z) << 42);
 }
 
+// The slot of the key in the table of filled-cell counts (a multiplicative hash onto 15 bits).
+size_t SlotOf(uint64_t key)
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 49);
+}
+
 // The cell of the key (the inverse of CellKey).
 void CellOfKey(uint64_t key, int32_t (&cell)[3])
 {
@@ -215,6 +221,7 @@ void CollisionManager::Unbin(BaseCarcass& carcass)
                 if (!cell->second.empty())
                     continue;
                 m_cells.erase(cell);
+                --m_slotCounts[SlotOf(CellKey(x, y, z))];
                 const int32_t emptied[3] = {x, y, z};
                 for (int axis = 0; axis < 3; ++axis)
                     m_filledStale = m_filledStale || emptied[axis] == m_filledLow[axis] ||
@@ -265,7 +272,10 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
         for (int32_t y = low[1]; y <= high[1]; ++y)
             for (int32_t z = low[2]; z <= high[2]; ++z)
             {
-                std::vector<BaseCarcass*>& hulls = m_cells[CellKey(x, y, z)];
+                const uint64_t key = CellKey(x, y, z);
+                std::vector<BaseCarcass*>& hulls = m_cells[key];
+                if (hulls.empty())
+                    ++m_slotCounts[SlotOf(key)];
                 if (hulls.empty() && !m_filledStale)
                 {
                     const int32_t filled[3] = {x, y, z};
@@ -298,6 +308,7 @@ void CollisionManager::SyncGrid()
         return;
     // Hulls made before this manager, or left by another one: start over from the layer.
     m_cells.clear();
+    std::fill(m_slotCounts.begin(), m_slotCounts.end(), 0u);
     m_everywhere.clear();
     m_registered = 0;
     m_filledStale = false;
@@ -317,20 +328,20 @@ CollisionManager::SweptSphere::SweptSphere(const Vector3& start, const Vector3& 
       // A unit more than the radius, against rounding.
       m_grow(radius + 1.0f)
 {
+    for (int axis = 0; axis < 3; ++axis)
+        m_inverse[axis] = std::fabs(m_move[axis]) < 1e-6f ? 0.0f : 1.0f / m_move[axis];
 }
 
 bool CollisionManager::SweptSphere::Narrow(int axis, int32_t cell, float& enter, float& leave) const
 {
-    const float low = static_cast<float>(cell) * kCellSize - m_grow;
-    const float high = static_cast<float>(cell + 1) * kCellSize + m_grow;
-    if (std::fabs(m_move[axis]) < 1e-6f)
-        return m_start[axis] >= low && m_start[axis] <= high && enter <= leave;
-    float a = (low - m_start[axis]) / m_move[axis];
-    float b = (high - m_start[axis]) / m_move[axis];
-    if (a > b)
-        std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
+    const float low = static_cast<float>(cell) * kCellSize - m_grow - m_start[axis];
+    const float high = low + kCellSize + 2.0f * m_grow;
+    if (m_inverse[axis] == 0.0f)
+        return low <= 0.0f && high >= 0.0f && enter <= leave;
+    const float a = low * m_inverse[axis];
+    const float b = high * m_inverse[axis];
+    enter = std::max(enter, std::min(a, b));
+    leave = std::min(leave, std::max(a, b));
     return enter <= leave;
 }
 
@@ -392,6 +403,14 @@ void CollisionManager::SweptSphere::WalkCells(const int32_t (&low)[3], const int
             }
         }
     }
+}
+
+const std::vector<BaseCarcass*>* CollisionManager::FindCell(uint64_t key) const
+{
+    if (m_slotCounts[SlotOf(key)] == 0)
+        return nullptr;
+    const auto found = m_cells.find(key);
+    return found != m_cells.end() ? &found->second : nullptr;
 }
 
 bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
@@ -464,9 +483,8 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
             for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
                 for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
                 {
-                    const auto found = m_cells.find(CellKey(x, y, z));
-                    if (found != m_cells.end())
-                        take(found->second);
+                    if (const std::vector<BaseCarcass*>* hulls = FindCell(CellKey(x, y, z)))
+                        take(*hulls);
                 }
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -519,11 +537,11 @@ void CollisionManager::ForEachEligibleAlong(const SweptSphere& way, Visit visit,
         lowCell, highCell,
         [&](const int32_t (&cell)[3])
         {
-            const auto found = m_cells.find(CellKey(cell[0], cell[1], cell[2]));
-            if (found == m_cells.end())
-                return;
-            for (BaseCarcass* carcass : found->second)
-                take(carcass);
+            if (const std::vector<BaseCarcass*>* hulls = FindCell(CellKey(cell[0], cell[1], cell[2])))
+            {
+                for (BaseCarcass* carcass : *hulls)
+                    take(carcass);
+            }
         },
         reach);
 }

@@ -138,6 +138,8 @@ private:
     private:
         float m_start[3];
         float m_move[3];
+        // 1 / the movement along each axis; 0 along an axis it does not move on.
+        float m_inverse[3];
         float m_grow;
     };
     // The same for the hulls that may reach into the box; the whole layer when the box is too large.
@@ -147,6 +149,8 @@ private:
     // reached beyond the fraction reach() answers; in no set order, so the caller settles ties.
     template <class Visit, class Reach>
     void ForEachEligibleAlong(const SweptSphere& way, Visit visit, Reach reach);
+    // The hulls of the cell under the key; null for an empty cell.
+    const std::vector<BaseCarcass*>* FindCell(uint64_t key) const;
     // The range of the filled cells; false when there are none.
     bool GetFilledRange(int32_t (&low)[3], int32_t (&high)[3]);
     // Takes the hull out of its cells.
@@ -161,6 +165,9 @@ private:
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
     std::unordered_map<uint64_t, std::vector<BaseCarcass*>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
+    // How many filled cells fall on each slot of a small table: most cells a ray passes are empty,
+    // and a zero here says so without a look into the map.
+    std::vector<uint32_t> m_slotCounts = std::vector<uint32_t>(size_t{1} << 15);
     int32_t m_registered = 0;
     // The range of the filled cells, found again after a cell on its edge emptied.
     int32_t m_filledLow[3] = {0, 0, 0};

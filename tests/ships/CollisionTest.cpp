@@ -212,6 +212,7 @@ struct Answers
     std::vector<std::vector<BaseCarcass*>> touching;
     std::vector<std::pair<BaseCarcass*, float>> traces;
     std::vector<std::pair<BaseCarcass*, float>> sweeps;
+    std::vector<BaseCarcass*> rays;
     std::vector<bool> free;
 
     bool operator==(const Answers&) const = default;
@@ -293,6 +294,13 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
                     a.traces.emplace_back(hit.other, hit.distance);
                 }
                 SpaceCarcass* mover = hulls[static_cast<size_t>(Rand()) % hulls.size()];
+                // Rays from anywhere, now and then from inside a hull and past it.
+                const Vector3 origin = q % 4 == 0 ? mover->GetPosition() : centre;
+                const Vector3 direction = RandomPoint(1.0f).GetNormalized();
+                a.rays.push_back(m_collision->IntersectRay(origin, direction, q % 3 == 0 ? mover : nullptr));
+                m_collision->TraceRay(Uniform(0.0f, 30.0f), origin, direction * 500.0f, hit,
+                                      q % 3 == 0 ? mover->GetUniqID() : UniqID());
+                a.traces.emplace_back(hit.other, hit.distance);
                 m_collision->SweepTest(*mover, RandomPoint(60.0f), hit);
                 a.sweeps.emplace_back(hit.other, hit.distance);
                 a.free.push_back(m_collision->IsPlaceFree(*mover, RandomPoint(150.0f)));
@@ -307,5 +315,92 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
             hulls[static_cast<size_t>(Rand()) % hulls.size()]->SetPosition(RandomPoint(150.0f), true);
     }
     m_collision->SetBroadPhase(true);
+}
+
+// Rays through a small scene, each answered with the broad phase on and off: the hull a moving sphere
+// meets first (TraceRay, the ray's radius) and the one a thin endless ray meets first (IntersectRay,
+// along the same direction).
+TEST_F(CollisionTest, TheRayQueriesAnswerAsTheWalkOfTheWholeLayer)
+{
+    WriteMesh("boulder", BallMesh(12.0f));
+    WriteMesh("planetoid", BallMesh(2000.0f));
+    // Index by the order made: a later hull comes first in the layer.
+    const std::vector<SpaceCarcass*> hulls = {
+        Make({100, 0, 0}), Make({1500, 0, 0}), Make({-200, -200, -200}),
+        // Two hulls as near to one way, in two cells; the one in the cell the walk takes first is the
+        // later one in the layer.
+        Make({700, 190, 0}), Make({700, 194, 0}),
+        // Two hulls as near to one thin ray, sharing their cells.
+        Make({900, 192.5f, 0}), Make({900, 191.5f, 0}),
+        // Too large for the cells.
+        Make({0, 5000, 0}, 10.0f, "planetoid"),
+        // Two hulls holding one point, the larger one (its centre farther off the ray) only in the
+        // cells the walk takes later.
+        Make({10.3f, -0.3f, 300}), Make({10.5f, 12.2f, 300}, 10.0f, "boulder")};
+    constexpr int kNone = -1;
+    struct Ray
+    {
+        const char* name;
+        Vector3 start;
+        Vector3 movement;
+        float radius;
+        int excluded;
+        int traced;
+        int intersected;
+    };
+    const Ray rays[] = {
+        {"short", {90, 0, 0}, {20, 0, 0}, 0.5f, kNone, 0, 0},
+        {"long, across many empty cells", {110, 0, 0}, {2000, 0, 0}, 0.5f, kNone, 1, 1},
+        {"diagonal", {-10, -10, -10}, {-400, -400, -400}, 2.0f, kNone, 2, 2},
+        {"from inside a hull: a sweep leaves it, a ray meets it behind its start", {99.5f, 0, 0}, {2000, 0, 0}, 0.5f,
+         kNone, 1, 0},
+        {"from inside two hulls: the ray meets the one it enters earlier", {10, 0.5f, 300}, {200, 0, 0}, 0.5f,
+         kNone, kNone, 9},
+        {"ties at equal distance", {600, 192, 0}, {400, 0, 0}, 2.5f, kNone, 4, 6},
+        {"the excluded hull", {90, 0, 0}, {20, 0, 0}, 0.5f, 0, kNone, 1},
+        {"a hull outside the cells", {0, 2000, 0}, {0, 2000, 0}, 1.0f, kNone, 7, 7},
+        {"nothing on the way", {0, -1000, 0}, {0, -500, 0}, 1.0f, kNone, kNone, kNone},
+        {"from far outside the filled cells", {-5000, 0.2f, 0}, {10000, 0, 0}, 0.5f, kNone, 0, 0},
+    };
+    const auto hullAt = [&hulls](int index) -> BaseCarcass*
+    { return index == kNone ? nullptr : hulls[static_cast<size_t>(index)]; };
+    for (const Ray& ray : rays)
+    {
+        SCOPED_TRACE(ray.name);
+        BaseCarcass* excluded = hullAt(ray.excluded);
+        CollisionHit hits[2];
+        BaseCarcass* met[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_collision->SetBroadPhase(pass == 0);
+            m_collision->TraceRay(ray.radius, ray.start, ray.movement, hits[pass],
+                                  excluded != nullptr ? excluded->GetUniqID() : UniqID());
+            met[pass] = m_collision->IntersectRay(ray.start, ray.movement.GetNormalized(), excluded);
+        }
+        EXPECT_EQ(hits[0].other, hullAt(ray.traced));
+        EXPECT_EQ(hits[0].other, hits[1].other);
+        EXPECT_EQ(hits[0].distance, hits[1].distance);
+        EXPECT_EQ(hits[0].otherPart, hits[1].otherPart);
+        EXPECT_EQ(hits[0].contact.x, hits[1].contact.x);
+        EXPECT_EQ(hits[0].contact.y, hits[1].contact.y);
+        EXPECT_EQ(hits[0].contact.z, hits[1].contact.z);
+        EXPECT_EQ(met[0], hullAt(ray.intersected));
+        EXPECT_EQ(met[0], met[1]);
+    }
+    m_collision->SetBroadPhase(true);
+    // A hull made after those queries, beyond all the cells filled then, is on the next ray's way.
+    SpaceCarcass* late = Make({3000, 0, 0});
+    EXPECT_EQ(m_collision->IntersectRay({2000, 0, 0}, {1, 0, 0}, nullptr), late);
+}
+
+TEST_F(CollisionTest, ATraceSweepsNoHullBeyondItsAnswer)
+{
+    for (int i = 1; i <= 30; ++i)
+        Make({100.0f * static_cast<float>(i), 0, 0});
+    CollisionHit hit;
+    const int64_t before = m_collision->GetSweepCount();
+    ASSERT_FALSE(m_collision->TraceRay(0.5f, {0, 0, 0}, {3200, 0, 0}, hit, UniqID()));
+    EXPECT_NEAR(hit.distance, 98.5f, 1e-3f);
+    EXPECT_EQ(m_collision->GetSweepCount() - before, 1) << "the hulls past the first are left alone";
 }
 } // namespace
