@@ -373,36 +373,27 @@ void CollisionManager::SweptSphere::WalkCells(const int32_t (&low)[3], const int
         end[i] = (step[i] > 0 ? high[axis] : low[axis]) + step[i];
     }
     int32_t cell[3];
-    for (cell[order[0]] = first[0]; cell[order[0]] != end[0]; cell[order[0]] += step[0])
+    // The slabs of the axis at the depth within the part [enter, leave] of the way, and the next axis
+    // within each slab's part.
+    const auto walk = [&](int depth, float enter, float leave, const auto& self) -> void
     {
-        float enterA = 0.0f;
-        float leaveA = 1.0f;
-        const bool nearA = Narrow(order[0], cell[order[0]], enterA, leaveA);
-        if (enterA > reach())
-            return;
-        if (!nearA)
-            continue;
-        for (cell[order[1]] = first[1]; cell[order[1]] != end[1]; cell[order[1]] += step[1])
+        const int axis = order[depth];
+        for (cell[axis] = first[depth]; cell[axis] != end[depth]; cell[axis] += step[depth])
         {
-            float enterB = enterA;
-            float leaveB = leaveA;
-            const bool nearB = Narrow(order[1], cell[order[1]], enterB, leaveB);
-            if (enterB > reach())
-                break;
-            if (!nearB)
+            float slabEnter = enter;
+            float slabLeave = leave;
+            const bool near = Narrow(axis, cell[axis], slabEnter, slabLeave);
+            if (slabEnter > reach())
+                return;
+            if (!near)
                 continue;
-            for (cell[order[2]] = first[2]; cell[order[2]] != end[2]; cell[order[2]] += step[2])
-            {
-                float enterC = enterB;
-                float leaveC = leaveB;
-                const bool nearC = Narrow(order[2], cell[order[2]], enterC, leaveC);
-                if (enterC > reach())
-                    break;
-                if (nearC)
-                    visitCell(cell);
-            }
+            if (depth == 2)
+                visitCell(cell);
+            else
+                self(depth + 1, slabEnter, slabLeave, self);
         }
-    }
+    };
+    walk(0, 0.0f, 1.0f, walk);
 }
 
 const std::vector<BaseCarcass*>* CollisionManager::FindCell(uint64_t key) const
