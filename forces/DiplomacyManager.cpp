@@ -5,6 +5,7 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/WellKnownNames.h"
+#include "pilots/GamePilot.h"
 #include "game/Root.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/CollisionManager.h"
@@ -18,6 +19,15 @@ namespace
 // is allocated.
 constexpr int64_t kMinEntryBytes = 8;
 constexpr int64_t kMinRecordBytes = 8;
+
+// The name of the ship's group (the empty name for none) read in place: the ship's own answer is
+// a counted copy, and the filter asks it of every candidate.
+const HashString& GroupNameOf(const ShipCarcass& ship)
+{
+    GamePilot* pilot = ship.GetPilot();
+    ShipGroup* group = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    return group != nullptr ? group->GetName() : HashString::GetEmpty();
+}
 } // namespace
 
 Color GetRelationValueColor(int32_t relation)
@@ -35,7 +45,7 @@ Color GetRelationValueColor(int32_t relation)
     }
 }
 
-int RelationRecord::Find(const HashString& other) const
+int RelationRecord::IndexOf(const HashString& other) const
 {
     for (int i = 0; i < m_entries.GetSize(); ++i)
     {
@@ -45,22 +55,28 @@ int RelationRecord::Find(const HashString& other) const
     return -1;
 }
 
+const int32_t* RelationRecord::Find(const HashString& other) const
+{
+    const int index = other.IsEmpty() ? -1 : IndexOf(other);
+    return index >= 0 ? &m_entries[index].relation : nullptr;
+}
+
 int32_t RelationRecord::Get(const HashString& other) const
 {
-    const int index = other.IsEmpty() ? -1 : Find(other);
-    return index >= 0 ? m_entries[index].relation : kRelationNeutral;
+    const int32_t* relation = Find(other);
+    return relation != nullptr ? *relation : kRelationNeutral;
 }
 
 bool RelationRecord::Has(const HashString& other) const
 {
-    return !other.IsEmpty() && Find(other) >= 0;
+    return Find(other) != nullptr;
 }
 
 void RelationRecord::Set(const HashString& other, const int32_t* value)
 {
     if (other.IsEmpty() || value == nullptr)
         return;
-    int index = Find(other);
+    int index = IndexOf(other);
     if (index < 0)
     {
         index = m_entries.GetSize();
@@ -107,14 +123,23 @@ DiplomacyManager::~DiplomacyManager()
     Clear();
 }
 
-RelationRecord* DiplomacyManager::Find(const Records& records, const HashString& side)
+RelationRecord* DiplomacyManager::Records::Find(const HashString& side) const
 {
-    for (auto it = records.Begin(); it != records.End(); ++it)
-    {
-        if ((*it)->GetSide() == side)
-            return *it;
-    }
-    return nullptr;
+    const auto found = m_bySide.find(side);
+    return found != m_bySide.end() ? found->second : nullptr;
+}
+
+void DiplomacyManager::Records::Add(RelationRecord* record)
+{
+    m_list.Append(record);
+    // A later record of the same side (a loaded one) stays behind the first.
+    m_bySide.emplace(record->GetSide(), record);
+}
+
+void DiplomacyManager::Records::Clear()
+{
+    m_bySide.clear();
+    m_list.DeleteAll();
 }
 
 void DiplomacyManager::Set(Records& records, const HashString& playerSide, HashString a, HashString b,
@@ -122,11 +147,11 @@ void DiplomacyManager::Set(Records& records, const HashString& playerSide, HashS
 {
     while (!(a == b))
     {
-        RelationRecord* record = Find(records, a);
+        RelationRecord* record = records.Find(a);
         if (record == nullptr)
         {
             record = new RelationRecord(a);
-            records.Append(record);
+            records.Add(record);
         }
         record->Set(b, value);
         // The reverse is stored only when the player's side is one of the two.
@@ -141,8 +166,11 @@ int32_t DiplomacyManager::GetRelation(const HashString& a, const HashString& b)
 {
     if (a == b)
         return kRelationFriend;
-    if (const RelationRecord* record = Find(m_groups, a); record != nullptr && record->Has(b))
-        return record->Get(b);
+    if (const RelationRecord* record = m_groups.Find(a))
+    {
+        if (const int32_t* relation = record->Find(b))
+            return *relation;
+    }
     const int32_t derived =
         GetTeamRelation(ShipGroup::GetTeamNameOfGroup(a), ShipGroup::GetTeamNameOfGroup(b));
     SetRelation(a, b, &derived, true);
@@ -159,7 +187,7 @@ int32_t DiplomacyManager::GetTeamRelation(const HashString& a, const HashString&
 {
     if (a == b)
         return kRelationFriend;
-    const RelationRecord* record = Find(m_teams, a);
+    const RelationRecord* record = m_teams.Find(a);
     return record != nullptr ? record->Get(b) : kRelationNeutral;
 }
 
@@ -174,9 +202,9 @@ Color DiplomacyManager::GetRelationColor(const HashString& group) const
     const HashString& playerGroup = GetPlayerGroupName();
     if (group == playerGroup)
         return GetRelationValueColor(kRelationFriend);
-    if (const RelationRecord* record = Find(m_groups, playerGroup); record != nullptr && record->Has(group))
+    if (const RelationRecord* record = m_groups.Find(playerGroup); record != nullptr && record->Has(group))
         return GetRelationValueColor(record->Get(group));
-    if (const RelationRecord* record = Find(m_teams, GetPlayerTeamName()))
+    if (const RelationRecord* record = m_teams.Find(GetPlayerTeamName()))
         return GetRelationValueColor(record->Get(ShipGroup::GetTeamNameOfGroup(group)));
     return GetRelationValueColor(kRelationNeutral);
 }
@@ -195,7 +223,7 @@ int DiplomacyManager::KeepEnemies(IndexedList<BaseCarcass>& list, const HashStri
     for (int32_t i = list.GetCount() - 1; i >= 0; --i)
     {
         ShipCarcass* ship = RTTI_cast<ShipCarcass>(list.GetItem(i));
-        if (ship == nullptr || GetRelation(group, ship->GetGroupName()) != kRelationWar)
+        if (ship == nullptr || GetRelation(group, GroupNameOf(*ship)) != kRelationWar)
             list.RemoveAt(i);
     }
     return 1;
@@ -225,8 +253,8 @@ void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString&
 
 void DiplomacyManager::Clear()
 {
-    m_teams.DeleteAll();
-    m_groups.DeleteAll();
+    m_teams.Clear();
+    m_groups.Clear();
 }
 
 bool DiplomacyManager::SaveRecords(Records& records, StreamOut& out)
@@ -245,8 +273,10 @@ bool DiplomacyManager::LoadRecords(Records& records, StreamIn& in)
     for (int32_t i = 0; i < count; ++i)
     {
         auto* record = new RelationRecord();
-        records.Append(record);
-        if (!record->Load(in))
+        const bool loaded = record->Load(in);
+        // A record read in part is kept, under the side it read.
+        records.Add(record);
+        if (!loaded)
             return false;
     }
     return true;

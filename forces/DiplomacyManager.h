@@ -18,6 +18,7 @@
 #include "core/VarStruct.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class BaseCarcass;
 class ShipCarcass;
@@ -42,6 +43,8 @@ public:
     int32_t GetCount() const { return m_entries.GetSize(); }
     // The relation towards other; 0 when absent or for the empty name.
     int32_t Get(const HashString& other) const;
+    // The stored relation towards other; null when absent or for the empty name.
+    const int32_t* Find(const HashString& other) const;
     // False for the empty name.
     bool Has(const HashString& other) const;
     // Overwrites the entry for other or appends one; nothing for the empty name.
@@ -57,7 +60,7 @@ private:
         HashString other;
         int32_t relation = kRelationNeutral;
     };
-    int Find(const HashString& other) const;
+    int IndexOf(const HashString& other) const;
 
     DynamicArray<Entry> m_entries;
     HashString m_side;
@@ -98,12 +101,30 @@ public:
     bool Load(StreamIn& in) override;
 
     // The records, for the dumps and tests; null when the side has none.
-    const RelationRecord* FindTeamRecord(const HashString& team) const { return Find(m_teams, team); }
-    const RelationRecord* FindGroupRecord(const HashString& group) const { return Find(m_groups, group); }
+    const RelationRecord* FindTeamRecord(const HashString& team) const { return m_teams.Find(team); }
+    const RelationRecord* FindGroupRecord(const HashString& group) const { return m_groups.Find(group); }
 
 private:
-    using Records = IndexedList<RelationRecord>;
-    static RelationRecord* Find(const Records& records, const HashString& side);
+    // The records of teams or of groups in the order they were made (the saved order), indexed by
+    // side: the AI asks a group's relations many times a tick.
+    class Records
+    {
+    public:
+        ~Records() { Clear(); }
+        // The first record of the side, as a walk of the list would find it; null for none.
+        RelationRecord* Find(const HashString& side) const;
+        // Appends the record (owned); it is found by the side it has now.
+        void Add(RelationRecord* record);
+        void Clear();
+        int32_t GetCount() const { return m_list.GetCount(); }
+        IndexedListIterator<RelationRecord> Begin() const { return m_list.Begin(); }
+        IndexedListIterator<RelationRecord> End() const { return m_list.End(); }
+
+    private:
+        IndexedList<RelationRecord> m_list;
+        std::unordered_map<HashString, RelationRecord*> m_bySide;
+    };
+
     static void Set(Records& records, const HashString& playerSide, HashString a, HashString b,
                     const int32_t* value, bool mirror);
     static bool SaveRecords(Records& records, StreamOut& out);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -206,9 +207,12 @@ int FlightAIControl::SetFormation(const char* name, bool update, bool force)
     if (!force && name != nullptr && m_formationName.Get() == name)
         return 1;
     m_formation.reset();
+    m_placesKept = false;
+    m_builtInFormation = true;
     if (name == nullptr || *name == '\0')
         return 0;
     m_formation = CreateFormation(name);
+    m_builtInFormation = dynamic_cast<DefaultShipFormation*>(m_formation.get()) != nullptr;
     if (m_formation == nullptr)
         return 0;
     m_formationName.Set(String(name));
@@ -217,14 +221,32 @@ int FlightAIControl::SetFormation(const char* name, bool update, bool force)
     return 1;
 }
 
-void FlightAIControl::GetWorldPlaces(ShipCarcass* leader, float minLength, Vector3Array& places)
+bool FlightAIControl::PlacesKey::operator==(const PlacesKey& other) const
+{
+    // Bits, not values: -0 and 0 or two NaNs could give other places.
+    return count == other.count && std::memcmp(values, other.values, sizeof(values)) == 0;
+}
+
+const Vector3Array& FlightAIControl::GetWorldPlaces(ShipCarcass& leader, float minLength)
 {
     ShipFlight* flight = GetFlight();
-    const Vector3 forward = FlatForward(*leader, minLength);
+    const float size = flight->GetMaxShipSize();
+    const int32_t count = flight->GetShipCount();
+    const Vector3 position = leader.GetPosition();
+    const Quaternion orientation = leader.GetOrientation();
+    const PlacesKey key{count,
+                        {position.x, position.y, position.z, orientation.x, orientation.y, orientation.z,
+                         orientation.w, minLength, size}};
+    if (m_placesKept && key == m_placesKey)
+        return m_places;
+    const Vector3 forward = FlatForward(leader, minLength);
     const Quaternion rotation = Quaternion::FromAxisAngle(Vector3::kAxisY, std::atan2(forward.x, forward.z));
     Formation& formation = m_formation != nullptr ? *m_formation : FallbackFormation();
-    formation.GetWorldSlots(flight->GetMaxShipSize(), flight->GetShipCount(), leader->GetPosition(), rotation,
-                            places);
+    formation.GetWorldSlots(size, count, position, rotation, m_places);
+    // Any other formation (a script's) is asked every time: it may answer differently.
+    m_placesKept = m_builtInFormation;
+    m_placesKey = key;
+    return m_places;
 }
 
 void FlightAIControl::UpdateFormation()
@@ -233,11 +255,11 @@ void FlightAIControl::UpdateFormation()
     ShipCarcass* leader = flight != nullptr && m_formation != nullptr ? flight->GetLeaderShip() : nullptr;
     if (leader == nullptr)
         return;
-    GetWorldPlaces(leader, 0.0f, m_places);
+    const Vector3Array& places = GetWorldPlaces(*leader, 0.0f);
     int32_t i = 0;
-    for (auto it = flight->ShipsBegin(); it != flight->ShipsEnd() && i < m_places.GetCount(); ++it, ++i)
+    for (auto it = flight->ShipsBegin(); it != flight->ShipsEnd() && i < places.GetCount(); ++it, ++i)
     {
-        CommandManeuver command(m_places[i], 0);
+        CommandManeuver command(places[i], 0);
         (*it)->GetShip()->OnCommand(&command);
     }
 }
@@ -266,8 +288,8 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Ve
         *position = leaderPosition;
         return;
     }
-    GetWorldPlaces(leader, 0.001f, m_places);
-    *position = m_places[index % Formation::kSlotCount];
+    const Vector3Array& places = GetWorldPlaces(*leader, 0.001f);
+    *position = places[index % Formation::kSlotCount];
     const int32_t row = index / Formation::kSlotCount;
     if (row == 0)
         return;
@@ -275,8 +297,8 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Ve
     // depth and two ship sizes further back.
     const Vector3 forward = FlatForward(*leader, 0.001f);
     float depth = 0.0f;
-    for (int32_t k = 0; k < m_places.GetCount(); ++k)
-        depth = std::max(depth, -(m_places[k] - leaderPosition).Dot(forward));
+    for (int32_t k = 0; k < places.GetCount(); ++k)
+        depth = std::max(depth, -(places[k] - leaderPosition).Dot(forward));
     *position -= forward * (static_cast<float>(row) * (depth + 2.0f * flight->GetMaxShipSize()));
 }
 

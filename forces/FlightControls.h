@@ -90,11 +90,25 @@ private:
     int OrderEach(IndexedList<BaseCarcass>& targets, int (FlightAIControl::*order)(BaseCarcass*));
     // The six places of the flight around the leader facing its forward axis, flattened; a
     // forward axis shorter than minLength is taken as +X.
-    void GetWorldPlaces(ShipCarcass* leader, float minLength, Vector3Array& places);
+    const Vector3Array& GetWorldPlaces(ShipCarcass& leader, float minLength);
+
+    // What the built-in formation's places follow from, bit for bit: the wingmen of a flight ask
+    // in turn, and all but the first get the places kept from the first.
+    struct PlacesKey
+    {
+        int32_t count = 0;
+        float values[9] = {};
+        bool operator==(const PlacesKey& other) const;
+    };
 
     std::unique_ptr<Formation> m_formation;
     StoredString m_formationName{String("<n/a>")};
     Vector3Array m_places;
+    // No formation object (the built-in places stand in) or the built-in one.
+    bool m_builtInFormation = true;
+    // Whether m_places hold the built-in formation's places for m_placesKey.
+    bool m_placesKept = false;
+    PlacesKey m_placesKey;
 };
 
 class FlightUIControl final : public ForceControl, public VarStruct

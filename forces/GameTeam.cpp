@@ -319,20 +319,17 @@ bool GameTeam::CollectPilots(IndexedList<GamePilot>& list)
     ShipGroup* group = GetFirstGroup();
     if (group == nullptr)
         return false;
-    for (auto it = group->FlightsBegin(); it != group->FlightsEnd(); ++it)
-    {
-        GameObject* object = (*it)->Peek();
-        if (object == nullptr || object->IsDead())
-            continue;
-        auto* flight = static_cast<ShipFlight*>(object);
-        for (auto member = flight->PilotsBegin(); member != flight->PilotsEnd(); ++member)
+    group->ForEachLiveFlight(
+        [&list](ShipFlight& flight)
         {
-            GamePilot* pilot = (*member)->GetPilot();
-            ShipCarcass* ship = pilot->GetShip();
-            if (ship == nullptr || !ship->IsKindOf(CLSID_BigShip))
-                list.Append(pilot);
-        }
-    }
+            for (auto member = flight.PilotsBegin(); member != flight.PilotsEnd(); ++member)
+            {
+                GamePilot* pilot = (*member)->GetPilot();
+                ShipCarcass* ship = pilot->GetShip();
+                if (ship == nullptr || !ship->IsKindOf(CLSID_BigShip))
+                    list.Append(pilot);
+            }
+        });
     return true;
 }
 

@@ -155,26 +155,18 @@ void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_se
     // Each live member in turn adds the flights its sensors find, as FilterVisibleShips finds them.
     // The hulls are fetched once for all members, and a member looks only at the ships of
     // flights not listed yet: members mostly see the same ships.
-    struct Sensor
-    {
-        ShipCarcass* ship;
-        Vector3 position;
-        float length;
-    };
-    std::vector<Sensor> sensors;
-    for (auto it = group.FlightsBegin(); it != group.FlightsEnd(); ++it)
-    {
-        GameObject* object = (*it)->Peek();
-        if (object == nullptr || object->IsDead())
-            continue;
-        auto* flight = static_cast<ShipFlight*>(object);
-        for (auto member = flight->ShipsBegin(); member != flight->ShipsEnd(); ++member)
+    std::vector<Sensor>& sensors = m_sensors;
+    sensors.clear();
+    group.ForEachLiveFlight(
+        [&sensors](ShipFlight& flight)
         {
-            ShipCarcass* ship = (*member)->GetShip();
-            if (ship->IsActive() && !ship->IsDead())
-                sensors.push_back({ship, ship->GetPosition(), ship->GetSensorLength()});
-        }
-    }
+            for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
+            {
+                ShipCarcass* ship = (*member)->GetShip();
+                if (ship->IsActive() && !ship->IsDead())
+                    sensors.push_back({ship, ship->GetPosition(), ship->GetSensorLength()});
+            }
+        });
     CollisionManager* collision = Root::Find<CollisionManager>();
     if (sensors.empty() || collision == nullptr)
         return;
@@ -189,37 +181,37 @@ void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_se
         radius = std::max(radius, (sensor.position - centre).Length() + sensor.length);
     radius = radius * 1.001f + 1.0f;
 
-    struct Candidate
-    {
-        ShipCarcass* ship;
-        const ShipFlight* flight;
-        Vector3 position;
-        float halfSize;
-    };
-    std::vector<Candidate> pending;
+    std::vector<Candidate>& pending = m_pending;
+    pending.clear();
     collision->VisitCarcassesInSphere(radius, centre,
                                       [&pending](BaseCarcass& carcass)
                                       {
                                           ShipCarcass* ship = RTTI_cast<ShipCarcass>(&carcass);
-                                          const ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+                                          ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
                                           if (flight != nullptr)
                                               pending.push_back({ship, flight, ship->GetPosition(),
                                                                  ship->GetSize() * 0.5f});
                                       });
-    IndexedList<BaseCarcass> seen;
     for (const Sensor& sensor : sensors)
     {
-        seen.Clear();
+        // The flights this member sees join the list in the order its sweep meets their ships.
+        bool added = false;
         for (const Candidate& candidate : pending)
         {
             // The sphere query's own reach test, for this member's sensor sphere.
             const float reach = candidate.halfSize + sensor.length;
             if ((candidate.position - sensor.position).LengthSq() <= reach * reach &&
-                sensor.ship->CanSee(candidate.ship))
-                seen.Append(candidate.ship);
+                sensor.ship->CanSee(candidate.ship) && listed.insert(candidate.flight).second)
+            {
+                m_visible.Append(new GameObjectRef(candidate.flight));
+                added = true;
+            }
         }
-        AddFlightsOf(seen, listed);
-        std::erase_if(pending, [&listed](const Candidate& candidate) { return listed.contains(candidate.flight); });
+        if (added)
+        {
+            m_visibleIdsCurrent = false;
+            std::erase_if(pending, [&listed](const Candidate& candidate) { return listed.contains(candidate.flight); });
+        }
     }
 }
 

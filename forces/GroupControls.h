@@ -19,12 +19,14 @@
 #include "core/IndexedList.h"
 #include "core/StoredVariables.h"
 #include "core/VarStruct.h"
+#include "core/Vector3.h"
 #include "forces/Control.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class BaseCarcass;
 class MapRadarInterface;
@@ -86,7 +88,26 @@ private:
     // asks whether its target is seen, so the answer must not walk the list.
     const std::unordered_set<uint32_t>& VisibleIds();
 
+    // A live member's sensor sphere, and a ship it may see, as the rebuild gathers them.
+    struct Sensor
+    {
+        ShipCarcass* ship;
+        Vector3 position;
+        float length;
+    };
+    struct Candidate
+    {
+        ShipCarcass* ship;
+        ShipFlight* flight;
+        Vector3 position;
+        float halfSize;
+    };
+
     IndexedList<GameObjectRef> m_visible; // owned references
+    // The rebuild's working lists, kept between rebuilds (empty of meaning there) so that they are
+    // not allocated again.
+    std::vector<Sensor> m_sensors;
+    std::vector<Candidate> m_pending;
     std::unordered_set<uint32_t> m_visibleIds;
     bool m_visibleIdsCurrent = false;
     StoredFloat m_visibilityTimer{0.0f};

@@ -525,17 +525,31 @@ ShipCarcass* ShipFlight::GetShipByNumber(int32_t n)
     return nullptr;
 }
 
+template <class Fn> void ShipFlight::ForEachShip(Fn fn)
+{
+    for (auto it = m_members.Begin(); it != m_members.End(); ++it)
+    {
+        ShipCarcass* ship = (*it)->GetShip();
+        if (ship != nullptr && !fn(*ship))
+            return;
+    }
+}
+
 int32_t ShipFlight::GetShipIndex(const ShipCarcass* ship)
 {
     if (ship == nullptr)
         return -1;
     int32_t index = 0;
-    for (auto it = ShipsBegin(); it != ShipsEnd(); ++it, ++index)
-    {
-        if ((*it)->GetShip() == ship)
-            return index;
-    }
-    return -1;
+    int32_t found = -1;
+    ForEachShip(
+        [&](ShipCarcass& member)
+        {
+            if (&member == ship)
+                found = index;
+            ++index;
+            return found < 0;
+        });
+    return found;
 }
 
 int32_t ShipFlight::GetShipCount()
@@ -543,8 +557,12 @@ int32_t ShipFlight::GetShipCount()
     if (m_shipCount.Get() == -1)
     {
         int32_t count = 0;
-        for (auto it = ShipsBegin(); it != ShipsEnd(); ++it)
-            ++count;
+        ForEachShip(
+            [&count](ShipCarcass&)
+            {
+                ++count;
+                return true;
+            });
         m_shipCount.Set(count);
     }
     return m_shipCount.Get();
@@ -554,16 +572,25 @@ Vector3 ShipFlight::GetCenter()
 {
     Vector3 sum;
     int32_t count = 0;
-    for (auto it = ShipsBegin(); it != ShipsEnd(); ++it, ++count)
-        sum += (*it)->GetShip()->GetPosition();
+    ForEachShip(
+        [&](ShipCarcass& ship)
+        {
+            sum += ship.GetPosition();
+            ++count;
+            return true;
+        });
     return count > 0 ? sum * (1.0f / static_cast<float>(count)) : Vector3();
 }
 
 template <class Fn> float ShipFlight::MaxOverShips(Fn fn)
 {
     float best = 0.0f;
-    for (auto it = ShipsBegin(); it != ShipsEnd(); ++it)
-        best = std::max(best, fn(*(*it)->GetShip()));
+    ForEachShip(
+        [&](ShipCarcass& ship)
+        {
+            best = std::max(best, fn(ship));
+            return true;
+        });
     return best;
 }
 
@@ -581,8 +608,12 @@ float ShipFlight::GetMinMaxSpeed()
 {
     RemoveDeadMembers();
     float slowest = std::numeric_limits<float>::max();
-    for (auto it = ShipsBegin(); it != ShipsEnd(); ++it)
-        slowest = std::min(slowest, (*it)->GetShip()->GetMaxSpeed());
+    ForEachShip(
+        [&slowest](ShipCarcass& ship)
+        {
+            slowest = std::min(slowest, ship.GetMaxSpeed());
+            return true;
+        });
     return slowest;
 }
 

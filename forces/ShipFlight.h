@@ -205,6 +205,9 @@ private:
     int AskAIControl(int (FlightAIControl::*order)(Parameters...), Arguments&&... arguments);
     // The highest of fn over the member ships; 0 without ships.
     template <class Fn> float MaxOverShips(Fn fn);
+    // Calls fn with each member's ship in member order, passing over the members without one,
+    // until fn answers false: one look at each holder, where the ship iterator takes two.
+    template <class Fn> void ForEachShip(Fn fn);
 
     int32_t m_displayFlag = 1;
     StoredClassID m_flags{ClassID(0)};

@@ -227,6 +227,15 @@ void ShipGroup::CollectFlights(IndexedList<ShipFlight>& list)
     }
 }
 
+void ShipGroup::ForEachLiveFlight(const std::function<void(ShipFlight&)>& fn) const
+{
+    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
+    {
+        if (ShipFlight* flight = FlightOf(*it))
+            fn(*flight);
+    }
+}
+
 void ShipGroup::KillFlight(ShipFlight* flight)
 {
     flight->ForgetGroup();

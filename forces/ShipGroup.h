@@ -26,6 +26,7 @@
 #include "pilots/PilotSpecialActions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class BaseSpecialImplementation;
@@ -83,6 +84,9 @@ public:
     void CollectFlights(IndexedList<ShipFlight>& list);
     IndexedListIterator<GameObjectRef> FlightsBegin() const { return m_flights.Begin(); }
     IndexedListIterator<GameObjectRef> FlightsEnd() const { return m_flights.End(); }
+    // Calls fn with each live flight in list order; the entries of dead flights, which the purge
+    // removes, are passed over.
+    void ForEachLiveFlight(const std::function<void(ShipFlight&)>& fn) const;
     int32_t GetFlightCount() const { return m_flights.GetCount(); }
     // Kills every flight after letting it go of the group.
     void DeleteAllFlights();

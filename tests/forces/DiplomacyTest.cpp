@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -241,6 +242,55 @@ TEST_F(DiplomacyTest, RecordsRoundTripByteForByteAndALoadReplacesThem)
     // An empty manager is the two counts 0.
     m_diplomacy.Clear();
     EXPECT_EQ(Saved(), Bytes(8, 0));
+}
+
+TEST_F(DiplomacyTest, ASideIsFoundByItsFirstRecordAsTheSavedOrderHasIt)
+{
+    // Group records written by hand: "a" twice, then "d". A lookup meets the first "a", as a
+    // walk of the records in their order would.
+    using Entries = std::initializer_list<std::pair<const char*, int32_t>>;
+    const auto write = [](StreamOut& out, std::initializer_list<std::pair<const char*, Entries>> records)
+    {
+        out.WriteInt32(0);
+        out.WriteInt32(static_cast<int32_t>(records.size()));
+        for (const auto& [side, entries] : records)
+        {
+            out.WriteString(String(side));
+            out.WriteInt32(static_cast<int32_t>(entries.size()));
+            for (const auto& [other, value] : entries)
+            {
+                out.WriteString(String(other));
+                out.WriteInt32(value);
+            }
+        }
+    };
+    MemoryStream stream(0);
+    write(stream, {{"a", {{"b", 1}}}, {"a", {{"b", 2}, {"c", 1}}}, {"d", {{"a", 1}}}});
+    const Bytes bytes = ReadAll(stream);
+    ASSERT_TRUE(LoadFrom(m_diplomacy, bytes));
+    EXPECT_EQ(Groups({"a", "d"}), "a{b=1} d{a=1} ");
+    EXPECT_EQ(GetRelation("a", "b"), 1);
+    EXPECT_EQ(GetRelation("d", "a"), 1);
+    // Unset in the first "a": derived (two names of no group are friends) and stored there.
+    EXPECT_EQ(GetRelation("a", "c"), 2);
+    SetRelation("a", "b", 0, false);
+    EXPECT_EQ(GetRelation("a", "b"), 0);
+    // The second "a" is saved as it was read, in its place.
+    MemoryStream expected(0);
+    write(expected, {{"a", {{"b", 0}, {"c", 2}}}, {"a", {{"b", 2}, {"c", 1}}}, {"d", {{"a", 1}}}});
+    EXPECT_EQ(Saved(), ReadAll(expected));
+
+    // A load cut inside the second "a" (after its first entry) keeps what it read, and the first
+    // "a" still answers.
+    const size_t firstRecord = 5 + 4 + 5 + 4;
+    const size_t cut = 8 + firstRecord + 5 + 4 + 9 + 2;
+    DiplomacyManager manager;
+    EXPECT_FALSE(LoadFrom(manager, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))));
+    EXPECT_EQ(Describe(manager.FindGroupRecord(HashString("a"))), "{b=1}");
+    EXPECT_EQ(manager.FindGroupRecord(HashString("d")), nullptr);
+    // Cleared, nothing is found.
+    m_diplomacy.Clear();
+    EXPECT_EQ(Groups({"a", "d"}), "a- d- ");
 }
 
 TEST_F(DiplomacyTest, BadRecordsFailTheLoadWithoutReadingPastTheirBytes)

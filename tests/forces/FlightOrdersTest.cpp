@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -294,6 +297,117 @@ TEST_F(FlightFormationTest, TheFramesTwoRulesForALeaderFacingAlmostStraightUp)
         const Vector3 whereRight(c.whereForward.z, 0, -c.whereForward.x);
         ExpectNearVector(place, whereRight * 20.0f - c.whereForward * 30.0f, "where");
     }
+}
+
+TEST_F(FlightFormationTest, PlacesKeptBetweenQuestionsAreThePlacesWorkedOutAfresh)
+{
+    // Seven ships (a second row), the last of size 20. Each step changes what the places follow
+    // from; every member's place, asked before and after an update order (whose frame differs for
+    // a leader facing almost straight up), is bit for bit the place a formation made anew gives.
+    ShipFlight* flight = Flight(6, Vector3(100, 0, 50));
+    RecordingShip* big = Ship("big", Vector3(0, 0, 400), "ship20");
+    flight->AddShip(big);
+    m_ships.push_back(big);
+    using Bits = std::vector<std::array<uint32_t, 3>>;
+    const auto add = [](Bits& bits, const Vector3& place)
+    {
+        std::array<uint32_t, 3> words;
+        std::memcpy(words.data(), &place, sizeof(words));
+        bits.push_back(words);
+    };
+    const auto places = [&]
+    {
+        Bits bits;
+        for (RecordingShip* ship : m_ships)
+        {
+            Vector3 place;
+            Vector3 velocity;
+            flight->WhereIsMyPosition(ship, &place, &velocity);
+            add(bits, place);
+        }
+        return bits;
+    };
+    // The places an update order sends the ships to.
+    const auto orders = [&]
+    {
+        for (RecordingShip* ship : m_ships)
+            ship->received.clear();
+        flight->GetAIControl()->UpdateFormation();
+        Bits bits;
+        for (RecordingShip* ship : m_ships)
+        {
+            for (CommandManeuver* sent : ship->Received<CommandManeuver>())
+                add(bits, sent->GetPosition());
+        }
+        return bits;
+    };
+    const auto join = [&](const char* kind)
+    {
+        RecordingShip* ship = Ship("joining", Vector3(-40, 0, 200), kind);
+        flight->AddShip(ship);
+        m_ships.push_back(ship);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"leader moved", [&] { m_ships[0]->SetPosition(Vector3(130, 5, 50), true); }},
+        {"leader turned", [&] { m_ships[0]->SetOrientation(Quaternion::FromAxisAngle(Vector3::kAxisY, 1.0f), true); }},
+        {"leader almost straight up",
+         [&] { m_ships[0]->SetOrientation(Quaternion::FromZAxisTo(Vector3(0.0003f, 0.99999f, 0.0004f)), true); }},
+        {"largest ship replaced by a small one",
+         [&]
+         {
+             flight->RemoveShip(big);
+             join("ship10");
+         }},
+        {"one ship more", [&] { join("ship10"); }},
+        {"new leader", [&] { flight->SetLeaderByShip(m_ships[3]); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        const Bits asked = places();
+        EXPECT_EQ(places(), asked) << step.what;
+        const Bits ordered = orders();
+        const Bits askedAfterOrder = places();
+        flight->GetAIControl()->SetFormation("DefaultShipFormation", false, true);
+        EXPECT_EQ(ordered, orders()) << step.what;
+        flight->GetAIControl()->SetFormation("DefaultShipFormation", false, true);
+        const Bits fresh = places();
+        EXPECT_EQ(asked, fresh) << step.what;
+        EXPECT_EQ(askedAfterOrder, fresh) << step.what;
+    }
+}
+
+TEST_F(FlightFormationTest, AScriptsFormationIsAskedAtEveryQuestion)
+{
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "calls = 0\n"
+                                                     "function Counting(size, count) calls = calls + 1 end\n"),
+              Lua4::kStatusOk);
+    const auto calls = []
+    {
+        lua_State* state = ScriptBase::GetState();
+        lua_getglobal(state, "calls");
+        const auto count = static_cast<int>(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return count;
+    };
+    ShipFlight* flight = Flight(2);
+    flight->GetAIControl()->SetFormation("Counting", false, false);
+    Vector3 place;
+    Vector3 velocity;
+    flight->WhereIsMyPosition(m_ships[1], &place, &velocity);
+    flight->WhereIsMyPosition(m_ships[1], &place, &velocity);
+    EXPECT_EQ(calls(), 2);
+    // The built-in formation again: the script is asked no more.
+    flight->GetAIControl()->SetFormation("DefaultShipFormation", false, false);
+    flight->WhereIsMyPosition(m_ships[1], &place, &velocity);
+    EXPECT_EQ(calls(), 2);
+    ExpectNearVector(place, Vector3(20, 0, -30));
 }
 
 TEST_F(FlightFormationTest, WithoutALeaderAShipIsItsOwnLeaderAndTheLogSaysSo)
