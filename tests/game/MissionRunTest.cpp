@@ -188,10 +188,16 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     ASSERT_GE(FramesUntilLogged("level_0_01: hint shown", 30 * 12), 0);
     const float hinted = GameTime() - started;
     float contact = -1.0f;
-    for (int i = 0; i < 30 * 60 && (contact < 0.0f || Entries().find("level_0_01: raiders attack") == std::string::npos);
-         ++i)
+    float attacked = -1.0f;
+    float strength = 0.0f;
+    for (int i = 0; i < 30 * 60 && (contact < 0.0f || attacked < 0.0f); ++i)
     {
         Frames(1);
+        if (attacked < 0.0f && Entries().find("level_0_01: raiders attack") != std::string::npos)
+        {
+            attacked = GameTime();
+            strength = RaidersStrength();
+        }
         if (contact < 0.0f && TheGame().GetTimeSpeed() == 0)
         {
             contact = GameTime();
@@ -216,8 +222,8 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     // 4. The orders given in the pause. Wing1 alone, the camera on him by a double click on his
     // entry: "A" and a click on the raiders' leader, seen on the screen; the attack cursor over
     // him after the mouse's rest, the attack button pressed while the order is being given. Wing2
-    // alone: the flight bar's right click on the raiders' entry. Then the fight runs at four times
-    // the speed.
+    // alone: the flight bar's right click on the raiders' entry. Then the fight runs in real time
+    // to its picture, and on at four times the speed.
     ClickOn(Part<GUIButton>("btPause"));
     ASSERT_EQ(TheGame().GetTimeSpeed(), 0);
     DoubleClickEntry("Wing1");
@@ -250,34 +256,39 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     ASSERT_NE(raiders, nullptr) << "the raiders in the flight bar";
     ClickOn(raiders->GetPanel(), SDL_BUTTON_RIGHT);
     EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing2")), nullptr) << "Wing2 attacks";
-    ClickOn(Part<GUIButton>("btTimeSpeed4x"));
-    EXPECT_EQ(TheGame().GetTimeSpeed(), 3);
-
-    // 5. The pilots fight it out: shots fly, and the raiders' flight dies within three minutes of
-    // the game's time; the fight at the first hit on a raider, and the win's message.
-    bool fightShown = false;
+    // 5. The pilots fight it out. The fight starts with "raiders attack"; 300 ticks of the game's
+    // clock later (the pauses stop it) shots fly, the raiders have been hit, and their leader's
+    // second call is on the radio panel, which stays as long as his voice. Then the fight runs at
+    // four times the speed until the raiders' flight dies, within three minutes of the game's
+    // time.
+    ClickOn(Part<GUIButton>("btReal"));
+    ASSERT_EQ(TheGame().GetTimeSpeed(), 1);
     int32_t mostShots = 0;
-    float strength = RaidersStrength();
-    for (int i = 0; i < 30 * 180 && GameTime() - started < 180.0f &&
-                    Entries().find("level_0_01: mission won") == std::string::npos;
-         ++i)
+    auto fightFrame = [this, &mostShots](const char* speedButton)
     {
         // A new contact that pauses the game meanwhile is answered by the speed button.
         if (TheGame().GetTimeSpeed() == 0)
-            ClickOn(Part<GUIButton>("btTimeSpeed4x"));
+            ClickOn(Part<GUIButton>(speedButton));
         Frames(1);
         const ProjectileManager* shots = ProjectileManager::GetCurrent();
-        const int32_t flying = shots != nullptr ? shots->GetCount() : 0;
-        mostShots = std::max(mostShots, flying);
-        const float hit = RaidersStrength();
-        if (!fightShown && hit < strength)
-        {
-            EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_fight"));
-            fightShown = true;
-        }
-        strength = hit;
-    }
-    EXPECT_TRUE(fightShown) << "a hit on a raider";
+        mostShots = std::max(mostShots, shots != nullptr ? shots->GetCount() : 0);
+    };
+    constexpr float kFightPictureAt = 300.0f / 30.0f;
+    for (int i = 0; i < 30 * 20 && GameTime() - attacked < kFightPictureAt - 0.5f / 30.0f; ++i)
+        fightFrame("btReal");
+    EXPECT_NEAR(GameTime() - attacked, kFightPictureAt, 0.5f / 30.0f);
+    const ProjectileManager* shots = ProjectileManager::GetCurrent();
+    EXPECT_GT(shots != nullptr ? shots->GetCount() : 0, 0) << "shots fly";
+    EXPECT_LT(RaidersStrength(), strength) << "a hit on a raider";
+    EXPECT_NE(Entries().find("[ScriptSystem] level_0_01: raiders press"), std::string::npos);
+    EXPECT_TRUE(Part<GUIVisual>("pPilotInfo")->IsShown()) << "the radio panel";
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_fight"));
+    ClickOn(Part<GUIButton>("btTimeSpeed4x"));
+    EXPECT_EQ(TheGame().GetTimeSpeed(), 3);
+    for (int i = 0; i < 30 * 180 && GameTime() - started < 180.0f &&
+                    Entries().find("level_0_01: mission won") == std::string::npos;
+         ++i)
+        fightFrame("btTimeSpeed4x");
     EXPECT_GT(mostShots, 0) << "shots flew";
     ASSERT_NE(Entries().find("[ScriptSystem] level_0_01: mission won"), std::string::npos)
         << "after " << GameTime() - started << " s";

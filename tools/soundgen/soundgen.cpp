@@ -67,14 +67,22 @@ constexpr Track kTracks[] = {
     {"DATA/MUSIC/Battle_1.ogg", {164.81, 196.0, 246.94}, 4.0},
 };
 
-// The demo level's spoken radio line: named as its text key with the extension the streams add.
-constexpr const char* kSpokenLine = "DATA/LocData/English/Levels/level_0_01/#M_level_0_01_contact.ogg";
-constexpr double kSpokenSeconds = 2.5;
+// The demo level's spoken radio lines, each named as its text key with the extension the streams
+// add; a voiced message stays on screen as long as its voice.
+struct SpokenLine
+{
+    const char* path;
+    double seconds;
+};
+constexpr SpokenLine kSpokenLines[] = {
+    {"DATA/LocData/English/Levels/level_0_01/#M_level_0_01_contact.ogg", 2.5},
+    {"DATA/LocData/English/Levels/level_0_01/#M_level_0_01_press.ogg", 4.5},
+};
 
 // A mono voice-like warble: a tone whose pitch wavers and whose loudness comes in syllables.
-std::vector<float> Speech()
+std::vector<float> Speech(double seconds)
 {
-    const int frames = static_cast<int>(kRate * kSpokenSeconds);
+    const int frames = static_cast<int>(kRate * seconds);
     std::vector<float> samples(static_cast<size_t>(frames));
     double phase = 0.0;
     for (int i = 0; i < frames; ++i)
@@ -140,10 +148,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!WriteFile(root / kSpokenLine, SoundFiles::EncodeOgg(1, kRate, Speech(), 0.0f)))
+    for (const SpokenLine& line : kSpokenLines)
     {
-        std::fprintf(stderr, "soundgen: cannot write %s\n", kSpokenLine);
-        return 1;
+        if (!WriteFile(root / line.path, SoundFiles::EncodeOgg(1, kRate, Speech(line.seconds), 0.0f)))
+        {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", line.path);
+            return 1;
+        }
     }
     return 0;
 }
