@@ -29,21 +29,14 @@ constexpr int32_t kStationId = 8;
 // The launchers' abstract class; no launcher class exists yet.
 constexpr int32_t kRocketModuleId = 21;
 
-// Each fitted module of the kind, in the ship's module order, through fn. The arrays are walked in
-// place: the devices ask many times a tick, and a list would allocate a node per module.
+// Each fitted module of the kind, in the ship's module order, through fn: the ship's own walk, which
+// keeps the records of each kind asked for, since the devices ask many times a tick.
 template <class Fn> void ForEachModuleOfKind(ShipCarcass* ship, const ClassID& kind, Fn fn)
 {
     if (ship == nullptr ||
         !ClassRegistry::Instance().Is_A(BaseModule::GetStaticClassID().GetID(), kind.GetID()))
         return;
-    for (const std::unique_ptr<ModuleArray>& array : ship->GetModuleArrays())
-    {
-        for (ModuleArrayIterator it = array->BeginOfKind(kind.GetID()); it != array->End(); ++it)
-        {
-            if (BaseModule* module = it.GetModule())
-                fn(*module);
-        }
-    }
+    ship->ForEachModule(kind.GetID(), fn);
 }
 
 // Each fitted module of the class through fn.
