@@ -35,7 +35,8 @@ uint32_t PackedColor(const INIFile& ini, const char* section, const std::string&
 template <class Descriptor> void ReadFamily(const INIFile& ini, const char* countKey)
 {
     auto& family = ProjectileSFXArray<Descriptor>::Instance();
-    const std::string what = std::string("ProjectileManager ") + countKey;
+    std::string what = "ProjectileManager ";
+    what += countKey;
     const int32_t count =
         std::max(1, LimitDescriptionCount(ini.GetInt(kConfigurationSection, countKey, 1), what.c_str()));
     family.SetCount(count);

@@ -7,7 +7,9 @@
 
 long g_allocations = 0;
 
-void* operator new(size_t size)
+// None of the three is inlined: GCC would otherwise meet malloc() or free() at a call site paired
+// with the other operator and warn of a mismatch that is not one.
+__attribute__((noinline)) void* operator new(size_t size)
 {
     ++g_allocations;
     if (void* memory = std::malloc(size ? size : 1))
@@ -15,12 +17,12 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept
+__attribute__((noinline)) void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
-void operator delete(void* memory, size_t) noexcept
+__attribute__((noinline)) void operator delete(void* memory, size_t) noexcept
 {
     std::free(memory);
 }
