@@ -273,12 +273,12 @@ void AimCamera(Camera& camera, int count)
     camera.UpdateView(1.0f);
 }
 
-// The interface's work of a tick: markers, the pick under the cursor, the hover, the selector's
-// hold time, the frames and labels, and the battle screen's tick.
-void InterfaceTick(const Mission& mission, GameInterface& face, ObjSelector& selector, volatile int& picks)
+// The interface's work of a tick: markers, the hover (with its pick under the cursor, the one pick
+// of a tick in the game), the selector's hold time, the frames and labels, and the battle screen's
+// tick.
+void InterfaceTick(const Mission& mission, GameInterface& face, ObjSelector& selector)
 {
     face.UpdateObjectMarkers();
-    picks = picks + (selector.PickObject(false) != nullptr ? 1 : 0);
     face.GetHover().Update(kTick);
     selector.Update(kTick);
     for (BaseCarcass* hull : mission.hulls)
@@ -311,7 +311,6 @@ MissionResult RunMission(int count, Camera& camera)
     ObjSelector& selector = *game.GetActiveSelector();
     // The shots are the weapons' share, not the layers'.
     layers.RemoveFromLayer(LAYER_PARTICLES, shots);
-    volatile int picks = 0;
     MissionResult result;
     const auto timePart = [&result](Part part, bool timed, double& clock)
     {
@@ -344,7 +343,7 @@ MissionResult RunMission(int count, Camera& camera)
             result.pollMillis = clock - pollStart;
         collision.Update();
         timePart(kCollision, timed, clock);
-        InterfaceTick(mission, face, selector, picks);
+        InterfaceTick(mission, face, selector);
         timePart(kInterface, timed, clock);
         if (timed)
         {
