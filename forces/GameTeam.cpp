@@ -138,8 +138,30 @@ void GameTeam::PurgeGroups()
     }
 }
 
+namespace
+{
+uint64_t g_sidesStamp = 0;
+} // namespace
+
+uint64_t GameTeam::GetSidesStamp()
+{
+    return g_sidesStamp;
+}
+
+void GameTeam::NoteSidesChanged()
+{
+    ++g_sidesStamp;
+}
+
+void GameTeam::SetName(const char* name)
+{
+    NoteSidesChanged();
+    GameObject::SetName(name);
+}
+
 void GameTeam::MoveToTrash()
 {
+    NoteSidesChanged();
     DetachGroups();
     DropControls();
     GameObject::MoveToTrash();
@@ -386,6 +408,7 @@ bool GameTeam::SaveGroups(StreamOut& out, bool minimal)
 
 bool GameTeam::LoadGroups(StreamIn& in, bool minimal)
 {
+    NoteSidesChanged();
     if (!GameObject::LoadState(in))
         return false;
     ReleaseGroups();

@@ -54,6 +54,15 @@ public:
     String MakeChildName(const char* format, int32_t first) override;
     // The team's name.
     String GetFullName() override;
+    // A new name moves the team's ships to another side.
+    void SetName(const char* name) override;
+
+    // Counts the changes that can move a ship to another side: a pilot joining or leaving a
+    // flight, or getting or losing a ship; a flight's group, a group's team or a team's name
+    // changing; a flight, group or team dying or being loaded. A list of a side's ships stays
+    // right while this count and the layers it was read from stay the same.
+    static uint64_t GetSidesStamp();
+    static void NoteSidesChanged();
 
     // The live group of that id; null for id 0 or none.
     virtual ShipGroup* FindGroupByUID(UniqID id);

@@ -121,9 +121,22 @@ void ShipFlight::DropControls()
 
 void ShipFlight::MoveToTrash()
 {
+    GameTeam::NoteSidesChanged();
     ClearMembers();
     DropControls();
     GameObject::MoveToTrash();
+}
+
+void ShipFlight::InvalidateShipCount()
+{
+    m_shipCount.Set(-1);
+    GameTeam::NoteSidesChanged();
+}
+
+void ShipFlight::ForgetGroup()
+{
+    GameTeam::NoteSidesChanged();
+    m_group.Release();
 }
 
 bool ShipFlight::AssignUID()
@@ -251,6 +264,8 @@ int ShipFlight::AddShip(ShipCarcass* ship)
 
 int ShipFlight::RemoveMember(GamePilot* pilot)
 {
+    // Also for a pilot that is no member: a pilot leaving its flight lets go of it after this.
+    GameTeam::NoteSidesChanged();
     m_cloakFlag = 0;
     const int32_t index = IndexOfPilot(pilot);
     if (index < 0)
@@ -279,6 +294,7 @@ int ShipFlight::RemoveShip(ShipCarcass* ship)
 
 void ShipFlight::DeleteHolders()
 {
+    GameTeam::NoteSidesChanged();
     while (PilotHolder* holder = m_members.RemoveAt(0))
     {
         if (GamePilot* pilot = holder->PeekPilot())

@@ -93,7 +93,9 @@ public:
     void SetLeaderByShip(ShipCarcass* ship);
     // The first member with a ship and task 2, else 3, 5, 6, 7, 4, becomes leader.
     void ElectLeader();
-    void InvalidateShipCount() { m_shipCount.Set(-1); }
+    // Counts the ships again when next asked; a member's pilot got or lost a ship, which may move
+    // ships between sides.
+    void InvalidateShipCount();
     int SetCloakFlag(int32_t value)
     {
         m_cloakFlag = value;
@@ -101,7 +103,7 @@ public:
     }
     int32_t GetCloakFlag() const { return m_cloakFlag; }
     // Lets go of the group without telling it (the group is letting go of its flights).
-    void ForgetGroup() { m_group.Release(); }
+    void ForgetGroup();
 
     // Lookups.
     ShipGroup* GetGroup();

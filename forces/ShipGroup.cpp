@@ -101,14 +101,22 @@ void ShipGroup::DropControls()
 
 void ShipGroup::MoveToTrash()
 {
+    GameTeam::NoteSidesChanged();
     DeleteAllFlights();
     DropControls();
     LeaveTeam();
     GameObject::MoveToTrash();
 }
 
+void ShipGroup::ForgetTeam()
+{
+    GameTeam::NoteSidesChanged();
+    m_team.Release();
+}
+
 void ShipGroup::LeaveTeam()
 {
+    GameTeam::NoteSidesChanged();
     if (GameTeam* team = RTTI_cast<GameTeam>(m_team.Peek()))
         team->ForgetGroup(this);
     m_team.Release();
@@ -534,6 +542,7 @@ bool ShipGroup::SaveFlights(StreamOut& out, bool minimal)
 
 bool ShipGroup::LoadFlights(StreamIn& in, bool minimal)
 {
+    GameTeam::NoteSidesChanged();
     if (!GameObject::LoadState(in))
         return false;
     bool ok = minimal || m_team.Load(in);

@@ -153,7 +153,7 @@ public:
     // Kills the flights, lets the controls and the team go, then goes to the trash.
     void MoveToTrash() override;
     // Lets go of the team without telling it (the team is detaching its groups).
-    void ForgetTeam() { m_team.Release(); }
+    void ForgetTeam();
     // Drops the entry of a flight that is being deleted, without telling it.
     void ForgetFlight(const ShipFlight* flight);
     // The console dump of the group and its flights.

@@ -9,11 +9,13 @@
 #include "forces/GameTeam.h"
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
+#include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -25,6 +27,95 @@ Trigger::EventReceiver& Receiver()
     static Trigger::EventReceiver receiver;
     return receiver;
 }
+
+// The team whose name is the ship's side; null for a ship without pilot, flight, group or team.
+const GameTeam* TeamOf(ShipCarcass& ship)
+{
+    GamePilot* pilot = ship.GetPilot();
+    return pilot != nullptr ? pilot->GetTeam() : nullptr;
+}
+
+// The ships of each named side in the carcass layer's order, dead ones left out (they stay
+// dead). Every side trigger walks its side each poll, and finding a ship's side climbs through
+// its pilot, flight, group and team, so the lists are made once and kept while nothing that
+// decides a side has changed: no object made or gone, no ship joining or leaving the carcass
+// layer, no change the forces count (GameTeam::GetSidesStamp), and no loaded reference waiting
+// to be bound. Death and activity are read by the walk, live.
+class SideShips
+{
+public:
+    // The side's ships; null when the lists cannot be trusted now (the walk then climbs per ship).
+    const std::vector<ShipCarcass*>* Find(const Layer& carcasses, const HashString& side)
+    {
+        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
+        {
+            m_built = false;
+            return nullptr;
+        }
+        const Stamps now = StampsOf(carcasses);
+        if (!m_built || now != m_stamps)
+            Build(carcasses, now);
+        for (const Side& entry : m_sides)
+        {
+            if (entry.name == side)
+                return &entry.ships;
+        }
+        return &m_none;
+    }
+
+private:
+    struct Stamps
+    {
+        uint64_t carcasses = 0;
+        uint64_t objects = 0;
+        uint64_t sides = 0;
+        bool operator==(const Stamps&) const = default;
+    };
+    struct Side
+    {
+        HashString name;
+        std::vector<ShipCarcass*> ships;
+    };
+
+    static Stamps StampsOf(const Layer& carcasses)
+    {
+        const LayerManager* layers = carcasses.GetOwner();
+        const Layer* objects = layers != nullptr ? layers->GetLayer(LAYER_GAMEOBJECT) : nullptr;
+        return {carcasses.GetContentStamp(), objects != nullptr ? objects->GetContentStamp() : 0,
+                GameTeam::GetSidesStamp()};
+    }
+
+    void Build(const Layer& carcasses, const Stamps& stamps)
+    {
+        m_sides.clear();
+        for (const LayerLink* link = carcasses.GetFirstLink(); link != nullptr && link->item != nullptr;
+             link = link->next)
+        {
+            auto* ship = RTTI_cast<ShipCarcass>(GameObject::FromLayerItem(link->item));
+            const GameTeam* team = ship != nullptr && !ship->IsDead() ? TeamOf(*ship) : nullptr;
+            if (team != nullptr)
+                ListOf(team->GetName()).push_back(ship);
+        }
+        m_stamps = stamps;
+        m_built = true;
+    }
+
+    std::vector<ShipCarcass*>& ListOf(const HashString& name)
+    {
+        for (Side& entry : m_sides)
+        {
+            if (entry.name == name)
+                return entry.ships;
+        }
+        m_sides.push_back({name, {}});
+        return m_sides.back().ships;
+    }
+
+    bool m_built = false;
+    Stamps m_stamps;
+    std::vector<Side> m_sides;
+    const std::vector<ShipCarcass*> m_none;
+};
 } // namespace
 
 bool SerializableInt::SaveState(StreamOut& out)
@@ -213,6 +304,19 @@ bool Trigger::ForEachSideShip(const HashString& side, const std::function<bool(S
     const Layer* carcasses = layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (carcasses == nullptr)
         return false;
+    // The ships without a side are not listed: a pilot without a flight gets or loses a ship
+    // unseen by the forces.
+    static SideShips lists;
+    if (const std::vector<ShipCarcass*>* ships = side.IsEmpty() ? nullptr : lists.Find(*carcasses, side))
+    {
+        // A visit that runs a script ends the walk, so the list cannot change under it.
+        for (ShipCarcass* ship : *ships)
+        {
+            if (!ship->IsDead() && ship->IsActive() && visit(*ship))
+                return true;
+        }
+        return false;
+    }
     for (const LayerLink* link = carcasses->GetFirstLink(); link != nullptr && link->item != nullptr;
          link = link->next)
     {
@@ -220,9 +324,7 @@ bool Trigger::ForEachSideShip(const HashString& side, const std::function<bool(S
         auto* ship = RTTI_cast<ShipCarcass>(object);
         if (ship == nullptr || ship->IsDead() || !ship->IsActive())
             continue;
-        // The team's own name, not a copy: every side trigger walks every ship each poll.
-        GamePilot* pilot = ship->GetPilot();
-        const GameTeam* team = pilot != nullptr ? pilot->GetTeam() : nullptr;
+        const GameTeam* team = TeamOf(*ship);
         if (!(team != nullptr ? team->GetName() == side : side.IsEmpty()))
             continue;
         if (visit(*ship))
