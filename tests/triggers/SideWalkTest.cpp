@@ -23,6 +23,8 @@ protected:
         m_b2 = FlightOf(m_blueGroup, "B2", {Vector3(40.0f, 0.0f, 0.0f)});
         m_r1 = FlightOf(m_redGroup, "R1",
                         {Vector3(0.0f, 20.0f, 0.0f), Vector3(0.0f, 40.0f, 0.0f), Vector3(0.0f, 60.0f, 0.0f)});
+        m_goldTeam = NewTeam("Gold");
+        FlightOf(m_goldTeam->GetOrCreateGroup(HashString("gold")), "G1", {Vector3(0.0f, 0.0f, 40.0f)});
         // A ship whose pilot is in no flight, and so on no side.
         m_loner = Ship("loner", Vector3(0.0f, 0.0f, 20.0f));
     }
@@ -65,7 +67,7 @@ protected:
     static std::string Walks(bool climb)
     {
         std::string all;
-        for (const char* side : {"Blue", "Red", "Green", ""})
+        for (const char* side : {"Blue", "Red", "Gold", "Green", ""})
         {
             for (ShipCarcass* ship : climb ? Climbed(side) : Walker::Ships(side))
                 all += std::to_string(ship->GetUniqID().Get()) + " ";
@@ -78,6 +80,7 @@ protected:
 
     GameTeam* m_blueTeam = nullptr;
     GameTeam* m_redTeam = nullptr;
+    GameTeam* m_goldTeam = nullptr;
     ShipGroup* m_blueGroup = nullptr;
     ShipGroup* m_redGroup = nullptr;
     ShipFlight* m_b1 = nullptr;
@@ -97,10 +100,10 @@ TEST_F(SideWalkTest, EveryChangeOfASidesShipsShowsInTheNextWalk)
     ShipCarcass* b3 = nullptr;
     LayerManager& layers = *Root::Find<LayerManager>();
     ObjectLinkResolver resolver;
-    // Red's record, loaded over it once it is called otherwise.
+    // Red's record, loaded over it later: the team takes its groups back, which let go of it
+    // when the load began.
     MemoryStream redRecord(0);
     ASSERT_TRUE(m_redTeam->SaveState(redRecord));
-    m_redTeam->SetName("Crimson");
 
     struct Step
     {
@@ -123,16 +126,16 @@ TEST_F(SideWalkTest, EveryChangeOfASidesShipsShowsInTheNextWalk)
         {"a ship joins the layer again, now first", [&] { layers.AddToLayer(LAYER_GAMECARCAS, *b1a); }},
         {"a ship goes inactive", [&] { m_loner->SetActive(false, false); }},
         {"a team is renamed", [&] { m_blueTeam->SetName("Green"); }},
+        {"a ship dies", [&] { r1c->Kill(); }},
+        {"a flight dies", [&] { m_b1->Kill(); }},
+        {"a group dies", [&] { m_blueGroup->Kill(); }},
+        {"a team dies", [&] { m_goldTeam->Kill(); }},
         {"a team's record is loaded over it",
          [&] {
              ASSERT_TRUE(m_redTeam->LoadState(redRecord));
              EXPECT_EQ(Walks(false), Walks(true)) << "while its groups wait to be bound";
              resolver.ResolveAll();
          }},
-        {"a flight dies", [&] { m_b1->Kill(); }},
-        {"a team dies", [&] { m_blueTeam->Kill(); }},
-        {"a ship dies", [&] { r1c->Kill(); }},
-        {"a group dies", [&] { m_redGroup->Kill(); }},
     };
     std::string before = Walks(false);
     EXPECT_EQ(before, Walks(true));
