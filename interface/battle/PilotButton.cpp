@@ -107,11 +107,18 @@ void PilotButton::ShowPilot(int32_t task)
     if (const PilotManager* pilots = Root::Find<PilotManager>();
         m_pilotImage != nullptr && pilots != nullptr &&
         !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
+    {
         m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+        // The new portrait takes the task's tint below.
+        m_taskShown = TaskShown();
+    }
     if (m_name != nullptr)
         m_name->SetCaption(pilot->GetCallsign());
     if (m_special != nullptr && !holder->ShowsPicture(m_special, pilot->GetSignTexture()))
+    {
         m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
+        m_specialTint.Forget();
+    }
     // The holder has the task already: sent again, it would only restart the ship's orders.
     ShowTask(task);
 }
@@ -160,7 +167,7 @@ void PilotButton::UpdateColor()
 {
     PilotEntry::UpdateColor();
     if (m_special != nullptr && m_special->GetImage() != nullptr && GetFlightPanel() != nullptr)
-        m_special->GetImage()->SetColor(GetFlightPanel()->GetColor());
+        m_specialTint.Apply(m_special->GetImage(), GetFlightPanel()->GetColor());
 }
 
 void PilotButton::UpdateStatus()
@@ -210,15 +217,22 @@ void PilotButton::ShowTask(int32_t task)
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
     const bool toBase = task == PilotHolder::kTaskToBase;
+    const EntryTexts& texts = Texts();
+    const bool alone = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
+                       flight->GetShipCount() == 1;
+    const Color color = GetFlightPanel() != nullptr ? GetFlightPanel()->GetColor() : Color();
+    // Only the entry writes what a task shows: shown once, it stays until one of its sources
+    // changes, and the entry's parts are not touched again (a rebuild renews every entry).
+    const TaskShown shown{task, alone, texts.version, color};
+    if (shown == m_taskShown)
+        return;
+    m_taskShown = shown;
     if (m_assign != nullptr)
     {
         if (!GetHolder()->ShowsPicture(m_assign, GetTaskName(task)))
             m_assign->SetImageTextureByName(GetTaskName(task));
         if (m_assign->GetImage() != nullptr && GetFlightPanel() != nullptr)
-            m_assign->GetImage()->SetColor(GetFlightPanel()->GetColor());
-        const EntryTexts& texts = Texts();
-        const bool alone = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
-                           flight->GetShipCount() == 1;
+            m_assign->GetImage()->SetColor(color);
         const String* text = toBase ? &texts.leaveHangar : alone ? &texts.alone : &texts.Task(task);
         // The hint is formatted anew only when it shows another text, or the texts changed.
         if (text != m_hintText || texts.version != m_hintVersion)

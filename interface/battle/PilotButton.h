@@ -66,5 +66,21 @@ private:
     uint32_t m_hintVersion = 0;
     // The input the entry's tree was given for its task; -1 before the first.
     int32_t m_inputShown = -1;
+    // What the task's parts were last written from; the task -1 before the first.
+    struct TaskShown
+    {
+        int32_t task = -1;
+        bool alone = false;
+        uint32_t textsVersion = 0;
+        Color color;
+        bool operator==(const TaskShown& other) const
+        {
+            return task == other.task && alone == other.alone && textsVersion == other.textsVersion &&
+                   color.r == other.color.r && color.g == other.color.g && color.b == other.color.b &&
+                   color.a == other.color.a;
+        }
+    };
+    TaskShown m_taskShown;
+    PictureTint m_specialTint;
 };
 

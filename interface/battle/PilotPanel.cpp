@@ -340,6 +340,19 @@ const String& EntryTexts::Task(int32_t task) const
 
 // ---------------------------------------------------------------------------------------------
 
+void PictureTint::Apply(GUITextureRect* picture, const Color& color)
+{
+    if (picture == m_picture && color.r == m_color.r && color.g == m_color.g && color.b == m_color.b &&
+        color.a == m_color.a)
+        return;
+    if (picture != nullptr)
+        picture->SetColor(color);
+    m_picture = picture;
+    m_color = color;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 PanelHolder::~PanelHolder()
 {
     GUIComponent::DeleteComponent(component);
@@ -492,7 +505,8 @@ void PilotEntry::UpdateColor()
         return;
     ShipCarcass* ship = GetShip();
     const bool selected = ship != nullptr && ship->IsRingWanted() && m_flightPanel != nullptr;
-    picture->SetColor(selected ? m_flightPanel->GetColor() : m_flightPanel->GetPilotPanel()->GetUnselectedColor());
+    m_tint.Apply(picture,
+                 selected ? m_flightPanel->GetColor() : m_flightPanel->GetPilotPanel()->GetUnselectedColor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,7 +570,7 @@ int32_t FlightPanel::Tick(float step)
     return static_cast<int32_t>(m_entries.size());
 }
 
-bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
+bool FlightPanel::ShowsPilotsOf(ShipFlight& flight, std::vector<int32_t>& tasks) const
 {
     // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member, or
     // not his holder's, is left to a rebuild that makes the entries anew. So the holder of the walk
@@ -570,8 +584,10 @@ bool FlightPanel::ShowsPilotsOf(ShipFlight& flight) const
                           same = same && entry != m_entries.end() && (*entry)->GetPilot() == &pilot &&
                                  pilot.GetFlight() == &flight && member.PeekPilot() == &pilot &&
                                  (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) == mothership;
-                          if (same)
-                              ++entry;
+                          if (!same)
+                              return;
+                          tasks.push_back(member.GetTask());
+                          ++entry;
                       });
     return same && entry == m_entries.end();
 }
@@ -650,7 +666,11 @@ void PilotPanel::Done()
 void PilotPanel::Tick(float step)
 {
     if ((m_dirty & kRebuild) != 0)
-        Rebuild();
+    {
+        // The rebuild ticks each entry as it shows it, and leaves nothing to recolour.
+        RebuildEntries(&step);
+        return;
+    }
     if ((m_dirty & kRecolour) != 0)
     {
         m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
@@ -667,6 +687,11 @@ void PilotPanel::Tick(float step)
 }
 
 int32_t PilotPanel::Rebuild()
+{
+    return RebuildEntries(nullptr);
+}
+
+int32_t PilotPanel::RebuildEntries(const float* step)
 {
     // The menu's target goes with the entries.
     ClosePilotMenu();
@@ -685,18 +710,12 @@ int32_t PilotPanel::Rebuild()
     // Most rebuilds find the pilots where they were: the entries are kept, which spares making
     // each one's panel parts, pictures and texts anew.
     if (ShowsAlready())
-        Renew();
+        Renew(step);
     else
-        Remake();
+        Remake(step);
     int32_t x = 0;
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
         flightPanel->Layout(x);
-    ForEachEntry(
-        [](PilotEntry& entry)
-        {
-            entry.UpdateColor();
-            entry.UpdateStatus();
-        });
     m_dirty &= ~(kRebuild | kRecolour | kStatus);
     return -1;
 }
@@ -715,52 +734,61 @@ void PilotPanel::CollectShownFlights(IndexedList<ShipFlight>& flights)
     }
 }
 
-bool PilotPanel::ShowsAlready() const
+bool PilotPanel::ShowsAlready()
 {
+    m_tasks.clear();
     if (m_shown.size() != m_flightPanels.size())
         return false;
     for (size_t i = 0; i < m_shown.size(); ++i)
     {
         FlightPanel& flightPanel = *m_flightPanels[i];
         if (flightPanel.GetFlight() != m_shown[i].flight || flightPanel.GetColorIndex() != m_shown[i].colorIndex ||
-            !flightPanel.ShowsPilotsOf(*m_shown[i].flight))
+            !flightPanel.ShowsPilotsOf(*m_shown[i].flight, m_tasks))
             return false;
     }
     return true;
 }
 
-void PilotPanel::Remake()
+void PilotPanel::Remake(const float* step)
 {
     m_flightPanels.clear();
     for (const ShownFlight& shown : m_shown)
     {
         FlightPanel* flightPanel = AddFlight(shown);
-        ForEachShownPilot(*shown.flight, [&](GamePilot& pilot, PilotHolder&) { AddPilot(flightPanel, &pilot); });
+        ForEachShownPilot(*shown.flight,
+                          [&](GamePilot& pilot, PilotHolder&) { ShowState(*AddPilot(flightPanel, &pilot), step); });
     }
 }
 
-void PilotPanel::Renew()
+void PilotPanel::Renew(const float* step)
 {
     GUIWindow* root = GetRoot();
+    // The entries show the flights' pilots in member order, as the walk that found them in place
+    // gathered their tasks.
+    auto task = m_tasks.begin();
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
     {
         flightPanel->Renew();
         GUIVisual* panel = flightPanel->GetComponent();
         ShowPooled(panel, root);
-        // The entries show the flight's pilots in member order: the one walk over the members
-        // hands each entry its pilot's task.
-        auto entry = flightPanel->GetEntries().begin();
-        ForEachShownPilot(*flightPanel->GetFlight(),
-                          [&](GamePilot&, PilotHolder& member)
-                          {
-                              if (entry == flightPanel->GetEntries().end())
-                                  return;
-                              ShowPooled((*entry)->GetComponent(), panel);
-                              (*entry)->Renew(member.GetTask());
-                              ApplyShowSpecial(**entry);
-                              ++entry;
-                          });
+        for (const std::unique_ptr<PilotEntry>& entry : flightPanel->GetEntries())
+        {
+            ShowPooled(entry->GetComponent(), panel);
+            entry->Renew(*task++);
+            ApplyShowSpecial(*entry);
+            ShowState(*entry, step);
+        }
     }
+}
+
+void PilotPanel::ShowState(PilotEntry& entry, const float* step)
+{
+    // Each entry is shown, and ticked, whole before the next: its panel parts, pilot and ship are
+    // then fetched once per rebuild instead of once per walk over all of them.
+    entry.UpdateColor();
+    entry.UpdateStatus();
+    if (step != nullptr)
+        entry.Tick(*step);
 }
 
 PanelHolder* PilotPanel::TakeHolder(std::vector<std::unique_ptr<PanelHolder>>& pool, const char* section,

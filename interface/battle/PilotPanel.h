@@ -28,6 +28,7 @@ class GroupListener;
 class GUIComponent;
 class GUIPopupMenu;
 class GUIProgressBar;
+class GUITextureRect;
 class GUIVisual;
 class GUIWindow;
 class PilotPanel;
@@ -79,6 +80,21 @@ struct PanelHolder
 
 private:
     std::vector<std::pair<const GUIVisual*, String>> m_pictureNames;
+};
+
+// A picture's colour as an entry last set it. The entry is the only one that colours the picture,
+// so it sets it again only when the picture or the colour changed: a rebuild then does not fetch
+// every entry's pictures to find them coloured already.
+class PictureTint
+{
+public:
+    void Apply(GUITextureRect* picture, const Color& color);
+    // The picture was replaced; the new one may take the old one's address.
+    void Forget() { m_picture = nullptr; }
+
+private:
+    const GUITextureRect* m_picture = nullptr;
+    Color m_color;
 };
 
 // The localised texts the entries show, looked up once per rebuild rather than once per entry.
@@ -163,6 +179,7 @@ private:
     // the texts it was written with (0: not written yet).
     std::array<int32_t, 4> m_barHintValues{};
     uint32_t m_barHintVersion = 0;
+    PictureTint m_tint;
 };
 
 // One shown flight: its panel and its entries in member order.
@@ -185,8 +202,9 @@ public:
     // Ticks every entry; the entry count.
     int32_t Tick(float step);
     // Whether the entries are those a rebuild would make for the flight's pilots: each pilot
-    // in member order, in an entry of his kind.
-    bool ShowsPilotsOf(ShipFlight& flight) const;
+    // in member order, in an entry of his kind. The pilots' tasks, in that order, are appended to
+    // tasks as far as the entries matched.
+    bool ShowsPilotsOf(ShipFlight& flight, std::vector<int32_t>& tasks) const;
     // The colour of the colour index.
     const Color& GetColor() const { return m_color; }
 
@@ -267,12 +285,17 @@ private:
     // mothership's first; each one's colour index is the number of them before it in the list.
     void CollectShownFlights(IndexedList<ShipFlight>& flights);
     // Whether the flight panels are those a rebuild would make for the shown flights, in the same
-    // places and colours.
-    bool ShowsAlready() const;
+    // places and colours; when they are, the pilots' tasks are in m_tasks in entry order.
+    bool ShowsAlready();
+    // The rebuild, which also ticks every entry by the step unless it is null.
+    int32_t RebuildEntries(const float* step);
     // The flight panels and their entries anew; the old ones give their panels back first.
-    void Remake();
+    void Remake(const float* step);
     // Shows every kept panel again and renews every entry, as Remake would show them.
-    void Renew();
+    void Renew(const float* step);
+    // The entry's colour and status icons, as a rebuild shows them, then its tick by the step
+    // unless it is null.
+    void ShowState(PilotEntry& entry, const float* step);
     FlightPanel* AddFlight(const ShownFlight& shown);
     PilotEntry* AddPilot(FlightPanel* flightPanel, GamePilot* pilot);
     // A new or renewed entry opens its special column while the strip shows them, else closes it.
@@ -287,6 +310,8 @@ private:
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
     // The last rebuild's shown flights, kept so a rebuild allocates no list of its own.
     std::vector<ShownFlight> m_shown;
+    // The tasks of the kept entries' pilots, gathered while the rebuild finds them in place.
+    std::vector<int32_t> m_tasks;
     EntryTexts m_texts;
     Color m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
     uint32_t m_dirty = 0;

@@ -15,7 +15,15 @@
 // with 12 of the player's flights of 40 piloted fighters, rebuilt every tick (the bar from the
 // player's group's contact list, the strip from the group's flights), each alone and both, against
 // the same screen at rest (the same components laid out, updated and drawn): the difference is the
-// rebuilds' own CPU time per tick, whose goal is at most 1 ms.
+// rebuilds' GUI CPU time per tick, whose goal is at most 1 ms. Two frame figures of about 9 ms each,
+// taken one after the other, differ by more than that goal on a busy machine, so the two are taken
+// in turns: each of many rounds draws a block of frames at rest and a block with the rebuild (the
+// order turning from round to round), on the recording device with nothing timed. A block's figure
+// is the median of its frames' main-thread CPU (a frame that another program's work on the core
+// made dearer does not count), and the row's figure the median over the rounds of the two blocks'
+// difference; beside it the rebuild's own thread CPU per tick (its median over the rounds) and the
+// middle half of the rounds' differences, which shows the noise left.
+//   SDL_VIDEODRIVER=offscreen gui_bench . battle    runs only the battle screen's rows.
 
 #include "core/INIFile.h"
 #include "core/MemoryFile.h"
@@ -45,7 +53,9 @@
 #include "tools/bench/EngineCpu.h"
 #include "tools/bench/ShipScene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +75,9 @@ constexpr int kContactFlights = 100;
 constexpr int kShipsPerContact = 5;
 constexpr int kOwnFlights = 12;
 constexpr int kPilotsPerFlight = 40;
+// The battle screen's rounds of frames at rest and rebuilt in turns, and the frames of each block.
+constexpr int kRounds = 80;
+constexpr int kRoundFrames = 5;
 
 // What each of a window's kPanels small components is: every class a window can hold, panels for
 // the rest. The console, a window of its own, is the screen's last child.
@@ -202,6 +215,84 @@ GUIWindow* LoadScreen(GUIApplication& gui, std::string text, const char* name)
     return screen;
 }
 
+// The value at the fraction (0 the least, 0.5 the median, 1 the greatest) of the values, sorted.
+double Quantile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// A rebuild's figures per tick in milliseconds, medians over the rounds.
+struct RebuildFigures
+{
+    double rest = 0.0;
+    double rebuilt = 0.0;
+    // The median of the rounds' differences, and the first and third quartiles of them.
+    double difference = 0.0;
+    double lowQuartile = 0.0;
+    double highQuartile = 0.0;
+    // The rebuild's own thread CPU.
+    double alone = 0.0;
+};
+
+// The screen's frames at rest and with the rebuild before each, in alternating blocks.
+RebuildFigures MeasureRebuild(GUIApplication& gui, const std::function<void()>& rebuild)
+{
+    Engine3D& engine = *Root::Find<Engine3D>();
+    // The median main-thread CPU of a block's frames; the rebuild's own CPU is added to alone.
+    std::vector<double> frames;
+    const auto block = [&](bool rebuilding, double& alone)
+    {
+        frames.clear();
+        for (int frame = 0; frame < kRoundFrames; ++frame)
+        {
+            const double start = ThreadCpuMillis();
+            if (rebuilding)
+            {
+                rebuild();
+                alone += ThreadCpuMillis() - start;
+            }
+            gui.Update(1.0f / 30.0f, -1.0f);
+            engine.RenderFrame(1.0f);
+            frames.push_back(ThreadCpuMillis() - start);
+        }
+        return Quantile(frames, 0.5);
+    };
+    std::vector<double> rest, rebuilt, difference, alone;
+    EngineCpuMeter meter(EngineCpuMeter::Device::kRecordingUntimed);
+    meter.Start();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        double rebuildMillis = 0.0;
+        double unused = 0.0;
+        const bool restFirst = round % 2 == 0;
+        const double first = block(!restFirst, restFirst ? unused : rebuildMillis);
+        const double second = block(restFirst, restFirst ? rebuildMillis : unused);
+        rest.push_back(restFirst ? first : second);
+        rebuilt.push_back(restFirst ? second : first);
+        difference.push_back(rebuilt.back() - rest.back());
+        alone.push_back(rebuildMillis / kRoundFrames);
+    }
+    meter.Stop();
+    return {Quantile(rest, 0.5),          Quantile(rebuilt, 0.5),         Quantile(difference, 0.5),
+            Quantile(difference, 0.25), Quantile(difference, 0.75), Quantile(alone, 0.5)};
+}
+
+// Prints a rebuild's figures, the difference beside its goal when it has one.
+void PrintRebuild(const std::string& what, const RebuildFigures& figures, bool goal)
+{
+    std::printf("battle screen: %s, main thread CPU per frame at rest %.2f ms, rebuilt %.2f ms (medians of %d "
+                "rounds of two blocks of %d frames)\n",
+                what.c_str(), figures.rest, figures.rebuilt, kRounds, kRoundFrames);
+    const std::string label = "battle screen: " + what + ", GUI CPU per tick";
+    if (goal)
+        PrintGoal(label.c_str(), figures.difference, kGUIGoalMilliseconds);
+    else
+        std::printf("%s %.2f ms (no goal)\n", label.c_str(), figures.difference);
+    std::printf("battle screen: %s, the rounds' middle half %.2f to %.2f ms; alone %.3f ms per tick\n",
+                what.c_str(), figures.lowQuartile, figures.highQuartile, figures.alone);
+}
+
 // Lists the run's contact ships to the player's group, as its radars would.
 class ContactRadar final : public MapRadarInterface
 {
@@ -306,7 +397,7 @@ bool ReportBattleScreen(GUIApplication& gui)
         const std::string what = "battle screen: flight bar of " + std::to_string(bar.GetEntryCount()) +
                                  " flights, pilot strip of " + std::to_string(strip.GetFlightPanels().size()) +
                                  " flights, " + std::to_string(components) + " components";
-        const double rest = RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
+        RunBothDevices((what + ", at rest (baseline)").c_str(), &gui);
         const std::function<void()> rebuildBar = [&bar]
         {
             bar.MarkDirty(FlightBar::kRebuild);
@@ -327,31 +418,18 @@ bool ReportBattleScreen(GUIApplication& gui)
             {"both rebuilds", [&] { rebuildBar(); rebuildStrip(); }},
         };
         for (const auto& row : rows)
-        {
-            // The rebuild's own thread CPU time is taken too: on a busy machine the frames'
-            // difference may drown in the noise.
-            double rebuildMillis = 0.0;
-            const double rebuilt = RunBothDevices((what + ", " + row.what + " every tick").c_str(), &gui,
-                                                  [&]
-                                                  {
-                                                      const double start = ThreadCpuMillis();
-                                                      row.rebuild();
-                                                      rebuildMillis += ThreadCpuMillis() - start;
-                                                  });
-            PrintGoal((std::string("battle screen: ") + row.what + ", GUI CPU per tick").c_str(), rebuilt - rest,
-                      kGUIGoalMilliseconds);
-            std::printf("battle screen: %s alone %.3f ms per tick\n", row.what, rebuildMillis / (2 * kFrames));
-        }
+            PrintRebuild(row.what, MeasureRebuild(gui, row.rebuild), true);
         // Beside it, no goal: the worst tick, every entry given back to the pool and made anew with
         // its portrait and its ships' pictures, as at the start of a level.
-        const double remade = RunBothDevices((what + ", every entry made anew every tick").c_str(), &gui,
-                                             [&bar]
-                                             {
-                                                 bar.Done();
-                                                 bar.Init();
-                                                 bar.Rebuild();
-                                             });
-        std::printf("battle screen: the flight bar made anew, GUI CPU per tick %.2f ms (no goal)\n", remade - rest);
+        PrintRebuild("the flight bar made anew",
+                     MeasureRebuild(gui,
+                                    [&bar]
+                                    {
+                                        bar.Done();
+                                        bar.Init();
+                                        bar.Rebuild();
+                                    }),
+                     false);
     }
     Root::GetTeamManager()->ClearAllTeams();
     for (const std::vector<BaseCarcass*>* list : {&ships, &ownShips})
@@ -405,6 +483,34 @@ double RunFlatLoop(GUITextureManager& textures, GUIFont& font)
                 texts.size(), perFrame);
     return perFrame;
 }
+// The empty frame, the screen of every class and the flat loop beside it; false when the screen
+// does not load.
+bool ReportPlainScreen(GUIApplication& gui)
+{
+    const double empty = RunBothDevices("empty frame (baseline)", nullptr);
+
+    GUIWindow* screen = LoadScreen(gui, ScreenText(), "Screen");
+    if (screen == nullptr)
+        return false;
+    // The screen window itself is no component of the screen.
+    const int components = CountComponents(*screen) - 1;
+    const std::string what = "screen of " + std::to_string(components) + " components of every class";
+    const double withGUI = RunBothDevices(what.c_str(), &gui);
+    const double guiOwn = withGUI - empty;
+
+    double flat = 0.0;
+    {
+        // The font goes before the root's texture manager.
+        GUIFont font(String("middle"), Color(0.1f, 0.8f, 0.1f, 1.0f), 10);
+        flat = RunFlatLoop(*gui.GetTextureManager(), font);
+    }
+    std::printf("GUI CPU per frame %.2f ms  goal <= %.1f ms  %s; flat loop %.2f ms, ratio GUI / flat %.2f\n",
+                guiOwn, kGUIGoalMilliseconds, guiOwn <= kGUIGoalMilliseconds ? "met" : "MISSED", flat,
+                flat > 0.0 ? guiOwn / flat : 0.0);
+
+    gui.HideWindow(screen, 0);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -420,28 +526,9 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterGUIPrototypes(*gui);
-    const double empty = RunBothDevices("empty frame (baseline)", nullptr);
-
-    GUIWindow* screen = LoadScreen(*gui, ScreenText(), "Screen");
-    if (screen == nullptr)
+    const bool battleOnly = argc > 2 && std::strcmp(argv[2], "battle") == 0;
+    if (!battleOnly && !ReportPlainScreen(*gui))
         return 1;
-    // The screen window itself is no component of the screen.
-    const int components = CountComponents(*screen) - 1;
-    const std::string what = "screen of " + std::to_string(components) + " components of every class";
-    const double withGUI = RunBothDevices(what.c_str(), gui);
-    const double guiOwn = withGUI - empty;
-
-    double flat = 0.0;
-    {
-        // The font goes before the root's texture manager.
-        GUIFont font(String("middle"), Color(0.1f, 0.8f, 0.1f, 1.0f), 10);
-        flat = RunFlatLoop(*gui->GetTextureManager(), font);
-    }
-    std::printf("GUI CPU per frame %.2f ms  goal <= %.1f ms  %s; flat loop %.2f ms, ratio GUI / flat %.2f\n",
-                guiOwn, kGUIGoalMilliseconds, guiOwn <= kGUIGoalMilliseconds ? "met" : "MISSED", flat,
-                flat > 0.0 ? guiOwn / flat : 0.0);
-
-    gui->HideWindow(screen, 0);
     if (!ReportBattleScreen(*gui))
         return 1;
     gui->Release();
