@@ -568,6 +568,11 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
     };
     PilotHolder* wingHolder = Flight("Alpha")->FindHolderByPilot(wing->GetPilot());
     ASSERT_NE(wingHolder, nullptr);
+    // Lends its portrait, sign and call sign to a kept pilot (its stored values); it flies no ship.
+    GamePilot* lender = Root::GetPilotManager()->CreatePilot("Hero");
+    ASSERT_NE(lender, nullptr);
+    ASSERT_NE(lender->GetFaceTexture(), wing->GetPilot()->GetFaceTexture());
+    ASSERT_NE(lender->GetSignTexture(), wing->GetPilot()->GetSignTexture());
     // Each step changes what the entries show but not which pilots fly where: the rebuild of the
     // strip's next tick keeps the entries and must show what entries made anew show after it.
     const struct
@@ -578,6 +583,9 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
         {"nothing changed", [] {}},
         {"a task given outside the strip", [&] { wingHolder->SetTask(PilotHolder::kTaskDefence); }},
         {"a pilot sent home", [&] { wingHolder->SetTask(PilotHolder::kTaskToBase); }},
+        // His new pictures are new picture objects: they take his grey and his flight's colour too.
+        {"the pilot at home with another portrait and sign",
+         [&] { wing->GetPilot()->AssignFrom(*lender); }},
         {"a flight selected", [&] { Root::GetGameInterface()->SelectObject(lead); }},
         {"a damaged ship and new credits",
          [&]
