@@ -80,7 +80,9 @@ bool AvoidCollision::CheckWay()
         Vector3 turned = way;
         Quaternion::FromAxisAngle(axis, static_cast<float>(10 * k) * kAvoidDegree).Rotate(turned);
         m_waypoint = ship + turned;
-        if (services.FindObstacleOnWay(m_waypoint) == nullptr)
+        // The way not turned at all lands on the target again, whose obstacle is known already.
+        const bool onTarget = m_waypoint.x == m_target.x && m_waypoint.y == m_target.y && m_waypoint.z == m_target.z;
+        if (!onTarget && services.FindObstacleOnWay(m_waypoint) == nullptr)
         {
             if (k <= kAvoidLastTaken)
                 return true;

@@ -73,6 +73,15 @@ bool Nearer(float candidate, float best)
 
 // Counts the moments any mesh's world spheres became due for a rebuild.
 uint64_t g_worldSpheresStamp = 0;
+
+// The nearest object above the node that is a mesh; null for none.
+const SceneObject* NearestMeshAbove(const SceneObject& node)
+{
+    const SceneObject* above = node.GetParent();
+    while (above != nullptr && above->GetKind() != kSceneKindMesh)
+        above = above->GetParent();
+    return above;
+}
 } // namespace
 
 DrawItem::DrawItem(MeshObject& owner) : m_owner(&owner) {}
@@ -737,6 +746,39 @@ void MeshObject::OnTransformChanged(int32_t)
 {
     m_worldSpheresValid = 0;
     ++g_worldSpheresStamp;
+    // Attaching a node tells every object of its subtree, never the objects above it: a mesh that
+    // finds itself under another mesh than before drops the lists of the meshes now above it.
+    const SceneObject* above = NearestMeshAbove(*this);
+    if (above == m_meshAbove)
+        return;
+    m_meshAbove = above;
+    for (SceneObject* node = GetParent(); node != nullptr; node = node->GetParent())
+    {
+        if (auto* mesh = node->GetKind() == kSceneKindMesh ? dynamic_cast<MeshObject*>(node) : nullptr)
+            mesh->m_childMeshesValid = false;
+    }
+}
+
+void MeshObject::OnDescendantDetached(SceneObject& root)
+{
+    DetachFromEffects(root);
+    m_childMeshesValid = false;
+}
+
+const std::vector<MeshObject*>& MeshObject::GetChildMeshes()
+{
+    if (!m_childMeshesValid)
+    {
+        m_childMeshes.clear();
+        AnyChildMesh(
+            [this](MeshObject& child)
+            {
+                m_childMeshes.push_back(&child);
+                return false;
+            });
+        m_childMeshesValid = true;
+    }
+    return m_childMeshes;
 }
 
 uint64_t MeshObject::GetWorldSpheresStamp()
@@ -788,7 +830,7 @@ float MeshObject::IntersectRay(const Vector3& origin, const Vector3& direction, 
     test(*this);
     if (children)
     {
-        AnyChildMesh(
+        AnyKeptChildMesh(
             [&test](MeshObject& child)
             {
                 test(child);
@@ -814,7 +856,7 @@ float MeshObject::IntersectRayExact(const Vector3& origin, const Vector3& direct
     }
     if (children)
     {
-        AnyChildMesh(
+        AnyKeptChildMesh(
             [&](MeshObject& child)
             {
                 const float distance = child.IntersectRayExact(origin, direction, false);
@@ -835,7 +877,7 @@ bool MeshObject::SpheresOverlap(const SphereSet& spheres, bool children, int32_t
             *hit = this;
         return true;
     }
-    return children && AnyChildMesh([&](MeshObject& child)
+    return children && AnyKeptChildMesh([&](MeshObject& child)
                                     { return child.SpheresOverlap(spheres, false, indexA, indexB, hit); });
 }
 
@@ -848,7 +890,7 @@ bool MeshObject::Overlaps(MeshObject& other, bool children)
     if (other.SpheresOverlap(GetWorldSpheres(), true, a, b, nullptr))
         return true;
     return children &&
-           AnyChildMesh([&](MeshObject& child)
+           AnyKeptChildMesh([&](MeshObject& child)
                         { return other.SpheresOverlap(child.GetWorldSpheres(), true, a, b, nullptr); });
 }
 
@@ -862,7 +904,7 @@ bool MeshObject::SphereOverlaps(const BoundingSphere& sphere, bool children)
             return true;
     }
     return children &&
-           AnyChildMesh([&sphere](MeshObject& child) { return child.SphereOverlaps(sphere, false); });
+           AnyKeptChildMesh([&sphere](MeshObject& child) { return child.SphereOverlaps(sphere, false); });
 }
 
 float MeshObject::SweepTest(const SphereSet& moving, const Vector3& motion, bool children, MeshObject** hit,
@@ -893,7 +935,7 @@ float MeshObject::SweepTest(const SphereSet& moving, const Vector3& motion, bool
         return false;
     };
     if (!test(*this) && children)
-        AnyChildMesh(test);
+        AnyKeptChildMesh(test);
     return best;
 }
 
@@ -919,7 +961,7 @@ float MeshObject::SweepDistance(const BoundingSphere& moving, const Vector3& mot
     }
     if (children)
     {
-        AnyChildMesh(
+        AnyKeptChildMesh(
             [&](MeshObject& child)
             {
                 const float limit = best == -1.0f ? bound : best;
@@ -940,7 +982,7 @@ bool MeshObject::IsInFrustum(const Frustum& frustum, bool all)
     const bool setPasses = frustum.ContainsSphereSet(spheres, all);
     if (all)
         return setPasses &&
-               !AnyChildMesh([&frustum](MeshObject& child) { return !child.IsInFrustum(frustum, true); });
+               !AnyKeptChildMesh([&frustum](MeshObject& child) { return !child.IsInFrustum(frustum, true); });
     return setPasses ||
-           AnyChildMesh([&frustum](MeshObject& child) { return child.IsInFrustum(frustum, false); });
+           AnyKeptChildMesh([&frustum](MeshObject& child) { return child.IsInFrustum(frustum, false); });
 }

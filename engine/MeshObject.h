@@ -91,10 +91,12 @@ public:
     explicit MeshObject(const char* name);
     ~MeshObject() override;
 
-    // The world spheres are rebuilt at their next use.
+    // The world spheres are rebuilt at their next use; an object attached under another mesh makes
+    // the meshes above it list their child meshes anew.
     void OnTransformChanged(int32_t flags) override;
-    // The mesh's material effects let go of the subtree that leaves it.
-    void OnDescendantDetached(SceneObject& root) override { DetachFromEffects(root); }
+    // The mesh's material effects let go of the subtree that leaves it, and its child meshes are
+    // listed anew.
+    void OnDescendantDetached(SceneObject& root) override;
     using SceneObject::Render;
     // Draws the debug shapes and reference points asked for, then the opaque parts, and hands the
     // transparent ones to the scene's sorted lists.
@@ -176,6 +178,9 @@ public:
     // until visit answers true; whether one did. Walks the tree in place: the queries run for every
     // hull many times a tick and must not allocate.
     template <class Visit> bool AnyChildMesh(Visit visit);
+    // The same meshes in the same order, kept from one walk until a node joins or leaves the subtree;
+    // for the collision queries, which change no tree while they go through them.
+    const std::vector<MeshObject*>& GetChildMeshes();
     // The outer sphere and sub-spheres in world space, rebuilt after a move.
     const SphereSet& GetWorldSpheres();
     // Changes whenever the world spheres of any mesh object are due for a rebuild, so world spheres
@@ -220,6 +225,16 @@ protected:
     virtual bool OnRF_Fire(RefPoint& point);
 
 private:
+    // AnyChildMesh over the kept list of GetChildMeshes.
+    template <class Visit> bool AnyKeptChildMesh(Visit visit)
+    {
+        for (MeshObject* child : GetChildMeshes())
+        {
+            if (visit(*child))
+                return true;
+        }
+        return false;
+    }
     // The outer sphere in world space, merged with the children's when asked.
     BoundingSphere ReachSphere(bool children);
 
@@ -245,6 +260,10 @@ private:
     int32_t m_boundsFromFile = 0;
     SphereSet m_worldSpheres;
     int32_t m_worldSpheresValid = 0;
+    std::vector<MeshObject*> m_childMeshes;
+    bool m_childMeshesValid = false;
+    // The nearest mesh above this one when last told of a change: another one after an attachment.
+    const SceneObject* m_meshAbove = nullptr;
     // Children of the meshes of the subtree, which delete them.
     std::vector<EngineFX*> m_glows;
     std::vector<TailFX*> m_trails;

@@ -190,7 +190,7 @@ bool CollisionHit::IsBetterThan(const CollisionHit& best) const
     return otherPart != nullptr && (best.distance - distance) + (best.secondKey - secondKey) > 0.0f;
 }
 
-template <class Visit> void CollisionManager::ForEachEligible(Visit visit)
+template <class Visit> void CollisionManager::ForEachInLayer(Visit visit)
 {
     const Layer* layer = CarcassLayer();
     for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr;
@@ -199,10 +199,15 @@ template <class Visit> void CollisionManager::ForEachEligible(Visit visit)
         // Fetched first, so a hull leaving the layer meanwhile does not break the walk.
         const LayerLink* next = link->next;
         BaseCarcass* carcass = CarcassOf(link);
-        if (carcass != nullptr && carcass->IsEligible() && EndsWalk(visit, *carcass))
+        if (carcass != nullptr && EndsWalk(visit, *carcass))
             return;
         link = next;
     }
+}
+
+template <class Visit> void CollisionManager::ForEachEligible(Visit visit)
+{
+    ForEachInLayer([&visit](BaseCarcass& carcass) { return carcass.IsEligible() && EndsWalk(visit, carcass); });
 }
 
 void CollisionManager::Unbin(BaseCarcass& carcass)
@@ -432,11 +437,17 @@ bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
 template <class Visit>
 void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit)
 {
+    ForEachNear(low, high, [](BaseCarcass& carcass) { return carcass.IsEligible(); }, visit);
+}
+
+template <class Keep, class Visit>
+void CollisionManager::ForEachNear(const Vector3& low, const Vector3& high, Keep keep, Visit visit)
+{
     int32_t lowCell[3];
     int32_t highCell[3];
     if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells)
     {
-        ForEachEligible(visit);
+        ForEachInLayer([&](BaseCarcass& carcass) { return keep(carcass) && EndsWalk(visit, carcass); });
         return;
     }
     SyncGrid();
@@ -452,7 +463,8 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
             if (carcass->GetGridPlace().mark != mark)
             {
                 carcass->GetGridPlace().mark = mark;
-                candidates.push_back(carcass);
+                if (keep(*carcass))
+                    candidates.push_back(carcass);
             }
         }
     };
@@ -482,7 +494,7 @@ void CollisionManager::ForEachEligibleNear(const Vector3& low, const Vector3& hi
               [](const BaseCarcass* a, const BaseCarcass* b) { return IsEarlierInLayer(*a, *b); });
     for (BaseCarcass* carcass : candidates)
     {
-        if (carcass->IsEligible() && EndsWalk(visit, *carcass))
+        if (EndsWalk(visit, *carcass))
             break;
     }
     m_candidates = std::move(candidates);
@@ -599,22 +611,19 @@ bool CollisionManager::SweepCarcass(BaseCarcass& mover, const Vector3& movement,
     Vector3 contact;
     MeshObject* touching = moverMesh;
     float distance = otherMesh->SweepTest(moverMesh->GetWorldSpheres(), movement, true, &otherPart, contact);
-    moverMesh->AnyChildMesh(
-        [&](MeshObject& part)
+    for (MeshObject* part : moverMesh->GetChildMeshes())
+    {
+        MeshObject* partHit = nullptr;
+        Vector3 partContact;
+        const float t = otherMesh->SweepTest(part->GetWorldSpheres(), movement, true, &partHit, partContact);
+        if (t != -1.0f && (t < distance || distance == -1.0f))
         {
-            MeshObject* partHit = nullptr;
-            Vector3 partContact;
-            const float t =
-                otherMesh->SweepTest(part.GetWorldSpheres(), movement, true, &partHit, partContact);
-            if (t != -1.0f && (t < distance || distance == -1.0f))
-            {
-                distance = t;
-                otherPart = partHit;
-                contact = partContact;
-                touching = &part;
-            }
-            return false;
-        });
+            distance = t;
+            otherPart = partHit;
+            contact = partContact;
+            touching = part;
+        }
+    }
     if (distance == -1.0f)
         return false;
     const float length = movement.Length();
@@ -733,16 +742,22 @@ BaseCarcass* CollisionManager::FindCarcassInSphere(float radius, const Vector3& 
     Vector3 high;
     SweptBox(centre, Vector3::kZero, radius, low, high);
     BaseCarcass* found = nullptr;
-    ForEachEligibleNear(low, high,
-                        [&](BaseCarcass& carcass)
-                        {
-                            const float reach = carcass.GetSize() * 0.5f + radius;
-                            if (carcass.GetMesh() != nullptr &&
-                                (carcass.GetPosition() - centre).LengthSq() <= reach * reach && accept(carcass))
-                                found = &carcass;
-                            return found != nullptr;
-                        });
+    // The hulls in the sphere are few: only they are put in layer order.
+    ForEachNear(
+        low, high, [&](BaseCarcass& carcass) { return carcass.IsEligible() && IsInSphere(carcass, radius, centre); },
+        [&](BaseCarcass& carcass)
+        {
+            if (accept(carcass))
+                found = &carcass;
+            return found != nullptr;
+        });
     return found;
+}
+
+bool CollisionManager::IsInSphere(BaseCarcass& carcass, float radius, const Vector3& centre)
+{
+    const float reach = carcass.GetSize() * 0.5f + radius;
+    return carcass.GetMesh() != nullptr && (carcass.GetPosition() - centre).LengthSq() <= reach * reach;
 }
 
 void CollisionManager::GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius,
@@ -828,21 +843,29 @@ BaseCarcass* CollisionManager::PushApart(BaseCarcass& carcass, BaseCarcass* othe
     if (mesh == nullptr)
         return nullptr;
 
-    std::vector<BaseCarcass*> candidates;
+    // The list kept from the last push, so a push allocates nothing.
+    std::vector<BaseCarcass*> candidates = std::move(m_pushCandidates);
+    candidates.clear();
     if (other != nullptr)
         candidates.push_back(other);
     else
     {
-        IndexedList<BaseCarcass> near;
-        GetCarcassesInSphere(near, carcass.GetSize() * 0.5f, carcass.GetPosition());
-        for (int i = 0; i < near.GetCount(); ++i)
-        {
-            if (near.GetItem(i) != &carcass)
-                candidates.push_back(near.GetItem(i));
-        }
+        ++m_queries;
+        const float radius = carcass.GetSize() * 0.5f;
+        const Vector3 centre = carcass.GetPosition();
+        Vector3 low;
+        Vector3 high;
+        SweptBox(centre, Vector3::kZero, radius, low, high);
+        ForEachNear(
+            low, high,
+            [&](BaseCarcass& near) { return &near != &carcass && near.IsEligible() && IsInSphere(near, radius, centre); },
+            [&candidates](BaseCarcass& near) { candidates.push_back(&near); });
     }
     if (candidates.empty())
+    {
+        m_pushCandidates = std::move(candidates);
         return nullptr;
+    }
 
     // A quarter of the move, backwards.
     Vector3 translation = startTranslation * -0.25f;
@@ -899,7 +922,9 @@ BaseCarcass* CollisionManager::PushApart(BaseCarcass& carcass, BaseCarcass* othe
     }
     if (distanceChange != nullptr)
         *distanceChange = change;
-    return found ? candidates.back() : nullptr;
+    BaseCarcass* const last = found ? candidates.back() : nullptr;
+    m_pushCandidates = std::move(candidates);
+    return last;
 }
 
 void CollisionManager::Respond(BaseCarcass& carcass, BaseCarcass& other, const CollisionHit& hit)

@@ -114,7 +114,9 @@ public:
     void SetBroadPhase(bool on) { m_broadPhase = on; }
 
 private:
-    // Calls visit for every eligible hull in layer order; a visit that answers true ends the walk.
+    // Calls visit for every hull of the layer in layer order, ForEachEligible for every eligible one;
+    // a visit that answers true ends the walk.
+    template <class Visit> void ForEachInLayer(Visit visit);
     template <class Visit> void ForEachEligible(Visit visit);
     // A sphere of the radius moved from the start along the movement, and the part of its way
     // (fractions 0 to 1) that passes near a cell of the grid.
@@ -142,13 +144,17 @@ private:
         float m_inverse[3];
         float m_grow;
     };
-    // The same for the hulls that may reach into the box; the whole layer when the box is too large.
-    // A visit that answers true ends the walk.
+    // The same for the hulls that may reach into the box and that keep takes (a test that changes
+    // nothing), in layer order; the whole layer when the box is too large. A visit that answers true
+    // ends the walk.
+    template <class Keep, class Visit> void ForEachNear(const Vector3& low, const Vector3& high, Keep keep, Visit visit);
     template <class Visit> void ForEachEligibleNear(const Vector3& low, const Vector3& high, Visit visit);
     // The eligible hulls the way passes near, cell after cell along it, until the cells left are
     // reached beyond the fraction reach() answers; in no set order, so the caller settles ties.
     template <class Visit, class Reach>
     void ForEachEligibleAlong(const SweptSphere& way, Visit visit, Reach reach);
+    // Whether the hull's mesh holds the sphere query's centre within the hull's size and the radius.
+    static bool IsInSphere(BaseCarcass& carcass, float radius, const Vector3& centre);
     // The hulls of the cell under the key; null for an empty cell.
     const std::vector<BaseCarcass*>* FindCell(uint64_t key) const;
     // The range of the filled cells; false when there are none.
@@ -175,4 +181,5 @@ private:
     bool m_filledStale = false;
     uint64_t m_mark = 0;
     std::vector<BaseCarcass*> m_candidates;
+    std::vector<BaseCarcass*> m_pushCandidates;
 };

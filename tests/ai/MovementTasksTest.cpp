@@ -221,6 +221,40 @@ TEST_F(MovementTasksTest, AvoidCollisionChecksTheWayOnItsTimer)
     ExpectVectorNear(avoid.GetWaypoint(), Vector3(0.0f, 100.0f, 0.0f), 0.01f);
 }
 
+// The way not turned is asked again only when it does not land on the target exactly: a point one
+// rounding away may be free where the target is not.
+TEST_F(MovementTasksTest, AvoidCollisionAsksTheUnturnedWayOnlyWhenItMissesTheTarget)
+{
+    SpaceCarcass* rock = Make(Vector3(0.0f, 0.0f, 50.0f));
+    AvoidCollision avoid;
+    avoid.Attach(&m_services);
+    struct Case
+    {
+        const char* what;
+        Vector3 ship;
+        Vector3 target;
+        Vector3 waypoint;
+        size_t probes;
+    };
+    const Case cases[] = {
+        {"lands on the target: known blocked, 10 degrees taken", {0, 0, 0}, {0, 0, 100}, {0, 17.36f, 98.48f}, 2},
+        {"one rounding off the target: asked, free, taken", {1000.1f, 0, 0}, {0.3f, 0, 0}, {0.3f, 0, 0}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Vector3 target = c.target;
+        m_services.position = c.ship;
+        m_services.obstacleAt = [&](const Vector3& point)
+        { return point.x == target.x && point.y == target.y && point.z == target.z ? rock : nullptr; };
+        m_services.obstacleProbes.clear();
+        avoid.Start(target);
+        avoid.Process(kMoveDt);
+        ExpectVectorNear(avoid.GetWaypoint(), c.waypoint, 0.01f);
+        EXPECT_EQ(m_services.obstacleProbes.size(), c.probes);
+    }
+}
+
 TEST_F(MovementTasksTest, KeepLevelHoldsTheBodyStillAndLevelsOnlyWhileTimeRuns)
 {
     KeepLevel keep;

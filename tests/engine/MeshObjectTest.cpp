@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -505,5 +506,71 @@ TEST_F(MeshObjectTest, TheChildMeshWalkMeetsTheSubtreesMeshesInCollectionOrderAn
     expected.resize(walked.size());
     EXPECT_EQ(walked, expected);
 
+}
+
+// The list the collision queries go through is kept between them; whatever joins or leaves a subtree,
+// at any depth and under objects of any kind, the list of every mesh above it must be the walk's.
+TEST_F(MeshObjectTest, TheKeptChildMeshesFollowEveryChangeOfTheSubtree)
+{
+    MeshObject hull("box");
+    MeshObject other("box");
+    auto* plain = new SceneObject();
+    auto* turret = new MeshObject("Turret");
+    auto* barrel = new MeshObject("box");
+    auto* box = new MeshObject("box");
+    hull.AttachChild(plain, 1);
+    plain->AttachChild(turret, 1);
+    turret->AttachChild(barrel, 1);
+    hull.AttachChild(box, 1);
+
+    const auto walk = [](MeshObject& mesh)
+    {
+        std::vector<MeshObject*> walked;
+        mesh.AnyChildMesh(
+            [&walked](MeshObject& child)
+            {
+                walked.push_back(&child);
+                return false;
+            });
+        return walked;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"a mesh attached to a mesh deep down", [&] { barrel->AttachChild(new MeshObject("Turret"), 1); }},
+        {"a mesh attached under an object of no kind", [&] { plain->AttachChild(new MeshObject("box"), 1); }},
+        {"an object holding a mesh attached",
+         [&]
+         {
+             auto* holder = new SceneObject();
+             holder->AttachChild(new MeshObject("box"), 1);
+             hull.AttachChild(holder, 1);
+         }},
+        {"a mesh detached and attached again to the same parent, now last",
+         [&]
+         {
+             hull.DetachChild(box);
+             hull.AttachChild(box, 1);
+         }},
+        {"a mesh moved from under one mesh to another", [&] { box->AttachChild(barrel, 1); }},
+        {"a mesh deleted", [&] { delete turret; }},
+        {"an object with its meshes moved to another hull", [&] { other.AttachChild(plain, 1); }},
+        {"an object detached", [&] { other.DetachChild(plain); }},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        // The lists are taken before the change, so a list kept from before would show.
+        for (MeshObject* mesh : {&hull, &other, box})
+            mesh->GetChildMeshes();
+        step.change();
+        for (MeshObject* mesh : {&hull, &other, box})
+            EXPECT_EQ(mesh->GetChildMeshes(), walk(*mesh));
+    }
+    delete plain;
 }
 } // namespace
