@@ -226,7 +226,7 @@ void CollisionManager::Unbin(BaseCarcass& carcass)
                 if (!cell->second.empty())
                     continue;
                 m_cells.erase(cell);
-                --m_slotCounts[SlotOf(CellKey(x, y, z))];
+                CountSlot(CellKey(x, y, z), -1);
                 const int32_t emptied[3] = {x, y, z};
                 for (int axis = 0; axis < 3; ++axis)
                     m_filledStale = m_filledStale || emptied[axis] == m_filledLow[axis] ||
@@ -280,7 +280,7 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
                 const uint64_t key = CellKey(x, y, z);
                 std::vector<BaseCarcass*>& hulls = m_cells[key];
                 if (hulls.empty())
-                    ++m_slotCounts[SlotOf(key)];
+                    CountSlot(key, 1);
                 if (hulls.empty() && !m_filledStale)
                 {
                     const int32_t filled[3] = {x, y, z};
@@ -314,6 +314,7 @@ void CollisionManager::SyncGrid()
     // Hulls made before this manager, or left by another one: start over from the layer.
     m_cells.clear();
     std::fill(m_slotCounts.begin(), m_slotCounts.end(), 0u);
+    std::fill(m_slotsFilled.begin(), m_slotsFilled.end(), uint64_t{0});
     m_everywhere.clear();
     m_registered = 0;
     m_filledStale = false;
@@ -403,10 +404,19 @@ void CollisionManager::SweptSphere::WalkCells(const int32_t (&low)[3], const int
 
 const std::vector<BaseCarcass*>* CollisionManager::FindCell(uint64_t key) const
 {
-    if (m_slotCounts[SlotOf(key)] == 0)
+    const size_t slot = SlotOf(key);
+    if ((m_slotsFilled[slot / 64] & (uint64_t{1} << (slot % 64))) == 0)
         return nullptr;
     const auto found = m_cells.find(key);
     return found != m_cells.end() ? &found->second : nullptr;
+}
+
+void CollisionManager::CountSlot(uint64_t key, int32_t change)
+{
+    const size_t slot = SlotOf(key);
+    m_slotCounts[slot] = static_cast<uint32_t>(static_cast<int32_t>(m_slotCounts[slot]) + change);
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    m_slotsFilled[slot / 64] = m_slotCounts[slot] != 0 ? m_slotsFilled[slot / 64] | bit : m_slotsFilled[slot / 64] & ~bit;
 }
 
 bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
