@@ -12,6 +12,11 @@ namespace
 {
 // The last content stamp handed out to any layer.
 uint64_t g_lastContentStamp = 0;
+// The link store's blocks double from the first size, six times at most (to 1,024 links).
+constexpr size_t kFirstLinkBlock = 16;
+constexpr size_t kLinkBlockDoublings = 6;
+// How many links ahead a walk asks for the item it will visit.
+constexpr int kLookAhead = 4;
 } // namespace
 
 Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
@@ -45,15 +50,51 @@ float Layer::ItemStep(float step) const
     return timeManager != nullptr ? timeManager->GetTickGameStep() : step;
 }
 
-// Reads the next link before the call, so an item may remove or delete itself.
+// Reads the next link before the call, so an item may remove or delete itself. The items lie
+// scattered through memory and a walk of thousands of them would wait for each in turn, so the walk
+// asks for the item a few links ahead before it visits one; after a visit that changed the layer's
+// content the look-ahead starts again from the next link, never from a link that may have gone.
 template <class Visit> void Layer::ForEachItem(Visit visit)
 {
+    LayerLink* ahead = m_head;
+    for (int i = 0; i < kLookAhead && ahead != nullptr; ++i, ahead = ahead->next)
+        __builtin_prefetch(ahead->item);
     for (LayerLink* link = m_head; link != nullptr;)
     {
         LayerLink* next = link->next;
+        const uint64_t stamp = m_contentStamp;
         visit(*link->item);
+        if (m_contentStamp != stamp)
+            ahead = next;
+        if (ahead != nullptr)
+        {
+            __builtin_prefetch(ahead->item);
+            ahead = ahead->next;
+        }
         link = next;
     }
+}
+
+LayerLink* Layer::NewLink()
+{
+    if (m_freeLinks == nullptr)
+    {
+        const size_t size = kFirstLinkBlock << std::min(m_linkBlocks.size(), kLinkBlockDoublings);
+        m_linkBlocks.push_back(std::make_unique<LayerLink[]>(size));
+        LayerLink* block = m_linkBlocks.back().get();
+        // Threaded backwards, so the block is handed out from its start.
+        for (size_t i = size; i-- > 0;)
+            FreeLink(&block[i]);
+    }
+    LayerLink* link = m_freeLinks;
+    m_freeLinks = link->next;
+    return link;
+}
+
+void Layer::FreeLink(LayerLink* link)
+{
+    *link = LayerLink{nullptr, nullptr, m_freeLinks};
+    m_freeLinks = link;
 }
 
 void Layer::RenderItem(LayerItem& item, float t)
@@ -142,7 +183,8 @@ void Layer::RestoreDeviceObjects()
 
 void Layer::Link(LayerItem& item)
 {
-    LayerLink* link = new LayerLink{&item, nullptr, m_head};
+    LayerLink* link = NewLink();
+    *link = LayerLink{&item, nullptr, m_head};
     item.m_memberships = new LayerMembership{this, link, item.m_memberships};
     ++m_count;
     m_contentStamp = ++g_lastContentStamp;
@@ -171,7 +213,7 @@ void Layer::Unlink(LayerItem& item)
         m_head = link->next;
     if (link->next != nullptr)
         link->next->previous = link->previous;
-    delete link;
+    FreeLink(link);
     --m_count;
     m_contentStamp = ++g_lastContentStamp;
 

@@ -8,6 +8,7 @@
 #include "engine/LayerItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,12 +84,18 @@ private:
     void Link(LayerItem& item);
     // Unlinks the item and frees its link and membership; nothing when it is not in the layer.
     void Unlink(LayerItem& item);
+    // A link from the layer's own store, which hands out the links of a block one after another, so
+    // a layer filled in one go keeps its links side by side for the walks.
+    LayerLink* NewLink();
+    void FreeLink(LayerLink* link);
 
     template <class Visit> void ForEachItem(Visit visit);
 
     int32_t m_count = 0;
     uint64_t m_contentStamp;
     LayerLink* m_head = nullptr;
+    std::vector<std::unique_ptr<LayerLink[]>> m_linkBlocks;
+    LayerLink* m_freeLinks = nullptr;
     LayerLink* m_sweepCursor = nullptr;
     // Set when an item of the layer may carry the delete flag, so a sweep of a layer without one
     // need not walk it: most layers hold thousands of items and none to delete.

@@ -9,6 +9,8 @@
 namespace
 {
 constexpr float kTickStep = 1.0f / 30.0f;
+// How many children ahead the record of the previous transforms asks for a child's lines.
+constexpr int32_t kRecordLookAhead = 4;
 // Everything derived from the world placement, which any change of it voids.
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
                                 SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |
@@ -375,8 +377,19 @@ void SceneObject::RecordPreviousTransforms()
     m_unchangedSinceRecord = true;
     m_snap = false;
     m_previous = GetWorldTransform();
+    // The world's list of children is long and its objects lie scattered through memory: the lines
+    // this record reads and writes of a child a few places on are asked for before they are needed.
     for (int32_t i = 0; i < m_children.GetCount(); ++i)
+    {
+        if (i + kRecordLookAhead < m_children.GetCount())
+        {
+            const SceneObject* ahead = m_children.GetItem(i + kRecordLookAhead);
+            __builtin_prefetch(&ahead->m_world);
+            __builtin_prefetch(&ahead->m_previous);
+            __builtin_prefetch(&ahead->m_cacheFlags);
+        }
         m_children.GetItem(i)->RecordPreviousTransforms();
+    }
 
     if (m_constantMotion != nullptr)
     {

@@ -194,8 +194,9 @@ ModuleArrayIterator& ModuleArrayIterator::operator--()
     return *this;
 }
 
-ModuleArray::ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount)
-    : m_maxCount(maxCount), m_acceptedClass(acceptedClass), m_carcass(carcass)
+ModuleArray::ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount,
+                         uint64_t& changes)
+    : m_changes(changes), m_maxCount(maxCount), m_acceptedClass(acceptedClass), m_carcass(carcass)
 {
 }
 

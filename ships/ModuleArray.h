@@ -114,7 +114,9 @@ private:
 class ModuleArray : public VarStruct
 {
 public:
-    ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount);
+    // changes is the ship's count of changes to its fitting, which the array raises with every change
+    // of its records; it outlives the array.
+    ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount, uint64_t& changes);
     // Kills every live module of the array.
     ~ModuleArray() override;
 
@@ -139,9 +141,6 @@ public:
     int32_t IndexOf(const BaseModule* module) const;
     // Drops the records whose module died.
     void PurgeDead();
-    // Grows whenever a record joins or leaves the array or the records are read anew, so the ship
-    // knows when what it found in the array is out of date.
-    uint32_t GetChangeCount() const { return m_changes; }
     // Drops dead records and points every module back at its record.
     void Relink();
     // Points every live module back at its record, keeping the records not bound yet.
@@ -165,7 +164,9 @@ private:
     void DeleteRecords();
 
     std::vector<std::unique_ptr<ModuleAttachInfo>> m_records;
-    uint32_t m_changes = 0;
+    // Grows whenever a record joins or leaves the array or the records are read anew, so the ship
+    // knows when what it found in its arrays is out of date.
+    uint64_t& m_changes;
     int32_t m_maxCount;
     ClassID m_acceptedClass;
     GameObjectRef m_carcass;

@@ -601,28 +601,18 @@ ModuleArray* ShipCarcass::GetOrCreateArray(const ClassID& classId, int32_t count
         array->SetMaxCount(array->GetMaxCount() + count);
         return array;
     }
-    m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count));
-    ++m_arraySetChanges;
+    m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count, m_fittingChanges));
+    ++m_fittingChanges;
     return m_arrays.back().get();
-}
-
-uint64_t ShipCarcass::RecordChanges() const
-{
-    uint64_t changes = 0;
-    for (const std::unique_ptr<ModuleArray>& array : m_arrays)
-        changes += array->GetChangeCount();
-    return changes;
 }
 
 ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
 {
-    const uint64_t records = RecordChanges();
-    if (m_lookups.arraySetChanges != m_arraySetChanges || m_lookups.recordChanges != records)
+    if (m_lookups.fittingChanges != m_fittingChanges)
     {
         m_lookups.kinds.clear();
         m_lookups.arrays.clear();
-        m_lookups.arraySetChanges = m_arraySetChanges;
-        m_lookups.recordChanges = records;
+        m_lookups.fittingChanges = m_fittingChanges;
     }
     return m_lookups;
 }
@@ -784,7 +774,7 @@ void ShipCarcass::ClearModuleArrays()
     {
         std::unique_ptr<ModuleArray> array = std::move(m_arrays.back());
         m_arrays.pop_back();
-        ++m_arraySetChanges;
+        ++m_fittingChanges;
     }
 }
 

@@ -326,13 +326,10 @@ private:
     };
     struct ModuleLookups
     {
-        uint64_t arraySetChanges = ~uint64_t{0};
-        uint64_t recordChanges = ~uint64_t{0};
+        uint64_t fittingChanges = ~uint64_t{0};
         std::vector<KindRecords> kinds;
         std::vector<std::pair<int32_t, ModuleArray*>> arrays;
     };
-    // The sum of the arrays' change counts.
-    uint64_t RecordChanges() const;
     // The lookups, emptied first when they are out of date.
     ModuleLookups& CurrentLookups() const;
     // The index of the class's records in the lookups' kinds, found when asked for the first time.
@@ -342,8 +339,9 @@ private:
 
     // Declared before the arrays, so that it outlives them.
     mutable ModuleLookups m_lookups;
-    // Grows whenever an array joins or leaves the ship.
-    uint64_t m_arraySetChanges = 0;
+    // Grows whenever an array joins or leaves the ship and whenever an array's records change (the
+    // arrays raise it themselves); declared before the arrays, so that it outlives them.
+    uint64_t m_fittingChanges = 0;
     std::vector<std::unique_ptr<ModuleArray>> m_arrays;
     std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
 
@@ -378,14 +376,13 @@ template <class Fn> inline void ShipCarcass::ForEachModule(int32_t classId, Fn f
     // fn may ask the ship again, which adds to the lookups, so the records are read by index. Should
     // it change the arrays the walk ends, before it reads a record that may have gone.
     const size_t kind = KindIndex(classId);
-    const uint64_t arraySet = m_arraySetChanges;
-    const uint64_t records = RecordChanges();
+    const uint64_t fitting = m_fittingChanges;
     for (size_t i = 0; i < m_lookups.kinds[kind].records.size(); ++i)
     {
         if (BaseModule* module = KindModule(kind, i))
         {
             fn(*module);
-            if (m_arraySetChanges != arraySet || RecordChanges() != records)
+            if (m_fittingChanges != fitting)
                 return;
         }
     }

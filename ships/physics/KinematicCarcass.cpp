@@ -87,6 +87,7 @@ void KinematicCarcass::Init(const Vector3d& position, const Quaternion& orientat
     for (int i = 0; i < kParticleCount; ++i)
         m_ids[i] =
             m_world->AddParticle({ParticleShare(i) * mass, positions[i], {}, damping, restSpeed, reserved});
+    ParticlesChanged();
     BuildConstraints();
 }
 
@@ -124,6 +125,16 @@ Particle KinematicCarcass::GetParticleAt(int index) const
 void KinematicCarcass::SetParticleAt(int index, const Particle& particle)
 {
     m_world->SetParticle(m_ids[ClampParticleIndex(index)], particle);
+    m_orientationValid = false;
+}
+
+void KinematicCarcass::ParticlesChanged()
+{
+    m_orientationValid = false;
+    // Summed in index order, as the masses were always summed.
+    m_particleMass = 0.0;
+    for (int i = 0; i < kParticleCount; ++i)
+        m_particleMass += GetParticleAt(i).mass;
 }
 
 void KinematicCarcass::MoveParticlesTo(const std::array<Vector3d, kParticleCount>& positions)
@@ -173,22 +184,17 @@ Vector3d KinematicCarcass::GetParticleVelocity(int index) const
     return GetParticleAt(index).velocity;
 }
 
-double KinematicCarcass::GetMass() const
-{
-    double mass = 0.0;
-    for (int i = 0; i < kParticleCount; ++i)
-        mass += GetParticleAt(i).mass;
-    return mass;
-}
-
 Quaternion KinematicCarcass::GetOrientation() const
 {
+    if (m_orientationValid)
+        return m_orientation;
     const Vector3d centre = GetPosition();
     const Vector3 forward = (GetParticlePosition(1) - centre).GetNormalized().ToVector3();
     const Vector3 up = (GetParticlePosition(5) - centre).GetNormalized().ToVector3();
-    Quaternion orientation = Quaternion::FromLookDirection(forward, up);
-    orientation.Normalize();
-    return orientation;
+    m_orientation = Quaternion::FromLookDirection(forward, up);
+    m_orientation.Normalize();
+    m_orientationValid = true;
+    return m_orientation;
 }
 
 double KinematicCarcass::GetImpulseForSpeed(float speed) const
@@ -250,6 +256,7 @@ void KinematicCarcass::SetMass(double mass)
         particle.mass = ParticleShare(i) * m_mass;
         SetParticleAt(i, particle);
     }
+    ParticlesChanged();
 }
 
 void KinematicCarcass::SetVelocity(const Vector3d& velocity)
@@ -338,12 +345,14 @@ void KinematicCarcass::Update(float dt)
     if (dt <= kSingleStepLimit)
     {
         m_world->Step(dt);
+        m_orientationValid = false;
         UpdateHistory();
         return;
     }
     while (dt > 0)
     {
         m_world->Step(std::min(double(dt), kSubStep));
+        m_orientationValid = false;
         UpdateHistory();
         dt = dt - kSubStepCountdown;
     }
@@ -427,7 +436,10 @@ bool KinematicCarcass::Load(StreamIn& in)
         ok &= in.ReadUInt32(id);
     ok &= m_world->Load(in);
     if (ok && IsLoadedStateSound())
+    {
+        ParticlesChanged();
         return true;
+    }
     Rebuild();
     return false;
 }

@@ -60,7 +60,7 @@ public:
     Vector3d GetVelocity() const;
     Vector3d GetParticleVelocity(int index) const;
     // The sum of the particle masses; +infinity for an immovable body.
-    double GetMass() const;
+    double GetMass() const { return m_particleMass; }
     // Forward from the centre to particle 1, up from the centre to particle 5.
     Quaternion GetOrientation() const;
     // The impulse that gives this body the speed, and the same per unit of mass.
@@ -115,7 +115,10 @@ private:
     static constexpr int kTracked = 3; // particles 1, 4 and 0
 
     Particle GetParticleAt(int index) const;
+    // Writes the particle; its mass must stay (SetMass changes masses, then ParticlesChanged).
     void SetParticleAt(int index, const Particle& particle);
+    // Derives the kept values afresh after the particles were rebuilt or their masses changed.
+    void ParticlesChanged();
     void MoveParticlesTo(const std::array<Vector3d, kParticleCount>& positions);
     bool IsLoadedStateSound() const;
     void Rebuild();
@@ -140,4 +143,9 @@ private:
     double m_restSpeed;
     // Names the body in the log.
     int m_serial;
+    // Kept because the AI and the hull ask them many times a tick: the sum of the particle masses,
+    // and the orientation until a particle moves.
+    double m_particleMass = 0.0;
+    mutable Quaternion m_orientation;
+    mutable bool m_orientationValid = false;
 };

@@ -43,6 +43,14 @@ ParticleWorld::ParticleWorld(double tolerance, int32_t maxIterations)
 
 size_t ParticleWorld::FindSlot(uint32_t id) const
 {
+    // A body adds its particles one after another, so its ids are consecutive and the distance from
+    // the first id is the slot; only a table loaded with gaps needs the search.
+    if (!m_particles.empty())
+    {
+        const size_t guess = size_t(id - m_particles.front().id);
+        if (guess < m_particles.size() && m_particles[guess].id == id)
+            return guess;
+    }
     const auto found = std::lower_bound(m_particles.begin(), m_particles.end(), id,
                                         [](const Entry& entry, uint32_t key) { return entry.id < key; });
     return found != m_particles.end() && found->id == id ? size_t(found - m_particles.begin()) : kNoSlot;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,52 @@ TEST_F(LayerTest, AnItemMayDeleteItselfDuringItsOwnUpdate)
     self->onUpdate2 = [self] { delete self; };
     Layers().UpdatePass2(0.1f);
     EXPECT_EQ(m_journal, (Journal{"self p2 0.10", "self deleted", "older p2 0.10"}));
+}
+
+// A long layer whose links were freed and handed out again is walked newest first; while the pass
+// runs an item deletes itself, one adds a newcomer (left for the next pass) and one takes an older
+// item a few places on out of the layer: every item in the layer when the pass began and still in it
+// is visited once.
+TEST_F(LayerTest, ALongLayerIsWalkedNewestFirstWhileItemsLeaveAndJoin)
+{
+    Layers().CreateLayer(LAYER_OBJECTS, nullptr, nullptr, true, true, false);
+    std::map<int, RecordingItem*> items;
+    for (int i = 0; i < 150; ++i)
+        items[i] = new RecordingItem("i" + std::to_string(i), m_journal, LAYER_OBJECTS);
+    for (int i = 0; i < 150; i += 3)
+    {
+        delete items[i];
+        items.erase(i);
+    }
+    for (int i = 150; i < 180; ++i)
+        items[i] = new RecordingItem("i" + std::to_string(i), m_journal, LAYER_OBJECTS);
+
+    items[10]->onUpdate2 = [self = items[10]] { delete self; };
+    RecordingItem* late = nullptr;
+    items[20]->onUpdate2 = [&] { late = new RecordingItem("late", m_journal, LAYER_OBJECTS); };
+    RecordingItem* taken = items[25];
+    items[31]->onUpdate2 = [this, taken] { Layers().RemoveFromLayer(LAYER_OBJECTS, *taken); };
+    Journal expected;
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+    {
+        if (item->first != 25)
+            expected.push_back("i" + std::to_string(item->first) + " p2 0.10");
+    }
+    m_journal.clear();
+    Layers().UpdatePass2(0.1f);
+    EXPECT_EQ(Filter(" p2 0.10"), expected);
+
+    for (const int gone : {10, 25})
+        expected.erase(std::find(expected.begin(), expected.end(), "i" + std::to_string(gone) + " p2 0.10"));
+    expected.insert(expected.begin(), "late p2 0.10");
+    for (const int quiet : {20, 31})
+        items[quiet]->onUpdate2 = nullptr;
+    m_journal.clear();
+    Layers().UpdatePass2(0.1f);
+    EXPECT_EQ(Filter(" p2 0.10"), expected);
+    EXPECT_EQ(Layers().GetLayer(LAYER_OBJECTS)->GetCount(), static_cast<int32_t>(expected.size()));
+    EXPECT_NE(late, nullptr);
+    delete taken;
 }
 
 TEST_F(LayerTest, DeviceReleaseReachesEachItemOnceAndRestoreSweepsAtOnce)

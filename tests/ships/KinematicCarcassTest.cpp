@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -402,4 +404,115 @@ TEST(KinematicCarcassSave, DamagedRecordsAnswerFalseAndRebuildTheBody)
         EXPECT_NO_THROW(body.Update(0.1f)) << c.name;
         EXPECT_TRUE(std::isfinite(body.GetPosition().x)) << c.name;
     }
+}
+
+namespace
+{
+// The body's particle ids, as its record carries them.
+std::array<uint32_t, 7> ParticleIds(KinematicCarcass& body)
+{
+    const std::vector<unsigned char> bytes = BodyBytes(body);
+    std::array<uint32_t, 7> ids{};
+    std::memcpy(ids.data(), &bytes[kIdsOffset], sizeof(ids));
+    return ids;
+}
+
+// The mass and orientation worked out from the particles themselves, as a body without kept values
+// would answer them.
+double PlainMass(KinematicCarcass& body)
+{
+    double mass = 0.0;
+    for (const uint32_t id : ParticleIds(body))
+        mass += body.GetWorld().GetParticle(id).mass;
+    return mass;
+}
+
+Quaternion PlainOrientation(const KinematicCarcass& body)
+{
+    const Vector3d centre = body.GetPosition();
+    const Vector3 forward = (body.GetParticlePosition(1) - centre).GetNormalized().ToVector3();
+    const Vector3 up = (body.GetParticlePosition(5) - centre).GetNormalized().ToVector3();
+    Quaternion orientation = Quaternion::FromLookDirection(forward, up);
+    orientation.Normalize();
+    return orientation;
+}
+} // namespace
+
+// The body keeps its mass and its orientation between changes; after every kind of change they are
+// exactly what the particles give. Each step reads the kept values first, so a change that forgot to
+// renew them would leave the old ones behind.
+TEST(KinematicCarcassKeptValues, EveryChangeOfTheParticlesRenewsTheKeptMassAndOrientation)
+{
+    KinematicCarcass other = MakeBody(7.0, kBodyDamping, {-3, 8, 1}, Quaternion::FromAxisAngle(Vector3::kAxisX, 1.1f));
+    other.SetVelocity({0, 2, -1});
+    other.Update(1.0f / 30);
+    const std::vector<unsigned char> otherBytes = BodyBytes(other);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void(KinematicCarcass&)> change;
+    };
+    const Step steps[] = {
+        {"fresh", [](KinematicCarcass&) {}},
+        {"a push off the centre and a tick",
+         [](KinematicCarcass& body)
+         {
+             body.AddImpulse({0.5, 0, 0}, 1);
+             body.AddImpulse({0, -0.25, 0.1}, 4);
+             body.Update(1.0f / 30);
+         }},
+        {"a long tick in sub-steps",
+         [](KinematicCarcass& body)
+         {
+             body.AddImpulse({0, 0.3, 0}, 2);
+             body.Update(0.1f);
+         }},
+        {"moved", [](KinematicCarcass& body) { body.SetPosition({10, -2, 5}); }},
+        {"turned", [](KinematicCarcass& body) { body.SetOrientation(kTurned); }},
+        {"resized", [](KinematicCarcass& body) { body.SetSize(2.0f, 3.0f, 4.0f); }},
+        {"a particle pushed at once",
+         [](KinematicCarcass& body)
+         {
+             body.ApplyImpulseToParticle({0, 0, 0.2}, 3);
+             body.Update(1.0f / 30);
+         }},
+        {"a new mass", [](KinematicCarcass& body) { body.SetMass(42.0); }},
+        {"made immovable", [](KinematicCarcass& body) { body.SetMass(0.0); }},
+        {"movable again and placed",
+         [](KinematicCarcass& body)
+         {
+             body.SetMass(3.0);
+             body.Place({1, 1, 1}, Quaternion::FromAxisAngle(Vector3::kAxisZ, 2.0f));
+         }},
+        {"another body's record loaded",
+         [&otherBytes](KinematicCarcass& body)
+         {
+             MemoryStream stream = StreamOf(otherBytes);
+             EXPECT_TRUE(body.Load(stream));
+         }},
+        {"a damaged record rebuilds the body",
+         [&otherBytes](KinematicCarcass& body)
+         {
+             std::vector<unsigned char> cut = otherBytes;
+             cut.resize(cut.size() - 20);
+             MemoryStream stream = StreamOf(cut);
+             EXPECT_FALSE(body.Load(stream));
+         }},
+    };
+    KinematicCarcass body = MakeBody(5.0, kBodyDamping, {1, 2, 3}, Quaternion::FromAxisAngle(Vector3::kAxisY, 0.3f));
+    for (const Step& step : steps)
+    {
+        body.GetMass();
+        body.GetOrientation();
+        step.change(body);
+        EXPECT_EQ(body.GetMass(), PlainMass(body)) << step.name;
+        const Quaternion kept = body.GetOrientation();
+        const Quaternion plain = PlainOrientation(body);
+        EXPECT_EQ(kept.x, plain.x) << step.name;
+        EXPECT_EQ(kept.y, plain.y) << step.name;
+        EXPECT_EQ(kept.z, plain.z) << step.name;
+        EXPECT_EQ(kept.w, plain.w) << step.name;
+    }
+    EXPECT_EQ(other.GetMass(), PlainMass(other));
 }

@@ -369,3 +369,34 @@ TEST(ParticleWorldSave, AnUnorderedTableIsSortedAndKeepsTheLastOfAnId)
     // The saved counter goes on.
     EXPECT_EQ(world.AddParticle(MakeParticle(4.0, {})), 3u);
 }
+
+// A body's ids are consecutive and found by their distance from the first; a loaded table with gaps,
+// and an id added into a gap, must still find every particle and no other.
+TEST(ParticleWorldBookkeeping, IdsWithGapsFindTheirOwnParticles)
+{
+    ParticleWorld source(0.001, 32);
+    for (const double mass : {1.0, 2.0, 3.0})
+        source.AddParticle(MakeParticle(mass, {mass, 0, 0}));
+    std::vector<unsigned char> bytes = WorldBytes(source);
+    const uint32_t ids[] = {1, 4, 5};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&bytes[24 + size_t(i) * 108], &ids[i], 4);
+    ParticleWorld world(0.001, 32);
+    MemoryStream stream = StreamOf(bytes);
+    ASSERT_TRUE(world.Load(stream));
+    // The saved counter is 3, so the next particle goes between ids 1 and 4.
+    ASSERT_EQ(world.AddParticle(MakeParticle(9.0, {})), 3u);
+
+    const double massOfId[] = {0.0, 1.0, 0.0, 9.0, 2.0, 3.0, 0.0};
+    for (uint32_t id = 0; id < 7; ++id)
+    {
+        EXPECT_EQ(world.HasParticle(id), massOfId[id] != 0.0) << id;
+        if (massOfId[id] != 0.0)
+            EXPECT_EQ(world.GetParticle(id).mass, massOfId[id]) << id;
+        else
+            EXPECT_THROW(world.GetParticle(id), BadParticleID) << id;
+    }
+    world.SetParticle(4, MakeParticle(8.0, {4, 0, 0}));
+    EXPECT_EQ(world.GetParticle(4).mass, 8.0);
+    EXPECT_EQ(world.GetParticle(5).mass, 3.0);
+}
