@@ -66,11 +66,14 @@ void Subtasks::Attach(PilotServices* services)
 
 bool Subtasks::AreAttached() const
 {
+    if (m_attachedAt == Task::GetAttachmentCount())
+        return true;
     for (const Task* member : m_members)
     {
         if (!member->IsAttached())
             return false;
     }
+    m_attachedAt = Task::GetAttachmentCount();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "core/String.h"
 #include "core/UniqID.h"
 
+#include <cstdint>
 #include <vector>
 
 class PilotServices;
@@ -37,12 +38,19 @@ public:
     // The name shown in the AI's debug line; a running member's name follows a backslash.
     virtual String GetName() = 0;
     // Stores the services; a task with members or devices passes them on.
-    virtual void Attach(PilotServices* services) { m_services = services; }
+    virtual void Attach(PilotServices* services)
+    {
+        m_services = services;
+        ++s_attachments;
+    }
     virtual void Stop() = 0;
 
     PilotServices* GetServices() const { return m_services; }
+    // Grows with every attachment of any task (a task's services change only through Attach).
+    static uint64_t GetAttachmentCount() { return s_attachments; }
 
 private:
+    static inline uint64_t s_attachments = 0;
     PilotServices* m_services = nullptr;
 };
 
@@ -96,9 +104,14 @@ template <class Base, class Next, class StartFn> Next& SwitchTask(Base*& current
 class Subtasks
 {
 public:
-    void Add(Task& member) { m_members.push_back(&member); }
+    void Add(Task& member)
+    {
+        m_members.push_back(&member);
+        m_attachedAt = kNeverAttached;
+    }
     void Attach(PilotServices* services);
-    // Every member is attached.
+    // Every member is attached. Asked at every step of every task, while tasks are attached only when
+    // an AI is made or loaded: an answer found true is kept until any task is attached again.
     bool AreAttached() const;
 
     Task* GetCurrent() const { return m_current; }
@@ -120,8 +133,12 @@ public:
     bool LoadCurrent(StreamIn& in);
 
 private:
+    static constexpr uint64_t kNeverAttached = ~uint64_t{0};
+
     std::vector<Task*> m_members;
     Task* m_current = nullptr;
+    // The attachment count at which every member was last found attached.
+    mutable uint64_t m_attachedAt = kNeverAttached;
 };
 
 // The duel hooks of the mission scripts: 1 when the second pilot id is "no object", else 0 when

@@ -61,7 +61,7 @@ KinematicCarcass::KinematicCarcass(const Vector3d& position, const Quaternion& o
                                    double damping, float extentZ, float extentX, float extentY,
                                    double reserved, double restSpeed)
     : m_extentZ(extentZ), m_extentX(extentX), m_extentY(extentY),
-      m_world(std::make_unique<ParticleWorld>(kTolerance, kMaxIterations)), m_mass(BodyMass(mass)),
+      m_world(kTolerance, kMaxIterations), m_mass(BodyMass(mass)),
       m_damping(damping), m_reserved(reserved), m_restSpeed(restSpeed), m_serial(g_nextBodySerial++)
 {
     AddVariable(m_historyFull, nullptr);
@@ -82,11 +82,11 @@ void KinematicCarcass::Init(const Vector3d& position, const Quaternion& orientat
     m_extentY.Set(extentY);
     const std::array<Vector3d, kParticleCount> positions =
         ComputeParticlePositions(position, orientation, extentZ, extentX, extentY);
-    m_world->Clear();
+    m_world.Clear();
     mass = BodyMass(mass);
     for (int i = 0; i < kParticleCount; ++i)
         m_ids[i] =
-            m_world->AddParticle({ParticleShare(i) * mass, positions[i], {}, damping, restSpeed, reserved});
+            m_world.AddParticle({ParticleShare(i) * mass, positions[i], {}, damping, restSpeed, reserved});
     ParticlesChanged();
     BuildConstraints();
 }
@@ -109,22 +109,22 @@ KinematicCarcass::ComputeParticlePositions(const Vector3d& centre, const Quatern
 
 void KinematicCarcass::BuildConstraints()
 {
-    m_world->ClearConstraints();
+    m_world.ClearConstraints();
     for (const auto& [a, b] : kConstraintPairs)
     {
         const double rest = (GetParticlePosition(a) - GetParticlePosition(b)).Length();
-        m_world->AddConstraint(m_ids[a], m_ids[b], rest);
+        m_world.AddConstraint(m_ids[a], m_ids[b], rest);
     }
 }
 
 Particle KinematicCarcass::GetParticleAt(int index) const
 {
-    return m_world->GetParticle(m_ids[ClampParticleIndex(index)]);
+    return m_world.GetParticle(m_ids[ClampParticleIndex(index)]);
 }
 
 void KinematicCarcass::SetParticleAt(int index, const Particle& particle)
 {
-    m_world->SetParticle(m_ids[ClampParticleIndex(index)], particle);
+    m_world.SetParticle(m_ids[ClampParticleIndex(index)], particle);
     m_orientationValid = false;
 }
 
@@ -344,14 +344,14 @@ void KinematicCarcass::Update(float dt)
 
     if (dt <= kSingleStepLimit)
     {
-        m_world->Step(dt);
+        m_world.Step(dt);
         m_orientationValid = false;
         UpdateHistory();
         return;
     }
     while (dt > 0)
     {
-        m_world->Step(std::min(double(dt), kSubStep));
+        m_world.Step(std::min(double(dt), kSubStep));
         m_orientationValid = false;
         UpdateHistory();
         dt = dt - kSubStepCountdown;
@@ -418,7 +418,7 @@ bool KinematicCarcass::Save(StreamOut& out)
             ok &= DoubleCodec::Write(out, sample);
     for (uint32_t id : m_ids)
         ok &= out.WriteUInt32(id);
-    ok &= m_world->Save(out);
+    ok &= m_world.Save(out);
     return ok;
 }
 
@@ -434,7 +434,7 @@ bool KinematicCarcass::Load(StreamIn& in)
             ok &= DoubleCodec::Read(in, sample);
     for (uint32_t& id : m_ids)
         ok &= in.ReadUInt32(id);
-    ok &= m_world->Load(in);
+    ok &= m_world.Load(in);
     if (ok && IsLoadedStateSound())
     {
         ParticlesChanged();
@@ -451,17 +451,17 @@ bool KinematicCarcass::IsLoadedStateSound() const
     const int highest = m_historyFull.Get() ? kHistoryLength - 1 : kHistoryLength - 2;
     if (index < -1 || index > highest)
         return false;
-    if (m_world->GetMaxIterations() > kMaxIterations)
+    if (m_world.GetMaxIterations() > kMaxIterations)
         return false;
-    return std::all_of(m_ids.begin(), m_ids.end(), [this](uint32_t id) { return m_world->HasParticle(id); });
+    return std::all_of(m_ids.begin(), m_ids.end(), [this](uint32_t id) { return m_world.HasParticle(id); });
 }
 
 void KinematicCarcass::Rebuild()
 {
     const Vector3d centre =
-        m_world->HasParticle(m_ids[0]) ? m_world->GetParticle(m_ids[0]).position : Vector3d();
+        m_world.HasParticle(m_ids[0]) ? m_world.GetParticle(m_ids[0]).position : Vector3d();
     // A fresh world: the damaged one may have run its ids out or carry any relaxation limit.
-    m_world = std::make_unique<ParticleWorld>(kTolerance, kMaxIterations);
+    m_world = ParticleWorld(kTolerance, kMaxIterations);
     Init(centre, Quaternion::kIdentity, m_mass, m_damping, m_extentZ.Get(), m_extentX.Get(), m_extentY.Get(),
          m_reserved, m_restSpeed);
     Place(centre, Quaternion::kIdentity);

@@ -19,7 +19,6 @@
 #include "ships/physics/Vector3d.h"
 
 #include <array>
-#include <memory>
 
 class KinematicCarcass final : public VarStruct
 {
@@ -109,7 +108,7 @@ public:
     bool Load(StreamIn& in) override;
 
     // The body's world, for reading its particles.
-    const ParticleWorld& GetWorld() const { return *m_world; }
+    const ParticleWorld& GetWorld() const { return m_world; }
 
 private:
     static constexpr int kTracked = 3; // particles 1, 4 and 0
@@ -130,7 +129,7 @@ private:
     StoredFloat m_extentX;
     StoredFloat m_extentY;
 
-    std::unique_ptr<ParticleWorld> m_world;
+    ParticleWorld m_world;
     std::array<uint32_t, kParticleCount> m_ids{};
     std::array<Vector3d, kParticleCount> m_impulses{};
     std::array<std::array<Vector3d, kTracked>, kHistoryLength> m_history{}; // per slot: 1, 4, 0

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,23 @@ TEST_F(TaskFrameworkTest, SwitchingStopsTheOldTaskBeforeTheNewStartsAsCurrent)
     EXPECT_EQ(m_journal,
               (std::vector<std::string>{"start B current", "stop B", "start E current", "stop E"}));
     EXPECT_EQ(m_a.subtasks.GetCurrent(), &m_e);
+}
+
+// A composite keeps its answer between attachments; detaching any task of the tree, deep or near,
+// changes the answers above it at once, and attaching it again restores them.
+TEST_F(TaskFrameworkTest, AttachmentAnswersFollowEveryTaskOfTheTree)
+{
+    m_a.Attach(&m_services);
+    ASSERT_TRUE(m_a.IsAttached());
+    for (Task* task : std::initializer_list<Task*>{&m_c, &m_d, &m_b, &m_e})
+    {
+        task->Attach(nullptr);
+        EXPECT_FALSE(m_a.IsAttached());
+        EXPECT_EQ(m_b.IsAttached(), task == &m_e);
+        task->Attach(&m_services);
+        EXPECT_TRUE(m_a.IsAttached());
+        EXPECT_TRUE(m_b.IsAttached());
+    }
 }
 
 TEST_F(TaskFrameworkTest, AttachingReachesEveryMemberAndNamesReadAsAPath)

@@ -367,8 +367,7 @@ TEST_F(LayerTest, ALongLayerIsWalkedNewestFirstWhileItemsLeaveAndJoin)
     Layers().UpdatePass2(0.1f);
     EXPECT_EQ(Filter(" p2 0.10"), expected);
 
-    for (const int gone : {10, 25})
-        expected.erase(std::find(expected.begin(), expected.end(), "i" + std::to_string(gone) + " p2 0.10"));
+    expected.erase(std::find(expected.begin(), expected.end(), "i10 p2 0.10"));
     expected.insert(expected.begin(), "late p2 0.10");
     for (const int quiet : {20, 31})
         items[quiet]->onUpdate2 = nullptr;

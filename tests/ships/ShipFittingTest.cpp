@@ -222,7 +222,8 @@ TEST_F(ShipFittingTest, SetMaxCountLowersOnlyWhenNoModuleWouldBeLost)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.held << " held, " << c.asked << " asked");
-        ModuleArray array(ship, ClassID(kSystemClass), 2);
+        uint64_t changes = 0;
+        ModuleArray array(ship, ClassID(kSystemClass), 2, changes);
         for (int i = 0; i < c.held; ++i)
             EXPECT_TRUE(array.Attach(Module("scanner"), nullptr));
         array.SetMaxCount(c.asked);
