@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -349,20 +350,27 @@ TEST(ParticleWorldSave, DamagedRecordsAnswerFalseAndLeaveASafeWorld)
     }
 }
 
-TEST(ParticleWorldSave, AnUnorderedTableIsSortedAndKeepsTheLastOfAnId)
+namespace
+{
+// Loads into the world the record of three particles of masses 1, 2 and 3 (ids 0, 1, 2, counter 3)
+// with their ids replaced by these.
+bool LoadRenumbered(ParticleWorld& world, const std::array<uint32_t, 3>& ids)
 {
     ParticleWorld source(0.001, 32);
-    source.AddParticle(MakeParticle(1.0, {1, 0, 0}));
-    source.AddParticle(MakeParticle(2.0, {2, 0, 0}));
-    source.AddParticle(MakeParticle(3.0, {3, 0, 0}));
+    for (const double mass : {1.0, 2.0, 3.0})
+        source.AddParticle(MakeParticle(mass, {mass, 0, 0}));
     std::vector<unsigned char> bytes = WorldBytes(source);
-    // Ids 2, 0, 2 in place of 0, 1, 2.
-    const uint32_t ids[] = {2, 0, 2};
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(&bytes[24 + size_t(i) * 108], &ids[i], 4);
-    ParticleWorld world(0.001, 32);
+    for (size_t i = 0; i < ids.size(); ++i)
+        std::memcpy(&bytes[24 + i * 108], &ids[i], 4);
     MemoryStream stream = StreamOf(bytes);
-    ASSERT_TRUE(world.Load(stream));
+    return world.Load(stream);
+}
+} // namespace
+
+TEST(ParticleWorldSave, AnUnorderedTableIsSortedAndKeepsTheLastOfAnId)
+{
+    ParticleWorld world(0.001, 32);
+    ASSERT_TRUE(LoadRenumbered(world, {2, 0, 2}));
     EXPECT_EQ(world.GetParticle(0).mass, 2.0);
     EXPECT_EQ(world.GetParticle(2).mass, 3.0);
     EXPECT_FALSE(world.HasParticle(1));
@@ -374,16 +382,8 @@ TEST(ParticleWorldSave, AnUnorderedTableIsSortedAndKeepsTheLastOfAnId)
 // and an id added into a gap, must still find every particle and no other.
 TEST(ParticleWorldBookkeeping, IdsWithGapsFindTheirOwnParticles)
 {
-    ParticleWorld source(0.001, 32);
-    for (const double mass : {1.0, 2.0, 3.0})
-        source.AddParticle(MakeParticle(mass, {mass, 0, 0}));
-    std::vector<unsigned char> bytes = WorldBytes(source);
-    const uint32_t ids[] = {1, 4, 5};
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(&bytes[24 + size_t(i) * 108], &ids[i], 4);
     ParticleWorld world(0.001, 32);
-    MemoryStream stream = StreamOf(bytes);
-    ASSERT_TRUE(world.Load(stream));
+    ASSERT_TRUE(LoadRenumbered(world, {1, 4, 5}));
     // The saved counter is 3, so the next particle goes between ids 1 and 4.
     ASSERT_EQ(world.AddParticle(MakeParticle(9.0, {})), 3u);
 
