@@ -14,6 +14,9 @@ struct Color
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 
+    // Component by component, as the floats compare.
+    bool operator==(const Color& other) const = default;
+
     // Sets every component to its byte of 0xAARRGGBB times 1/255.
     void FromARGB(uint32_t argb);
     // Packs 0xAARRGGBB, each byte the component clamped to 0..1 times 255, truncated.

@@ -15,11 +15,6 @@ const Color kNewFontColor(0.1f, 0.8f, 0.1f, 1.0f);
 constexpr int32_t kNewFontSize = 10;
 constexpr float kMinBackgroundAlpha = 0.05f;
 
-bool SameColor(const Color& a, const Color& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 String TrimmedLine(String text)
 {
     text.TrimChar(' ');
@@ -238,7 +233,7 @@ void GUIText::UpdateText(bool applyLook)
     }
     if (!applyLook || !m_font || (!split && m_keptLines == 0))
         return;
-    if (!SameColor(m_font->GetColor(), m_appliedColor))
+    if (m_font->GetColor() != m_appliedColor)
     {
         m_appliedColor = m_font->GetColor();
         for (const auto& line : m_lines)

@@ -442,7 +442,7 @@ void GUITextureRect::SetSize(int32_t w, int32_t h)
 
 int32_t GUITextureRect::SetColor(const Color& color)
 {
-    if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a)
+    if (color == m_color)
         return 0;
     if (color.a != m_color.a)
         m_flags |= kBlendPending;

@@ -85,7 +85,7 @@ bool ApplyTagColor(TextStyle& style, const String& value)
     else
         return false;
     const Color& old = style.color;
-    if (color.r == old.r && color.g == old.g && color.b == old.b && color.a == old.a)
+    if (color == old)
         return false;
     style.color = color;
     return true;

@@ -73,12 +73,7 @@ private:
         bool alone = false;
         uint32_t textsVersion = 0;
         Color color;
-        bool operator==(const TaskShown& other) const
-        {
-            return task == other.task && alone == other.alone && textsVersion == other.textsVersion &&
-                   color.r == other.color.r && color.g == other.color.g && color.b == other.color.b &&
-                   color.a == other.color.a;
-        }
+        bool operator==(const TaskShown& other) const = default;
     };
     TaskShown m_taskShown;
     PictureTint m_specialTint;

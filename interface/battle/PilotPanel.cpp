@@ -342,8 +342,7 @@ const String& EntryTexts::Task(int32_t task) const
 
 void PictureTint::Apply(GUITextureRect* picture, const Color& color)
 {
-    if (picture == m_picture && color.r == m_color.r && color.g == m_color.g && color.b == m_color.b &&
-        color.a == m_color.a)
+    if (picture == m_picture && color == m_color)
         return;
     if (picture != nullptr)
         picture->SetColor(color);
