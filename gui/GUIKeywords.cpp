@@ -30,8 +30,3 @@ int32_t ParseGUIChoice(const char* text, const GUIKeyword* table, size_t count, 
     }
     return defaultValue;
 }
-
-bool ReadsSection(const INIFile* ini, const char* section)
-{
-    return ini != nullptr && section != nullptr && section[0] != '\0';
-}

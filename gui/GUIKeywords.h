@@ -9,8 +9,12 @@
 
 class INIFile;
 
-// True when a reader has a file and a section to read its keys from.
-bool ReadsSection(const INIFile* ini, const char* section);
+// True when a reader has a file and a section to read its keys from. Inline, so that the compiler
+// sees that a reading without a file (a clone's) goes no further.
+inline bool ReadsSection(const INIFile* ini, const char* section)
+{
+    return ini != nullptr && section != nullptr && section[0] != '\0';
+}
 
 struct GUIKeyword
 {
