@@ -116,6 +116,7 @@ public:
     Vector3 GetParticleVelocity(int particle) override;
     Vector3 GetVelocity() override;
     Vector3 GetParticlePosition(int particle) override;
+    void GetParticleStates(std::span<const int> particles, std::span<ParticleState> states) override;
     Vector3 GetPosition() override;
     Vector3 WorldToLocalPoint(const Vector3& point) override;
     Vector3 WorldToLocalDirection(const Vector3& direction) override;
@@ -125,6 +126,7 @@ public:
     float GetMass() override;
     float GetSize() override;
     void ApplyForce(const Vector3& force, int particle) override;
+    void ApplyOuterForces(const std::array<Vector3, 6>& forces) override;
     int AddSteering(const Vector3& force) override;
     float GetTime() override { return m_time.Get(); }
     float GetFullSpeedForce() override;

@@ -128,6 +128,15 @@ Vector3 PilotAI::GetParticlePosition(int particle)
     return ship != nullptr ? ship->GetParticlePosition(particle) : Vector3();
 }
 
+void PilotAI::GetParticleStates(std::span<const int> particles, std::span<ParticleState> states)
+{
+    ShipCarcass* ship = GetShip();
+    for (size_t i = 0; i < particles.size(); ++i)
+        states[i] = ship != nullptr ? ParticleState{ship->GetParticlePosition(particles[i]),
+                                                    ship->GetParticleVelocity(particles[i])}
+                                    : ParticleState{};
+}
+
 Vector3 PilotAI::GetPosition()
 {
     ShipCarcass* ship = GetShip();
@@ -197,6 +206,16 @@ void PilotAI::ApplyForce(const Vector3& force, int particle)
     ShipCarcass* ship = pilot != nullptr ? pilot->GetShip() : nullptr;
     if (ship != nullptr && !pilot->IsControlBlocked())
         ship->AddImpulse(force, particle);
+}
+
+void PilotAI::ApplyOuterForces(const std::array<Vector3, 6>& forces)
+{
+    GamePilot* pilot = GetPilot();
+    ShipCarcass* ship = pilot != nullptr ? pilot->GetShip() : nullptr;
+    if (ship == nullptr || pilot->IsControlBlocked())
+        return;
+    for (int i = 0; i < 6; ++i)
+        ship->AddImpulse(forces[i], i + 1);
 }
 
 int PilotAI::AddSteering(const Vector3& force)

@@ -12,6 +12,9 @@
 #include "core/UniqID.h"
 #include "core/Vector3.h"
 
+#include <array>
+#include <span>
+
 class BaseCarcass;
 class CommandQueue;
 class ShipFlight;
@@ -33,6 +36,19 @@ public:
     virtual Vector3 GetParticleVelocity(int particle) = 0;
     virtual Vector3 GetVelocity() = 0;
     virtual Vector3 GetParticlePosition(int particle) = 0;
+    // A body particle's position and velocity.
+    struct ParticleState
+    {
+        Vector3 position;
+        Vector3 velocity;
+    };
+    // The state of each particle into states (as many), as GetParticlePosition and GetParticleVelocity
+    // answer it: a device that reads several particles a step finds the ship once.
+    virtual void GetParticleStates(std::span<const int> particles, std::span<ParticleState> states)
+    {
+        for (size_t i = 0; i < particles.size(); ++i)
+            states[i] = {GetParticlePosition(particles[i]), GetParticleVelocity(particles[i])};
+    }
     virtual Vector3 GetPosition() = 0;
     // Into the ship mesh's local space and back; the argument unchanged without a ship.
     virtual Vector3 WorldToLocalPoint(const Vector3& point) = 0;
@@ -47,6 +63,12 @@ public:
     virtual float GetSize() = 0;
     // Pushes one body particle, unless the pilot's control is blocked.
     virtual void ApplyForce(const Vector3& force, int particle) = 0;
+    // ApplyForce of each force to the outer particles 1 to 6 in turn.
+    virtual void ApplyOuterForces(const std::array<Vector3, 6>& forces)
+    {
+        for (int i = 0; i < 6; ++i)
+            ApplyForce(forces[i], i + 1);
+    }
     // Adds to the tick's steering sum and pushes the whole ship with it; 1 without effect while the
     // pilot's control is blocked, 0 (the sum still grows) without a ship.
     virtual int AddSteering(const Vector3& force) = 0;

@@ -7,6 +7,7 @@
 #include "forces/ShipFlight.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -78,8 +79,13 @@ BaseCarcass* FindObstacleTowards(PilotServices& services, const Vector3& target)
 
 int AttitudeDevice::Process(const Quaternion& desired, float dt)
 {
+    return Process(desired, m_services->GetOrientation(), dt);
+}
+
+int AttitudeDevice::Process(const Quaternion& desired, const Quaternion& current, float dt)
+{
     PilotServices& services = *m_services;
-    Quaternion error = services.GetOrientation().Inverse() * desired;
+    Quaternion error = current.Inverse() * desired;
     if (error.Dot(error) > 1.0f)
         error.Normalize();
     // q and -q are one orientation: take the shorter way round rather than a turn past half a circle.
@@ -92,30 +98,33 @@ int AttitudeDevice::Process(const Quaternion& desired, float dt)
     if (!(angle >= kAttitudeDeadZone) || axis.LengthSq() < 0.001f || !(mass > 0.0f))
         return 0;
     const float power = services.GetSteeringPower();
-    const Vector3 centre = services.GetParticlePosition(0);
-    const Vector3 centreVelocity = services.GetParticleVelocity(0);
+    // The centre and the outer particles pushed: the +Z, +X and +Y ends.
+    static constexpr std::array<int, 4> kRead = {0, 1, 4, 6};
+    std::array<PilotServices::ParticleState, kRead.size()> particles;
+    services.GetParticleStates(kRead, particles);
+    const Vector3 centre = particles[0].position;
+    const Vector3 centreVelocity = particles[0].velocity;
     const float remaining = angle < kAttitudeSlack ? 0.0f : angle - kAttitudeSlack;
 
     // The velocity each outer particle should have: the centre's plus the turning speed from which
     // the push stops it over the remaining arc.
-    const auto push = [&](int particle)
+    const auto push = [&](const PilotServices::ParticleState& particle)
     {
-        const Vector3 position = services.GetParticlePosition(particle);
-        const Vector3 foot = ProjectPointOnLine(centre, axis, position);
-        const Vector3 inward = foot - position;
+        const Vector3 foot = ProjectPointOnLine(centre, axis, particle.position);
+        const Vector3 inward = foot - particle.position;
         const float radius = inward.Length();
         Vector3 turning;
         if (radius >= 0.001f)
             turning =
                 inward.Cross(axis).GetNormalized() * std::sqrt(2.0f * (power / mass) * radius * remaining);
-        return (centreVelocity + turning - services.GetParticleVelocity(particle)) * mass;
+        return (centreVelocity + turning - particle.velocity) * mass;
     };
-    const Vector3 f1 = push(1);
-    const Vector3 f4 = push(4);
-    const Vector3 f6 = push(6);
-    const Vector3 pushes[6] = {f1, -f1, -f4, f4, -f6, f6};
-    for (int i = 0; i < 6; ++i)
-        services.ApplyForce(ClampLength(pushes[i], power * dt), i + 1);
+    const Vector3 f1 = push(particles[1]);
+    const Vector3 f4 = push(particles[2]);
+    const Vector3 f6 = push(particles[3]);
+    const float limit = power * dt;
+    services.ApplyOuterForces({ClampLength(f1, limit), ClampLength(-f1, limit), ClampLength(-f4, limit),
+                               ClampLength(f4, limit), ClampLength(-f6, limit), ClampLength(f6, limit)});
     return 1;
 }
 
@@ -151,7 +160,7 @@ void HeadingDevice::Process(const Vector3& direction, float dt)
         desired = orientation * turn;
     }
     desired.Normalize();
-    m_attitude.Process(desired, dt);
+    m_attitude.Process(desired, orientation, dt);
 }
 
 void ThrustDevice::Process(const Vector3& point, float dt, float speed)
@@ -384,7 +393,7 @@ int LevelDevice::Process(float dt)
         heading = Vector3(-up.x, 0.0f, -up.z);
     }
     heading.Normalize();
-    return m_attitude.Process(Quaternion::FromLookDirection(heading, Vector3::kAxisY), dt);
+    return m_attitude.Process(Quaternion::FromLookDirection(heading, Vector3::kAxisY), orientation, dt);
 }
 
 bool LevelDevice::SaveState(StreamOut& out)

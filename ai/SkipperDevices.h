@@ -49,6 +49,8 @@ class AttitudeDevice final : public SteeringDevice
 public:
     // 0 without a push when within 0.0172788 rad of the orientation, else 1.
     int Process(const Quaternion& desired, float dt);
+    // The same from the ship's orientation the caller has just read.
+    int Process(const Quaternion& desired, const Quaternion& current, float dt);
     bool SaveState(StreamOut&) override { return true; }
     bool LoadState(StreamIn&) override { return true; }
 };
