@@ -60,12 +60,6 @@ uint64_t CellKey(int32_t x, int32_t y, int32_t z)
     return part(x) | (part(y) << 21) | (part(z) << 42);
 }
 
-// The slot of the key in the table of filled-cell counts (a multiplicative hash onto 15 bits).
-size_t SlotOf(uint64_t key)
-{
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 49);
-}
-
 // The cell of the key (the inverse of CellKey).
 void CellOfKey(uint64_t key, int32_t (&cell)[3])
 {
@@ -219,14 +213,14 @@ void CollisionManager::Unbin(BaseCarcass& carcass)
         for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
             for (int32_t z = place.low[2]; z <= place.high[2]; ++z)
             {
-                const auto cell = m_cells.find(CellKey(x, y, z));
-                if (cell == m_cells.end())
+                const uint64_t key = CellKey(x, y, z);
+                std::vector<BaseCarcass*>* hulls = m_cells.Find(key);
+                if (hulls == nullptr)
                     continue;
-                std::erase(cell->second, &carcass);
-                if (!cell->second.empty())
+                std::erase(*hulls, &carcass);
+                if (!hulls->empty())
                     continue;
-                m_cells.erase(cell);
-                CountSlot(CellKey(x, y, z), -1);
+                m_cells.Erase(key);
                 const int32_t emptied[3] = {x, y, z};
                 for (int axis = 0; axis < 3; ++axis)
                     m_filledStale = m_filledStale || emptied[axis] == m_filledLow[axis] ||
@@ -278,13 +272,11 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
             for (int32_t z = low[2]; z <= high[2]; ++z)
             {
                 const uint64_t key = CellKey(x, y, z);
-                std::vector<BaseCarcass*>& hulls = m_cells[key];
-                if (hulls.empty())
-                    CountSlot(key, 1);
+                std::vector<BaseCarcass*>& hulls = m_cells.Get(key);
                 if (hulls.empty() && !m_filledStale)
                 {
                     const int32_t filled[3] = {x, y, z};
-                    const bool first = m_cells.size() == 1;
+                    const bool first = m_cells.Size() == 1;
                     for (int axis = 0; axis < 3; ++axis)
                     {
                         m_filledLow[axis] = first ? filled[axis] : std::min(m_filledLow[axis], filled[axis]);
@@ -312,9 +304,7 @@ void CollisionManager::SyncGrid()
     if (count == m_registered)
         return;
     // Hulls made before this manager, or left by another one: start over from the layer.
-    m_cells.clear();
-    std::fill(m_slotCounts.begin(), m_slotCounts.end(), 0u);
-    std::fill(m_slotsFilled.begin(), m_slotsFilled.end(), uint64_t{0});
+    m_cells.Clear();
     m_everywhere.clear();
     m_registered = 0;
     m_filledStale = false;
@@ -402,41 +392,25 @@ void CollisionManager::SweptSphere::WalkCells(const int32_t (&low)[3], const int
     walk(0, 0.0f, 1.0f, walk);
 }
 
-const std::vector<BaseCarcass*>* CollisionManager::FindCell(uint64_t key) const
-{
-    const size_t slot = SlotOf(key);
-    if ((m_slotsFilled[slot / 64] & (uint64_t{1} << (slot % 64))) == 0)
-        return nullptr;
-    const auto found = m_cells.find(key);
-    return found != m_cells.end() ? &found->second : nullptr;
-}
-
-void CollisionManager::CountSlot(uint64_t key, int32_t change)
-{
-    const size_t slot = SlotOf(key);
-    m_slotCounts[slot] = static_cast<uint32_t>(static_cast<int32_t>(m_slotCounts[slot]) + change);
-    const uint64_t bit = uint64_t{1} << (slot % 64);
-    m_slotsFilled[slot / 64] = m_slotCounts[slot] != 0 ? m_slotsFilled[slot / 64] | bit : m_slotsFilled[slot / 64] & ~bit;
-}
-
 bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
 {
-    if (m_cells.empty())
+    if (m_cells.Empty())
         return false;
     if (m_filledStale)
     {
         bool first = true;
-        for (const auto& entry : m_cells)
-        {
-            int32_t cell[3];
-            CellOfKey(entry.first, cell);
-            for (int axis = 0; axis < 3; ++axis)
+        m_cells.ForEach(
+            [&](uint64_t key, const std::vector<BaseCarcass*>&)
             {
-                m_filledLow[axis] = first ? cell[axis] : std::min(m_filledLow[axis], cell[axis]);
-                m_filledHigh[axis] = first ? cell[axis] : std::max(m_filledHigh[axis], cell[axis]);
-            }
-            first = false;
-        }
+                int32_t cell[3];
+                CellOfKey(key, cell);
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    m_filledLow[axis] = first ? cell[axis] : std::min(m_filledLow[axis], cell[axis]);
+                    m_filledHigh[axis] = first ? cell[axis] : std::max(m_filledHigh[axis], cell[axis]);
+                }
+                first = false;
+            });
         m_filledStale = false;
     }
     std::copy(m_filledLow, m_filledLow + 3, low);
@@ -479,16 +453,17 @@ void CollisionManager::ForEachNear(const Vector3& low, const Vector3& high, Keep
         }
     };
     take(m_everywhere);
-    if (CellCount(lowCell, highCell) > static_cast<int64_t>(m_cells.size()))
+    if (CellCount(lowCell, highCell) > static_cast<int64_t>(m_cells.Size()))
     {
         // More cells in the box than are filled: the filled ones are fewer to look at.
-        for (const auto& [key, hulls] : m_cells)
-        {
-            int32_t cell[3];
-            CellOfKey(key, cell);
-            if (IsCellInRange(cell, lowCell, highCell))
-                take(hulls);
-        }
+        m_cells.ForEach(
+            [&](uint64_t key, const std::vector<BaseCarcass*>& hulls)
+            {
+                int32_t cell[3];
+                CellOfKey(key, cell);
+                if (IsCellInRange(cell, lowCell, highCell))
+                    take(hulls);
+            });
     }
     else
     {
@@ -496,7 +471,7 @@ void CollisionManager::ForEachNear(const Vector3& low, const Vector3& high, Keep
             for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
                 for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
                 {
-                    if (const std::vector<BaseCarcass*>* hulls = FindCell(CellKey(x, y, z)))
+                    if (const std::vector<BaseCarcass*>* hulls = m_cells.Find(CellKey(x, y, z)))
                         take(*hulls);
                 }
     }
@@ -550,7 +525,7 @@ void CollisionManager::ForEachEligibleAlong(const SweptSphere& way, Visit visit,
         lowCell, highCell,
         [&](const int32_t (&cell)[3])
         {
-            if (const std::vector<BaseCarcass*>* hulls = FindCell(CellKey(cell[0], cell[1], cell[2])))
+            if (const std::vector<BaseCarcass*>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2])))
             {
                 for (BaseCarcass* carcass : *hulls)
                     take(carcass);

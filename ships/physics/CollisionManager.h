@@ -18,11 +18,11 @@
 #include "core/Transform.h"
 #include "core/UniqID.h"
 #include "core/Vector3.h"
+#include "ships/physics/CellMap.h"
 
 #include <cfloat>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class BaseCarcass;
@@ -155,10 +155,6 @@ private:
     void ForEachEligibleAlong(const SweptSphere& way, Visit visit, Reach reach);
     // Whether the hull's mesh holds the sphere query's centre within the hull's size and the radius.
     static bool IsInSphere(BaseCarcass& carcass, float radius, const Vector3& centre);
-    // Adds the change (1 or -1) to the count of filled cells on the key's slot.
-    void CountSlot(uint64_t key, int32_t change);
-    // The hulls of the cell under the key; null for an empty cell.
-    const std::vector<BaseCarcass*>* FindCell(uint64_t key) const;
     // The range of the filled cells; false when there are none.
     bool GetFilledRange(int32_t (&low)[3], int32_t (&high)[3]);
     // Takes the hull out of its cells.
@@ -171,13 +167,8 @@ private:
     int64_t m_queries = 0;
     bool m_broadPhase = true;
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
-    std::unordered_map<uint64_t, std::vector<BaseCarcass*>> m_cells;
+    CellMap<std::vector<BaseCarcass*>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
-    // How many filled cells fall on each slot of a small table, and a bit per slot that is set while
-    // its count is not zero: most cells a ray passes are empty, and a clear bit (the bits are few
-    // enough to stay in the nearest cache) says so without a look into the map.
-    std::vector<uint32_t> m_slotCounts = std::vector<uint32_t>(size_t{1} << 15);
-    std::vector<uint64_t> m_slotsFilled = std::vector<uint64_t>((size_t{1} << 15) / 64);
     int32_t m_registered = 0;
     // The range of the filled cells, found again after a cell on its edge emptied.
     int32_t m_filledLow[3] = {0, 0, 0};

@@ -336,7 +336,9 @@ TEST_F(CollisionTest, TheRayQueriesAnswerAsTheWalkOfTheWholeLayer)
         Make({0, 5000, 0}, 10.0f, "planetoid"),
         // Two hulls holding one point, the larger one (its centre farther off the ray) only in the
         // cells the walk takes later.
-        Make({10.3f, -0.3f, 300}), Make({10.5f, 12.2f, 300}, 10.0f, "boulder")};
+        Make({10.3f, -0.3f, 300}), Make({10.5f, 12.2f, 300}, 10.0f, "boulder"),
+        // Only in the cell past the one a way ends in.
+        Make({-66.5f, 0, 40})};
     constexpr int kNone = -1;
     struct Ray
     {
@@ -361,6 +363,7 @@ TEST_F(CollisionTest, TheRayQueriesAnswerAsTheWalkOfTheWholeLayer)
         {"a hull outside the cells", {0, 2000, 0}, {0, 2000, 0}, 1.0f, kNone, 7, 7},
         {"nothing on the way", {0, -1000, 0}, {0, -500, 0}, 1.0f, kNone, kNone, kNone},
         {"from far outside the filled cells", {-5000, 0.2f, 0}, {10000, 0, 0}, 0.5f, kNone, 0, 0},
+        {"ending on a cell's border, a hull just past it", {10, 0, 40}, {-74, 0, 0}, 2.0f, kNone, 10, 10},
     };
     const auto hullAt = [&hulls](int index) -> BaseCarcass*
     { return index == kNone ? nullptr : hulls[static_cast<size_t>(index)]; };
