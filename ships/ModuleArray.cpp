@@ -56,11 +56,6 @@ ShipCarcass* ModuleAttachInfo::GetCarcass()
     return static_cast<ShipCarcass*>(m_carcass.Get());
 }
 
-BaseModule* ModuleAttachInfo::GetModule()
-{
-    return static_cast<BaseModule*>(m_module.Get());
-}
-
 void ModuleAttachInfo::DeleteMesh()
 {
     delete m_mesh;

@@ -17,12 +17,12 @@
 #include "core/StoredVariables.h"
 #include "core/String.h"
 #include "core/VarStruct.h"
+#include "ships/BaseModule.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class BaseModule;
 class Command;
 class MeshObject;
 class RefPoint;
@@ -56,8 +56,8 @@ public:
 
     // The live ship, or null.
     ShipCarcass* GetCarcass();
-    // The live module, or null.
-    BaseModule* GetModule();
+    // The live module, or null. Inline: the ship's values ask it many times a tick.
+    BaseModule* GetModule() { return static_cast<BaseModule*>(m_module.Get()); }
     RefPoint* GetRefPoint() const { return m_refPoint; }
     MeshObject* GetModuleMesh() const { return m_mesh; }
     int32_t HasMesh() const { return m_hasMesh; }

@@ -619,13 +619,14 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
 
 size_t ShipCarcass::KindIndex(int32_t classId) const
 {
-    ModuleLookups& lookups = CurrentLookups();
-    for (size_t i = 0; i < lookups.kinds.size(); ++i)
+    std::vector<KindEntry>& kinds = CurrentLookups().kinds;
+    for (size_t i = 0; i < kinds.size(); i += 1 + kinds[i].count)
     {
-        if (lookups.kinds[i].classId == classId)
+        if (kinds[i].classId == classId)
             return i;
     }
-    KindRecords kind{classId, {}};
+    const size_t first = kinds.size();
+    kinds.push_back({nullptr, classId, 0, false});
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
     {
         for (int32_t i = 0; i < array->GetCount(); ++i)
@@ -633,19 +634,11 @@ size_t ShipCarcass::KindIndex(int32_t classId) const
             ModuleAttachInfo* record = array->GetRecord(i);
             const BaseModule* module = record->GetModule();
             if (module == nullptr || module->IsKindOf(ClassID(classId)))
-                kind.records.push_back({record, module != nullptr});
+                kinds.push_back({record, classId, 0, module != nullptr});
         }
     }
-    lookups.kinds.push_back(std::move(kind));
-    return lookups.kinds.size() - 1;
-}
-
-BaseModule* ShipCarcass::KindModule(size_t kind, size_t index) const
-{
-    const KindRecords& records = m_lookups.kinds[kind];
-    const KindRecord& entry = records.records[index];
-    BaseModule* module = entry.record->GetModule();
-    return module != nullptr && (entry.kindKnown || module->IsKindOf(ClassID(records.classId))) ? module : nullptr;
+    kinds[first].count = static_cast<uint32_t>(kinds.size() - first - 1);
+    return first;
 }
 
 ModuleArray* ShipCarcass::FindArrayForClass(const ClassID& classId) const

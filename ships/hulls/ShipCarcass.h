@@ -312,30 +312,39 @@ private:
 
     // The ship's values ask the arrays for the modules of a few classes many times a tick: the
     // records of each class asked for and the array of each class are found once and kept until an
-    // array or the set of arrays changes. A record kept for a class holds a module of that class, or
-    // none yet (a loaded record binds its module later), so it is tested again when read.
-    struct KindRecord
+    // array or the set of arrays changes. The records of all classes lie in one block, each class's
+    // run headed by an entry that names the class and counts the records after it, so a question
+    // reads one block rather than a list per class. A record kept for a class holds a module of that
+    // class, or none yet (a loaded record binds its module later), so it is tested again when read.
+    struct KindEntry
     {
+        // Null in the entry that heads a class's run.
         ModuleAttachInfo* record;
-        bool kindKnown;
-    };
-    struct KindRecords
-    {
         int32_t classId;
-        std::vector<KindRecord> records;
+        // In the heading entry: the records that follow it.
+        uint32_t count;
+        // In a record's entry: its module was of the class when the run was made.
+        bool kindKnown;
     };
     struct ModuleLookups
     {
         uint64_t fittingChanges = ~uint64_t{0};
-        std::vector<KindRecords> kinds;
+        std::vector<KindEntry> kinds;
         std::vector<std::pair<int32_t, ModuleArray*>> arrays;
     };
     // The lookups, emptied first when they are out of date.
     ModuleLookups& CurrentLookups() const;
-    // The index of the class's records in the lookups' kinds, found when asked for the first time.
+    // The index of the entry heading the class's run in the lookups' kinds, the run made when the
+    // class is asked for the first time.
     size_t KindIndex(int32_t classId) const;
-    // The live module of the record at the index among the kind's records when it is of the kind.
-    BaseModule* KindModule(size_t kind, size_t index) const;
+    // The live module of the record's entry at the index in the lookups' kinds when it is of the
+    // entry's class.
+    BaseModule* KindModule(size_t index) const
+    {
+        const KindEntry& entry = m_lookups.kinds[index];
+        BaseModule* module = entry.record->GetModule();
+        return module != nullptr && (entry.kindKnown || module->IsKindOf(ClassID(entry.classId))) ? module : nullptr;
+    }
 
     // Declared before the arrays, so that it outlives them.
     mutable ModuleLookups m_lookups;
@@ -375,11 +384,12 @@ template <class Fn> inline void ShipCarcass::ForEachModule(int32_t classId, Fn f
     }
     // fn may ask the ship again, which adds to the lookups, so the records are read by index. Should
     // it change the arrays the walk ends, before it reads a record that may have gone.
-    const size_t kind = KindIndex(classId);
+    const size_t first = KindIndex(classId);
+    const size_t end = first + 1 + m_lookups.kinds[first].count;
     const uint64_t fitting = m_fittingChanges;
-    for (size_t i = 0; i < m_lookups.kinds[kind].records.size(); ++i)
+    for (size_t i = first + 1; i < end; ++i)
     {
-        if (BaseModule* module = KindModule(kind, i))
+        if (BaseModule* module = KindModule(i))
         {
             fn(*module);
             if (m_fittingChanges != fitting)

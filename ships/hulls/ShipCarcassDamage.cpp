@@ -227,11 +227,9 @@ bool ShipCarcass::HasGuns() const
     for (const int32_t classId : {kBigGunId, kSmallGunId})
     {
         const ModuleArray* guns = FindArrayForClass(ClassID(classId));
-        if (guns == nullptr)
-            continue;
-        for (auto it = guns->BeginOfKind(-1); it != guns->End(); ++it)
+        for (int32_t i = 0; guns != nullptr && i < guns->GetCount(); ++i)
         {
-            if (const BaseModule* gun = it.GetModule(); gun != nullptr && gun->IsUsable())
+            if (const BaseModule* gun = guns->GetRecord(i)->GetModule(); gun != nullptr && gun->IsUsable())
                 return true;
         }
     }
