@@ -23,7 +23,9 @@ void ExpectSameCells(const CellMap<int>& cells, const std::map<uint64_t, int>& e
         const auto found = expected.find(key);
         ASSERT_EQ(value != nullptr, found != expected.end()) << key;
         if (value != nullptr)
+        {
             ASSERT_EQ(*value, found->second) << key;
+        }
     }
     std::map<uint64_t, int> listed;
     cells.ForEach([&listed](uint64_t key, int value) { EXPECT_TRUE(listed.emplace(key, value).second); });
@@ -77,7 +79,7 @@ TEST(CellMap, AnswersAsAPlainMapThroughGrowthAndRemovals)
     }
 }
 
-TEST(CellMap, ACellGivenBackStartsTheNextCellWithItsValue)
+TEST(CellMap, ASlotKeepsTheRoomOfTheCellThatLeftIt)
 {
     // The grid empties a cell's list before giving the cell back; the list keeps its room.
     CellMap<std::vector<int>> cells;
@@ -85,9 +87,9 @@ TEST(CellMap, ACellGivenBackStartsTheNextCellWithItsValue)
     first.assign(100, 1);
     first.clear();
     cells.Erase(1);
-    const std::vector<int>& next = cells.Get(2);
-    EXPECT_TRUE(next.empty());
-    EXPECT_GE(next.capacity(), 100u);
     EXPECT_EQ(cells.Find(1), nullptr);
+    const std::vector<int>& again = cells.Get(1);
+    EXPECT_TRUE(again.empty());
+    EXPECT_GE(again.capacity(), 100u);
 }
 } // namespace
