@@ -230,6 +230,9 @@ int ShipFlight::AddMember(GamePilot* pilot)
     auto* holder = new PilotHolder(this, pilot);
     holder->SetTask(PilotHolder::kTaskNone);
     ShipCarcass* ship = pilot->GetShip();
+    // The flight the pilot flew for may still hold it and is no longer told when it dies.
+    if (ShipFlight* previous = pilot->GetFlight(); previous != nullptr && previous != this)
+        previous->m_membersUnchecked = true;
     pilot->SetFlight(this);
     if (ship != nullptr)
     {
@@ -348,12 +351,24 @@ void ShipFlight::KillAll()
 
 void ShipFlight::RemoveDeadMembers()
 {
+    if (m_membersUnchecked || IsDead())
+        PurgeMembers();
+    if (!m_hasLeader.Get())
+        ElectLeader();
+}
+
+void ShipFlight::PurgeMembers()
+{
     bool removed = false;
+    bool sound = true;
     for (int32_t i = m_members.GetCount() - 1; i >= 0; --i)
     {
         PilotHolder* holder = m_members.GetItem(i);
-        if (holder->GetPilot() != nullptr)
+        if (GamePilot* pilot = holder->GetPilot())
+        {
+            sound = sound && pilot->GetFlight() == this && IndexOfPilot(pilot) == i;
             continue;
+        }
         if (i == 0)
             m_hasLeader.Set(false);
         if (GamePilot* pilot = holder->PeekPilot())
@@ -361,10 +376,10 @@ void ShipFlight::RemoveDeadMembers()
         delete m_members.RemoveAt(i);
         removed = true;
     }
+    // Before the report: a listener may hand a member to another flight.
+    m_membersUnchecked = !sound;
     if (removed)
         ReportMembersChanged();
-    if (!m_hasLeader.Get())
-        ElectLeader();
 }
 
 void ShipFlight::Disband()
@@ -883,6 +898,7 @@ bool ShipFlight::LoadState(StreamIn& in)
     if (!GameObject::LoadState(in))
         return false;
     DeleteHolders();
+    m_membersUnchecked = true;
     bool ok = m_group.Load(in);
     ok = in.ReadInt32(m_cloakFlag) && ok;
     int32_t count = 0;
@@ -917,6 +933,7 @@ bool ShipFlight::MinimalLoadState(StreamIn& in)
     if (!GameObject::LoadState(in))
         return false;
     DeleteHolders();
+    m_membersUnchecked = true;
     bool ok = m_group.Load(in);
     int32_t count = 0;
     if (!in.ReadCount(count, kMinHolderBytes))

@@ -198,6 +198,8 @@ private:
     void DropControls();
     // Deletes every holder without touching the pilots' flights (a load replaces them).
     void DeleteHolders();
+    // Drops the members whose pilot is gone and notes whether every member left is sound.
+    void PurgeMembers();
     // The parent force's receiver; null without a live parent.
     ControlPair* GetParent();
     // The holder's index, -1 when absent.
@@ -220,6 +222,10 @@ private:
     StoredBool m_ambush{false};
     StoredInt m_shipCount{-1};
     int32_t m_cloakFlag = 0;
+    // Clear while every member's pilot is alive, held once and flying for this flight: such a
+    // pilot leaves the flight itself when it dies, so a purge would find nothing. Set by a load
+    // and when another flight takes a member; cleared by a purge that finds the members sound.
+    bool m_membersUnchecked = true;
 };
 
 // The GUI colour of a colour index: "ColorGroupBase" for 0, "ColorGroup1" … "ColorGroup6" for 1

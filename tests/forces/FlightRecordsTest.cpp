@@ -191,6 +191,8 @@ TEST_F(FlightRecordsTest, DamagedRecordsFailWithoutReadingPastTheirBytes)
             bytes.insert(bytes.end(), c.name.begin(), c.name.end());
         }
         ShipFlight* copy = NewFlight("Copy");
+        // Swept once before the load: the load alone makes it look at its members again.
+        copy->RemoveDeadMembers();
         MemoryStream in = StreamOf(bytes);
         EXPECT_FALSE(c.minimal ? copy->MinimalLoadState(in) : copy->LoadState(in));
         // A member whose pilot was not made goes at the next sweep.
