@@ -227,11 +227,9 @@ bool FlightAIControl::PlacesKey::operator==(const PlacesKey& other) const
     return count == other.count && std::memcmp(values, other.values, sizeof(values)) == 0;
 }
 
-const Vector3Array& FlightAIControl::GetWorldPlaces(ShipCarcass& leader, float minLength)
+const Vector3Array& FlightAIControl::GetWorldPlaces(ShipCarcass& leader, float minLength, float size)
 {
-    ShipFlight* flight = GetFlight();
-    const float size = flight->GetMaxShipSize();
-    const int32_t count = flight->GetShipCount();
+    const int32_t count = GetFlight()->GetShipCount();
     const Vector3 position = leader.GetPosition();
     const Quaternion orientation = leader.GetOrientation();
     const PlacesKey key{count,
@@ -255,7 +253,7 @@ void FlightAIControl::UpdateFormation()
     ShipCarcass* leader = flight != nullptr && m_formation != nullptr ? flight->GetLeaderShip() : nullptr;
     if (leader == nullptr)
         return;
-    const Vector3Array& places = GetWorldPlaces(*leader, 0.0f);
+    const Vector3Array& places = GetWorldPlaces(*leader, 0.0f, flight->GetMaxShipSize());
     int32_t i = 0;
     for (auto it = flight->ShipsBegin(); it != flight->ShipsEnd() && i < places.GetCount(); ++it, ++i)
     {
@@ -273,7 +271,8 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Ve
         *velocity = Vector3();
         return;
     }
-    const int32_t index = flight->GetShipIndex(ship);
+    float size = 0.0f;
+    const int32_t index = flight->GetShipIndex(ship, size);
     ShipCarcass* leader = flight->GetLeaderShip();
     if (leader == nullptr)
     {
@@ -288,7 +287,7 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Ve
         *position = leaderPosition;
         return;
     }
-    const Vector3Array& places = GetWorldPlaces(*leader, 0.001f);
+    const Vector3Array& places = GetWorldPlaces(*leader, 0.001f, size);
     *position = places[index % Formation::kSlotCount];
     const int32_t row = index / Formation::kSlotCount;
     if (row == 0)

@@ -88,9 +88,9 @@ private:
     template <class Order> int OrderLeader(BaseCarcass* target);
     // The order for each target in list order; 0 for a flight without members.
     int OrderEach(IndexedList<BaseCarcass>& targets, int (FlightAIControl::*order)(BaseCarcass*));
-    // The six places of the flight around the leader facing its forward axis, flattened; a
-    // forward axis shorter than minLength is taken as +X.
-    const Vector3Array& GetWorldPlaces(ShipCarcass& leader, float minLength);
+    // The six places of the flight, for ships of the size, around the leader facing its forward
+    // axis, flattened; a forward axis shorter than minLength is taken as +X.
+    const Vector3Array& GetWorldPlaces(ShipCarcass& leader, float minLength, float size);
 
     // What the built-in formation's places follow from, bit for bit: the wingmen of a flight ask
     // in turn, and all but the first get the places kept from the first.

@@ -583,6 +583,23 @@ int32_t ShipFlight::GetShipIndex(const ShipCarcass* ship)
     return found;
 }
 
+int32_t ShipFlight::GetShipIndex(const ShipCarcass* ship, float& maxShipSize)
+{
+    int32_t index = 0;
+    int32_t found = -1;
+    maxShipSize = 0.0f;
+    ForEachShip(
+        [&](ShipCarcass& member)
+        {
+            if (found < 0 && &member == ship)
+                found = index;
+            ++index;
+            maxShipSize = std::max(maxShipSize, member.GetSize());
+            return true;
+        });
+    return found;
+}
+
 int32_t ShipFlight::GetShipCount()
 {
     if (m_shipCount.Get() == -1)

@@ -122,6 +122,8 @@ public:
     ShipCarcass* GetShipByNumber(int32_t n);
     // The ship's place among the members with ships; -1 when it is none of them.
     int32_t GetShipIndex(const ShipCarcass* ship);
+    // The same place, and the largest size of those ships, in one look at the members.
+    int32_t GetShipIndex(const ShipCarcass* ship, float& maxShipSize);
     int32_t GetShipCount();
     Vector3 GetCenter();
     float GetMaxShipSize();

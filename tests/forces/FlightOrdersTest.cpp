@@ -248,6 +248,24 @@ TEST_F(FlightFormationTest, UpdateFormationMovesTheFirstSixShipsToTheirPlaces)
     }
 }
 
+TEST_F(FlightFormationTest, AWingmanAheadOfTheLargestShipIsPlacedForItsSize)
+{
+    ShipFlight* flight = Flight(2);
+    RecordingShip* big = Ship("big", Vector3(0, 0, 400), "ship20");
+    flight->AddShip(big);
+    m_ships.push_back(big);
+    flight->GetAIControl()->UpdateFormation();
+    for (size_t i = 1; i < m_ships.size(); ++i)
+    {
+        const std::vector<CommandManeuver*> sent = m_ships[i]->Received<CommandManeuver>();
+        ASSERT_EQ(sent.size(), 1u) << i;
+        Vector3 place;
+        Vector3 velocity;
+        flight->WhereIsMyPosition(m_ships[i], &place, &velocity);
+        ExpectNearVector(place, sent[0]->GetPosition(), "ship " + std::to_string(i));
+    }
+}
+
 TEST_F(FlightFormationTest, ShipsBeyondSixFlyFurtherRowsAndStrangersTheLeadersPlace)
 {
     ShipFlight* flight = Flight(8);
