@@ -166,8 +166,9 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     const TriggerEvent raised = *m_context;
     // Only the triggers attached to this very event can fire; the list may change while they run.
     std::vector<const ScriptTrigger*> triggers;
-    for (const ScriptTrigger* trigger : AttachedTo(raised.GetObjectID()))
+    for (const Attachment& attached : AttachedTo(raised.GetObjectID()))
     {
+        const ScriptTrigger* trigger = m_triggers[attached.place].get();
         if (trigger->GetEvent().GetValue() == raised.GetValue())
             triggers.push_back(trigger);
     }
@@ -190,19 +191,20 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     return fired;
 }
 
-const std::vector<const ScriptTrigger*>& ScriptDispatcher::AttachedTo(UniqID object)
+std::span<const ScriptDispatcher::Attachment> ScriptDispatcher::AttachedTo(UniqID object)
 {
     if (m_indexStale || m_indexedGeneration != ScriptTrigger::GetEventGeneration())
     {
         m_byObject.clear();
-        for (const std::unique_ptr<ScriptTrigger>& trigger : m_triggers)
-            m_byObject[trigger->GetEvent().GetObjectID().Get()].push_back(trigger.get());
+        for (size_t place = 0; place < m_triggers.size(); ++place)
+            m_byObject.push_back({m_triggers[place]->GetEvent().GetObjectID().Get(), static_cast<uint32_t>(place)});
+        std::sort(m_byObject.begin(), m_byObject.end());
         m_indexedGeneration = ScriptTrigger::GetEventGeneration();
         m_indexStale = false;
     }
-    static const std::vector<const ScriptTrigger*> kNone;
-    const auto found = m_byObject.find(object.Get());
-    return found != m_byObject.end() ? found->second : kNone;
+    const auto byObject = [](const Attachment& a, const Attachment& b) { return a.object < b.object; };
+    const auto [first, last] = std::equal_range(m_byObject.begin(), m_byObject.end(), Attachment{object.Get(), 0}, byObject);
+    return {first, last};
 }
 
 ScriptTrigger& ScriptDispatcher::CreateTrigger()

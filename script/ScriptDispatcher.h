@@ -13,8 +13,9 @@
 #include "script/ScriptTrigger.h"
 
 #include <cstdint>
+#include <compare>
 #include <memory>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 class StreamIn;
@@ -77,14 +78,22 @@ public:
 private:
     bool IsDeleted(const ScriptTrigger& trigger) const;
     void PurgeDeleted();
+    // A script trigger's attached world trigger id and its place in the list.
+    struct Attachment
+    {
+        uint32_t object;
+        uint32_t place;
+        auto operator<=>(const Attachment&) const = default;
+    };
     // The script triggers attached to the world trigger of that id, in list order (deleted ones
     // included); the index is rebuilt first when the list or an attached event changed since.
-    const std::vector<const ScriptTrigger*>& AttachedTo(UniqID object);
+    std::span<const Attachment> AttachedTo(UniqID object);
 
     std::vector<std::unique_ptr<ScriptTrigger>> m_triggers;
-    // The index by world trigger id, the event generation it was built at, and whether the list
-    // changed since.
-    std::unordered_map<uint32_t, std::vector<const ScriptTrigger*>> m_byObject;
+    // The index by world trigger id (sorted, so one id's triggers lie together in list order;
+    // a script re-attaching events between polls makes it rebuilt often, and a sort of one reused
+    // vector is cheap), the event generation it was built at, and whether the list changed since.
+    std::vector<Attachment> m_byObject;
     uint64_t m_indexedGeneration = 0;
     bool m_indexStale = true;
     // Deleted while a dispatch ran, still in m_triggers.
