@@ -5,6 +5,7 @@
 #include "game/Game.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -203,6 +204,32 @@ TEST_F(ScriptTriggerDispatchTest, AnEventReachesTheTriggersAttachedToItWhenItIsR
     Run("b:Delete()");
     EXPECT_EQ(Raise("a"), 0);
     EXPECT_EQ(Ran(), "no ");
+}
+
+// Script triggers of several world triggers lie interleaved in the list; each world trigger's
+// event reaches its own ones only, in list order, also once one of them moves to a newer world
+// trigger.
+TEST_F(ScriptTriggerDispatchTest, EachWorldTriggersEventReachesItsOwnTriggersInListOrder)
+{
+    for (const std::string name : {"a", "b", "c", "d", "e", "f"})
+        Run("function No" + name + "() Note('" + name + "') return 0 end");
+    Armed("a", "Noa", "Act");
+    Armed("b", "Nob", "Act");
+    Sharing("c", "a", "Noc", "Act");
+    Sharing("d", "b", "Nod", "Act");
+    Armed("e", "Noe", "Act");
+    Sharing("f", "a", "Nof", "Act");
+    const auto expectReached = [&](const std::vector<std::pair<std::string, std::string>>& cases) {
+        for (const auto& [handle, reached] : cases)
+        {
+            EXPECT_EQ(Raise(handle), 0) << handle;
+            EXPECT_EQ(Ran(), reached) << handle;
+        }
+    };
+    expectReached({{"a", "a c f "}, {"b", "b d "}, {"e", "e "}});
+
+    Run("AttachEventToTrigger(a, 9) a:Activate()");
+    expectReached({{"a", "a "}, {"c", "c f "}, {"b", "b d "}, {"e", "e "}});
 }
 
 TEST_F(ScriptTriggerDispatchTest, TriggersDeletedWhileADispatchRunsAreNotTestedAndGoWhenItEnds)
