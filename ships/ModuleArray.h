@@ -48,7 +48,9 @@ class ModuleAttachInfo
 {
 public:
     // A record of the module (none for null) on the ship; it takes the module's has-mesh answer.
-    ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module);
+    // letGo counts the times a record lets go of its module while the fitting stays as it was (the
+    // module died, or is being deleted); it outlives the record.
+    ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& letGo);
     ModuleAttachInfo(const ModuleAttachInfo&) = delete;
     ModuleAttachInfo& operator=(const ModuleAttachInfo&) = delete;
     // Kills a module still held and deletes the module mesh.
@@ -56,8 +58,20 @@ public:
 
     // The live ship, or null.
     ShipCarcass* GetCarcass();
-    // The live module, or null. Inline: the ship's values ask it many times a tick.
-    BaseModule* GetModule() { return static_cast<BaseModule*>(m_module.Get()); }
+    // The live module, or null (a dead one is let go of on the way). Inline: the ship's values ask
+    // it many times a tick.
+    BaseModule* GetModule()
+    {
+        GameObject* module = m_module.Peek();
+        if (module != nullptr && module->IsDead())
+        {
+            LetGoOfModule();
+            return nullptr;
+        }
+        return static_cast<BaseModule*>(module);
+    }
+    // The module held, dead or not, without letting go of it.
+    BaseModule* PeekModule() const { return static_cast<BaseModule*>(m_module.Peek()); }
     RefPoint* GetRefPoint() const { return m_refPoint; }
     MeshObject* GetModuleMesh() const { return m_mesh; }
     int32_t HasMesh() const { return m_hasMesh; }
@@ -71,7 +85,7 @@ public:
     // Lets go of the module without killing it and deletes the module mesh.
     void Clear();
     // Lets go of a module that is being deleted.
-    void ForgetModule() { m_module.Release(); }
+    void ForgetModule() { LetGoOfModule(); }
 
     virtual bool Save(StreamOut& out);
     // Reads the record back and rebuilds the mesh on the ship; false when the record is damaged
@@ -80,8 +94,10 @@ public:
 
 private:
     void DeleteMesh();
+    void LetGoOfModule();
 
     GameObjectRef m_module;
+    uint64_t& m_letGo;
     RefPoint* m_refPoint = nullptr;
     MeshObject* m_mesh = nullptr;
     GameObjectRef m_carcass;
@@ -115,8 +131,10 @@ class ModuleArray : public VarStruct
 {
 public:
     // changes is the ship's count of changes to its fitting, which the array raises with every change
-    // of its records; it outlives the array.
-    ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount, uint64_t& changes);
+    // of its records, and letGo the count its records raise when one lets go of its module; both
+    // outlive the array.
+    ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount, uint64_t& changes,
+                uint64_t& letGo);
     // Kills every live module of the array.
     ~ModuleArray() override;
 
@@ -167,6 +185,7 @@ private:
     // Grows whenever a record joins or leaves the array or the records are read anew, so the ship
     // knows when what it found in its arrays is out of date.
     uint64_t& m_changes;
+    uint64_t& m_letGo;
     int32_t m_maxCount;
     ClassID m_acceptedClass;
     GameObjectRef m_carcass;

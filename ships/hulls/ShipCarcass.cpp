@@ -601,7 +601,7 @@ ModuleArray* ShipCarcass::GetOrCreateArray(const ClassID& classId, int32_t count
         array->SetMaxCount(array->GetMaxCount() + count);
         return array;
     }
-    m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count, m_fittingChanges));
+    m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count, m_fittingChanges, m_modulesLetGo));
     ++m_fittingChanges;
     return m_arrays.back().get();
 }
@@ -613,6 +613,18 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
         m_lookups.kinds.clear();
         m_lookups.arrays.clear();
         m_lookups.fittingChanges = m_fittingChanges;
+        m_lookups.modulesLetGo = m_modulesLetGo;
+    }
+    else if (m_lookups.modulesLetGo != m_modulesLetGo)
+    {
+        // The records stay where they were (a walk may be reading them); only their modules are
+        // noted again.
+        for (KindEntry& entry : m_lookups.kinds)
+        {
+            if (entry.module != nullptr)
+                entry.module = entry.record->PeekModule();
+        }
+        m_lookups.modulesLetGo = m_modulesLetGo;
     }
     return m_lookups;
 }
@@ -626,15 +638,15 @@ size_t ShipCarcass::KindIndex(int32_t classId) const
             return i;
     }
     const size_t first = kinds.size();
-    kinds.push_back({nullptr, classId, 0, false});
+    kinds.push_back({nullptr, nullptr, classId, 0});
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
     {
         for (int32_t i = 0; i < array->GetCount(); ++i)
         {
             ModuleAttachInfo* record = array->GetRecord(i);
-            const BaseModule* module = record->GetModule();
+            BaseModule* module = record->GetModule();
             if (module == nullptr || module->IsKindOf(ClassID(classId)))
-                kinds.push_back({record, classId, 0, module != nullptr});
+                kinds.push_back({record, module, classId, 0});
         }
     }
     kinds[first].count = static_cast<uint32_t>(kinds.size() - first - 1);

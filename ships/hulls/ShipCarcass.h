@@ -320,19 +320,23 @@ private:
     {
         // Null in the entry that heads a class's run.
         ModuleAttachInfo* record;
+        // The record's module, found to be of the class when the run was made, or null when it must
+        // be tested when read. While no record has let go of its module since it was noted, the
+        // record still holds it, so it is read without a visit to the record.
+        BaseModule* module;
         int32_t classId;
         // In the heading entry: the records that follow it.
         uint32_t count;
-        // In a record's entry: its module was of the class when the run was made.
-        bool kindKnown;
     };
     struct ModuleLookups
     {
         uint64_t fittingChanges = ~uint64_t{0};
+        uint64_t modulesLetGo = 0;
         std::vector<KindEntry> kinds;
         std::vector<std::pair<int32_t, ModuleArray*>> arrays;
     };
-    // The lookups, emptied first when they are out of date.
+    // The lookups, emptied first when they are out of date, their modules noted again when a record
+    // let go of one.
     ModuleLookups& CurrentLookups() const;
     // The index of the entry heading the class's run in the lookups' kinds, the run made when the
     // class is asked for the first time.
@@ -342,8 +346,12 @@ private:
     BaseModule* KindModule(size_t index) const
     {
         const KindEntry& entry = m_lookups.kinds[index];
+        if (entry.module != nullptr && m_lookups.modulesLetGo == m_modulesLetGo && !entry.module->IsDead())
+            return entry.module;
+        // A dead module is let go of by its record, as every reader of the record does.
         BaseModule* module = entry.record->GetModule();
-        return module != nullptr && (entry.kindKnown || module->IsKindOf(ClassID(entry.classId))) ? module : nullptr;
+        return module != nullptr && (entry.module != nullptr || module->IsKindOf(ClassID(entry.classId))) ? module
+                                                                                                           : nullptr;
     }
 
     // Declared before the arrays, so that it outlives them.
@@ -351,6 +359,9 @@ private:
     // Grows whenever an array joins or leaves the ship and whenever an array's records change (the
     // arrays raise it themselves); declared before the arrays, so that it outlives them.
     uint64_t m_fittingChanges = 0;
+    // Grows whenever a record lets go of its module while the records stay (the records raise it
+    // themselves); declared before the arrays, so that it outlives them.
+    uint64_t m_modulesLetGo = 0;
     std::vector<std::unique_ptr<ModuleArray>> m_arrays;
     std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
 

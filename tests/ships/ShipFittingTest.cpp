@@ -223,7 +223,8 @@ TEST_F(ShipFittingTest, SetMaxCountLowersOnlyWhenNoModuleWouldBeLost)
     {
         SCOPED_TRACE(testing::Message() << c.held << " held, " << c.asked << " asked");
         uint64_t changes = 0;
-        ModuleArray array(ship, ClassID(kSystemClass), 2, changes);
+        uint64_t letGo = 0;
+        ModuleArray array(ship, ClassID(kSystemClass), 2, changes, letGo);
         for (int i = 0; i < c.held; ++i)
             EXPECT_TRUE(array.Attach(Module("scanner"), nullptr));
         array.SetMaxCount(c.asked);

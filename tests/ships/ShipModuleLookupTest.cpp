@@ -1,13 +1,14 @@
-// The ship keeps the records of the module classes its values ask about: every change of its
-// arrays (a module fitted, taken off, destroyed, put into space, the dead purged, the arrays read
-// back from a record) and every change of a module's own values must give the answers of a plain
-// walk over the arrays, record by record.
+// The ship keeps the records of the module classes its values ask about, and their modules: every
+// change of its arrays (a module fitted, taken off, destroyed, deleted, put into space, the dead
+// purged, the arrays read back from a record) and every change of a module's own values must give
+// the answers of a plain walk over the arrays, record by record.
 
 #include "ships/ShipFixture.h"
 
 #include "core/ClassFactory.h"
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
+#include "game/GameSession.h"
 #include "game/ObjectLinkResolver.h"
 #include "ships/systems/BoosterModules.h"
 #include "ships/systems/SystemModules.h"
@@ -220,6 +221,13 @@ TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
              shieldB->SetShieldRestore(2.0f);
          }},
         {"a jammer destroyed", [&] { jammer->Kill(); }},
+        {"a shield destroyed, let go of by another reader and deleted from the trash",
+         [&]
+         {
+             shieldB->Kill();
+             Walked(*ship);
+             EXPECT_GT(EmptyGameTrash(), 0);
+         }},
         {"the dead record purged by a save",
          [&]
          {
