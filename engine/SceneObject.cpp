@@ -189,8 +189,7 @@ void SceneObject::LocalTransformChanged(int32_t flags)
     ClearFlags(kWorldFlags);
     m_unchangedSinceRecord = false;
     m_unchangedForTick = false;
-    m_cachedKind = -1;
-    InvalidateBoundsChain(m_parent);
+    InvalidateBoundsChain(this);
     OnTransformChanged(flags);
     for (int32_t i = 0; i < m_children.GetCount(); ++i)
         m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
@@ -367,7 +366,11 @@ const BoundingSphere& SceneObject::GetBoundingSphere(int32_t kind) const
 void SceneObject::InvalidateBoundsChain(SceneObject* object)
 {
     for (; object != nullptr; object = object->m_parent)
+    {
         object->m_cachedKind = -1;
+        if (object->m_boundsListener != nullptr)
+            object->m_boundsListener->OnBoundsChanged();
+    }
 }
 
 void SceneObject::RecordPreviousTransforms()

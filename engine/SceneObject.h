@@ -48,6 +48,17 @@ struct SphereSet
     float RayDistance(const Vector3& origin, const Vector3& direction) const;
 };
 
+// Told when the sphere holding an object and its children may have changed.
+class BoundsListener
+{
+public:
+    // Something in the object's subtree moved, came, went or turned, or the object itself moved.
+    virtual void OnBoundsChanged() = 0;
+
+protected:
+    ~BoundsListener() = default;
+};
+
 class SceneObject
 {
 public:
@@ -135,8 +146,10 @@ public:
     Vector3 GetOwnWorldSphere(BoundingSphere& out) const;
     // The sphere holding the object (when of that kind) and its children of that kind.
     const BoundingSphere& GetBoundingSphere(int32_t kind) const;
-    // Forgets the merged sphere of the object and of every ancestor.
+    // Forgets the merged sphere of the object and of every ancestor, telling their listeners.
     static void InvalidateBoundsChain(SceneObject* object);
+    // The listener told whenever the object's merged sphere may have changed; null for none.
+    void SetBoundsListener(BoundsListener* listener) { m_boundsListener = listener; }
 
     // Records the world transform of the subtree as its previous transform; once per tick.
     void RecordPreviousTransforms();
@@ -187,6 +200,7 @@ private:
     int32_t m_debugFlags = 0;
     mutable BoundingSphere m_mergedSphere;
     mutable int32_t m_cachedKind = -1;
+    BoundsListener* m_boundsListener = nullptr;
     Transform m_local;
     mutable Transform m_world;
     mutable Transform m_previous;

@@ -124,9 +124,16 @@ void BaseCarcass::ReportMoved()
         collision->PlaceCarcass(*this);
 }
 
+void BaseCarcass::ReachListener::OnBoundsChanged()
+{
+    if (CollisionManager* collision = Root::Find<CollisionManager>())
+        collision->ReachChanged(m_carcass);
+}
+
 void BaseCarcass::TakeMesh(MeshObject* mesh)
 {
     m_mesh = mesh;
+    m_mesh->SetBoundsListener(&m_reachListener);
     m_meshWatcher = new CarcassMeshWatcher(*this);
     m_mesh->AttachChild(m_meshWatcher, 1);
     ReportMoved();
@@ -262,6 +269,8 @@ MeshObject* BaseCarcass::ReleaseMesh()
     delete m_meshWatcher;
     m_meshWatcher = nullptr;
     MeshObject* mesh = m_mesh;
+    if (mesh != nullptr)
+        mesh->SetBoundsListener(nullptr);
     m_mesh = nullptr;
     m_size = kMinSize;
     ReportMoved();

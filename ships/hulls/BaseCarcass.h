@@ -20,6 +20,7 @@
 #include "core/String.h"
 #include "core/Vector3.h"
 #include "engine/RefPoint.h"
+#include "engine/SceneObject.h"
 #include "ships/AbstractModule.h"
 
 #include <cstdint>
@@ -246,6 +247,8 @@ public:
         int32_t high[3] = {-1, -1, -1};
         bool registered = false;
         bool everywhere = false;
+        // Listed to be placed again before the next query: its reach may have changed in place.
+        bool reachChanged = false;
         uint64_t mark = 0;
     };
     GridPlace& GetGridPlace() { return m_gridPlace; }
@@ -278,6 +281,18 @@ private:
         BaseCarcass& m_carcass;
     };
 
+    // Hears of every change of the mesh's merged sphere, which a mesh hanging under it can make
+    // without the hull moving (a turret turning, a module mesh coming or going).
+    class ReachListener final : public BoundsListener
+    {
+    public:
+        explicit ReachListener(BaseCarcass& carcass) : m_carcass(carcass) {}
+        void OnBoundsChanged() override;
+
+    private:
+        BaseCarcass& m_carcass;
+    };
+
     // The NaN repair of the update: back to the place before the step, or a free place.
     void RepairTransform(bool validBefore, const Vector3& oldPosition, const Quaternion& oldRotation);
     // Sets the pending move from the difference between body and mesh.
@@ -303,6 +318,7 @@ private:
     void ReportMoved();
 
     Receiver m_receiver{*this};
+    ReachListener m_reachListener{*this};
     std::unique_ptr<KinematicCarcass> m_body;
     float m_healthLabelTimer = 0.0f;
     StoredBool m_alwaysVisible{false};

@@ -293,14 +293,32 @@ void CollisionManager::ForgetCarcass(BaseCarcass& carcass)
     if (!place.registered)
         return;
     Unbin(carcass);
+    if (place.reachChanged)
+        std::erase(m_reachChanged, &carcass);
+    place.reachChanged = false;
     place.registered = false;
     --m_registered;
+}
+
+void CollisionManager::ReachChanged(BaseCarcass& carcass)
+{
+    BaseCarcass::GridPlace& place = carcass.GetGridPlace();
+    if (!place.registered || place.reachChanged)
+        return;
+    place.reachChanged = true;
+    m_reachChanged.push_back(&carcass);
 }
 
 void CollisionManager::SyncGrid()
 {
     const Layer* layer = CarcassLayer();
     const int32_t count = layer != nullptr ? layer->GetCount() : 0;
+    for (BaseCarcass* carcass : m_reachChanged)
+    {
+        carcass->GetGridPlace().reachChanged = false;
+        PlaceCarcass(*carcass);
+    }
+    m_reachChanged.clear();
     if (count == m_registered)
         return;
     // Hulls made before this manager, or left by another one: start over from the layer.

@@ -8,7 +8,8 @@
 //
 // Every pass and query considers only eligible hulls (alive, collidable and
 // active) of LAYER_GAMECARCAS, in the layer's order. Which hulls a query looks
-// at is narrowed by a grid of the hulls' reach, kept as they move. The box and
+// at is narrowed by a grid of the hulls' reach, kept as they move and as the
+// meshes hanging under theirs come, go or turn. The box and
 // sphere queries then take their candidates in layer order; the ray queries
 // walk the cells along the ray, stop once the cells left are farther than
 // their best hit, and settle hits at equal distance by layer order. So every
@@ -110,6 +111,9 @@ public:
     // The grid: a hull's place after its mesh moved, came or went, and its leaving for good.
     void PlaceCarcass(BaseCarcass& carcass);
     void ForgetCarcass(BaseCarcass& carcass);
+    // The hull's reach may have changed where it stands (a mesh under its own came, went or turned):
+    // it is placed anew before the next query.
+    void ReachChanged(BaseCarcass& carcass);
     // Off, every query walks the whole layer (the answers stay the same).
     void SetBroadPhase(bool on) { m_broadPhase = on; }
 
@@ -159,7 +163,8 @@ private:
     bool GetFilledRange(int32_t (&low)[3], int32_t (&high)[3]);
     // Takes the hull out of its cells.
     void Unbin(BaseCarcass& carcass);
-    // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls.
+    // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls,
+    // and places anew the hulls whose reach changed in place.
     void SyncGrid();
 
     int64_t m_sweeps = 0;
@@ -169,6 +174,8 @@ private:
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
     CellMap<std::vector<BaseCarcass*>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
+    // The registered hulls whose reach may have changed since they were placed.
+    std::vector<BaseCarcass*> m_reachChanged;
     int32_t m_registered = 0;
     // The range of the filled cells, found again after a cell on its edge emptied.
     int32_t m_filledLow[3] = {0, 0, 0};

@@ -8,6 +8,7 @@
 #include "engine/MeshObject.h"
 #include "game/ObjectLinkResolver.h"
 #include "ships/hulls/NullCarcass.h"
+#include "ships/physics/KinematicCarcass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

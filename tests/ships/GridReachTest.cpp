@@ -1,0 +1,140 @@
+// The grid keeps up with a hull's reach when a mesh hanging under the hull's
+// own mesh comes, turns, grows or goes while the hull itself stays put: the
+// queries near the new reach answer as the walk of the whole layer does.
+
+#include "core/MathUtil.h"
+#include "engine/MeshObject.h"
+#include "ships/HullFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+using GridReachTest = HullFixture;
+
+// A mesh whose one sub-sphere sits 40 along x from the mesh's origin, as a turret's barrels sit off the
+// point they turn about.
+ImdWriter::Mesh ArmMesh()
+{
+    ImdWriter::Mesh mesh = BallMesh(6.0f);
+    mesh.bounds = {{40.0f, 0.0f, 0.0f}, 6.0f};
+    mesh.subSpheres = {{{40.0f, 0.0f, 0.0f}, 6.0f}};
+    return mesh;
+}
+
+// What the queries about one point answer: the hulls touching a small sphere there, the hull a thin
+// ray down through it meets, and the hull and distance of a small sphere moved down through it (a
+// moving sphere meets a hull only within the hull's own sphere, so that one finds no mesh under it).
+struct Probe
+{
+    std::vector<BaseCarcass*> touching;
+    BaseCarcass* ray = nullptr;
+    BaseCarcass* traced = nullptr;
+    float traceDistance = 0.0f;
+
+    bool operator==(const Probe&) const = default;
+};
+
+Probe Ask(CollisionManager& collision, const Vector3& point)
+{
+    Probe probe;
+    IndexedList<BaseCarcass> list;
+    collision.GetCarcassesTouchingSphere(list, 2.0f, point);
+    for (int i = 0; i < list.GetCount(); ++i)
+        probe.touching.push_back(list.GetItem(i));
+    const Vector3 above = point + Vector3(0.0f, 50.0f, 0.0f);
+    probe.ray = collision.IntersectRay(above, {0.0f, -1.0f, 0.0f}, nullptr);
+    CollisionHit hit;
+    collision.TraceRay(1.0f, above, {0.0f, -100.0f, 0.0f}, hit, UniqID());
+    probe.traced = hit.other;
+    probe.traceDistance = hit.distance;
+    return probe;
+}
+
+TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReaches)
+{
+    WriteMesh("arm", ArmMesh());
+    struct Case
+    {
+        const char* name;
+        // Hangs meshes under the hull's mesh before the hull is filed; the mesh the change acts on.
+        std::function<MeshObject*(MeshObject& hullMesh)> prepare;
+        // Brings a mesh under the hull to 80 along x from the hull's centre, the hull staying put.
+        std::function<void(MeshObject& part, BaseCarcass& hull, BaseCarcass& other)> change;
+    };
+    const auto hang = [](MeshObject& parent, const char* mesh, const Vector3& pivot, float turn)
+    {
+        auto* part = new MeshObject(mesh);
+        part->SetPosition(pivot);
+        part->SetRotation(Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, turn));
+        parent.AttachChild(part, 1);
+        return part;
+    };
+    // Pointing back at the hull's centre from 40 out: the hull reaches little further than the arm.
+    const auto foldedArm = [&hang](MeshObject& hullMesh) { return hang(hullMesh, "arm", {40, 0, 0}, kPi); };
+    const Case cases[] = {
+        {"a mesh attached off centre", [](MeshObject&) { return new MeshObject("arm"); },
+         [](MeshObject& part, BaseCarcass& hull, BaseCarcass&)
+         {
+             part.SetPosition({40.0f, 0.0f, 0.0f});
+             hull.GetMesh()->AttachChild(&part, 1);
+         }},
+        {"a mesh turned about its own pivot", foldedArm,
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetRotation(Quaternion::kIdentity); }},
+        {"a mesh turned by its spin", foldedArm,
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&)
+         {
+             part.StartSpin(0.0f, kPi, 0.0f);
+             part.UpdatePass2(1.0f);
+         }},
+        {"a mesh moved out", [&hang](MeshObject& hullMesh) { return hang(hullMesh, "rock", {0, 0, 0}, 0.0f); },
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetPosition({80.0f, 0.0f, 0.0f}); }},
+        {"a mesh taken from another hull", [](MeshObject&) { return new MeshObject("arm"); },
+         [](MeshObject& part, BaseCarcass& hull, BaseCarcass& other)
+         {
+             part.SetPosition({40.0f, 0.0f, 0.0f});
+             other.GetMesh()->AttachChild(&part, 1);
+             // The other hull is filed with the arm, then gives it up.
+             other.SetPosition(other.GetPosition(), true);
+             hull.GetMesh()->AttachChild(&part, 1);
+         }},
+    };
+    float row = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case well inside a cell of its own, far from the others; the change takes a mesh under
+        // the hull into the next cell along x.
+        row += 1000.0f;
+        const Vector3 place(20.0f, 20.0f, row);
+        const Vector3 reached = place + Vector3(80.0f, 0.0f, 0.0f);
+        SpaceCarcass* hull = Make(place);
+        SpaceCarcass* other = Make(place - Vector3(300.0f, 0.0f, 0.0f));
+        MeshObject* part = c.prepare(*hull->GetMesh());
+        // Filed with the meshes it has now.
+        hull->SetPosition(place, true);
+        Probe before[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_collision->SetBroadPhase(pass == 0);
+            before[pass] = Ask(*m_collision, reached);
+        }
+        EXPECT_EQ(before[1].ray, nullptr) << "nothing reaches there yet";
+        EXPECT_EQ(before[0], before[1]);
+        c.change(*part, *hull, *other);
+        Probe after[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_collision->SetBroadPhase(pass == 0);
+            after[pass] = Ask(*m_collision, reached);
+        }
+        m_collision->SetBroadPhase(true);
+        EXPECT_EQ(after[1].touching, std::vector<BaseCarcass*>{hull}) << "the walk of the layer finds the mesh";
+        EXPECT_EQ(after[1].ray, hull);
+        EXPECT_EQ(after[0], after[1]);
+    }
+}
+} // namespace
