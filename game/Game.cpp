@@ -454,6 +454,8 @@ void Game::PollTriggers(float gameStep)
     m_triggerTime = 0.0f;
     LayerManager* layers = Root::Find<LayerManager>();
     const Layer* triggers = layers != nullptr ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
+    // The ships stand still while the walk runs, save for what an event's scripts do.
+    const Trigger::PollScope scope;
     // The next link is taken first: a poll may end with its trigger leaving the layer.
     for (const LayerLink* link = triggers != nullptr ? triggers->GetFirstLink() : nullptr;
          link != nullptr && link->item != nullptr;)

@@ -14,6 +14,8 @@
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,122 @@ private:
     std::vector<Side> m_sides;
     const std::vector<ShipCarcass*> m_none;
 };
+
+// The carcass's outer sphere in the world as it is now.
+BoundingSphere WorldSphereOf(BaseCarcass& carcass)
+{
+    BoundingSphere sphere;
+    if (const MeshObject* mesh = carcass.GetMesh())
+        mesh->GetOwnWorldSphere(sphere);
+    else
+        sphere.centre = carcass.GetPosition();
+    return sphere;
+}
+
+// The carcasses' world spheres while a poll walks the triggers: a ship is looked at by many
+// triggers of one poll, and nothing the walk itself does moves it. They are kept by mesh, as a
+// carcass may change or lose its mesh, in an open-addressed table whose entries all go at once
+// with its stamp: at each poll, whenever any mesh's world spheres fall due (a move, new bounds:
+// the meshes' own stamp), and when a mesh was made or deleted while an event's scripts ran,
+// since a new one may take a gone one's address (Trigger::RaiseEvent).
+class KeptSpheres
+{
+public:
+    // Keeps from now on, or stops; the setting before.
+    bool SetKeeping(bool keep)
+    {
+        const bool before = m_keeping;
+        m_keeping = keep;
+        return before;
+    }
+    void Drop()
+    {
+        ++m_stamp;
+        m_count = 0;
+    }
+    BoundingSphere Of(BaseCarcass& carcass)
+    {
+        const MeshObject* mesh = carcass.GetMesh();
+        if (!m_keeping || mesh == nullptr)
+            return WorldSphereOf(carcass);
+        if (m_meshesStamp != MeshObject::GetWorldSpheresStamp())
+        {
+            Drop();
+            m_meshesStamp = MeshObject::GetWorldSpheresStamp();
+        }
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        Slot& slot = SlotOf(*mesh);
+        if (slot.stamp != m_stamp)
+        {
+            slot = {mesh, m_stamp, WorldSphereOf(carcass)};
+            ++m_count;
+        }
+        return slot.sphere;
+    }
+
+private:
+    struct Slot
+    {
+        const MeshObject* mesh = nullptr;
+        uint64_t stamp = 0;
+        BoundingSphere sphere;
+    };
+
+    // The mesh's slot, or the free one where it goes.
+    Slot& SlotOf(const MeshObject& mesh)
+    {
+        const size_t mask = m_slots.size() - 1;
+        // The product's top bits mix every bit of the address.
+        const uint64_t key = reinterpret_cast<uintptr_t>(&mesh) * 0x9E3779B97F4A7C15ull;
+        for (size_t i = static_cast<size_t>(key >> (64 - m_bits)); ; i = (i + 1) & mask)
+        {
+            Slot& slot = m_slots[i];
+            if (slot.stamp != m_stamp || slot.mesh == &mesh)
+                return slot;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> kept = std::move(m_slots);
+        m_bits = std::max(6, m_bits + 1);
+        m_slots.assign(size_t{1} << m_bits, Slot{});
+        for (const Slot& slot : kept)
+        {
+            if (slot.stamp == m_stamp)
+                SlotOf(*slot.mesh) = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_bits = 0;
+    size_t m_count = 0;
+    // Slots of another stamp are free; the first stamp is past the free slots' 0.
+    uint64_t m_stamp = 1;
+    uint64_t m_meshesStamp = 0;
+    bool m_keeping = false;
+};
+
+KeptSpheres& Spheres()
+{
+    static KeptSpheres spheres;
+    return spheres;
+}
+
+const Layer* CarcassLayer()
+{
+    LayerManager* layers = Root::Find<LayerManager>();
+    return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+}
+
+// Moves whenever a mesh object is made or deleted (every one is in LAYER_ALLMESHOBJECTS).
+uint64_t MeshesMadeOrDeleted()
+{
+    LayerManager* layers = Root::Find<LayerManager>();
+    const Layer* meshes = layers != nullptr ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
+    return meshes != nullptr ? meshes->GetContentStamp() : 0;
+}
 } // namespace
 
 bool SerializableInt::SaveState(StreamOut& out)
@@ -240,7 +358,23 @@ bool Trigger::Reset()
 int32_t Trigger::RaiseEvent(std::unique_ptr<TriggerEvent> event)
 {
     const EventReceiver& receiver = Receiver();
-    return receiver ? receiver(std::move(event)) : 0;
+    if (!receiver)
+        return 0;
+    const uint64_t meshes = MeshesMadeOrDeleted();
+    const int32_t answer = receiver(std::move(event));
+    if (MeshesMadeOrDeleted() != meshes)
+        Spheres().Drop();
+    return answer;
+}
+
+Trigger::PollScope::PollScope() : m_before(Spheres().SetKeeping(true))
+{
+    Spheres().Drop();
+}
+
+Trigger::PollScope::~PollScope()
+{
+    Spheres().SetKeeping(m_before);
 }
 
 int32_t Trigger::Raise(int32_t event)
@@ -273,12 +407,7 @@ void Trigger::ApplyEdge(int32_t result, int32_t event)
 
 BoundingSphere Trigger::SphereOf(BaseCarcass& carcass)
 {
-    BoundingSphere sphere;
-    if (const MeshObject* mesh = carcass.GetMesh())
-        mesh->GetOwnWorldSphere(sphere);
-    else
-        sphere.centre = carcass.GetPosition();
-    return sphere;
+    return Spheres().Of(carcass);
 }
 
 bool Trigger::Overlaps(const BoundingSphere& a, const BoundingSphere& b)
@@ -298,39 +427,43 @@ bool Trigger::FlightOverlaps(const ShipFlight& flight, const BoundingSphere& sph
     return false;
 }
 
-bool Trigger::ForEachSideShip(const HashString& side, const std::function<bool(ShipCarcass&)>& visit)
+Trigger::SideWalk::SideWalk(const HashString& side) : m_side(side)
 {
-    LayerManager* layers = Root::Find<LayerManager>();
-    const Layer* carcasses = layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    const Layer* carcasses = CarcassLayer();
     if (carcasses == nullptr)
-        return false;
+        return;
     // The ships without a side are not listed: a pilot without a flight gets or loses a ship
     // unseen by the forces.
     static SideShips lists;
-    if (const std::vector<ShipCarcass*>* ships = side.IsEmpty() ? nullptr : lists.Find(*carcasses, side))
+    m_kept = side.IsEmpty() ? nullptr : lists.Find(*carcasses, side);
+    if (m_kept == nullptr)
+        m_link = carcasses->GetFirstLink();
+}
+
+ShipCarcass* Trigger::SideWalk::Next()
+{
+    if (m_kept != nullptr)
     {
-        // A visit that runs a script ends the walk, so the list cannot change under it.
-        for (ShipCarcass* ship : *ships)
+        while (m_next < m_kept->size())
         {
-            if (!ship->IsDead() && ship->IsActive() && visit(*ship))
-                return true;
+            ShipCarcass* ship = (*m_kept)[m_next++];
+            if (!ship->IsDead() && ship->IsActive())
+                return ship;
         }
-        return false;
+        return nullptr;
     }
-    for (const LayerLink* link = carcasses->GetFirstLink(); link != nullptr && link->item != nullptr;
-         link = link->next)
+    for (; m_link != nullptr && m_link->item != nullptr;)
     {
-        GameObject* object = GameObject::FromLayerItem(link->item);
+        GameObject* object = GameObject::FromLayerItem(m_link->item);
+        m_link = m_link->next;
         auto* ship = RTTI_cast<ShipCarcass>(object);
         if (ship == nullptr || ship->IsDead() || !ship->IsActive())
             continue;
         const GameTeam* team = TeamOf(*ship);
-        if (!(team != nullptr ? team->GetName() == side : side.IsEmpty()))
-            continue;
-        if (visit(*ship))
-            return true;
+        if (team != nullptr ? team->GetName() == m_side : m_side.IsEmpty())
+            return ship;
     }
-    return false;
+    return nullptr;
 }
 
 BaseCarcass* Trigger::CarcassOf(GameObjectRef& reference)

@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BaseCarcass;
+class Layer;
+struct LayerLink;
 class ShipCarcass;
 class ShipFlight;
 class StreamIn;
@@ -138,6 +141,21 @@ public:
     // The object the kind watches (carcass, flight or pilot); null when it has none or it is gone.
     virtual GameObject* GetTargetObject() { return nullptr; }
 
+    // While one lives (the game's poll holds one for its walk), a carcass's world sphere is
+    // computed once and kept until some mesh moves or, while an event's scripts ran, a mesh was
+    // made or deleted; each one starts afresh.
+    class PollScope final
+    {
+    public:
+        PollScope();
+        ~PollScope();
+        PollScope(const PollScope&) = delete;
+        PollScope& operator=(const PollScope&) = delete;
+
+    private:
+        bool m_before;
+    };
+
 protected:
     // Raises the event with this trigger's id; the dispatcher's answer.
     int32_t Raise(int32_t event);
@@ -160,14 +178,43 @@ protected:
     static bool FlightOverlaps(const ShipFlight& flight, const BoundingSphere& sphere);
     // Calls visit(ship) for each live, active ship of the side in LAYER_GAMECARCAS, in list
     // order, until visit answers true; true when one did.
-    static bool ForEachSideShip(const HashString& side, const std::function<bool(ShipCarcass&)>& visit);
+    template <class Visit> static bool ForEachSideShip(const HashString& side, Visit&& visit);
     // The carcass a reference holds; null when it is gone or holds no carcass.
     static BaseCarcass* CarcassOf(GameObjectRef& reference);
 
     int32_t m_state = 0;
     int32_t m_passive = 1;
     int32_t m_associatedData = 0;
+
+private:
+    // The side walk's place: in the side's kept list, or in the carcass layer when the lists
+    // cannot be kept now.
+    class SideWalk final
+    {
+    public:
+        explicit SideWalk(const HashString& side);
+        // The next live, active ship of the side; null at the end.
+        ShipCarcass* Next();
+
+    private:
+        const HashString& m_side;
+        const std::vector<ShipCarcass*>* m_kept = nullptr;
+        size_t m_next = 0;
+        const LayerLink* m_link = nullptr;
+    };
 };
+
+template <class Visit> bool Trigger::ForEachSideShip(const HashString& side, Visit&& visit)
+{
+    // A visit that runs a script ends the walk, so the list cannot change under it.
+    SideWalk walk(side);
+    while (ShipCarcass* ship = walk.Next())
+    {
+        if (visit(*ship))
+            return true;
+    }
+    return false;
+}
 
 // The class information every kind answers with: its id, and the parent's chain.
 template <class Kind, int32_t Id, class Parent = Trigger> class TriggerClass : public Parent

@@ -1,0 +1,137 @@
+#include "TriggerFixture.h"
+#include "game/Game.h"
+
+#include <iterator>
+#include <string>
+
+// The game's poll keeps each ship's world sphere while its walk goes on. Whatever a script run
+// by an event does to a ship, a trigger polled after it in the same poll must see the ship as
+// it is now, and so must every later poll.
+namespace
+{
+class PollSphereTest : public TriggerFixture
+{
+protected:
+    void SetUp() override
+    {
+        TriggerFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_game = Root::GetGame();
+        ASSERT_NE(m_game, nullptr);
+    }
+
+    enum class Watch
+    {
+        kShip,
+        kFlight,
+        kSide,
+    };
+    // An active trigger that watches the ship, its flight or its side ("Blue") against the sphere.
+    Trigger* MakeWatching(Watch watch, ShipCarcass& ship, const BoundingSphere& sphere)
+    {
+        switch (watch)
+        {
+        case Watch::kShip:
+        {
+            auto* trigger = MakeActive<TriggerInsideVolume>();
+            trigger->SetObject(&ship);
+            trigger->SetVolume(sphere.centre, sphere.radius, 1);
+            return trigger;
+        }
+        case Watch::kFlight:
+        {
+            auto* trigger = MakeActive<TriggerFlightInsideVolume>();
+            trigger->SetFlight(ship.GetPilot()->GetFlight());
+            trigger->SetVolume(sphere.centre, sphere.radius, 1);
+            return trigger;
+        }
+        case Watch::kSide:
+            break;
+        }
+        auto* trigger = MakeActive<TriggerSideInsideVolume>();
+        trigger->SetSide(HashString("Blue"));
+        trigger->SetVolume(sphere.centre, sphere.radius, 1);
+        return trigger;
+    }
+
+    Game* m_game = nullptr;
+};
+
+TEST_F(PollSphereTest, ATriggerPolledAfterAnEventSeesWhatTheEventsScriptDidToTheShip)
+{
+    // The volume just reaches the ship's sphere of radius 5 round the origin: a ship moved away,
+    // shrunk, or without its mesh (a point) is out of it.
+    const BoundingSphere volume{1.0f, Vector3(5.5f, 0.0f, 0.0f)};
+    const struct Kind
+    {
+        const char* what;
+        Watch watch;
+    } kinds[] = {{"ship", Watch::kShip}, {"flight", Watch::kFlight}, {"side", Watch::kSide}};
+    const struct Change
+    {
+        const char* what;
+        void (*apply)(ShipCarcass& ship);
+    } changes[] = {
+        {"moved away", [](ShipCarcass& ship) { ship.SetPosition(Vector3(500.0f, 0.0f, 0.0f), true); }},
+        {"shrunk", [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(0.1f, 0.1f, 0.1f)); }},
+        {"trashed, its mesh deleted", [](ShipCarcass& ship) { ship.MoveToTrash(); }},
+    };
+    // A ship of its own flight for each case, the ships made before the session starts.
+    std::vector<ShipCarcass*> ships;
+    for (size_t i = 0; i < std::size(kinds) * std::size(changes); ++i)
+    {
+        ships.push_back(BlueShip(Vector3(1000.0f * static_cast<float>(i + 1), 0.0f, 0.0f),
+                                 ("P" + std::to_string(i)).c_str()));
+        ASSERT_NE(ships.back()->GetMesh(), nullptr);
+    }
+    ASSERT_EQ(m_game->InitGame(), 1);
+    size_t next = 0;
+    for (const Kind& kind : kinds)
+    {
+        for (const Change& change : changes)
+        {
+            ShipCarcass* ship = ships[next++];
+            ship->SetPosition(Vector3::kZero, true);
+            Trigger* first = MakeWatching(kind.watch, *ship, volume);
+            Trigger* second = MakeWatching(kind.watch, *ship, volume);
+            // Whichever trigger the poll reaches first fires and changes the ship.
+            events.clear();
+            Trigger::SetEventReceiver([&](std::unique_ptr<TriggerEvent> event) {
+                events.push_back({event->GetValue(), event->GetObjectID().Get()});
+                if (events.size() == 1)
+                    change.apply(*ship);
+                return 0;
+            });
+            m_game->PollTriggers(3.0f);
+            EXPECT_EQ(events.size(), 1u) << kind.what << ", " << change.what;
+            // Out of the way of the next cases.
+            if (ship->GetMesh() != nullptr)
+                ship->SetPosition(Vector3(-1000.0f, 0.0f, 0.0f), true);
+            first->SetPassive(1);
+            second->SetPassive(1);
+        }
+    }
+}
+
+TEST_F(PollSphereTest, EachPollSeesTheShipWhereItWentSinceTheLast)
+{
+    ShipCarcass* ship = BlueShip(Vector3::kZero);
+    ASSERT_EQ(m_game->InitGame(), 1);
+    auto* trigger = MakeActive<TriggerInsideVolume>();
+    trigger->SetObject(ship);
+    trigger->SetVolume(Vector3::kZero, 20.0f, 1);
+    // Where the ship is before each poll; the polls (1-based) that raise the event.
+    const Vector3 places[] = {Vector3::kZero, Vector3::kZero, Vector3(500.0f, 0.0f, 0.0f), Vector3(10.0f, 0.0f, 0.0f),
+                              Vector3(40.0f, 0.0f, 0.0f), Vector3(-5.0f, 0.0f, 0.0f)};
+    std::vector<int> raised;
+    for (int poll = 1; poll <= static_cast<int>(std::size(places)); ++poll)
+    {
+        ship->SetPosition(places[poll - 1], true);
+        const size_t before = events.size();
+        m_game->PollTriggers(3.0f);
+        if (events.size() != before)
+            raised.push_back(poll);
+    }
+    EXPECT_EQ(raised, (std::vector<int>{1, 4, 6}));
+}
+} // namespace
