@@ -10,6 +10,7 @@
 #include "script/Script_LoadSave.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -193,18 +194,45 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
 
 std::span<const ScriptDispatcher::Attachment> ScriptDispatcher::AttachedTo(UniqID object)
 {
-    if (m_indexStale || m_indexedGeneration != ScriptTrigger::GetEventGeneration())
-    {
-        m_byObject.clear();
-        for (size_t place = 0; place < m_triggers.size(); ++place)
-            m_byObject.push_back({m_triggers[place]->GetEvent().GetObjectID().Get(), static_cast<uint32_t>(place)});
-        std::sort(m_byObject.begin(), m_byObject.end());
-        m_indexedGeneration = ScriptTrigger::GetEventGeneration();
-        m_indexStale = false;
-    }
+    if (m_indexStale)
+        Reindex();
+    else if (m_indexedGeneration != ScriptTrigger::GetEventGeneration())
+        ReindexMovedEvents();
     const auto byObject = [](const Attachment& a, const Attachment& b) { return a.object < b.object; };
     const auto [first, last] = std::equal_range(m_byObject.begin(), m_byObject.end(), Attachment{object.Get(), 0}, byObject);
     return {first, last};
+}
+
+void ScriptDispatcher::Reindex()
+{
+    m_byObject.clear();
+    for (size_t place = 0; place < m_triggers.size(); ++place)
+        m_byObject.push_back({m_triggers[place]->GetEvent().GetObjectID().Get(), static_cast<uint32_t>(place)});
+    std::sort(m_byObject.begin(), m_byObject.end());
+    m_indexedGeneration = ScriptTrigger::GetEventGeneration();
+    m_indexStale = false;
+}
+
+void ScriptDispatcher::ReindexMovedEvents()
+{
+    // The places stand, so the entries whose world trigger stayed are still in order: only the
+    // moved ones are sorted, then merged in.
+    m_moved.clear();
+    auto kept = m_byObject.begin();
+    for (const Attachment& entry : m_byObject)
+    {
+        const uint32_t now = m_triggers[entry.place]->GetEvent().GetObjectID().Get();
+        if (now == entry.object)
+            *kept++ = entry;
+        else
+            m_moved.push_back({now, entry.place});
+    }
+    m_byObject.erase(kept, m_byObject.end());
+    std::sort(m_moved.begin(), m_moved.end());
+    const auto stayed = static_cast<std::ptrdiff_t>(m_byObject.size());
+    m_byObject.insert(m_byObject.end(), m_moved.begin(), m_moved.end());
+    std::inplace_merge(m_byObject.begin(), m_byObject.begin() + stayed, m_byObject.end());
+    m_indexedGeneration = ScriptTrigger::GetEventGeneration();
 }
 
 ScriptTrigger& ScriptDispatcher::CreateTrigger()

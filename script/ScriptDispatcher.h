@@ -86,14 +86,22 @@ private:
         auto operator<=>(const Attachment&) const = default;
     };
     // The script triggers attached to the world trigger of that id, in list order (deleted ones
-    // included); the index is rebuilt first when the list or an attached event changed since.
+    // included); the index is brought up to date first when the list or an attached event changed
+    // since.
     std::span<const Attachment> AttachedTo(UniqID object);
+    // The index made afresh from the list.
+    void Reindex();
+    // The index after attached events changed while the list stayed.
+    void ReindexMovedEvents();
 
     std::vector<std::unique_ptr<ScriptTrigger>> m_triggers;
     // The index by world trigger id (sorted, so one id's triggers lie together in list order;
-    // a script re-attaching events between polls makes it rebuilt often, and a sort of one reused
-    // vector is cheap), the event generation it was built at, and whether the list changed since.
+    // a script re-attaching events between polls brings it up to date often, and only the moved
+    // entries are sorted then), the event generation it was built at, and whether the list
+    // changed since.
     std::vector<Attachment> m_byObject;
+    // The entries whose world trigger changed, while the index is brought up to date.
+    std::vector<Attachment> m_moved;
     uint64_t m_indexedGeneration = 0;
     bool m_indexStale = true;
     // Deleted while a dispatch ran, still in m_triggers.

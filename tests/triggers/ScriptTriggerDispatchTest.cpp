@@ -230,6 +230,18 @@ TEST_F(ScriptTriggerDispatchTest, EachWorldTriggersEventReachesItsOwnTriggersInL
 
     Run("AttachEventToTrigger(a, 9) a:Activate()");
     expectReached({{"a", "a "}, {"c", "c f "}, {"b", "b d "}, {"e", "e "}});
+
+    // Moved onto world triggers that others are attached to, one or several between events, they
+    // take their places in list order among them.
+    const auto moveOnto = [&](const std::string& name, const std::string& with) {
+        ScriptTriggerOf(name)->SetEvent(ScriptTriggerOf(with)->GetEvent());
+    };
+    moveOnto("e", "b");
+    expectReached({{"a", "a "}, {"b", "b d e "}, {"c", "c f "}});
+    moveOnto("d", "a");
+    moveOnto("b", "c");
+    moveOnto("f", "a");
+    expectReached({{"a", "a d f "}, {"c", "b c "}, {"e", "e "}});
 }
 
 TEST_F(ScriptTriggerDispatchTest, TriggersDeletedWhileADispatchRunsAreNotTestedAndGoWhenItEnds)
