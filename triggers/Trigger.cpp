@@ -37,88 +37,6 @@ const GameTeam* TeamOf(ShipCarcass& ship)
     return pilot != nullptr ? pilot->GetTeam() : nullptr;
 }
 
-// The ships of each named side in the carcass layer's order, dead ones left out (they stay
-// dead). Every side trigger walks its side each poll, and finding a ship's side climbs through
-// its pilot, flight, group and team, so the lists are made once and kept while nothing that
-// decides a side has changed: no object made or gone, no ship joining or leaving the carcass
-// layer, no change the forces count (GameTeam::GetSidesStamp), and no loaded reference waiting
-// to be bound. Death and activity are read by the walk, live.
-class SideShips
-{
-public:
-    // The side's ships; null when the lists cannot be trusted now (the walk then climbs per ship).
-    const std::vector<ShipCarcass*>* Find(const Layer& carcasses, const HashString& side)
-    {
-        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
-        {
-            m_built = false;
-            return nullptr;
-        }
-        const Stamps now = StampsOf(carcasses);
-        if (!m_built || now != m_stamps)
-            Build(carcasses, now);
-        for (const Side& entry : m_sides)
-        {
-            if (entry.name == side)
-                return &entry.ships;
-        }
-        return &m_none;
-    }
-
-private:
-    struct Stamps
-    {
-        uint64_t carcasses = 0;
-        uint64_t objects = 0;
-        uint64_t sides = 0;
-        bool operator==(const Stamps&) const = default;
-    };
-    struct Side
-    {
-        HashString name;
-        std::vector<ShipCarcass*> ships;
-    };
-
-    static Stamps StampsOf(const Layer& carcasses)
-    {
-        const LayerManager* layers = carcasses.GetOwner();
-        const Layer* objects = layers != nullptr ? layers->GetLayer(LAYER_GAMEOBJECT) : nullptr;
-        return {carcasses.GetContentStamp(), objects != nullptr ? objects->GetContentStamp() : 0,
-                GameTeam::GetSidesStamp()};
-    }
-
-    void Build(const Layer& carcasses, const Stamps& stamps)
-    {
-        m_sides.clear();
-        for (const LayerLink* link = carcasses.GetFirstLink(); link != nullptr && link->item != nullptr;
-             link = link->next)
-        {
-            auto* ship = RTTI_cast<ShipCarcass>(GameObject::FromLayerItem(link->item));
-            const GameTeam* team = ship != nullptr && !ship->IsDead() ? TeamOf(*ship) : nullptr;
-            if (team != nullptr)
-                ListOf(team->GetName()).push_back(ship);
-        }
-        m_stamps = stamps;
-        m_built = true;
-    }
-
-    std::vector<ShipCarcass*>& ListOf(const HashString& name)
-    {
-        for (Side& entry : m_sides)
-        {
-            if (entry.name == name)
-                return entry.ships;
-        }
-        m_sides.push_back({name, {}});
-        return m_sides.back().ships;
-    }
-
-    bool m_built = false;
-    Stamps m_stamps;
-    std::vector<Side> m_sides;
-    const std::vector<ShipCarcass*> m_none;
-};
-
 // The carcass's outer sphere in the world as it is now.
 BoundingSphere WorldSphereOf(BaseCarcass& carcass)
 {
@@ -146,21 +64,28 @@ public:
         m_keeping = keep;
         return before;
     }
+    bool IsKeeping() const { return m_keeping; }
     void Drop()
     {
         ++m_stamp;
         m_count = 0;
+    }
+    // The stamp of what is kept, dropped first when some mesh's world spheres fell due.
+    uint64_t Stamp()
+    {
+        if (m_meshesStamp != MeshObject::GetWorldSpheresStamp())
+        {
+            Drop();
+            m_meshesStamp = MeshObject::GetWorldSpheresStamp();
+        }
+        return m_stamp;
     }
     BoundingSphere Of(BaseCarcass& carcass)
     {
         const MeshObject* mesh = carcass.GetMesh();
         if (!m_keeping || mesh == nullptr)
             return WorldSphereOf(carcass);
-        if (m_meshesStamp != MeshObject::GetWorldSpheresStamp())
-        {
-            Drop();
-            m_meshesStamp = MeshObject::GetWorldSpheresStamp();
-        }
+        Stamp();
         if (2 * (m_count + 1) > m_slots.size())
             Grow();
         Slot& slot = SlotOf(*mesh);
@@ -220,6 +145,123 @@ KeptSpheres& Spheres()
     static KeptSpheres spheres;
     return spheres;
 }
+} // namespace
+
+// A side's ships in the carcass layer's order and, while a poll keeps spheres, theirs as far as
+// a walk has looked, dropped with the kept spheres (a ship without a mesh is placed live).
+struct TriggerSideList
+{
+    HashString name;
+    std::vector<ShipCarcass*> ships;
+
+    BoundingSphere SphereAt(size_t place)
+    {
+        KeptSpheres& kept = Spheres();
+        if (!kept.IsKeeping())
+            return WorldSphereOf(*ships[place]);
+        if (m_spheresStamp != kept.Stamp())
+        {
+            m_spheres.clear();
+            m_spheresStamp = kept.Stamp();
+        }
+        while (m_spheres.size() <= place)
+        {
+            ShipCarcass& ship = *ships[m_spheres.size()];
+            m_spheres.push_back({kept.Of(ship), ship.GetMesh() != nullptr});
+        }
+        return m_spheres[place].kept ? m_spheres[place].sphere : WorldSphereOf(*ships[place]);
+    }
+
+private:
+    struct Placed
+    {
+        BoundingSphere sphere;
+        bool kept;
+    };
+    std::vector<Placed> m_spheres;
+    uint64_t m_spheresStamp = 0;
+};
+
+namespace
+{
+
+// The ships of each named side in the carcass layer's order, dead ones left out (they stay
+// dead). Every side trigger walks its side each poll, and finding a ship's side climbs through
+// its pilot, flight, group and team, so the lists are made once and kept while nothing that
+// decides a side has changed: no object made or gone, no ship joining or leaving the carcass
+// layer, no change the forces count (GameTeam::GetSidesStamp), and no loaded reference waiting
+// to be bound. Death and activity are read by the walk, live.
+class SideShips
+{
+public:
+    // The side's ships; null when the lists cannot be trusted now (the walk then climbs per ship).
+    TriggerSideList* Find(const Layer& carcasses, const HashString& side)
+    {
+        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
+        {
+            m_built = false;
+            return nullptr;
+        }
+        const Stamps now = StampsOf(carcasses);
+        if (!m_built || now != m_stamps)
+            Build(carcasses, now);
+        for (TriggerSideList& entry : m_sides)
+        {
+            if (entry.name == side)
+                return &entry;
+        }
+        return &m_none;
+    }
+
+private:
+    struct Stamps
+    {
+        uint64_t carcasses = 0;
+        uint64_t objects = 0;
+        uint64_t sides = 0;
+        bool operator==(const Stamps&) const = default;
+    };
+
+    static Stamps StampsOf(const Layer& carcasses)
+    {
+        const LayerManager* layers = carcasses.GetOwner();
+        const Layer* objects = layers != nullptr ? layers->GetLayer(LAYER_GAMEOBJECT) : nullptr;
+        return {carcasses.GetContentStamp(), objects != nullptr ? objects->GetContentStamp() : 0,
+                GameTeam::GetSidesStamp()};
+    }
+
+    void Build(const Layer& carcasses, const Stamps& stamps)
+    {
+        m_sides.clear();
+        for (const LayerLink* link = carcasses.GetFirstLink(); link != nullptr && link->item != nullptr;
+             link = link->next)
+        {
+            auto* ship = RTTI_cast<ShipCarcass>(GameObject::FromLayerItem(link->item));
+            const GameTeam* team = ship != nullptr && !ship->IsDead() ? TeamOf(*ship) : nullptr;
+            if (team != nullptr)
+                ListOf(team->GetName()).push_back(ship);
+        }
+        m_stamps = stamps;
+        m_built = true;
+    }
+
+    std::vector<ShipCarcass*>& ListOf(const HashString& name)
+    {
+        for (TriggerSideList& entry : m_sides)
+        {
+            if (entry.name == name)
+                return entry.ships;
+        }
+        m_sides.emplace_back().name = name;
+        return m_sides.back().ships;
+    }
+
+    bool m_built = false;
+    Stamps m_stamps;
+    std::vector<TriggerSideList> m_sides;
+    // What a side without ships is found as.
+    TriggerSideList m_none;
+};
 
 const Layer* CarcassLayer()
 {
@@ -444,9 +486,9 @@ ShipCarcass* Trigger::SideWalk::Next()
 {
     if (m_kept != nullptr)
     {
-        while (m_next < m_kept->size())
+        while (m_next < m_kept->ships.size())
         {
-            ShipCarcass* ship = (*m_kept)[m_next++];
+            ShipCarcass* ship = m_kept->ships[m_next++];
             if (!ship->IsDead() && ship->IsActive())
                 return ship;
         }
@@ -464,6 +506,37 @@ ShipCarcass* Trigger::SideWalk::Next()
             return ship;
     }
     return nullptr;
+}
+
+ShipCarcass* Trigger::SideWalk::NextUnlike(const BoundingSphere& sphere, int32_t unlike, int32_t& overlap)
+{
+    if (m_kept == nullptr)
+    {
+        while (ShipCarcass* ship = Next())
+        {
+            overlap = Overlaps(SphereOf(*ship), sphere) ? 1 : 0;
+            if (overlap != unlike)
+                return ship;
+        }
+        return nullptr;
+    }
+    // Whether a listed ship is live and active is read only where its sphere would end the walk.
+    while (m_next < m_kept->ships.size())
+    {
+        const size_t place = m_next++;
+        overlap = Overlaps(m_kept->SphereAt(place), sphere) ? 1 : 0;
+        ShipCarcass* ship = m_kept->ships[place];
+        if (overlap != unlike && !ship->IsDead() && ship->IsActive())
+            return ship;
+    }
+    return nullptr;
+}
+
+ShipCarcass* Trigger::FindSideShip(const HashString& side, const BoundingSphere& sphere, int32_t unlike,
+                                   int32_t& overlap)
+{
+    SideWalk walk(side);
+    return walk.NextUnlike(sphere, unlike, overlap);
 }
 
 BaseCarcass* Trigger::CarcassOf(GameObjectRef& reference)

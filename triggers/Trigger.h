@@ -18,15 +18,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class BaseCarcass;
-class Layer;
 struct LayerLink;
 class ShipCarcass;
 class ShipFlight;
 class StreamIn;
 class StreamOut;
+// A side's ships as the side walk keeps them (triggers/Trigger.cpp).
+struct TriggerSideList;
 
 // The event numbers the kinds raise.
 enum TriggerEventNumber : int32_t
@@ -179,6 +179,11 @@ protected:
     // Calls visit(ship) for each live, active ship of the side in LAYER_GAMECARCAS, in list
     // order, until visit answers true; true when one did.
     template <class Visit> static bool ForEachSideShip(const HashString& side, Visit&& visit);
+    // The first ship of that walk whose overlap with the sphere (1, else 0) differs from unlike,
+    // with that overlap; null when there is none. The ships passed over are looked at no further
+    // than their spheres.
+    static ShipCarcass* FindSideShip(const HashString& side, const BoundingSphere& sphere, int32_t unlike,
+                                     int32_t& overlap);
     // The carcass a reference holds; null when it is gone or holds no carcass.
     static BaseCarcass* CarcassOf(GameObjectRef& reference);
 
@@ -195,10 +200,12 @@ private:
         explicit SideWalk(const HashString& side);
         // The next live, active ship of the side; null at the end.
         ShipCarcass* Next();
+        // The next of them whose overlap with the sphere differs from unlike (FindSideShip).
+        ShipCarcass* NextUnlike(const BoundingSphere& sphere, int32_t unlike, int32_t& overlap);
 
     private:
         const HashString& m_side;
-        const std::vector<ShipCarcass*>* m_kept = nullptr;
+        TriggerSideList* m_kept = nullptr;
         size_t m_next = 0;
         const LayerLink* m_link = nullptr;
     };

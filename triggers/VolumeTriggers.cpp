@@ -184,25 +184,23 @@ int32_t TriggerSideInsideVolume::UpdateTriggerState(float)
 {
     if (m_side.IsEmpty() || m_passive != 0)
         return 0;
+    int32_t overlap = 0;
     if (m_inside != 0)
     {
-        return ForEachSideShip(m_side, [&](ShipCarcass& ship) {
-                   const int32_t result = Overlaps(SphereOf(ship), m_sphere) ? 1 : 0;
-                   if (result == m_state)
-                       return false;
-                   m_state = result;
-                   if (result != 0)
-                   {
-                       m_entrant.Assign(&ship);
-                       SetPassive(1);
-                       Raise(kEventSideInsideVolume);
-                   }
-                   return true;
-               })
-                   ? 1
-                   : 0;
+        // The first ship whose test differs from the state decides.
+        ShipCarcass* ship = FindSideShip(m_side, m_sphere, m_state, overlap);
+        if (ship == nullptr)
+            return 0;
+        m_state = overlap;
+        if (overlap != 0)
+        {
+            m_entrant.Assign(ship);
+            SetPassive(1);
+            Raise(kEventSideInsideVolume);
+        }
+        return 1;
     }
-    if (ForEachSideShip(m_side, [&](ShipCarcass& ship) { return Overlaps(SphereOf(ship), m_sphere); }))
+    if (FindSideShip(m_side, m_sphere, 0, overlap) != nullptr)
     {
         m_state = 0;
         return 0;

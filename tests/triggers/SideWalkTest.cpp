@@ -41,6 +41,24 @@ protected:
             });
             return seen;
         }
+        // The first ship the side walk finds whose overlap with the sphere differs from unlike,
+        // and the same found among the climbed ships; each with the overlap, as "id:overlap".
+        static std::string Found(const char* side, const BoundingSphere& sphere, int32_t unlike)
+        {
+            int32_t overlap = -1;
+            const ShipCarcass* ship = FindSideShip(HashString(side), sphere, unlike, overlap);
+            return ship != nullptr ? std::to_string(ship->GetUniqID().Get()) + ":" + std::to_string(overlap) : "none";
+        }
+        static std::string FoundByClimb(const char* side, const BoundingSphere& sphere, int32_t unlike)
+        {
+            for (ShipCarcass* ship : Climbed(side))
+            {
+                const int32_t overlap = Overlaps(SphereOf(*ship), sphere) ? 1 : 0;
+                if (overlap != unlike)
+                    return std::to_string(ship->GetUniqID().Get()) + ":" + std::to_string(overlap);
+            }
+            return "none";
+        }
     };
 
     // The side's live, active ships found by climbing from each ship of the carcass layer.
@@ -147,6 +165,34 @@ TEST_F(SideWalkTest, EveryChangeOfASidesShipsShowsInTheNextWalk)
         EXPECT_NE(after, before) << step.change << " moves some ship";
         before = after;
     }
+}
+
+// The side kinds ask the walk for the first ship whose test differs from their state, and the
+// walk looks no further than the spheres of the ships it passes over: ships it must not count
+// (inactive, dead) may lie anywhere in the order, overlapping or not.
+TEST_F(SideWalkTest, TheFirstShipWhoseOverlapDiffersIsTheOneAClimbFinds)
+{
+    const BoundingSphere spheres[] = {
+        {5.0f, Vector3(20.0f, 0.0f, 0.0f)}, {5.0f, Vector3(0.0f, 40.0f, 0.0f)}, {100.0f, Vector3::kZero},
+        {1.0f, Vector3(5000.0f, 0.0f, 0.0f)}, {25.0f, Vector3(0.0f, 40.0f, 0.0f)}};
+    const auto expectSame = [&](const char* when) {
+        for (const char* side : {"Blue", "Red", "Gold", "Green", ""})
+        {
+            for (const BoundingSphere& sphere : spheres)
+            {
+                for (const int32_t unlike : {0, 1, 2})
+                    EXPECT_EQ(Walker::Found(side, sphere, unlike), Walker::FoundByClimb(side, sphere, unlike))
+                        << when << ": " << side << ", radius " << sphere.radius << ", unlike " << unlike;
+            }
+        }
+    };
+    expectSame("all live");
+    ShipAt(m_r1, 0)->SetActive(false, false);
+    ShipAt(m_b1, 1)->SetActive(false, false);
+    expectSame("two inactive");
+    ShipAt(m_r1, 1)->Kill();
+    ShipAt(m_b1, 0)->Kill();
+    expectSame("two dead");
 }
 
 TEST_F(SideWalkTest, AnActionThatMovesAShipToAnotherSideIsSeenByTheNextTriggerOfThePoll)
