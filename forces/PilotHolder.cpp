@@ -48,25 +48,14 @@ String GetTaskText(int32_t task)
 
 PilotHolder::PilotHolder(ShipFlight* owner, GamePilot* pilot) : m_owner(owner), m_pilot(pilot) {}
 
-namespace
-{
-// A loaded reference is bound by id and may name an object of any kind.
-GamePilot* AsPilot(GameObject* object)
-{
-    return object != nullptr && object->IsKindOf(GamePilot::GetStaticClassID())
-               ? static_cast<GamePilot*>(object)
-               : nullptr;
-}
-} // namespace
-
 GamePilot* PilotHolder::GetPilot()
 {
-    return AsPilot(m_pilot.Get());
+    return m_pilot.Get();
 }
 
 GamePilot* PilotHolder::PeekPilot() const
 {
-    return AsPilot(m_pilot.Peek());
+    return m_pilot.Peek();
 }
 
 ShipCarcass* PilotHolder::GetShip()

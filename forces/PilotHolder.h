@@ -11,8 +11,8 @@
 // name (length, bytes) and the pilot's own minimal record, the pilot being made
 // again by name from the pilot database.
 
-#include "core/GameObjectRef.h"
 #include "core/String.h"
+#include "pilots/TypedObjectRef.h"
 
 #include <cstdint>
 
@@ -78,7 +78,7 @@ private:
     int32_t m_task = kTaskNone;
     int32_t m_previousTask = kTaskNone;
     ShipFlight* m_owner;
-    GameObjectRef m_pilot;
+    TypedObjectRef<GamePilot> m_pilot;
 };
 
 // "TaskLeader" … "TaskRepair" for 1 to 7; empty for any other number.

@@ -28,14 +28,6 @@ const ClassRegistrar kGamePilotRow(55, "GamePilot", 0);
 const ClassID CLSID_GamePilot(55);
 const ClassFactoryRegistrar kGamePilotCreator(CLSID_GamePilot, &CreateNew<GamePilot>);
 
-// The object as a ship, or null when it is none (a loaded id may name any object).
-ShipCarcass* AsShip(GameObject* object)
-{
-    return object != nullptr && object->IsKindOf(ShipCarcass::GetStaticClassID())
-               ? static_cast<ShipCarcass*>(object)
-               : nullptr;
-}
-
 // The base value of a skill from the manager's calculator; 0 without the manager (logged).
 float BaseSkill(const GamePilot& pilot, float (SkillCalculator::*skill)(const GamePilot&) const)
 {
@@ -99,7 +91,7 @@ void GamePilot::SetName(const char* name)
 
 ShipCarcass* GamePilot::GetShip()
 {
-    return AsShip(m_ship.Get());
+    return m_ship.Get();
 }
 
 void GamePilot::SetShip(ShipCarcass* ship)
@@ -122,10 +114,7 @@ void GamePilot::SetShip(ShipCarcass* ship)
 
 ShipFlight* GamePilot::GetFlight()
 {
-    GameObject* flight = m_flight.Get();
-    return flight != nullptr && flight->IsKindOf(ShipFlight::GetStaticClassID())
-               ? static_cast<ShipFlight*>(flight)
-               : nullptr;
+    return m_flight.Get();
 }
 
 void GamePilot::SetFlight(ShipFlight* flight)
@@ -135,7 +124,7 @@ void GamePilot::SetFlight(ShipFlight* flight)
 
 void GamePilot::ForgetFlight(const ShipFlight* flight)
 {
-    if (m_flight.Peek() == flight)
+    if (m_flight.PeekObject() == flight)
         m_flight.Release();
 }
 
@@ -166,15 +155,14 @@ int32_t GamePilot::GetRelationToPlayerGroup()
 
 void GamePilot::LeaveFlight()
 {
-    GameObject* held = m_flight.Peek();
-    if (held != nullptr && held->IsKindOf(ShipFlight::GetStaticClassID()))
-        static_cast<ShipFlight*>(held)->RemoveMember(this);
+    if (ShipFlight* held = m_flight.Peek())
+        held->RemoveMember(this);
     m_flight.Release();
 }
 
 void GamePilot::ForgetShip(const ShipCarcass* ship)
 {
-    if (m_ship.Peek() != ship)
+    if (m_ship.PeekObject() != ship)
         return;
     // The ship is going: the AI has nothing left to take its mass off.
     m_ship.Release();
@@ -184,7 +172,7 @@ void GamePilot::ForgetShip(const ShipCarcass* ship)
 void GamePilot::UnbindShip()
 {
     DropAI();
-    ShipCarcass* ship = AsShip(m_ship.Peek());
+    ShipCarcass* ship = m_ship.Peek();
     m_ship.Release();
     if (ship != nullptr)
         ship->ForgetPilot(this);

@@ -22,10 +22,10 @@
 // actions.
 
 #include "core/GameObject.h"
-#include "core/GameObjectRef.h"
 #include "core/StoredVariables.h"
 #include "pilots/Perk.h"
 #include "pilots/PilotSpecialActions.h"
+#include "pilots/TypedObjectRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -206,7 +206,10 @@ private:
     // Bit 0 of the flags: the location state must be recomputed.
     static constexpr int32_t kRecomputeLocation = 1;
 
-    GameObjectRef m_flight;
+    // Read by every walk over the members of flights, so kept together, near the object's front.
+    TypedObjectRef<ShipFlight> m_flight;
+    TypedObjectRef<ShipCarcass> m_ship;
+    std::unique_ptr<PilotAI> m_ai;
     int32_t m_flags = kRecomputeLocation;
     int32_t m_locationState = kLocationUnknown;
 
@@ -235,8 +238,6 @@ private:
     StoredFloat m_focusValue2{1.2566371f};
     StoredFloat m_focusValue3{4.0f};
 
-    GameObjectRef m_ship;
     PilotSpecialActions m_actions;
     PilotSpecialImplementations m_implementations;
-    std::unique_ptr<PilotAI> m_ai;
 };
