@@ -243,13 +243,14 @@ public:
     // last query that took it as a candidate. Kept by the manager only.
     struct GridPlace
     {
+        // First, to share the line of the collidable flag stored before the place (see the members).
+        uint64_t mark = 0;
         int32_t low[3] = {0, 0, 0};
         int32_t high[3] = {-1, -1, -1};
         bool registered = false;
         bool everywhere = false;
         // Listed to be placed again before the next query: its reach may have changed in place.
         bool reachChanged = false;
-        uint64_t mark = 0;
     };
     GridPlace& GetGridPlace() { return m_gridPlace; }
     // The order of the hulls' layer: a later hull comes first.
@@ -317,6 +318,15 @@ private:
     // Tells the collision manager that the hull's mesh moved, came or went.
     void ReportMoved();
 
+    // What a grid query reads of each candidate hull besides its dead flag, on two cache lines: a
+    // flag's stored value ends its object, so the mark that follows the collidable flag shares its
+    // line, and the mesh, size and layer order that follow the active flag share that one's.
+    alignas(64) StoredBool m_collidable{true};
+    GridPlace m_gridPlace;
+    StoredBool m_active{true};
+    MeshObject* m_mesh = nullptr;
+    float m_size = kMinSize;
+    uint64_t m_layerSequence = 0;
     Receiver m_receiver{*this};
     ReachListener m_reachListener{*this};
     std::unique_ptr<KinematicCarcass> m_body;
@@ -326,10 +336,8 @@ private:
     int32_t m_dyingFlag = 0;
     String m_explosionParamsName;
     std::unique_ptr<CarcassExplosionParams> m_explosionParams;
-    MeshObject* m_mesh = nullptr;
     CarcassMeshWatcher* m_meshWatcher = nullptr;
     MeshObject* m_pendingMesh = nullptr;
-    float m_size = kMinSize;
     StoredBool m_shown{true};
     StoredFloat m_signature{0.0f};
     StoredBool m_silence{false};
@@ -344,8 +352,6 @@ private:
     StoredString m_explosionScript{String()};
     StoredBool m_translationFlag{false};
     StoredBool m_rotationFlag{false};
-    StoredBool m_collidable{true};
-    StoredBool m_active{true};
     int32_t m_collisionFlag = 0;
     int32_t m_hoverRequest = 0;
     int32_t m_focusRequest = 0;
@@ -355,6 +361,4 @@ private:
     std::unique_ptr<SelectionFrame> m_selectionFrame;
     int32_t m_mothershipNotified = 0;
     SoundObject* m_workSound = nullptr;
-    GridPlace m_gridPlace;
-    uint64_t m_layerSequence = 0;
 };

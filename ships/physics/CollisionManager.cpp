@@ -760,7 +760,8 @@ BaseCarcass* CollisionManager::FindCarcassInSphere(float radius, const Vector3& 
 bool CollisionManager::IsInSphere(BaseCarcass& carcass, float radius, const Vector3& centre)
 {
     const float reach = carcass.GetSize() * 0.5f + radius;
-    return carcass.GetMesh() != nullptr && (carcass.GetPosition() - centre).LengthSq() <= reach * reach;
+    return carcass.GetMesh() != nullptr &&
+           (carcass.GetMesh()->GetWorldPosition() - centre).LengthSq() <= reach * reach;
 }
 
 void CollisionManager::GetCarcassesTouchingSphere(IndexedList<BaseCarcass>& list, float radius,
