@@ -1,6 +1,7 @@
 // The grid keeps up with a hull's reach when a mesh hanging under the hull's
-// own mesh comes, turns, grows or goes while the hull itself stays put: the
-// queries near the new reach answer as the walk of the whole layer does.
+// own mesh comes, turns or goes while the hull itself stays put, and with the
+// hull's place when its mesh is moved behind its back: the queries near the new
+// reach answer as the walk of the whole layer does.
 
 #include "core/MathUtil.h"
 #include "engine/MeshObject.h"
@@ -25,11 +26,13 @@ ImdWriter::Mesh ArmMesh()
     return mesh;
 }
 
-// What the queries about one point answer: the hulls touching a small sphere there, the hull a thin
+// What the queries about one point answer: the hulls whose bounds hold it within a small radius, the
+// hulls touching a small sphere there, the hull a thin
 // ray down through it meets, and the hull and distance of a small sphere moved down through it (a
 // moving sphere meets a hull only within the hull's own sphere, so that one finds no mesh under it).
 struct Probe
 {
+    std::vector<BaseCarcass*> inSphere;
     std::vector<BaseCarcass*> touching;
     BaseCarcass* ray = nullptr;
     BaseCarcass* traced = nullptr;
@@ -42,9 +45,17 @@ Probe Ask(CollisionManager& collision, const Vector3& point)
 {
     Probe probe;
     IndexedList<BaseCarcass> list;
+    const auto listed = [&list]
+    {
+        std::vector<BaseCarcass*> hulls;
+        for (int i = 0; i < list.GetCount(); ++i)
+            hulls.push_back(list.GetItem(i));
+        return hulls;
+    };
+    collision.GetCarcassesInSphere(list, 0.5f, point);
+    probe.inSphere = listed();
     collision.GetCarcassesTouchingSphere(list, 2.0f, point);
-    for (int i = 0; i < list.GetCount(); ++i)
-        probe.touching.push_back(list.GetItem(i));
+    probe.touching = listed();
     const Vector3 above = point + Vector3(0.0f, 50.0f, 0.0f);
     probe.ray = collision.IntersectRay(above, {0.0f, -1.0f, 0.0f}, nullptr);
     CollisionHit hit;
@@ -54,7 +65,7 @@ Probe Ask(CollisionManager& collision, const Vector3& point)
     return probe;
 }
 
-TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReaches)
+TEST_F(GridReachTest, AHullIsFoundWhereItNowReachesAfterEveryKindOfChange)
 {
     WriteMesh("arm", ArmMesh());
     struct Case
@@ -62,8 +73,10 @@ TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReac
         const char* name;
         // Hangs meshes under the hull's mesh before the hull is filed; the mesh the change acts on.
         std::function<MeshObject*(MeshObject& hullMesh)> prepare;
-        // Brings a mesh under the hull to 80 along x from the hull's centre, the hull staying put.
+        // Brings a mesh of the hull to 80 along x from where the hull stood, in the next cell.
         std::function<void(MeshObject& part, BaseCarcass& hull, BaseCarcass& other)> change;
+        // Whether the hull's own mesh gets there, which the sphere of its bounds follows.
+        bool hullMoves;
     };
     const auto hang = [](MeshObject& parent, const char* mesh, const Vector3& pivot, float turn)
     {
@@ -81,17 +94,19 @@ TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReac
          {
              part.SetPosition({40.0f, 0.0f, 0.0f});
              hull.GetMesh()->AttachChild(&part, 1);
-         }},
+         },
+         false},
         {"a mesh turned about its own pivot", foldedArm,
-         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetRotation(Quaternion::kIdentity); }},
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetRotation(Quaternion::kIdentity); }, false},
         {"a mesh turned by its spin", foldedArm,
          [](MeshObject& part, BaseCarcass&, BaseCarcass&)
          {
              part.StartSpin(0.0f, kPi, 0.0f);
              part.UpdatePass2(1.0f);
-         }},
+         },
+         false},
         {"a mesh moved out", [&hang](MeshObject& hullMesh) { return hang(hullMesh, "rock", {0, 0, 0}, 0.0f); },
-         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetPosition({80.0f, 0.0f, 0.0f}); }},
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&) { part.SetPosition({80.0f, 0.0f, 0.0f}); }, false},
         {"a mesh taken from another hull", [](MeshObject&) { return new MeshObject("arm"); },
          [](MeshObject& part, BaseCarcass& hull, BaseCarcass& other)
          {
@@ -100,14 +115,18 @@ TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReac
              // The other hull is filed with the arm, then gives it up.
              other.SetPosition(other.GetPosition(), true);
              hull.GetMesh()->AttachChild(&part, 1);
-         }},
+         },
+         false},
+        {"the hull's mesh moved to the next cell by another hand", [](MeshObject& hullMesh) { return &hullMesh; },
+         [](MeshObject& part, BaseCarcass&, BaseCarcass&)
+         { part.SetPosition(part.GetLocalTransform().position + Vector3(80.0f, 0.0f, 0.0f)); },
+         true},
     };
     float row = 0.0f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // Each case well inside a cell of its own, far from the others; the change takes a mesh under
-        // the hull into the next cell along x.
+        // Each case well inside a cell of its own, far from the others.
         row += 1000.0f;
         const Vector3 place(20.0f, 20.0f, row);
         const Vector3 reached = place + Vector3(80.0f, 0.0f, 0.0f);
@@ -132,6 +151,7 @@ TEST_F(GridReachTest, AMeshUnderTheHullChangingWithoutAMoveIsFoundWhereItNowReac
             after[pass] = Ask(*m_collision, reached);
         }
         m_collision->SetBroadPhase(true);
+        EXPECT_EQ(after[1].inSphere, c.hullMoves ? std::vector<BaseCarcass*>{hull} : std::vector<BaseCarcass*>{});
         EXPECT_EQ(after[1].touching, std::vector<BaseCarcass*>{hull}) << "the walk of the layer finds the mesh";
         EXPECT_EQ(after[1].ray, hull);
         EXPECT_EQ(after[0], after[1]);
