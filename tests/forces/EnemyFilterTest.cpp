@@ -2,6 +2,7 @@
 // group itself, and candidates that are no ships or have no group, with and without a record of
 // the filtering group's relations when it starts.
 #include "GroupFixture.h"
+#include "core/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -72,5 +73,35 @@ TEST_F(EnemyFilterTest, KeepsTheShipsAtWarWhetherStoredOrDerivedInListOrder)
         m_kept.clear();
         m_diplomacy->Clear();
     }
+}
+
+// A loaded record may hold an entry towards its own group; the group is still its own friend.
+TEST_F(EnemyFilterTest, AGroupsOwnShipsAreNoEnemiesWhateverItsLoadedRecordSays)
+{
+    ShipFlight* own = FlightOf(NewTeam("Blue")->GetOrCreateGroup(HashString("ours")), "O", {Vector3::kZero});
+    ShipFlight* reds = FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("reds")), "R", {Vector3(40, 0, 0)});
+    // An empty manager's record with the group records put in by hand.
+    MemoryStream empty(0);
+    ASSERT_TRUE(DiplomacyManager().Save(empty));
+    std::vector<unsigned char> bytes = Drain(empty);
+    bytes.resize(bytes.size() - sizeof(int32_t));
+    const int32_t war = kRelationWar;
+    RelationRecord record(HashString("ours"));
+    record.Set(HashString("ours"), &war);
+    record.Set(HashString("reds"), &war);
+    MemoryStream groups(0);
+    ASSERT_TRUE(groups.WriteInt32(1) && record.Save(groups));
+    const std::vector<unsigned char> groupBytes = Drain(groups);
+    bytes.insert(bytes.end(), groupBytes.begin(), groupBytes.end());
+    MemoryStream in = StreamOf(bytes);
+    ASSERT_TRUE(m_diplomacy->Load(in));
+    ASSERT_EQ(Stored("ours", "ours"), "1");
+
+    IndexedList<BaseCarcass> list;
+    list.Append(own->GetLeaderShip());
+    list.Append(reds->GetLeaderShip());
+    EXPECT_EQ(m_diplomacy->KeepEnemies(list, HashString("ours")), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetItem(0), reds->GetLeaderShip());
 }
 } // namespace
