@@ -96,16 +96,20 @@ bool IsMothershipFlight(ShipFlight* flight)
            player->GetMothership() == leader;
 }
 
-// Calls fn (pilot, his holder) for each member of the flight that has a ship and a pilot, in member
-// order: the pilots its flight panel shows.
-template <class Fn> void ForEachShownPilot(ShipFlight& flight, Fn fn)
+// The members of the flight that have a ship and a pilot, in member order, with the ship's pilot:
+// the pilots its flight panel shows. Each step follows one link for every member before the next
+// step begins: the members, their pilots and ships lie apart in memory, and reads that do not wait
+// on one another are fetched together instead of one after another.
+void CollectShownPilots(ShipFlight& flight, std::vector<ShownPilot>& shown)
 {
-    for (auto member = flight.ShipsBegin(); member != flight.ShipsEnd(); ++member)
-    {
-        ShipCarcass* ship = (*member)->GetShip();
-        if (GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr)
-            fn(*pilot, **member);
-    }
+    shown.clear();
+    for (auto member = flight.MembersBegin(); member != flight.MembersEnd(); ++member)
+        shown.push_back({*member, nullptr, nullptr});
+    for (ShownPilot& member : shown)
+        member.ship = member.holder->GetShip();
+    for (ShownPilot& member : shown)
+        member.pilot = member.ship != nullptr ? member.ship->GetPilot() : nullptr;
+    std::erase_if(shown, [](const ShownPilot& member) { return member.pilot == nullptr; });
 }
 
 // The pilots of the flight named "Mothership" are shown by a MothershipPanel.
@@ -569,26 +573,24 @@ int32_t FlightPanel::Tick(float step)
     return static_cast<int32_t>(m_entries.size());
 }
 
-bool FlightPanel::ShowsPilotsOf(ShipFlight& flight, std::vector<int32_t>& tasks) const
+bool FlightPanel::ShowsPilots(ShipFlight& flight, const std::vector<ShownPilot>& shown,
+                              std::vector<int32_t>& tasks) const
 {
     // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member, or
     // not his holder's, is left to a rebuild that makes the entries anew. So the holder of the walk
     // over the members is the one the pilot's task is looked up in.
     const bool mothership = IsMothershipPilot(flight);
     auto entry = m_entries.begin();
-    bool same = true;
-    ForEachShownPilot(flight,
-                      [&](GamePilot& pilot, PilotHolder& member)
-                      {
-                          same = same && entry != m_entries.end() && (*entry)->GetPilot() == &pilot &&
-                                 pilot.GetFlight() == &flight && member.PeekPilot() == &pilot &&
-                                 (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) == mothership;
-                          if (!same)
-                              return;
-                          tasks.push_back(member.GetTask());
-                          ++entry;
-                      });
-    return same && entry == m_entries.end();
+    for (const ShownPilot& member : shown)
+    {
+        if (entry == m_entries.end() || (*entry)->GetPilot() != member.pilot ||
+            member.pilot->GetFlight() != &flight || member.holder->PeekPilot() != member.pilot ||
+            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != mothership)
+            return false;
+        tasks.push_back(member.holder->GetTask());
+        ++entry;
+    }
+    return entry == m_entries.end();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -741,8 +743,10 @@ bool PilotPanel::ShowsAlready()
     for (size_t i = 0; i < m_shown.size(); ++i)
     {
         FlightPanel& flightPanel = *m_flightPanels[i];
-        if (flightPanel.GetFlight() != m_shown[i].flight || flightPanel.GetColorIndex() != m_shown[i].colorIndex ||
-            !flightPanel.ShowsPilotsOf(*m_shown[i].flight, m_tasks))
+        if (flightPanel.GetFlight() != m_shown[i].flight || flightPanel.GetColorIndex() != m_shown[i].colorIndex)
+            return false;
+        CollectShownPilots(*m_shown[i].flight, m_shownPilots);
+        if (!flightPanel.ShowsPilots(*m_shown[i].flight, m_shownPilots, m_tasks))
             return false;
     }
     return true;
@@ -754,8 +758,9 @@ void PilotPanel::Remake(const float* step)
     for (const ShownFlight& shown : m_shown)
     {
         FlightPanel* flightPanel = AddFlight(shown);
-        ForEachShownPilot(*shown.flight,
-                          [&](GamePilot& pilot, PilotHolder&) { ShowState(*AddPilot(flightPanel, &pilot), step); });
+        CollectShownPilots(*shown.flight, m_shownPilots);
+        for (const ShownPilot& member : m_shownPilots)
+            ShowState(*AddPilot(flightPanel, member.pilot), step);
     }
 }
 

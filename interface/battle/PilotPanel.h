@@ -31,6 +31,7 @@ class GUIProgressBar;
 class GUITextureRect;
 class GUIVisual;
 class GUIWindow;
+class PilotHolder;
 class PilotPanel;
 class ShipCarcass;
 class ShipFlight;
@@ -182,6 +183,14 @@ private:
     PictureTint m_tint;
 };
 
+// A member of a flight whose ship has a pilot, with the ship and the pilot.
+struct ShownPilot
+{
+    PilotHolder* holder;
+    ShipCarcass* ship;
+    GamePilot* pilot;
+};
+
 // One shown flight: its panel and its entries in member order.
 class FlightPanel
 {
@@ -201,10 +210,10 @@ public:
     void Layout(int32_t& x);
     // Ticks every entry; the entry count.
     int32_t Tick(float step);
-    // Whether the entries are those a rebuild would make for the flight's pilots: each pilot
+    // Whether the entries are those a rebuild would make for the flight's shown pilots: each pilot
     // in member order, in an entry of his kind. The pilots' tasks, in that order, are appended to
     // tasks as far as the entries matched.
-    bool ShowsPilotsOf(ShipFlight& flight, std::vector<int32_t>& tasks) const;
+    bool ShowsPilots(ShipFlight& flight, const std::vector<ShownPilot>& shown, std::vector<int32_t>& tasks) const;
     // The colour of the colour index.
     const Color& GetColor() const { return m_color; }
 
@@ -312,6 +321,8 @@ private:
     std::vector<ShownFlight> m_shown;
     // The tasks of the kept entries' pilots, gathered while the rebuild finds them in place.
     std::vector<int32_t> m_tasks;
+    // One flight's shown pilots, kept so a rebuild allocates no list per flight.
+    std::vector<ShownPilot> m_shownPilots;
     EntryTexts m_texts;
     Color m_unselectedColor = StandardGUIColor("ColorGroupNoSelect");
     uint32_t m_dirty = 0;

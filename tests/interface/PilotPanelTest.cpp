@@ -542,6 +542,78 @@ void Describe(GUIComponent* component, const void* strip, int depth, std::string
 }
 } // namespace
 
+TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingTheEntriesAnewShows)
+{
+    ShipCarcass* lead = Fighter("Alpha", "Hero");
+    ShipCarcass* wing = Fighter("Alpha", "raider_ace");
+    ShipCarcass* third = Fighter("Alpha", "Wing1");
+    ShipCarcass* lone = Fighter("Beta", "Hero");
+    // Flies no ship until a step seats him.
+    GamePilot* spare = Root::GetPilotManager()->CreatePilot("raider_ace");
+    ASSERT_NE(spare, nullptr);
+    // Each step changes which pilots the flights show, or in which order; the rebuild of the next
+    // tick must show what a strip made anew shows after it.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a wingman off his ship", [&] { wing->GetPilot()->SetShip(nullptr); }},
+        {"the wingman back on it", [&] { wing->GetPilot()->SetShip(wing); }},
+        {"a wingman out of the flight and back as its last member",
+         [&]
+         {
+             GamePilot* pilot = wing->GetPilot();
+             Flight("Alpha")->RemovePilot(pilot);
+             Flight("Alpha")->AddPilot(pilot);
+         }},
+        {"a ship taken over by a pilot of no flight", [&] { third->SetPilot(spare); }},
+        {"the lead handed to the last member", [&] { Flight("Alpha")->SetLeader(third->GetPilot()); }},
+        {"a pilot moved to the other flight",
+         [&]
+         {
+             GamePilot* pilot = lead->GetPilot();
+             Flight("Alpha")->RemovePilot(pilot);
+             Flight("Beta")->AddPilot(pilot);
+         }},
+        {"the lone pilot's flight emptied", [&] { Flight("Beta")->RemovePilot(lone->GetPilot()); }},
+        {"a ship destroyed", [&] { wing->Kill(); }},
+    };
+    const auto rebuild = [this]
+    {
+        m_panel->MarkDirty(PilotPanel::kRebuild);
+        m_panel->Tick(0.1f);
+    };
+    // The entries in their order: a pooled entry's panel may come back under its flight's panel
+    // after its neighbours, which changes no place it is drawn at.
+    const auto screen = [this]
+    {
+        std::string out;
+        for (const auto& flightPanel : m_panel->GetFlightPanels())
+        {
+            const GUIVisual* panel = flightPanel->GetComponent();
+            out += "flight at " + std::to_string(panel->GetLeft()) + " width " + std::to_string(panel->GetWidth()) +
+                   " picture " + TextureOf(panel->GetTexture()) + "\n";
+            for (const auto& entry : flightPanel->GetEntries())
+                Describe(entry->GetComponent(), m_panel.get(), 1, out);
+        }
+        Describe(Menu(), m_panel.get(), 0, out);
+        return out;
+    };
+    rebuild();
+    for (const auto& step : steps)
+    {
+        step.change();
+        rebuild();
+        const std::string kept = screen();
+
+        m_panel->Done();
+        ASSERT_EQ(m_panel->Init(), 1);
+        rebuild();
+        EXPECT_EQ(screen(), kept) << step.what;
+    }
+}
+
 TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShows)
 {
     ShipCarcass* lead = Fighter("Alpha", "Hero");
