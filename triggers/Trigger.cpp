@@ -49,11 +49,11 @@ BoundingSphere WorldSphereOf(BaseCarcass& carcass)
 }
 
 // The carcasses' world spheres while a poll walks the triggers: a ship is looked at by many
-// triggers of one poll, and nothing the walk itself does moves it. They are kept by mesh, as a
-// carcass may change or lose its mesh, in an open-addressed table whose entries all go at once
-// with its stamp: at each poll, whenever any mesh's world spheres fall due (a move, new bounds:
-// the meshes' own stamp), and when a mesh was made or deleted while an event's scripts ran,
-// since a new one may take a gone one's address (Trigger::RaiseEvent).
+// triggers of one poll, and nothing the walk itself does moves it; only the scripts an event runs
+// may. They are kept by mesh, as a carcass may change or lose its mesh, in an open-addressed
+// table whose entries all go at once with its stamp: at each poll, and after an event whose
+// scripts moved a mesh or made or deleted one, since a new one may take a gone one's address
+// (Trigger::RaiseEvent).
 class KeptSpheres
 {
 public:
@@ -70,22 +70,13 @@ public:
         ++m_stamp;
         m_count = 0;
     }
-    // The stamp of what is kept, dropped first when some mesh's world spheres fell due.
-    uint64_t Stamp()
-    {
-        if (m_meshesStamp != MeshObject::GetWorldSpheresStamp())
-        {
-            Drop();
-            m_meshesStamp = MeshObject::GetWorldSpheresStamp();
-        }
-        return m_stamp;
-    }
+    // Moves whenever what is kept is dropped.
+    uint64_t Stamp() const { return m_stamp; }
     BoundingSphere Of(BaseCarcass& carcass)
     {
         const MeshObject* mesh = carcass.GetMesh();
         if (!m_keeping || mesh == nullptr)
             return WorldSphereOf(carcass);
-        Stamp();
         if (2 * (m_count + 1) > m_slots.size())
             Grow();
         Slot& slot = SlotOf(*mesh);
@@ -136,7 +127,6 @@ private:
     size_t m_count = 0;
     // Slots of another stamp are free; the first stamp is past the free slots' 0.
     uint64_t m_stamp = 1;
-    uint64_t m_meshesStamp = 0;
     bool m_keeping = false;
 };
 
@@ -269,12 +259,13 @@ const Layer* CarcassLayer()
     return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
-// Moves whenever a mesh object is made or deleted (every one is in LAYER_ALLMESHOBJECTS).
-uint64_t MeshesMadeOrDeleted()
+// What tells that a mesh moved (its world spheres fell due), or was made or deleted (every one
+// is in LAYER_ALLMESHOBJECTS).
+std::pair<uint64_t, uint64_t> MeshesMark()
 {
     LayerManager* layers = Root::Find<LayerManager>();
     const Layer* meshes = layers != nullptr ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
-    return meshes != nullptr ? meshes->GetContentStamp() : 0;
+    return {MeshObject::GetWorldSpheresStamp(), meshes != nullptr ? meshes->GetContentStamp() : 0};
 }
 } // namespace
 
@@ -402,9 +393,9 @@ int32_t Trigger::RaiseEvent(std::unique_ptr<TriggerEvent> event)
     const EventReceiver& receiver = Receiver();
     if (!receiver)
         return 0;
-    const uint64_t meshes = MeshesMadeOrDeleted();
+    const auto meshes = MeshesMark();
     const int32_t answer = receiver(std::move(event));
-    if (MeshesMadeOrDeleted() != meshes)
+    if (MeshesMark() != meshes)
         Spheres().Drop();
     return answer;
 }

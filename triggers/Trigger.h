@@ -142,8 +142,8 @@ public:
     virtual GameObject* GetTargetObject() { return nullptr; }
 
     // While one lives (the game's poll holds one for its walk), a carcass's world sphere is
-    // computed once and kept until some mesh moves or, while an event's scripts ran, a mesh was
-    // made or deleted; each one starts afresh.
+    // computed once and kept until an event's scripts move a mesh, or make or delete one; each
+    // one starts afresh.
     class PollScope final
     {
     public:
