@@ -1,5 +1,6 @@
 #include "triggers/Trigger.h"
 
+#include "core/CellMap.h"
 #include "core/ClassRegistry.h"
 #include "core/Stream.h"
 #include "engine/Layer.h"
@@ -14,7 +15,6 @@
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,10 +50,9 @@ BoundingSphere WorldSphereOf(BaseCarcass& carcass)
 
 // The carcasses' world spheres while a poll walks the triggers: a ship is looked at by many
 // triggers of one poll, and nothing the walk itself does moves it; only the scripts an event runs
-// may. They are kept by mesh, as a carcass may change or lose its mesh, in an open-addressed
-// table whose entries all go at once with its stamp: at each poll, and after an event whose
-// scripts moved a mesh or made or deleted one, since a new one may take a gone one's address
-// (Trigger::RaiseEvent).
+// may. They are kept by mesh, as a carcass may change or lose its mesh, and all go at once: at each
+// poll, and after an event whose scripts moved a mesh or made or deleted one, since a new one may
+// take a gone one's address (Trigger::RaiseEvent).
 class KeptSpheres
 {
 public:
@@ -68,7 +67,7 @@ public:
     void Drop()
     {
         ++m_stamp;
-        m_count = 0;
+        m_spheres.Clear();
     }
     // Moves whenever what is kept is dropped.
     uint64_t Stamp() const { return m_stamp; }
@@ -77,55 +76,15 @@ public:
         const MeshObject* mesh = carcass.GetMesh();
         if (!m_keeping || mesh == nullptr)
             return WorldSphereOf(carcass);
-        if (2 * (m_count + 1) > m_slots.size())
-            Grow();
-        Slot& slot = SlotOf(*mesh);
-        if (slot.stamp != m_stamp)
-        {
-            slot = {mesh, m_stamp, WorldSphereOf(carcass)};
-            ++m_count;
-        }
-        return slot.sphere;
+        const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh));
+        if (const BoundingSphere* kept = m_spheres.Find(key))
+            return *kept;
+        return m_spheres.Get(key) = WorldSphereOf(carcass);
     }
 
 private:
-    struct Slot
-    {
-        const MeshObject* mesh = nullptr;
-        uint64_t stamp = 0;
-        BoundingSphere sphere;
-    };
-
-    // The mesh's slot, or the free one where it goes.
-    Slot& SlotOf(const MeshObject& mesh)
-    {
-        const size_t mask = m_slots.size() - 1;
-        // The product's top bits mix every bit of the address.
-        const uint64_t key = reinterpret_cast<uintptr_t>(&mesh) * 0x9E3779B97F4A7C15ull;
-        for (size_t i = static_cast<size_t>(key >> (64 - m_bits)); ; i = (i + 1) & mask)
-        {
-            Slot& slot = m_slots[i];
-            if (slot.stamp != m_stamp || slot.mesh == &mesh)
-                return slot;
-        }
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> kept = std::move(m_slots);
-        m_bits = std::max(6, m_bits + 1);
-        m_slots.assign(size_t{1} << m_bits, Slot{});
-        for (const Slot& slot : kept)
-        {
-            if (slot.stamp == m_stamp)
-                SlotOf(*slot.mesh) = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    int m_bits = 0;
-    size_t m_count = 0;
-    // Slots of another stamp are free; the first stamp is past the free slots' 0.
+    CellMap<BoundingSphere> m_spheres;
+    // Past the 0 the kept side lists start from.
     uint64_t m_stamp = 1;
     bool m_keeping = false;
 };

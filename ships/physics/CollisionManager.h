@@ -19,7 +19,7 @@
 #include "core/Transform.h"
 #include "core/UniqID.h"
 #include "core/Vector3.h"
-#include "ships/physics/CellMap.h"
+#include "core/CellMap.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The grid's table of filled cells, against a plain map under long runs of
 // insertions and removals.
 
-#include "ships/physics/CellMap.h"
+#include "core/CellMap.h"
 
 #include <gtest/gtest.h>
 

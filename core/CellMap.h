@@ -1,6 +1,6 @@
 #pragma once
-// The filled cells of a grid by their key: an open-addressing table (linear probing, a power-of-two
-// size kept at most half full) holding each cell's value in its slot. A look-up hashes once and
+// Values by a 64-bit key, such as the filled cells of a grid: an open-addressing table (linear
+// probing, a power-of-two size kept at most half full) holding each cell's value in its slot. A look-up hashes once and
 // reads neighbouring slots, with no list to follow and no second place to fetch the value from; a
 // slot that empties keeps the room its value holds for the next cell that takes it, so cells filling
 // and emptying as things move seldom allocate.
