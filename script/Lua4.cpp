@@ -28,6 +28,9 @@ struct Limits
     long long instructionsRun = 0;
     // Protected calls running; 0 while the game itself works on the state.
     int callDepth = 0;
+    // The registry reference of the message handler, made once with the state so that a call
+    // allocates nothing for it.
+    int messageHandler = LUA_NOREF;
 };
 
 void* LimitedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
@@ -250,6 +253,8 @@ lua_State* NewState()
     lua_State* L = lua_newstate(LimitedAlloc, limits.get());
     if (!L)
         return nullptr;
+    lua_pushcfunction(L, KeepTraceback);
+    limits->messageHandler = luaL_ref(L, LUA_REGISTRYINDEX);
     limits.release();
     OpenLibraries(L);
     return L;
@@ -414,7 +419,7 @@ int Call(lua_State* L, int nargs, int nresults)
         lua_settop(L, function - 1);
         return kStatusErrMem;
     }
-    lua_pushcfunction(L, KeepTraceback);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LimitsOf(L).messageHandler);
     lua_insert(L, function);
     const int status = StatusFrom51(LimitedPCall(L, nargs, nresults, function));
     lua_remove(L, function);

@@ -96,19 +96,17 @@ bool ScriptDispatcher::CallScriptFunction(const char* name, bool judged)
     lua_State* L = GetState();
     if (!L || !Lua4::CheckStack(L, 2))
         return false;
-    // The name may live in what the function changes (a message box's button).
-    const String function(name);
     const int base = lua_gettop(L);
-    PushRawGlobal(L, function.c_str());
+    PushRawGlobal(L, name);
     if (!lua_isfunction(L, -1))
     {
         lua_pop(L, 1);
-        LogError("[ScriptSystem] ExecuteScriptFunction arg '%s' hasn't into script scope\n",
-                 function.c_str());
+        LogError("[ScriptSystem] ExecuteScriptFunction arg '%s' hasn't into script scope\n", name);
         return false;
     }
     // The function is called as the value it is, not through a chunk built from its name, so a
-    // name that is no Lua identifier runs too.
+    // name that is no Lua identifier runs too. The name is not read after the call: it may live in
+    // what the function changes (a message box's button).
     const bool ran = Lua4::Call(L, 0, LUA_MULTRET) == Lua4::kStatusOk;
     const bool result = JudgeResult(L, base, ran);
     return judged ? result : ran;
@@ -165,18 +163,22 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
     m_context = std::move(event);
     // The tests go by a copy: an action may dispatch again and replace the context.
     const TriggerEvent raised = *m_context;
-    // Only the triggers attached to this very event can fire; the list may change while they run.
-    std::vector<const ScriptTrigger*> triggers;
+    // Only the triggers attached to this very event can fire; the list may change while they run,
+    // so they are noted first, above those of the dispatches this one runs inside.
+    const size_t first = m_testing.size();
     for (const Attachment& attached : AttachedTo(raised.GetObjectID()))
     {
         const ScriptTrigger* trigger = m_triggers[attached.place].get();
         if (trigger->GetEvent().GetValue() == raised.GetValue())
-            triggers.push_back(trigger);
+            m_testing.push_back(trigger);
     }
+    const size_t last = m_testing.size();
     ++m_dispatching;
     int32_t fired = 0;
-    for (const ScriptTrigger* trigger : triggers)
+    for (size_t i = first; i < last; ++i)
     {
+        // By index: a dispatch an action causes notes its own above, which may move them.
+        const ScriptTrigger* trigger = m_testing[i];
         if (IsDeleted(*trigger))
             continue;
         m_inTrigger = 1;
@@ -187,6 +189,7 @@ int32_t ScriptDispatcher::OnEvent(std::unique_ptr<TriggerEvent> event)
         }
         m_inTrigger = 0;
     }
+    m_testing.resize(first);
     if (--m_dispatching == 0 && !m_deleted.empty())
         PurgeDeleted();
     return fired;

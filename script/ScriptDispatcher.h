@@ -104,6 +104,9 @@ private:
     std::vector<Attachment> m_moved;
     uint64_t m_indexedGeneration = 0;
     bool m_indexStale = true;
+    // The triggers the running dispatches test, each dispatch's above those of the one it runs
+    // inside.
+    std::vector<const ScriptTrigger*> m_testing;
     // Deleted while a dispatch ran, still in m_triggers.
     std::vector<const ScriptTrigger*> m_deleted;
     std::unique_ptr<TriggerEvent> m_context;

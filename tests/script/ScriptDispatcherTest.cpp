@@ -3,10 +3,12 @@
 #include "script/ScriptDispatcher.h"
 
 #include "DispatcherFixture.h"
+#include "core/UniqID.h"
 #include "game/Root.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -233,5 +235,95 @@ TEST_F(ScriptDispatcherTest, MessageBoxButtonsRunTheGlobalsOfTheFunctionsGiven)
     MarkLog();
     ScriptServicesTriggers::OnMessageBoxResult(nullptr, 1);
     ExpectLogged("(ERROR) [ScriptSystem] ExecuteScriptFunction arg '' hasn't into script scope\n");
+}
+
+// An active script trigger on the timer event of the world trigger with that id.
+ScriptTrigger& ArmedTrigger(ScriptDispatcher& dispatcher, uint32_t object, const char* condition, const char* action)
+{
+    ScriptTrigger& trigger = dispatcher.CreateTrigger();
+    trigger.SetEvent(TriggerEvent(kEventTimer, object));
+    trigger.SetCondition(String(condition));
+    trigger.SetAction(String(action));
+    trigger.SetActive(1);
+    return trigger;
+}
+
+// A failing condition or action is logged with its own traceback every time, the same failure
+// the same way; a function that is not there is logged by name.
+TEST_F(ScriptDispatcherTest, AFailingTriggerFunctionIsLoggedWithItsTraceback)
+{
+    m_folder.WriteFile("DATA/Scripts/T.script", "function Deep() local t = nil return t.x end\n"
+                                                "function Broken() local v = Deep() return v end\n"
+                                                "function Fails() error('condition broke') end\n"
+                                                "function Yes() return 1 end\n");
+    ASSERT_TRUE(Dispatcher().LoadScriptFile("DATA/Scripts/T.script"));
+    struct Case
+    {
+        const char* condition;
+        const char* action;
+        const char* log;
+    };
+    constexpr const char* kBroken = "[ScriptError] DATA/Scripts/T.script:1: attempt to index local 't' (a nil value)\n"
+                                    "[ScriptError] stack traceback:\n"
+                                    "[ScriptError] \tDATA/Scripts/T.script:1: in function 'Deep'\n"
+                                    "[ScriptError] \tDATA/Scripts/T.script:2: in function <DATA/Scripts/T.script:2>\n";
+    constexpr const char* kGone = "(ERROR) [ScriptSystem] ExecuteScriptFunction arg 'Gone' hasn't into script scope\n";
+    const Case cases[] = {
+        {"Broken", "Yes", kBroken},
+        {"Fails", "Yes",
+         "[ScriptError] DATA/Scripts/T.script:3: condition broke\n"
+         "[ScriptError] stack traceback:\n"
+         "[ScriptError] \t[C]: in function 'error'\n"
+         "[ScriptError] \tDATA/Scripts/T.script:3: in function <DATA/Scripts/T.script:3>\n"},
+        {"Yes", "Broken", kBroken},
+        {"Gone", "Yes", kGone},
+        {"Yes", "Gone", kGone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.condition) + " then " + c.action);
+        const uint32_t object = UniqID::Next().Get();
+        const ScriptTrigger& trigger = ArmedTrigger(Dispatcher(), object, c.condition, c.action);
+        for (int time = 0; time < 2; ++time)
+        {
+            MarkLog();
+            EXPECT_EQ(Dispatcher().OnEvent(std::make_unique<TriggerEvent>(kEventTimer, object)), 0);
+            EXPECT_EQ(NewLog(), c.log);
+        }
+        Dispatcher().DeleteTrigger(trigger);
+    }
+}
+
+// A condition or action may dispatch another event; the triggers of that event are tested within
+// it, and then the outer dispatch goes on with its own.
+TEST_F(ScriptDispatcherTest, ADispatchInsideATriggerFunctionLeavesTheOuterOneItsTriggers)
+{
+    lua_register(L(), "Dispatch", [](lua_State* L) {
+        const auto object = static_cast<uint32_t>(lua_tonumber(L, 1));
+        lua_pushnumber(L, Root::GetScriptDispatcher()->OnEvent(std::make_unique<TriggerEvent>(kEventTimer, object)));
+        return 1;
+    });
+    const uint32_t outer = UniqID::Next().Get();
+    const uint32_t inner = UniqID::Next().Get();
+    Run("RAN = '' INNER = " + std::to_string(inner) + R"lua(
+function Note(name) RAN = RAN .. name .. ' ' end
+function Outer() Note('outer') Note('inner' .. Dispatch(INNER)) return 0 end
+function No() Note('no') return 0 end
+function Yes() Note('yes') return 1 end
+function Act() Note('act') end
+function ActOuter() Note('act-outer') end)lua");
+    ArmedTrigger(Dispatcher(), outer, "Outer", "Act");
+    // More inner triggers than the outer one holds, so that noting them moves the outer ones.
+    for (const char* condition : {"No", "No", "No", "Yes", "No"})
+        ArmedTrigger(Dispatcher(), inner, condition, "Act");
+    ArmedTrigger(Dispatcher(), outer, "No", "Act");
+    ArmedTrigger(Dispatcher(), outer, "Yes", "ActOuter");
+    EXPECT_EQ(Dispatcher().OnEvent(std::make_unique<TriggerEvent>(kEventTimer, outer)), 1);
+    EXPECT_EQ(Run("return RAN"), "outer no no no yes act inner1 no yes act-outer ");
+    EXPECT_EQ(Dispatcher().GetInTrigger(), 1);
+    // Once all are done, a dispatch tests the triggers of its event alone.
+    Run("RAN = ''");
+    EXPECT_EQ(Dispatcher().OnEvent(std::make_unique<TriggerEvent>(kEventTimer, inner)), 1);
+    EXPECT_EQ(Run("return RAN"), "no no no yes act ");
 }
 } // namespace
