@@ -51,11 +51,12 @@ private:
     // The global functions the chunks call, read from them once: a test calls them by name.
     void NameFunctions();
 
+    // What a test reads comes first, so that it lies on the object's first cache lines.
     int32_t m_active = 0;
     TriggerEvent m_event;
-    String m_condition;
-    String m_action;
     String m_conditionFunction;
     String m_actionFunction;
+    String m_condition;
+    String m_action;
     uint32_t m_id;
 };
