@@ -37,6 +37,19 @@ const GameTeam* TeamOf(ShipCarcass& ship)
     return pilot != nullptr ? pilot->GetTeam() : nullptr;
 }
 
+// Whether the spheres overlap; touching ones do.
+bool Touching(const BoundingSphere& a, const BoundingSphere& b)
+{
+    const float reach = a.radius + b.radius;
+    return (a.centre - b.centre).LengthSq() <= reach * reach;
+}
+
+// What the side walk counts of a ship in its place.
+bool IsLiveAndActive(const ShipCarcass& ship)
+{
+    return !ship.IsDead() && ship.IsActive();
+}
+
 // The carcass's outer sphere in the world as it is now.
 BoundingSphere WorldSphereOf(BaseCarcass& carcass)
 {
@@ -96,29 +109,29 @@ KeptSpheres& Spheres()
 }
 } // namespace
 
-// A side's ships in the carcass layer's order and, while a poll keeps spheres, theirs as far as
-// a walk has looked, dropped with the kept spheres (a ship without a mesh is placed live).
-struct TriggerSideList
+// The ships a kept walk goes through, in its order: a side's in the carcass layer's order, or a
+// flight's members' in member order. While a poll keeps spheres, their spheres as far as a walk
+// has looked, dropped with the kept spheres (a ship without a mesh is placed live).
+class TriggerShipList
 {
-    HashString name;
-    std::vector<ShipCarcass*> ships;
+public:
+    void Add(ShipCarcass& ship) { m_ships.push_back(&ship); }
+    size_t Size() const { return m_ships.size(); }
+    ShipCarcass* At(size_t place) const { return m_ships[place]; }
 
-    BoundingSphere SphereAt(size_t place)
+    // The first place from `from` on whose ship's overlap with the sphere (1, else 0) differs from
+    // unlike and whose ship counts (asked only there), with that overlap; Size() when none.
+    template <class Counts>
+    size_t FindUnlike(size_t from, const BoundingSphere& sphere, int32_t unlike, int32_t& overlap,
+                      Counts counts)
     {
-        KeptSpheres& kept = Spheres();
-        if (!kept.IsKeeping())
-            return WorldSphereOf(*ships[place]);
-        if (m_spheresStamp != kept.Stamp())
+        for (size_t place = from; place < m_ships.size(); ++place)
         {
-            m_spheres.clear();
-            m_spheresStamp = kept.Stamp();
+            overlap = Touching(SphereAt(place), sphere) ? 1 : 0;
+            if (overlap != unlike && counts(*m_ships[place]))
+                return place;
         }
-        while (m_spheres.size() <= place)
-        {
-            ShipCarcass& ship = *ships[m_spheres.size()];
-            m_spheres.push_back({kept.Of(ship), ship.GetMesh() != nullptr});
-        }
-        return m_spheres[place].kept ? m_spheres[place].sphere : WorldSphereOf(*ships[place]);
+        return m_ships.size();
     }
 
 private:
@@ -127,6 +140,26 @@ private:
         BoundingSphere sphere;
         bool kept;
     };
+
+    BoundingSphere SphereAt(size_t place)
+    {
+        KeptSpheres& kept = Spheres();
+        if (!kept.IsKeeping())
+            return WorldSphereOf(*m_ships[place]);
+        if (m_spheresStamp != kept.Stamp())
+        {
+            m_spheres.clear();
+            m_spheresStamp = kept.Stamp();
+        }
+        while (m_spheres.size() <= place)
+        {
+            ShipCarcass& ship = *m_ships[m_spheres.size()];
+            m_spheres.push_back({kept.Of(ship), ship.GetMesh() != nullptr});
+        }
+        return m_spheres[place].kept ? m_spheres[place].sphere : WorldSphereOf(*m_ships[place]);
+    }
+
+    std::vector<ShipCarcass*> m_ships;
     std::vector<Placed> m_spheres;
     uint64_t m_spheresStamp = 0;
 };
@@ -134,32 +167,55 @@ private:
 namespace
 {
 
-// The ships of each named side in the carcass layer's order, dead ones left out (they stay
-// dead). Every side trigger walks its side each poll, and finding a ship's side climbs through
-// its pilot, flight, group and team, so the lists are made once and kept while nothing that
-// decides a side has changed: no object made or gone, no ship joining or leaving the carcass
-// layer, no change the forces count (GameTeam::GetSidesStamp), and no loaded reference waiting
-// to be bound. Death and activity are read by the walk, live.
-class SideShips
+// The ships of each named side in the carcass layer's order, and of each flight's members in
+// member order, dead ones left out. Every side and flight trigger walks its ships each poll, and
+// finding a ship's side climbs through its pilot, flight, group and team, a member's ship through
+// its holder and pilot, so the lists are made when first asked and kept while nothing that
+// decides them has changed: no object made, gone or sent to the trash (where every death sends
+// it; a ship sent there alive loses its pilot), no ship joining or leaving the carcass layer, no
+// change the forces count (GameTeam::GetSidesStamp: a pilot joining or leaving a flight, or its
+// flight hearing that it got or lost a ship), and no loaded reference waiting to be bound. The
+// side walk reads activity live.
+class KeptShipLists
 {
 public:
     // The side's ships; null when the lists cannot be trusted now (the walk then climbs per ship).
-    TriggerSideList* Find(const Layer& carcasses, const HashString& side)
+    TriggerShipList* Side(const Layer& carcasses, const HashString& side)
     {
-        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
-        {
-            m_built = false;
+        if (!Trusted(carcasses))
             return nullptr;
-        }
-        const Stamps now = StampsOf(carcasses);
-        if (!m_built || now != m_stamps)
-            Build(carcasses, now);
-        for (TriggerSideList& entry : m_sides)
+        if (!m_sidesBuilt)
+            BuildSides(carcasses);
+        for (SideList& entry : m_sides)
         {
             if (entry.name == side)
-                return &entry;
+                return &entry.ships;
         }
         return &m_none;
+    }
+
+    // The flight's members' ships; null when the lists cannot be trusted now, or when a member's
+    // pilot holds another flight: that one alone hears of the pilot's ships, so this one must
+    // walk its members.
+    TriggerShipList* Flight(const Layer& carcasses, const ShipFlight& flight)
+    {
+        if (!Trusted(carcasses))
+            return nullptr;
+        const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&flight));
+        if (const size_t* place = m_flightPlaces.Find(key))
+            return FlightAt(*place);
+        m_flightPlaces.Get(key) = m_flights.size();
+        FlightList& made = m_flights.emplace_back();
+        for (auto it = flight.MembersBegin(); it != flight.MembersEnd(); ++it)
+        {
+            GamePilot* pilot = (*it)->GetPilot();
+            if (pilot == nullptr)
+                continue;
+            made.kept = made.kept && pilot->GetFlight() == &flight;
+            if (ShipCarcass* ship = pilot->GetShip())
+                made.ships.Add(*ship);
+        }
+        return FlightAt(m_flights.size() - 1);
     }
 
 private:
@@ -167,19 +223,60 @@ private:
     {
         uint64_t carcasses = 0;
         uint64_t objects = 0;
+        uint64_t trash = 0;
         uint64_t sides = 0;
         bool operator==(const Stamps&) const = default;
+    };
+    struct SideList
+    {
+        HashString name;
+        TriggerShipList ships;
+    };
+    struct FlightList
+    {
+        TriggerShipList ships;
+        bool kept = true;
     };
 
     static Stamps StampsOf(const Layer& carcasses)
     {
         const LayerManager* layers = carcasses.GetOwner();
-        const Layer* objects = layers != nullptr ? layers->GetLayer(LAYER_GAMEOBJECT) : nullptr;
-        return {carcasses.GetContentStamp(), objects != nullptr ? objects->GetContentStamp() : 0,
+        const auto stampOf = [layers](int32_t id) {
+            const Layer* layer = layers != nullptr ? layers->GetLayer(id) : nullptr;
+            return layer != nullptr ? layer->GetContentStamp() : 0;
+        };
+        return {carcasses.GetContentStamp(), stampOf(LAYER_GAMEOBJECT), stampOf(LAYER_GAMETRASH),
                 GameTeam::GetSidesStamp()};
     }
 
-    void Build(const Layer& carcasses, const Stamps& stamps)
+    // Whether the lists may be used now; those made under other stamps are dropped.
+    bool Trusted(const Layer& carcasses)
+    {
+        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
+        {
+            m_current = false;
+            return false;
+        }
+        const Stamps now = StampsOf(carcasses);
+        if (!m_current || now != m_stamps)
+        {
+            m_sidesBuilt = false;
+            m_flights.clear();
+            if (!m_flightPlaces.Empty())
+                m_flightPlaces.Clear();
+            m_stamps = now;
+            m_current = true;
+        }
+        return true;
+    }
+
+    TriggerShipList* FlightAt(size_t place)
+    {
+        FlightList& list = m_flights[place];
+        return list.kept ? &list.ships : nullptr;
+    }
+
+    void BuildSides(const Layer& carcasses)
     {
         m_sides.clear();
         for (const LayerLink* link = carcasses.GetFirstLink(); link != nullptr && link->item != nullptr;
@@ -188,15 +285,14 @@ private:
             auto* ship = RTTI_cast<ShipCarcass>(GameObject::FromLayerItem(link->item));
             const GameTeam* team = ship != nullptr && !ship->IsDead() ? TeamOf(*ship) : nullptr;
             if (team != nullptr)
-                ListOf(team->GetName()).push_back(ship);
+                ListOf(team->GetName()).Add(*ship);
         }
-        m_stamps = stamps;
-        m_built = true;
+        m_sidesBuilt = true;
     }
 
-    std::vector<ShipCarcass*>& ListOf(const HashString& name)
+    TriggerShipList& ListOf(const HashString& name)
     {
-        for (TriggerSideList& entry : m_sides)
+        for (SideList& entry : m_sides)
         {
             if (entry.name == name)
                 return entry.ships;
@@ -205,12 +301,22 @@ private:
         return m_sides.back().ships;
     }
 
-    bool m_built = false;
+    bool m_current = false;
     Stamps m_stamps;
-    std::vector<TriggerSideList> m_sides;
+    bool m_sidesBuilt = false;
+    std::vector<SideList> m_sides;
     // What a side without ships is found as.
-    TriggerSideList m_none;
+    TriggerShipList m_none;
+    std::vector<FlightList> m_flights;
+    // Each kept flight's place in m_flights, by its address.
+    CellMap<size_t> m_flightPlaces;
 };
+
+KeptShipLists& ShipLists()
+{
+    static KeptShipLists lists;
+    return lists;
+}
 
 const Layer* CarcassLayer()
 {
@@ -404,12 +510,20 @@ BoundingSphere Trigger::SphereOf(BaseCarcass& carcass)
 
 bool Trigger::Overlaps(const BoundingSphere& a, const BoundingSphere& b)
 {
-    const float reach = a.radius + b.radius;
-    return (a.centre - b.centre).LengthSq() <= reach * reach;
+    return Touching(a, b);
 }
 
 bool Trigger::FlightOverlaps(const ShipFlight& flight, const BoundingSphere& sphere)
 {
+    const Layer* carcasses = CarcassLayer();
+    if (TriggerShipList* kept = carcasses != nullptr ? ShipLists().Flight(*carcasses, flight) : nullptr)
+    {
+        // Every listed ship counts: a pilot or ship that dies or goes to the trash makes the lists
+        // again.
+        int32_t overlap = 0;
+        const auto all = [](const ShipCarcass&) { return true; };
+        return kept->FindUnlike(0, sphere, 0, overlap, all) != kept->Size();
+    }
     for (auto it = flight.MembersBegin(); it != flight.MembersEnd(); ++it)
     {
         ShipCarcass* ship = (*it)->GetShip();
@@ -426,8 +540,7 @@ Trigger::SideWalk::SideWalk(const HashString& side) : m_side(side)
         return;
     // The ships without a side are not listed: a pilot without a flight gets or loses a ship
     // unseen by the forces.
-    static SideShips lists;
-    m_kept = side.IsEmpty() ? nullptr : lists.Find(*carcasses, side);
+    m_kept = side.IsEmpty() ? nullptr : ShipLists().Side(*carcasses, side);
     if (m_kept == nullptr)
         m_link = carcasses->GetFirstLink();
 }
@@ -436,10 +549,10 @@ ShipCarcass* Trigger::SideWalk::Next()
 {
     if (m_kept != nullptr)
     {
-        while (m_next < m_kept->ships.size())
+        while (m_next < m_kept->Size())
         {
-            ShipCarcass* ship = m_kept->ships[m_next++];
-            if (!ship->IsDead() && ship->IsActive())
+            ShipCarcass* ship = m_kept->At(m_next++);
+            if (IsLiveAndActive(*ship))
                 return ship;
         }
         return nullptr;
@@ -449,7 +562,7 @@ ShipCarcass* Trigger::SideWalk::Next()
         GameObject* object = GameObject::FromLayerItem(m_link->item);
         m_link = m_link->next;
         auto* ship = RTTI_cast<ShipCarcass>(object);
-        if (ship == nullptr || ship->IsDead() || !ship->IsActive())
+        if (ship == nullptr || !IsLiveAndActive(*ship))
             continue;
         const GameTeam* team = TeamOf(*ship);
         if (team != nullptr ? team->GetName() == m_side : m_side.IsEmpty())
@@ -471,15 +584,9 @@ ShipCarcass* Trigger::SideWalk::NextUnlike(const BoundingSphere& sphere, int32_t
         return nullptr;
     }
     // Whether a listed ship is live and active is read only where its sphere would end the walk.
-    while (m_next < m_kept->ships.size())
-    {
-        const size_t place = m_next++;
-        overlap = Overlaps(m_kept->SphereAt(place), sphere) ? 1 : 0;
-        ShipCarcass* ship = m_kept->ships[place];
-        if (overlap != unlike && !ship->IsDead() && ship->IsActive())
-            return ship;
-    }
-    return nullptr;
+    const size_t place = m_kept->FindUnlike(m_next, sphere, unlike, overlap, &IsLiveAndActive);
+    m_next = place + 1;
+    return place < m_kept->Size() ? m_kept->At(place) : nullptr;
 }
 
 ShipCarcass* Trigger::FindSideShip(const HashString& side, const BoundingSphere& sphere, int32_t unlike,

@@ -25,8 +25,8 @@ class ShipCarcass;
 class ShipFlight;
 class StreamIn;
 class StreamOut;
-// A side's ships as the side walk keeps them (triggers/Trigger.cpp).
-struct TriggerSideList;
+// A side's or a flight's ships as the walks keep them (triggers/Trigger.cpp).
+class TriggerShipList;
 
 // The event numbers the kinds raise.
 enum TriggerEventNumber : int32_t
@@ -205,7 +205,7 @@ private:
 
     private:
         const HashString& m_side;
-        TriggerSideList* m_kept = nullptr;
+        TriggerShipList* m_kept = nullptr;
         size_t m_next = 0;
         const LayerLink* m_link = nullptr;
     };

@@ -1,5 +1,4 @@
 #include "TriggerFixture.h"
-#include "game/Game.h"
 
 #include <iterator>
 #include <string>
@@ -12,14 +11,6 @@ namespace
 class PollSphereTest : public TriggerFixture
 {
 protected:
-    void SetUp() override
-    {
-        TriggerFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        m_game = Root::GetGame();
-        ASSERT_NE(m_game, nullptr);
-    }
-
     enum class Watch
     {
         kShip,
@@ -53,8 +44,6 @@ protected:
         trigger->SetVolume(sphere.centre, sphere.radius, 1);
         return trigger;
     }
-
-    Game* m_game = nullptr;
 };
 
 TEST_F(PollSphereTest, ATriggerPolledAfterAnEventSeesWhatTheEventsScriptDidToTheShip)

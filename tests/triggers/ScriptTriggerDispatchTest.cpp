@@ -293,8 +293,7 @@ TEST_F(ScriptTriggerDispatchTest, AResetWhileADispatchRunsEmptiesTheListWhenItEn
 // joins the layer while the poll walks it, or while an event outside the poll is dispatched.
 TEST_F(ScriptTriggerDispatchTest, ATimerMadeInsideAnActionFiresAtItsTime)
 {
-    Game* game = Root::GetGame();
-    ASSERT_EQ(game->InitGame(), 1);
+    ASSERT_EQ(m_game->InitGame(), 1);
     Run(R"lua(function MakeTimer()
   Note("make")
   later = CreateTrigger():AttachEvent(_EVENT_TIMER)
@@ -325,7 +324,7 @@ end)lua");
         for (int poll = 0; poll < 6; ++poll)
         {
             if (c.raisedByPoll || poll > 0)
-                game->PollTriggers(3.0f);
+                m_game->PollTriggers(3.0f);
             polls.push_back(Ran());
         }
         const std::vector<std::string> expected = {"yes make ", "", "", "yes act ", "", ""};

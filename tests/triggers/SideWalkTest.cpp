@@ -122,6 +122,7 @@ TEST_F(SideWalkTest, EveryChangeOfASidesShipsShowsInTheNextWalk)
     // when the load began.
     MemoryStream redRecord(0);
     ASSERT_TRUE(m_redTeam->SaveState(redRecord));
+    ShipCarcass* r2 = ShipAt(FlightOf(m_redGroup, "R2", {Vector3(0.0f, 80.0f, 0.0f)}), 0);
 
     struct Step
     {
@@ -145,6 +146,7 @@ TEST_F(SideWalkTest, EveryChangeOfASidesShipsShowsInTheNextWalk)
         {"a ship goes inactive", [&] { m_loner->SetActive(false, false); }},
         {"a team is renamed", [&] { m_blueTeam->SetName("Green"); }},
         {"a ship dies", [&] { r1c->Kill(); }},
+        {"a ship goes to the trash alive, letting go of its pilot", [&] { r2->MoveToTrash(); }},
         {"a flight dies", [&] { m_b1->Kill(); }},
         {"a group dies", [&] { m_blueGroup->Kill(); }},
         {"a team dies", [&] { m_goldTeam->Kill(); }},

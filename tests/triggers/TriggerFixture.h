@@ -1,13 +1,14 @@
 #pragma once
 // World triggers over the group fixture's teams, flights and piloted ships of
 // size 10 (spheres of radius 5 round their positions): the triggers' layer as
-// the game makes it, and a receiver that records every raised event and gives
-// the answer the test sets (1: a script trigger fired).
+// the game makes it, the game that polls it, and a receiver that records every
+// raised event and gives the answer the test sets (1: a script trigger fired).
 
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
 #include "engine/MeshObject.h"
 #include "forces/GroupFixture.h"
+#include "game/Game.h"
 #include "game/ObjectLinkResolver.h"
 #include "triggers/ObjectTriggers.h"
 #include "triggers/VolumeTriggers.h"
@@ -30,6 +31,8 @@ protected:
         GroupFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         Root::Find<LayerManager>()->CreateLayer(LAYER_TRIGGERS, nullptr, nullptr, false, false, false);
+        m_game = Root::GetGame();
+        ASSERT_NE(m_game, nullptr);
         Trigger::SetEventReceiver([this](std::unique_ptr<TriggerEvent> event) {
             events.push_back({event->GetValue(), event->GetObjectID().Get()});
             return answer;
@@ -94,6 +97,7 @@ protected:
         return last;
     }
 
+    Game* m_game = nullptr;
     std::vector<RaisedEvent> events;
     int32_t answer = 0;
     ShipGroup* m_blue = nullptr;

@@ -1,5 +1,4 @@
 #include "TriggerFixture.h"
-#include "game/Game.h"
 
 namespace
 {
@@ -31,8 +30,6 @@ protected:
     {
         TriggerFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        m_game = Root::GetGame();
-        ASSERT_NE(m_game, nullptr);
         CountingTrigger::order.clear();
     }
     // Feeds the steps in turn; the calls (1-based) after which the trigger had been polled.
@@ -48,8 +45,6 @@ protected:
         }
         return calls;
     }
-
-    Game* m_game = nullptr;
 };
 
 TEST_F(TriggerPollTest, PollsWhenThreeSecondsOfGameTimeGatheredAndDropsTheRest)
