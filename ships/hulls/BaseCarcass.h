@@ -247,10 +247,11 @@ public:
         uint64_t mark = 0;
         int32_t low[3] = {0, 0, 0};
         int32_t high[3] = {-1, -1, -1};
+        // Its index in the manager's list of hulls to place again before the next query (their reach
+        // may have changed in place); -1 when not listed.
+        int32_t listed = -1;
         bool registered = false;
         bool everywhere = false;
-        // Listed to be placed again before the next query: its reach may have changed in place.
-        bool reachChanged = false;
     };
     GridPlace& GetGridPlace() { return m_gridPlace; }
     // The order of the hulls' layer: a later hull comes first.

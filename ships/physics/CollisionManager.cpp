@@ -239,6 +239,8 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
         place.registered = true;
         ++m_registered;
     }
+    // Placed from what it reaches now: a change listed before is served.
+    Unlist(carcass);
     // A hull without a mesh is never a candidate: every query tests meshes.
     if (carcass.GetMesh() == nullptr)
     {
@@ -293,9 +295,7 @@ void CollisionManager::ForgetCarcass(BaseCarcass& carcass)
     if (!place.registered)
         return;
     Unbin(carcass);
-    if (place.reachChanged)
-        std::erase(m_reachChanged, &carcass);
-    place.reachChanged = false;
+    Unlist(carcass);
     place.registered = false;
     --m_registered;
 }
@@ -303,10 +303,24 @@ void CollisionManager::ForgetCarcass(BaseCarcass& carcass)
 void CollisionManager::ReachChanged(BaseCarcass& carcass)
 {
     BaseCarcass::GridPlace& place = carcass.GetGridPlace();
-    if (!place.registered || place.reachChanged)
+    if (!place.registered || place.listed >= 0)
         return;
-    place.reachChanged = true;
+    place.listed = static_cast<int32_t>(m_reachChanged.size());
     m_reachChanged.push_back(&carcass);
+}
+
+void CollisionManager::Unlist(BaseCarcass& carcass)
+{
+    BaseCarcass::GridPlace& place = carcass.GetGridPlace();
+    if (place.listed < 0)
+        return;
+    // The last one listed takes its place: the order of the list decides no answer, as a hull's cells
+    // come only from where it reaches.
+    BaseCarcass* last = m_reachChanged.back();
+    m_reachChanged[static_cast<size_t>(place.listed)] = last;
+    last->GetGridPlace().listed = place.listed;
+    m_reachChanged.pop_back();
+    place.listed = -1;
 }
 
 void CollisionManager::SyncGrid()
@@ -315,7 +329,7 @@ void CollisionManager::SyncGrid()
     const int32_t count = layer != nullptr ? layer->GetCount() : 0;
     for (BaseCarcass* carcass : m_reachChanged)
     {
-        carcass->GetGridPlace().reachChanged = false;
+        carcass->GetGridPlace().listed = -1;
         PlaceCarcass(*carcass);
     }
     m_reachChanged.clear();

@@ -163,6 +163,8 @@ private:
     bool GetFilledRange(int32_t (&low)[3], int32_t (&high)[3]);
     // Takes the hull out of its cells.
     void Unbin(BaseCarcass& carcass);
+    // Takes the hull off the list of those to place again, when it is on it.
+    void Unlist(BaseCarcass& carcass);
     // Registers every hull of the layer anew when the grid does not hold exactly the layer's hulls,
     // and places anew the hulls whose reach changed in place.
     void SyncGrid();
@@ -174,7 +176,7 @@ private:
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
     CellMap<std::vector<BaseCarcass*>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
-    // The registered hulls whose reach may have changed since they were placed.
+    // The registered hulls whose reach may have changed since they were placed, in no set order.
     std::vector<BaseCarcass*> m_reachChanged;
     int32_t m_registered = 0;
     // The range of the filled cells, found again after a cell on its edge emptied.

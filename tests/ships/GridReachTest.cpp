@@ -1,7 +1,8 @@
 // The grid keeps up with a hull's reach when a mesh hanging under the hull's
 // own mesh comes, turns or goes while the hull itself stays put, and with the
 // hull's place when its mesh is moved behind its back: the queries near the new
-// reach answer as the walk of the whole layer does.
+// reach answer as the walk of the whole layer does, whatever moves, turns and
+// leavings come between two queries.
 
 #include "core/MathUtil.h"
 #include "engine/MeshObject.h"
@@ -155,6 +156,110 @@ TEST_F(GridReachTest, AHullIsFoundWhereItNowReachesAfterEveryKindOfChange)
         EXPECT_EQ(after[1].touching, std::vector<BaseCarcass*>{hull}) << "the walk of the layer finds the mesh";
         EXPECT_EQ(after[1].ray, hull);
         EXPECT_EQ(after[0], after[1]);
+    }
+}
+
+// Three hulls in cells of their own, each with an arm that turns between folded back onto the hull and
+// held out into the next cell. The steps of a tick act on them in turn (turning an arm lists its hull
+// to be placed again, moving a hull places it at once, a hull may go while listed), then every hull is
+// asked where it stands and where its arm reaches out to, with the broad phase on and off.
+TEST_F(GridReachTest, TheHullsToPlaceAgainAreFollowedThroughMovesTurnsAndLeavings)
+{
+    WriteMesh("arm", ArmMesh());
+    enum class Step
+    {
+        TurnOut,
+        Fold,
+        Move,
+        Forget
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Step, int>> steps;
+    };
+    const Case cases[] = {
+        {"a hull moved and its arm turned out in one tick", {{Step::Move, 0}, {Step::TurnOut, 0}}},
+        {"an arm turned out, then its hull moved", {{Step::TurnOut, 0}, {Step::Move, 0}}},
+        {"a hull placed, then listed again",
+         {{Step::TurnOut, 0}, {Step::Fold, 0}, {Step::Move, 0}, {Step::TurnOut, 0}}},
+        {"a hull forgotten while listed between others",
+         {{Step::TurnOut, 0}, {Step::TurnOut, 1}, {Step::TurnOut, 2}, {Step::Forget, 1}}},
+        // Folding the folded arm lists the hull all the same.
+        {"the first listed forgotten, the last placed after another was listed",
+         {{Step::TurnOut, 0},
+          {Step::Fold, 1},
+          {Step::TurnOut, 2},
+          {Step::Forget, 0},
+          {Step::Move, 1},
+          {Step::TurnOut, 1},
+          {Step::Move, 2}}},
+    };
+    float row = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        struct Hull
+        {
+            SpaceCarcass* carcass;
+            MeshObject* arm;
+            bool out;
+        };
+        std::vector<Hull> hulls;
+        for (int i = 0; i < 3; ++i)
+        {
+            row += 1000.0f;
+            SpaceCarcass* carcass = Make(Vector3(20.0f, 20.0f, row));
+            auto* arm = new MeshObject("arm");
+            arm->SetPosition({40.0f, 0.0f, 0.0f});
+            arm->SetRotation(Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, kPi));
+            carcass->GetMesh()->AttachChild(arm, 1);
+            carcass->SetPosition(carcass->GetPosition(), true);
+            hulls.push_back({carcass, arm, false});
+        }
+        // Every hull filed and nothing listed before the steps.
+        Ask(*m_collision, Vector3::kZero);
+        for (const auto& [step, index] : c.steps)
+        {
+            Hull& hull = hulls[static_cast<size_t>(index)];
+            switch (step)
+            {
+            case Step::TurnOut:
+                hull.arm->SetRotation(Quaternion::kIdentity);
+                hull.out = true;
+                break;
+            case Step::Fold:
+                hull.arm->SetRotation(Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, kPi));
+                hull.out = false;
+                break;
+            case Step::Move:
+                hull.carcass->SetPosition(hull.carcass->GetPosition() + Vector3(0.0f, 200.0f, 0.0f), false);
+                break;
+            case Step::Forget:
+                delete hull.carcass;
+                hull.carcass = nullptr;
+                break;
+            }
+        }
+        for (const Hull& hull : hulls)
+        {
+            if (hull.carcass == nullptr)
+                continue;
+            for (const bool armEnd : {false, true})
+            {
+                const Vector3 point =
+                    hull.carcass->GetPosition() + (armEnd ? Vector3(80.0f, 0.0f, 0.0f) : Vector3::kZero);
+                Probe probes[2];
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    m_collision->SetBroadPhase(pass == 0);
+                    probes[pass] = Ask(*m_collision, point);
+                }
+                m_collision->SetBroadPhase(true);
+                EXPECT_EQ(probes[1].ray, !armEnd || hull.out ? hull.carcass : nullptr) << "the walk of the layer";
+                EXPECT_EQ(probes[0], probes[1]);
+            }
+        }
     }
 }
 } // namespace
