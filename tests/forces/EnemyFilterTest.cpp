@@ -1,7 +1,7 @@
 // The filter of enemies over a mixed list: relations stored, derived while it runs, towards the
 // group itself, and candidates that are no ships or have no group, with and without a record of
 // the filtering group's relations when it starts.
-#include "GroupFixture.h"
+#include "SidesFixture.h"
 #include "core/StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,7 @@
 
 namespace
 {
-class EnemyFilterTest : public GroupFixture
-{
-protected:
-    std::string Stored(const char* a, const char* b) const
-    {
-        const RelationRecord* record = m_diplomacy->FindGroupRecord(HashString(a));
-        return record != nullptr && record->Has(HashString(b)) ? std::to_string(record->Get(HashString(b)))
-                                                               : "-";
-    }
-};
+using EnemyFilterTest = SidesFixture;
 
 TEST_F(EnemyFilterTest, KeepsTheShipsAtWarWhetherStoredOrDerivedInListOrder)
 {
@@ -39,8 +30,7 @@ TEST_F(EnemyFilterTest, KeepsTheShipsAtWarWhetherStoredOrDerivedInListOrder)
             FlightOf(NewTeam("Red")->GetOrCreateGroup(HashString("reds")), "R", {Vector3(40, 0, 0), Vector3(60, 0, 0)});
         ShipFlight* greys =
             FlightOf(NewTeam("Grey2")->GetOrCreateGroup(HashString("greys")), "G", {Vector3(80, 0, 0)});
-        const int32_t war = kRelationWar;
-        m_diplomacy->SetTeamRelation(HashString("Blue"), HashString("Red"), &war, false);
+        SetTeams("Blue", "Red", kRelationWar, false);
         if (c.storedWar)
             SetGroupRelation("ours", "set", kRelationWar);
         ASSERT_EQ(m_diplomacy->FindGroupRecord(HashString("ours")) != nullptr, c.storedWar) << c.name;

@@ -1,7 +1,7 @@
 // The relations between the sides of real groups and teams: the derivation through the groups'
 // teams, the colours by the player's team, the spread of aggression, the filter of enemies and
 // the player's ships.
-#include "GroupFixture.h"
+#include "SidesFixture.h"
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
@@ -10,25 +10,7 @@
 
 namespace
 {
-class SidesDiplomacyTest : public GroupFixture
-{
-protected:
-    // The relation stored in a's record towards b, "-" when a has no entry for b.
-    std::string Stored(const char* a, const char* b) const
-    {
-        const RelationRecord* record = m_diplomacy->FindGroupRecord(HashString(a));
-        return record != nullptr && record->Has(HashString(b)) ? std::to_string(record->Get(HashString(b)))
-                                                               : "-";
-    }
-    int32_t Relation(const char* a, const char* b)
-    {
-        return m_diplomacy->GetRelation(HashString(a), HashString(b));
-    }
-    void SetTeams(const char* a, const char* b, int32_t value, bool mirror)
-    {
-        m_diplomacy->SetTeamRelation(HashString(a), HashString(b), &value, mirror);
-    }
-};
+using SidesDiplomacyTest = SidesFixture;
 
 TEST_F(SidesDiplomacyTest, AnUnsetGroupRelationComesFromTheTeamsOnceAndStays)
 {
