@@ -110,8 +110,8 @@ KeptSpheres& Spheres()
 } // namespace
 
 // The ships a kept walk goes through, in its order: a side's in the carcass layer's order, or a
-// flight's members' in member order. While a poll keeps spheres, their spheres as far as a walk
-// has looked, dropped with the kept spheres (a ship without a mesh is placed live).
+// flight's members' in member order. While a poll keeps spheres, their spheres, all placed when
+// the first is asked for and dropped with the kept spheres (a ship without a mesh is placed live).
 class TriggerShipList
 {
 public:
@@ -147,16 +147,19 @@ private:
         if (!kept.IsKeeping())
             return WorldSphereOf(*m_ships[place]);
         if (m_spheresStamp != kept.Stamp())
-        {
-            m_spheres.clear();
-            m_spheresStamp = kept.Stamp();
-        }
-        while (m_spheres.size() <= place)
-        {
-            ShipCarcass& ship = *m_ships[m_spheres.size()];
-            m_spheres.push_back({kept.Of(ship), ship.GetMesh() != nullptr});
-        }
+            PlaceAll(kept);
         return m_spheres[place].kept ? m_spheres[place].sphere : WorldSphereOf(*m_ships[place]);
+    }
+
+    // Every ship's sphere at once, the ships first: their reads do not wait on one another.
+    void PlaceAll(KeptSpheres& kept)
+    {
+        m_spheres.resize(m_ships.size());
+        for (size_t place = 0; place < m_ships.size(); ++place)
+            m_spheres[place].kept = m_ships[place]->GetMesh() != nullptr;
+        for (size_t place = 0; place < m_ships.size(); ++place)
+            m_spheres[place].sphere = kept.Of(*m_ships[place]);
+        m_spheresStamp = kept.Stamp();
     }
 
     std::vector<ShipCarcass*> m_ships;
