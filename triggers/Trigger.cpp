@@ -125,9 +125,12 @@ public:
     size_t FindUnlike(size_t from, const BoundingSphere& sphere, int32_t unlike, int32_t& overlap,
                       Counts counts)
     {
+        // Nothing the walk does moves a ship, so whether spheres are kept is asked once.
+        const bool kept = SpheresKept();
         for (size_t place = from; place < m_ships.size(); ++place)
         {
-            overlap = Touching(SphereAt(place), sphere) ? 1 : 0;
+            const bool placed = kept && m_spheres[place].kept;
+            overlap = Touching(placed ? m_spheres[place].sphere : WorldSphereOf(*m_ships[place]), sphere) ? 1 : 0;
             if (overlap != unlike && counts(*m_ships[place]))
                 return place;
         }
@@ -141,14 +144,15 @@ private:
         bool kept;
     };
 
-    BoundingSphere SphereAt(size_t place)
+    // Whether the poll keeps spheres, the list's placed first when they fell due.
+    bool SpheresKept()
     {
         KeptSpheres& kept = Spheres();
         if (!kept.IsKeeping())
-            return WorldSphereOf(*m_ships[place]);
+            return false;
         if (m_spheresStamp != kept.Stamp())
             PlaceAll(kept);
-        return m_spheres[place].kept ? m_spheres[place].sphere : WorldSphereOf(*m_ships[place]);
+        return true;
     }
 
     // Every ship's sphere at once, the ships first: their reads do not wait on one another.
