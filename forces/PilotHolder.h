@@ -12,7 +12,7 @@
 // again by name from the pilot database.
 
 #include "core/String.h"
-#include "pilots/TypedObjectRef.h"
+#include "core/TypedObjectRef.h"
 
 #include <cstdint>
 

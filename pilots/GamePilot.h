@@ -23,9 +23,9 @@
 
 #include "core/GameObject.h"
 #include "core/StoredVariables.h"
+#include "core/TypedObjectRef.h"
 #include "pilots/Perk.h"
 #include "pilots/PilotSpecialActions.h"
-#include "pilots/TypedObjectRef.h"
 
 #include <cstdint>
 #include <memory>

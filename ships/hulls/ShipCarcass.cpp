@@ -18,7 +18,6 @@
 #include "game/Game.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
-#include "pilots/PilotManager.h"
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
 #include "ships/physics/CollisionManager.h"
@@ -227,12 +226,7 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
 
 GamePilot* ShipCarcass::GetPilot() const
 {
-    // Asked many times a tick by the ship's values and the AI: the class test suffices, the pilot
-    // class being final.
-    GameObject* object = m_pilot.Get();
-    return object != nullptr && object->IsKindOf(GamePilot::GetStaticClassID())
-               ? static_cast<GamePilot*>(object)
-               : nullptr;
+    return m_pilot.Get();
 }
 
 ShipFlight* ShipCarcass::GetFlight() const
@@ -282,13 +276,13 @@ void ShipCarcass::SetPilot(GamePilot* pilot)
 
 void ShipCarcass::ForgetPilot(const GamePilot* pilot)
 {
-    if (m_pilot.Peek() == pilot)
+    if (m_pilot.PeekObject() == pilot)
         m_pilot.Release();
 }
 
 void ShipCarcass::UnbindPilot()
 {
-    GamePilot* pilot = PilotManager::AsGamePilot(m_pilot.Peek());
+    GamePilot* pilot = m_pilot.Peek();
     m_pilot.Release();
     if (pilot != nullptr)
         pilot->ForgetShip(this);

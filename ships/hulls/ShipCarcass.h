@@ -19,8 +19,8 @@
 // Minimal record: the carcass's minimal record, the array count and each
 // array's minimal record (its modules by name).
 
-#include "core/GameObjectRef.h"
 #include "core/Serializable.h"
+#include "core/TypedObjectRef.h"
 #include "core/ValueRestorer.h"
 #include "ships/ModuleArray.h"
 #include "ships/hulls/BaseCarcass.h"
@@ -281,6 +281,10 @@ private:
     int SetShaderEffect(bool on, bool repair);
     void SwitchEffects(bool on);
 
+    // First of the ship's own members: the forces and the AI ask every ship they look at for its
+    // pilot, and here it shares a cache line with none of the hull's busy fields. Mutable: reading it
+    // lets go of a dead pilot.
+    mutable TypedObjectRef<GamePilot> m_pilot;
     StoredFloat m_maxEnergy{0.0f};
     StoredFloat m_baseEnergyRestore{0.0f};
     StoredFloat m_maxSpeed{0.0f};
@@ -298,8 +302,6 @@ private:
     StoredString m_engineSoundName{String()};
     StoredString m_engineStartSound{String()};
 
-    // Mutable: reading it lets go of a dead pilot.
-    mutable GameObjectRef m_pilot;
     PerkHookCache m_hookCaches[kHookCount];
     PoisoningRecord m_poisoning;
     // The restorers work on copies of energy and hit points that the update writes back.

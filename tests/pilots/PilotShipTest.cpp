@@ -184,6 +184,53 @@ TEST_F(PilotShipTest, AMinimalRecordNamingNoShipLeavesNoShip)
     }
 }
 
+// The ship's full record names its pilot by id: a load binds the pilot named, and a record naming
+// none or a pilot since dead leaves the ship without one, whatever pilot the ship was read with before.
+TEST_F(PilotShipTest, TheShipsFullRecordBindsThePilotItNames)
+{
+    TestShip* ship = MakeShip();
+    GamePilot* ace = NewPilot("ace");
+    GamePilot* doomed = NewPilot("doomed");
+    ship->SetPilot(ace);
+    const std::vector<unsigned char> withAce = FullRecord(*ship);
+    ship->SetPilot(doomed);
+    const std::vector<unsigned char> withDoomed = FullRecord(*ship);
+    ship->SetPilot(nullptr);
+    const std::vector<unsigned char> withNone = FullRecord(*ship);
+    doomed->Kill();
+    GamePilot* rookie = NewPilot("rookie");
+    ship->SetPilot(rookie);
+    ASSERT_EQ(ship->GetPilot(), rookie);
+
+    const struct
+    {
+        const char* step;
+        const std::vector<unsigned char>& record;
+        GamePilot* pilot;
+    } loads[] = {
+        {"names a live pilot", withAce, ace},
+        {"names the pilot held", withAce, ace},
+        {"names none", withNone, nullptr},
+        {"names a dead pilot", withDoomed, nullptr},
+        {"names a live pilot again", withAce, ace},
+    };
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE(load.step);
+        ObjectLinkResolver resolver;
+        MemoryStream in = StreamOf(load.record);
+        EXPECT_TRUE(ship->LoadState(in));
+        resolver.ResolveAll();
+        EXPECT_EQ(ship->GetPilot(), load.pilot);
+        EXPECT_EQ(ship->GetPilotUniqID(), load.pilot != nullptr ? load.pilot->GetUniqID() : UniqID());
+    }
+    EXPECT_EQ(FullRecord(*ship), withAce);
+    // A ship's load binds only its own side; the pilots' records would bind theirs. Both sides let
+    // go here, so that neither outlives the other holding it.
+    rookie->SetShip(nullptr);
+    ship->SetPilot(nullptr);
+}
+
 // The full record holds the ship by its id, bound after the load.
 TEST_F(PilotShipTest, TheFullRecordKeepsTheShipsId)
 {

@@ -1,7 +1,7 @@
 #include "core/StreamBytes.h"
+#include "core/TypedObjectRef.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/PilotFixture.h"
-#include "pilots/TypedObjectRef.h"
 
 #include <gtest/gtest.h>
 

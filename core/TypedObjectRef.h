@@ -2,8 +2,8 @@
 // A counted reference to a game object, read as one class: null when empty, dead or of another
 // class. A reference loaded from a save is bound later by id to an object of any class, so the
 // class test stays; but it runs once for each object the reference comes to hold rather than on
-// every read, since an object never changes its class. The pilots and the flights' members read
-// their ships, flights and pilots many times a tick.
+// every read, since an object never changes its class. The pilots, the ships and the flights'
+// members read their ships, flights and pilots many times a tick.
 //
 // The kept answer belongs to the object the last read found, told apart by its address. An address
 // can come back for another object only once the old one is let go of and freed: a read that finds
