@@ -132,9 +132,12 @@ void PilotAI::GetParticleStates(std::span<const int> particles, std::span<Partic
 {
     ShipCarcass* ship = GetShip();
     for (size_t i = 0; i < particles.size(); ++i)
-        states[i] = ship != nullptr ? ParticleState{ship->GetParticlePosition(particles[i]),
-                                                    ship->GetParticleVelocity(particles[i])}
-                                    : ParticleState{};
+    {
+        ParticleState state{};
+        if (ship != nullptr)
+            ship->GetParticleState(particles[i], state.position, state.velocity);
+        states[i] = state;
+    }
 }
 
 Vector3 PilotAI::GetPosition()

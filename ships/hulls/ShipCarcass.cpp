@@ -21,6 +21,7 @@
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
 #include "ships/physics/CollisionManager.h"
+#include "ships/physics/KinematicCarcass.h"
 #include "ships/systems/SystemModules.h"
 
 #include <cmath>
@@ -286,6 +287,13 @@ void ShipCarcass::UnbindPilot()
     m_pilot.Release();
     if (pilot != nullptr)
         pilot->ForgetShip(this);
+}
+
+void ShipCarcass::GetParticleState(int index, Vector3& position, Vector3& velocity) const
+{
+    const Particle particle = GetBody().GetParticleAt(index);
+    position = particle.position.ToVector3();
+    velocity = particle.velocity.ToVector3();
 }
 
 float ShipCarcass::ModifyRechargeTime(float t) const

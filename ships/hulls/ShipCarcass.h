@@ -110,6 +110,10 @@ public:
     // letting go of each other.
     void ForgetPilot(const GamePilot* pilot);
 
+    // The particle's position and velocity, as GetParticlePosition and GetParticleVelocity answer
+    // them, from one look-up of the particle.
+    void GetParticleState(int index, Vector3& position, Vector3& velocity) const;
+
     // Derived values.
     float GetMaxEnergy() const;
     float GetEnergyRestore();

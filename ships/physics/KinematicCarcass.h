@@ -58,6 +58,8 @@ public:
     Vector3d GetParticlePosition(int index) const;
     Vector3d GetVelocity() const;
     Vector3d GetParticleVelocity(int index) const;
+    // The particle's whole record, found once: for a reader that wants more than one of its values.
+    Particle GetParticleAt(int index) const;
     // The sum of the particle masses; +infinity for an immovable body.
     double GetMass() const { return m_particleMass; }
     // Forward from the centre to particle 1, up from the centre to particle 5.
@@ -113,7 +115,6 @@ public:
 private:
     static constexpr int kTracked = 3; // particles 1, 4 and 0
 
-    Particle GetParticleAt(int index) const;
     // Writes the particle; its mass must stay (SetMass changes masses, then ParticlesChanged).
     void SetParticleAt(int index, const Particle& particle);
     // Derives the kept values afresh after the particles were rebuilt or their masses changed.

@@ -329,3 +329,29 @@ TEST_F(ShipHullTest, AnArrayCountThatDiffersFromTheShipsArraysFailsBothLoads)
     EXPECT_THAT(LoggedText(),
                 ::testing::HasSubstr("ShipCarcass('testship')::MinimalLoadState - 6 module arrays"));
 }
+
+// A particle's state read at once is its position and velocity read one by one, for every index,
+// those out of range included, on a ship that moves and turns so that no two particles agree.
+TEST_F(ShipHullTest, AParticlesStateIsItsPositionAndVelocity)
+{
+    TestShip* ship = MakeShip({3.0f, -2.0f, 7.0f});
+    ship->AddImpulse({0.0f, 2.0f, 1.0f}, 1);
+    ship->AddImpulse({1.5f, 0.0f, -0.5f}, 5);
+    Run(*ship, 2, 1.0f / 30.0f);
+    ASSERT_FALSE((ship->GetParticleVelocity(1) - ship->GetParticleVelocity(5)).IsZero());
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7, -1, 100})
+    {
+        SCOPED_TRACE(index);
+        Vector3 position(9.0f, 9.0f, 9.0f);
+        Vector3 velocity(9.0f, 9.0f, 9.0f);
+        ship->GetParticleState(index, position, velocity);
+        const Vector3 singlePosition = ship->GetParticlePosition(index);
+        const Vector3 singleVelocity = ship->GetParticleVelocity(index);
+        EXPECT_EQ(position.x, singlePosition.x);
+        EXPECT_EQ(position.y, singlePosition.y);
+        EXPECT_EQ(position.z, singlePosition.z);
+        EXPECT_EQ(velocity.x, singleVelocity.x);
+        EXPECT_EQ(velocity.y, singleVelocity.y);
+        EXPECT_EQ(velocity.z, singleVelocity.z);
+    }
+}
