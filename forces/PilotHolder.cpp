@@ -64,6 +64,12 @@ ShipCarcass* PilotHolder::GetShip()
     return pilot != nullptr ? pilot->GetShip() : nullptr;
 }
 
+void PilotHolder::NoteChanged()
+{
+    if (m_owner != nullptr)
+        m_owner->NoteMembersChanged();
+}
+
 void PilotHolder::SendTaskSwitch(int32_t task)
 {
     if (ShipCarcass* ship = GetShip())
@@ -84,6 +90,7 @@ int32_t PilotHolder::SetTask(int32_t task)
     if (m_task != kTaskLeader)
         SendTaskSwitch(task);
     m_task = task;
+    NoteChanged();
     return 0;
 }
 
@@ -93,6 +100,7 @@ void PilotHolder::SetToBase()
         return;
     m_previousTask = m_task;
     m_task = kTaskToBase;
+    NoteChanged();
 }
 
 void PilotHolder::RestoreTask()
@@ -107,6 +115,7 @@ void PilotHolder::RestoreTask()
     }
     if (m_task == kTaskNone)
         m_task = kTaskLeader;
+    NoteChanged();
 }
 
 bool PilotHolder::Save(StreamOut& out)

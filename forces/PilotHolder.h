@@ -74,6 +74,8 @@ public:
 private:
     // Tells the member's live ship its new task.
     void SendTaskSwitch(int32_t task);
+    // Tells the owner that what its members show changed.
+    void NoteChanged();
 
     int32_t m_task = kTaskNone;
     int32_t m_previousTask = kTaskNone;

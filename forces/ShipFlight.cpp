@@ -130,7 +130,15 @@ void ShipFlight::MoveToTrash()
 void ShipFlight::InvalidateShipCount()
 {
     m_shipCount.Set(-1);
+    NoteMembersChanged();
     GameTeam::NoteSidesChanged();
+}
+
+void ShipFlight::NoteMembersChanged()
+{
+    // One count for all flights: a stamp read from one flight never matches another's.
+    static uint64_t lastStamp = 0;
+    m_membersStamp = ++lastStamp;
 }
 
 void ShipFlight::ForgetGroup()
@@ -297,6 +305,7 @@ int ShipFlight::RemoveShip(ShipCarcass* ship)
 
 void ShipFlight::DeleteHolders()
 {
+    NoteMembersChanged();
     GameTeam::NoteSidesChanged();
     while (PilotHolder* holder = m_members.RemoveAt(0))
     {

@@ -96,6 +96,12 @@ public:
     // Counts the ships again when next asked; a member's pilot got or lost a ship, which may move
     // ships between sides.
     void InvalidateShipCount();
+    // A number that moves whenever the members, their order or tasks, or their pilots' ships
+    // change, and that no other flight ever had: what was read from the members holds while it
+    // stays. 0 while a member may also be held by another flight, whose changes it would miss.
+    uint64_t GetMembersStamp() const { return m_membersUnchecked ? 0 : m_membersStamp; }
+    // The members, their order, a task or a member's ship changed.
+    void NoteMembersChanged();
     int SetCloakFlag(int32_t value)
     {
         m_cloakFlag = value;
@@ -228,6 +234,7 @@ private:
     // pilot leaves the flight itself when it dies, so a purge would find nothing. Set by a load
     // and when another flight takes a member; cleared by a purge that finds the members sound.
     bool m_membersUnchecked = true;
+    uint64_t m_membersStamp = 0;
 };
 
 // The GUI colour of a colour index: "ColorGroupBase" for 0, "ColorGroup1" … "ColorGroup6" for 1

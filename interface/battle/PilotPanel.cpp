@@ -118,6 +118,11 @@ bool IsMothershipPilot(const ShipFlight& flight)
     return flight.GetName() == String("Mothership");
 }
 
+bool IsMothershipEntry(const PilotEntry& entry)
+{
+    return dynamic_cast<const MothershipPanel*>(&entry) != nullptr;
+}
+
 PilotPanel* PanelOf(const GUIComponent* component)
 {
     return component != nullptr ? static_cast<PilotPanel*>(component->GetOwnerData()) : nullptr;
@@ -573,24 +578,55 @@ int32_t FlightPanel::Tick(float step)
     return static_cast<int32_t>(m_entries.size());
 }
 
-bool FlightPanel::ShowsPilots(ShipFlight& flight, const std::vector<ShownPilot>& shown,
-                              std::vector<int32_t>& tasks) const
+bool FlightPanel::ShowsPilots(ShipFlight& flight, std::vector<ShownPilot>& shown)
+{
+    const uint64_t stamp = flight.GetMembersStamp();
+    if (stamp != 0 && stamp == m_shownStamp && EntriesStillShown(flight, shown))
+        return true;
+    CollectShownPilots(flight, shown);
+    return NoteShown(flight, shown, stamp);
+}
+
+bool FlightPanel::NoteShown(ShipFlight& flight, const std::vector<ShownPilot>& shown, uint64_t stamp)
 {
     // Each pilot's kind follows his flight's name: a pilot that is not his flight's own member, or
     // not his holder's, is left to a rebuild that makes the entries anew. So the holder of the walk
     // over the members is the one the pilot's task is looked up in.
+    m_shownStamp = 0;
+    m_tasks.clear();
     const bool mothership = IsMothershipPilot(flight);
     auto entry = m_entries.begin();
     for (const ShownPilot& member : shown)
     {
         if (entry == m_entries.end() || (*entry)->GetPilot() != member.pilot ||
             member.pilot->GetFlight() != &flight || member.holder->PeekPilot() != member.pilot ||
-            (dynamic_cast<const MothershipPanel*>(entry->get()) != nullptr) != mothership)
+            IsMothershipEntry(**entry) != mothership)
             return false;
-        tasks.push_back(member.holder->GetTask());
+        m_tasks.push_back(member.holder->GetTask());
         ++entry;
     }
-    return entry == m_entries.end();
+    if (entry != m_entries.end())
+        return false;
+    m_shownStamp = stamp;
+    return true;
+}
+
+bool FlightPanel::EntriesStillShown(const ShipFlight& flight, std::vector<ShownPilot>& shown)
+{
+    // A pilot that dies or changes ships moves the stamp; a ship destroyed under its pilot does
+    // not, and the flight may have been renamed. As in CollectShownPilots, each step follows one
+    // link for every entry before the next step begins, so the entries' reads overlap.
+    const bool mothership = IsMothershipPilot(flight);
+    shown.clear();
+    for (const std::unique_ptr<PilotEntry>& entry : m_entries)
+    {
+        if (IsMothershipEntry(*entry) != mothership)
+            return false;
+        shown.push_back({nullptr, nullptr, entry->GetPilot()});
+    }
+    for (ShownPilot& entry : shown)
+        entry.ship = entry.pilot != nullptr ? entry.pilot->GetShip() : nullptr;
+    return std::none_of(shown.begin(), shown.end(), [](const ShownPilot& entry) { return entry.ship == nullptr; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -737,7 +773,6 @@ void PilotPanel::CollectShownFlights(IndexedList<ShipFlight>& flights)
 
 bool PilotPanel::ShowsAlready()
 {
-    m_tasks.clear();
     if (m_shown.size() != m_flightPanels.size())
         return false;
     for (size_t i = 0; i < m_shown.size(); ++i)
@@ -745,8 +780,7 @@ bool PilotPanel::ShowsAlready()
         FlightPanel& flightPanel = *m_flightPanels[i];
         if (flightPanel.GetFlight() != m_shown[i].flight || flightPanel.GetColorIndex() != m_shown[i].colorIndex)
             return false;
-        CollectShownPilots(*m_shown[i].flight, m_shownPilots);
-        if (!flightPanel.ShowsPilots(*m_shown[i].flight, m_shownPilots, m_tasks))
+        if (!flightPanel.ShowsPilots(*m_shown[i].flight, m_shownPilots))
             return false;
     }
     return true;
@@ -758,9 +792,12 @@ void PilotPanel::Remake(const float* step)
     for (const ShownFlight& shown : m_shown)
     {
         FlightPanel* flightPanel = AddFlight(shown);
+        const uint64_t stamp = shown.flight->GetMembersStamp();
         CollectShownPilots(*shown.flight, m_shownPilots);
         for (const ShownPilot& member : m_shownPilots)
             ShowState(*AddPilot(flightPanel, member.pilot), step);
+        // The next rebuild then reads the members again only when they changed.
+        flightPanel->NoteShown(*shown.flight, m_shownPilots, stamp);
     }
 }
 
@@ -769,9 +806,9 @@ void PilotPanel::Renew(const float* step)
     GUIWindow* root = GetRoot();
     // The entries show the flights' pilots in member order, as the walk that found them in place
     // gathered their tasks.
-    auto task = m_tasks.begin();
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
     {
+        auto task = flightPanel->GetTasks().begin();
         flightPanel->Renew();
         GUIVisual* panel = flightPanel->GetComponent();
         ShowPooled(panel, root);

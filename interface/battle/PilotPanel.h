@@ -211,9 +211,14 @@ public:
     // Ticks every entry; the entry count.
     int32_t Tick(float step);
     // Whether the entries are those a rebuild would make for the flight's shown pilots: each pilot
-    // in member order, in an entry of his kind. The pilots' tasks, in that order, are appended to
-    // tasks as far as the entries matched.
-    bool ShowsPilots(ShipFlight& flight, const std::vector<ShownPilot>& shown, std::vector<int32_t>& tasks) const;
+    // in member order, in an entry of his kind. When they are, GetTasks answers the pilots' tasks
+    // in that order. The members are walked (into shown, a list kept by the caller) only when the
+    // flight's members stamp moved since the entries were last found to match them.
+    bool ShowsPilots(ShipFlight& flight, std::vector<ShownPilot>& shown);
+    // Whether the entries show the pilots, the flight's shown pilots read while its members stamp
+    // was the one given; when they do, their tasks and that stamp are kept for ShowsPilots.
+    bool NoteShown(ShipFlight& flight, const std::vector<ShownPilot>& shown, uint64_t stamp);
+    const std::vector<int32_t>& GetTasks() const { return m_tasks; }
     // The colour of the colour index.
     const Color& GetColor() const { return m_color; }
 
@@ -227,9 +232,18 @@ private:
     GameObjectRef m_flight;
     PilotPanel* m_panel;
     PanelHolder* m_holder;
+    // Whether every entry's pilot still flies a ship and the entries are still of the flight's
+    // kind: what the members stamp does not count. The entries' pilots and ships are read into
+    // shown, a list kept by the caller.
+    bool EntriesStillShown(const ShipFlight& flight, std::vector<ShownPilot>& shown);
+
     std::vector<std::unique_ptr<PilotEntry>> m_entries;
     int32_t m_colorIndex;
     Color m_color;
+    // The flight's members stamp when the entries were last found to show its pilots (0: not
+    // known), and the pilots' tasks then, in entry order.
+    uint64_t m_shownStamp = 0;
+    std::vector<int32_t> m_tasks;
 };
 
 class PilotPanel final : public DynamicComponent
@@ -294,7 +308,7 @@ private:
     // mothership's first; each one's colour index is the number of them before it in the list.
     void CollectShownFlights(IndexedList<ShipFlight>& flights);
     // Whether the flight panels are those a rebuild would make for the shown flights, in the same
-    // places and colours; when they are, the pilots' tasks are in m_tasks in entry order.
+    // places and colours; when they are, each holds its pilots' tasks.
     bool ShowsAlready();
     // The rebuild, which also ticks every entry by the step unless it is null.
     int32_t RebuildEntries(const float* step);
@@ -319,8 +333,6 @@ private:
     std::vector<std::unique_ptr<FlightPanel>> m_flightPanels;
     // The last rebuild's shown flights, kept so a rebuild allocates no list of its own.
     std::vector<ShownFlight> m_shown;
-    // The tasks of the kept entries' pilots, gathered while the rebuild finds them in place.
-    std::vector<int32_t> m_tasks;
     // One flight's shown pilots, kept so a rebuild allocates no list per flight.
     std::vector<ShownPilot> m_shownPilots;
     EntryTexts m_texts;

@@ -5,10 +5,13 @@
 #include "tests/interface/PilotPanelFixture.h"
 
 #include "core/LocalizationManager.h"
+#include "core/MemoryStream.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
 #include "forces/Control.h"
+#include "forces/GameTeam.h"
 #include "forces/PilotHolder.h"
+#include "game/ObjectLinkResolver.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUIText.h"
 #include "gui/GUITexture.h"
@@ -548,9 +551,23 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
     ShipCarcass* wing = Fighter("Alpha", "raider_ace");
     ShipCarcass* third = Fighter("Alpha", "Wing1");
     ShipCarcass* lone = Fighter("Beta", "Hero");
-    // Flies no ship until a step seats him.
+    Fighter("Gamma");
+    Fighter("Delta");
+    // Fly no ship until a step seats them.
     GamePilot* spare = Root::GetPilotManager()->CreatePilot("raider_ace");
     ASSERT_NE(spare, nullptr);
+    GamePilot* idle = Root::GetPilotManager()->CreatePilot("Wing1");
+    ASSERT_NE(idle, nullptr);
+    auto* idleShip = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcassFromDesc("fighter_std"));
+    ASSERT_NE(idleShip, nullptr);
+    m_hulls.push_back(idleShip);
+    // The level's resolver binds the members a read record names.
+    ASSERT_NE(g_ObjectLinkResolver, nullptr);
+    MemoryStream record(0);
+    // A flight the strip does not show: the player's group is not its parent.
+    ShipFlight* pirates =
+        Root::GetTeamManager()->GetOrCreateTeam("Pirates")->GetOrCreateGroup(HashString())->GetOrCreateFlight(
+            HashString());
     // Each step changes which pilots the flights show, or in which order; the rebuild of the next
     // tick must show what a strip made anew shows after it.
     const struct
@@ -576,8 +593,29 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
              Flight("Alpha")->RemovePilot(pilot);
              Flight("Beta")->AddPilot(pilot);
          }},
+        {"a task given after the flight's record was written",
+         [&]
+         {
+             ASSERT_TRUE(Flight("Beta")->SaveState(record));
+             Flight("Beta")->FindHolderByPilot(lone->GetPilot())->SetTask(PilotHolder::kTaskDefence);
+         }},
+        {"the flight's record read back, which makes its members anew",
+         [&]
+         {
+             ShipFlight* beta = Flight("Beta");
+             ASSERT_TRUE(beta->LoadState(record));
+             g_ObjectLinkResolver->ResolveAll();
+             // As the members' own records would, which name their flight.
+             for (auto member = beta->MembersBegin(); member != beta->MembersEnd(); ++member)
+                 (*member)->GetPilot()->SetFlight(beta);
+         }},
         {"the lone pilot's flight emptied", [&] { Flight("Beta")->RemovePilot(lone->GetPilot()); }},
         {"a ship destroyed", [&] { wing->Kill(); }},
+        {"a flight renamed Mothership", [&] { Flight("Gamma")->SetName("Mothership"); }},
+        {"a pilot without a ship joins a flight", [&] { Flight("Delta")->AddPilot(idle); }},
+        // The flight he flew for still holds him, and hears nothing of what he does from now on.
+        {"that pilot taken by a flight of another side", [&] { pirates->AddPilot(idle); }},
+        {"that pilot seated in a ship", [&] { idleShip->SetPilot(idle); }},
     };
     const auto rebuild = [this]
     {
@@ -673,6 +711,8 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
              m_panel->ShowSpecialButtons(false);
              wingHolder->SetTask(PilotHolder::kTaskAttack);
          }},
+        {"the pilot sent home by his docking", [&] { wingHolder->SetToBase(); }},
+        {"his docking cancelled", [&] { wingHolder->RestoreTask(); }},
     };
     const auto rebuild = [this]
     {
