@@ -97,7 +97,7 @@ public:
 
 private:
     CellMap<BoundingSphere> m_spheres;
-    // Past the 0 the kept side lists start from.
+    // Past the 0 the kept ship lists start from.
     uint64_t m_stamp = 1;
     bool m_keeping = false;
 };
