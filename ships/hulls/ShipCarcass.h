@@ -285,37 +285,6 @@ private:
     int SetShaderEffect(bool on, bool repair);
     void SwitchEffects(bool on);
 
-    // First of the ship's own members: the forces and the AI ask every ship they look at for its
-    // pilot, and here it shares a cache line with none of the hull's busy fields. Mutable: reading it
-    // lets go of a dead pilot.
-    mutable TypedObjectRef<GamePilot> m_pilot;
-    StoredFloat m_maxEnergy{0.0f};
-    StoredFloat m_baseEnergyRestore{0.0f};
-    StoredFloat m_maxSpeed{0.0f};
-    StoredFloat m_maneuverability{0.0f};
-    StoredFloat m_steeringPower{0.0f};
-    StoredFloat m_sensorResolution{0.0f};
-    StoredFloat m_sensorLength{0.0f};
-    StoredFloat m_threat{0.0f};
-    StoredString m_mappingName{String()};
-    StoredFloat m_baseFireRate{0.0f};
-    HolderProperties m_holder;
-    StoredFloat m_energy{0.0f};
-    StoredBool m_ringShown{false};
-    StoredBool m_killAwardPending{false};
-    StoredString m_engineSoundName{String()};
-    StoredString m_engineStartSound{String()};
-
-    PerkHookCache m_hookCaches[kHookCount];
-    PoisoningRecord m_poisoning;
-    // The restorers work on copies of energy and hit points that the update writes back.
-    float m_energyWork = 0.0f;
-    float m_hullWork = 0.0f;
-    ValueRestorer m_energyRestorer{&m_energyWork, 1.0f, true};
-    ValueRestorer m_hullRestorer{&m_hullWork, 1.0f, false};
-    float m_fireRateBonus = 0.0f;
-    int32_t m_lastRocketCount = 0;
-
     // The ship's values ask the arrays for the modules of a few classes many times a tick: the
     // records of each class asked for and the array of each class are found once and kept until an
     // array or the set of arrays changes. The records of all classes lie in one block, each class's
@@ -360,14 +329,45 @@ private:
                                                                                                            : nullptr;
     }
 
-    // Declared before the arrays, so that it outlives them.
-    mutable ModuleLookups m_lookups;
+    // The ship's own members begin with what the forces and the AI read of nearly every ship they
+    // look at, many times a tick: the pilot, and the counts and lookups of the fitted modules that
+    // the ship's values ask for. Mutable: reading the pilot lets go of a dead one.
+    mutable TypedObjectRef<GamePilot> m_pilot;
     // Grows whenever an array joins or leaves the ship and whenever an array's records change (the
     // arrays raise it themselves); declared before the arrays, so that it outlives them.
     uint64_t m_fittingChanges = 0;
     // Grows whenever a record lets go of its module while the records stay (the records raise it
     // themselves); declared before the arrays, so that it outlives them.
     uint64_t m_modulesLetGo = 0;
+    // Declared before the arrays, so that it outlives them.
+    mutable ModuleLookups m_lookups;
+    StoredFloat m_maxEnergy{0.0f};
+    StoredFloat m_baseEnergyRestore{0.0f};
+    StoredFloat m_maxSpeed{0.0f};
+    StoredFloat m_maneuverability{0.0f};
+    StoredFloat m_steeringPower{0.0f};
+    StoredFloat m_sensorResolution{0.0f};
+    StoredFloat m_sensorLength{0.0f};
+    StoredFloat m_threat{0.0f};
+    StoredString m_mappingName{String()};
+    StoredFloat m_baseFireRate{0.0f};
+    HolderProperties m_holder;
+    StoredFloat m_energy{0.0f};
+    StoredBool m_ringShown{false};
+    StoredBool m_killAwardPending{false};
+    StoredString m_engineSoundName{String()};
+    StoredString m_engineStartSound{String()};
+
+    PerkHookCache m_hookCaches[kHookCount];
+    PoisoningRecord m_poisoning;
+    // The restorers work on copies of energy and hit points that the update writes back.
+    float m_energyWork = 0.0f;
+    float m_hullWork = 0.0f;
+    ValueRestorer m_energyRestorer{&m_energyWork, 1.0f, true};
+    ValueRestorer m_hullRestorer{&m_hullWork, 1.0f, false};
+    float m_fireRateBonus = 0.0f;
+    int32_t m_lastRocketCount = 0;
+
     std::vector<std::unique_ptr<ModuleArray>> m_arrays;
     std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
 
