@@ -16,6 +16,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,11 +62,24 @@ BoundingSphere WorldSphereOf(BaseCarcass& carcass)
     return sphere;
 }
 
+// What tells that a mesh moved (its world spheres fell due), or was made or deleted (every one
+// is in LAYER_ALLMESHOBJECTS); none without that layer, when a made or deleted mesh cannot be told.
+using MeshesMark = std::pair<uint64_t, uint64_t>;
+std::optional<MeshesMark> CurrentMeshesMark()
+{
+    LayerManager* layers = Root::Find<LayerManager>();
+    const Layer* meshes = layers != nullptr ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
+    if (meshes == nullptr)
+        return std::nullopt;
+    return MeshesMark{MeshObject::GetWorldSpheresStamp(), meshes->GetContentStamp()};
+}
+
 // The carcasses' world spheres while a poll walks the triggers: a ship is looked at by many
 // triggers of one poll, and nothing the walk itself does moves it; only the scripts an event runs
-// may. They are kept by mesh, as a carcass may change or lose its mesh, and all go at once: at each
-// poll, and after an event whose scripts moved a mesh or made or deleted one, since a new one may
-// take a gone one's address (Trigger::RaiseEvent).
+// may. They are kept by mesh, as a carcass may change or lose its mesh, and all go at once when a
+// mesh moved or was made or deleted (a new one may take a gone one's address) since they were
+// last checked: as each poll starts and after each event (Trigger::RaiseEvent). While nothing
+// moves, they are kept from one poll to the next.
 class KeptSpheres
 {
 public:
@@ -77,10 +91,16 @@ public:
         return before;
     }
     bool IsKeeping() const { return m_keeping; }
-    void Drop()
+    // Drops what is kept when a mesh changed since the last check, or when that cannot be told.
+    void Check()
     {
-        ++m_stamp;
-        m_spheres.Clear();
+        const std::optional<MeshesMark> now = CurrentMeshesMark();
+        if (!now || now != m_checked)
+        {
+            ++m_stamp;
+            m_spheres.Clear();
+        }
+        m_checked = now;
     }
     // Moves whenever what is kept is dropped.
     uint64_t Stamp() const { return m_stamp; }
@@ -100,6 +120,7 @@ private:
     // Past the 0 the kept ship lists start from.
     uint64_t m_stamp = 1;
     bool m_keeping = false;
+    std::optional<MeshesMark> m_checked;
 };
 
 KeptSpheres& Spheres()
@@ -225,6 +246,9 @@ public:
         return FlightAt(m_flights.size() - 1);
     }
 
+    // What decides the lists is looked at again at the next walk.
+    void Recheck() { m_checked = false; }
+
 private:
     struct Stamps
     {
@@ -256,13 +280,24 @@ private:
                 GameTeam::GetSidesStamp()};
     }
 
-    // Whether the lists may be used now; those made under other stamps are dropped.
+    // Whether the lists may be used now; those made under other stamps are dropped. Within a poll
+    // only an event's scripts change what decides them, so the answer holds until the next event.
     bool Trusted(const Layer& carcasses)
+    {
+        if (!m_checked)
+        {
+            Check(carcasses);
+            m_checked = Spheres().IsKeeping();
+        }
+        return m_current;
+    }
+
+    void Check(const Layer& carcasses)
     {
         if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
         {
             m_current = false;
-            return false;
+            return;
         }
         const Stamps now = StampsOf(carcasses);
         if (!m_current || now != m_stamps)
@@ -274,7 +309,6 @@ private:
             m_stamps = now;
             m_current = true;
         }
-        return true;
     }
 
     TriggerShipList* FlightAt(size_t place)
@@ -309,6 +343,8 @@ private:
     }
 
     bool m_current = false;
+    // Whether m_current was found in this poll since its last event.
+    bool m_checked = false;
     Stamps m_stamps;
     bool m_sidesBuilt = false;
     std::vector<SideList> m_sides;
@@ -331,14 +367,6 @@ const Layer* CarcassLayer()
     return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
-// What tells that a mesh moved (its world spheres fell due), or was made or deleted (every one
-// is in LAYER_ALLMESHOBJECTS).
-std::pair<uint64_t, uint64_t> MeshesMark()
-{
-    LayerManager* layers = Root::Find<LayerManager>();
-    const Layer* meshes = layers != nullptr ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
-    return {MeshObject::GetWorldSpheresStamp(), meshes != nullptr ? meshes->GetContentStamp() : 0};
-}
 } // namespace
 
 bool SerializableInt::SaveState(StreamOut& out)
@@ -465,21 +493,23 @@ int32_t Trigger::RaiseEvent(std::unique_ptr<TriggerEvent> event)
     const EventReceiver& receiver = Receiver();
     if (!receiver)
         return 0;
-    const auto meshes = MeshesMark();
     const int32_t answer = receiver(std::move(event));
-    if (MeshesMark() != meshes)
-        Spheres().Drop();
+    // The event's scripts may have changed anything the poll keeps.
+    Spheres().Check();
+    ShipLists().Recheck();
     return answer;
 }
 
 Trigger::PollScope::PollScope() : m_before(Spheres().SetKeeping(true))
 {
-    Spheres().Drop();
+    Spheres().Check();
 }
 
 Trigger::PollScope::~PollScope()
 {
     Spheres().SetKeeping(m_before);
+    // Between polls anything may change what decides the ship lists.
+    ShipLists().Recheck();
 }
 
 int32_t Trigger::Raise(int32_t event)

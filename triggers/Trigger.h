@@ -142,8 +142,8 @@ public:
     virtual GameObject* GetTargetObject() { return nullptr; }
 
     // While one lives (the game's poll holds one for its walk), a carcass's world sphere is
-    // computed once and kept until an event's scripts move a mesh, or make or delete one; each
-    // one starts afresh.
+    // computed once and kept until a mesh moves or is made or deleted, which is looked for as
+    // each one starts and after each event; while nothing moves, a poll finds the last one's.
     class PollScope final
     {
     public:

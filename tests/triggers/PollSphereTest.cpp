@@ -3,9 +3,10 @@
 #include <iterator>
 #include <string>
 
-// The game's poll keeps each ship's world sphere while its walk goes on. Whatever a script run
-// by an event does to a ship, a trigger polled after it in the same poll must see the ship as
-// it is now, and so must every later poll.
+// The game's poll keeps each ship's world sphere while its walk goes on, and from one poll to the
+// next while nothing moves. Whatever a script run by an event does to a ship, a trigger polled
+// after it in the same poll must see the ship as it is now, and so must every later poll, as must
+// a poll after the ship changed between polls.
 namespace
 {
 class PollSphereTest : public TriggerFixture
@@ -122,5 +123,52 @@ TEST_F(PollSphereTest, EachPollSeesTheShipWhereItWentSinceTheLast)
             raised.push_back(poll);
     }
     EXPECT_EQ(raised, (std::vector<int>{1, 4, 6}));
+}
+
+TEST_F(PollSphereTest, APollSeesWhatHappenedToTheShipSinceTheLastPoll)
+{
+    // As above, the volume just reaches the ship's sphere of radius 5 round its place; each case
+    // starts out of it, and the change between the polls brings the ship in.
+    const BoundingSphere volume{1.0f, Vector3(5.5f, 0.0f, 0.0f)};
+    const struct Kind
+    {
+        const char* what;
+        Watch watch;
+    } kinds[] = {{"ship", Watch::kShip}, {"flight", Watch::kFlight}, {"side", Watch::kSide}};
+    const struct Change
+    {
+        const char* what;
+        void (*before)(ShipCarcass& ship);
+        void (*apply)(ShipCarcass& ship);
+    } changes[] = {
+        {"moved in", [](ShipCarcass& ship) { ship.SetPosition(Vector3(-500.0f, 0.0f, 0.0f), true); },
+         [](ShipCarcass& ship) { ship.SetPosition(Vector3::kZero, true); }},
+        {"grown", [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(0.1f, 0.1f, 0.1f)); },
+         [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(1.0f, 1.0f, 1.0f)); }},
+    };
+    std::vector<ShipCarcass*> ships;
+    for (size_t i = 0; i < std::size(kinds) * std::size(changes); ++i)
+        ships.push_back(BlueShip(Vector3(1000.0f * static_cast<float>(i + 1), 0.0f, 0.0f),
+                                 ("P" + std::to_string(i)).c_str()));
+    ASSERT_EQ(m_game->InitGame(), 1);
+    size_t next = 0;
+    for (const Kind& kind : kinds)
+    {
+        for (const Change& change : changes)
+        {
+            ShipCarcass* ship = ships[next++];
+            ship->SetPosition(Vector3::kZero, true);
+            change.before(*ship);
+            Trigger* trigger = MakeWatching(kind.watch, *ship, volume);
+            events.clear();
+            m_game->PollTriggers(3.0f);
+            EXPECT_EQ(events.size(), 0u) << kind.what << ", before it was " << change.what;
+            change.apply(*ship);
+            m_game->PollTriggers(3.0f);
+            EXPECT_EQ(events.size(), 1u) << kind.what << ", " << change.what;
+            ship->SetPosition(Vector3(-1000.0f, 0.0f, 0.0f), true);
+            trigger->SetPassive(1);
+        }
+    }
 }
 } // namespace
