@@ -119,13 +119,51 @@ void GroupAIControl::Purge(bool keepEmpty)
     }
 }
 
-void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unordered_set<const ShipFlight*>& listed)
+void GroupAIControl::ListedFlights::Clear()
+{
+    std::fill(m_slots.begin(), m_slots.end(), nullptr);
+    m_count = 0;
+}
+
+size_t GroupAIControl::ListedFlights::SlotOf(const ShipFlight* flight) const
+{
+    // Fibonacci hashing of the address; the table's size is a power of two.
+    const size_t mask = m_slots.size() - 1;
+    size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(flight) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_slots[slot] != nullptr && m_slots[slot] != flight)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+bool GroupAIControl::ListedFlights::Insert(const ShipFlight* flight)
+{
+    size_t slot = SlotOf(flight);
+    if (m_slots[slot] == flight)
+        return false;
+    if (2 * (m_count + 1) > m_slots.size())
+    {
+        std::vector<const ShipFlight*> old(2 * m_slots.size(), nullptr);
+        old.swap(m_slots);
+        for (const ShipFlight* listed : old)
+        {
+            if (listed != nullptr)
+                m_slots[SlotOf(listed)] = listed;
+        }
+        slot = SlotOf(flight);
+    }
+    m_slots[slot] = flight;
+    ++m_count;
+    return true;
+}
+
+void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects)
 {
     for (auto it = objects.Begin(); it != objects.End(); ++it)
     {
         ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
         ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
-        if (flight != nullptr && listed.insert(flight).second)
+        if (flight != nullptr && m_listed.Insert(flight))
         {
             m_visible.Append(new GameObjectRef(flight));
             m_visibleIdsCurrent = false;
@@ -138,19 +176,19 @@ void GroupAIControl::Rebuild()
     m_dirty.Set(false);
     m_purgeTimer.Set(0.0f);
     ReleaseVisible();
-    std::unordered_set<const ShipFlight*> listed;
+    m_listed.Clear();
     if (ShipGroup* group = GetGroup())
-        AddFlightsSeenByMembers(*group, listed);
+        AddFlightsSeenByMembers(*group);
     IndexedList<BaseCarcass> seen;
     for (auto& [id, radar] : m_radars)
     {
         seen.Clear();
         radar->CollectDetected(seen);
-        AddFlightsOf(seen, listed);
+        AddFlightsOf(seen);
     }
 }
 
-void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_set<const ShipFlight*>& listed)
+void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group)
 {
     // Each live member in turn adds the flights its sensors find, as FilterVisibleShips finds them.
     // The hulls are fetched once for all members, and a member looks only at the ships of
@@ -200,9 +238,19 @@ void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_se
         {
             // The sphere query's own reach test, for this member's sensor sphere.
             const float reach = candidate.halfSize + sensor.length;
-            if ((candidate.position - sensor.position).LengthSq() <= reach * reach &&
-                sensor.ship->CanSee(candidate.ship) && listed.insert(candidate.flight).second)
+            if ((candidate.position - sensor.position).LengthSq() > reach * reach)
+                continue;
+            if (m_listed.Contains(candidate.flight))
             {
+                // A flight this sweep has listed needs no sensor test. The ship's signature is still
+                // read as the test reads it: a ship keeps the first one it works out until its
+                // next update.
+                candidate.ship->GetSignature();
+                continue;
+            }
+            if (sensor.ship->CanSee(candidate.ship))
+            {
+                m_listed.Insert(candidate.flight);
                 m_visible.Append(new GameObjectRef(candidate.flight));
                 added = true;
             }
@@ -210,7 +258,8 @@ void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group, std::unordered_se
         if (added)
         {
             m_visibleIdsCurrent = false;
-            std::erase_if(pending, [&listed](const Candidate& candidate) { return listed.contains(candidate.flight); });
+            std::erase_if(pending,
+                          [this](const Candidate& candidate) { return m_listed.Contains(candidate.flight); });
         }
     }
 }

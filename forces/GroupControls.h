@@ -77,10 +77,10 @@ private:
     ShipGroup* GetGroup() const;
     void Rebuild();
     // Appends the flights of the ships the group's live members see, in the order the members
-    // find them, adding each to listed.
-    void AddFlightsSeenByMembers(ShipGroup& group, std::unordered_set<const ShipFlight*>& listed);
-    // Appends the flight of every ship in the list that is not listed yet, adding it to listed.
-    void AddFlightsOf(IndexedList<BaseCarcass>& objects, std::unordered_set<const ShipFlight*>& listed);
+    // find them, adding each to m_listed.
+    void AddFlightsSeenByMembers(ShipGroup& group);
+    // Appends the flight of every ship in the list that is not listed yet, adding it to m_listed.
+    void AddFlightsOf(IndexedList<BaseCarcass>& objects);
     // Drops the entries of dead flights, and of none unless keepEmpty.
     void Purge(bool keepEmpty);
     void ReleaseVisible();
@@ -103,11 +103,32 @@ private:
         float halfSize;
     };
 
+    // The flights a rebuild has listed so far (never null): a table of their addresses open to
+    // linear probing, asked for every ship the members look at, so a question allocates nothing.
+    class ListedFlights
+    {
+    public:
+        // Empties the table.
+        void Clear();
+        bool Contains(const ShipFlight* flight) const { return m_slots[SlotOf(flight)] == flight; }
+        // Adds the flight; false when it was listed already.
+        bool Insert(const ShipFlight* flight);
+
+    private:
+        // The slot that holds the flight, or the empty slot where it would go.
+        size_t SlotOf(const ShipFlight* flight) const;
+
+        // Never more than half full, so every probe ends at an empty slot.
+        std::vector<const ShipFlight*> m_slots = std::vector<const ShipFlight*>(64, nullptr);
+        size_t m_count = 0;
+    };
+
     IndexedList<GameObjectRef> m_visible; // owned references
     // The rebuild's working lists, kept between rebuilds (empty of meaning there) so that they are
     // not allocated again.
     std::vector<Sensor> m_sensors;
     std::vector<Candidate> m_pending;
+    ListedFlights m_listed;
     std::unordered_set<uint32_t> m_visibleIds;
     bool m_visibleIdsCurrent = false;
     StoredFloat m_visibilityTimer{0.0f};

@@ -57,6 +57,11 @@ public:
         return found;
     }
 
+    // A ship works out its signature once and keeps it until its next update; these forget it and
+    // tell whether it is kept.
+    void ForgetSignature() { GetSignatureVariable().ClearHasDefault(); }
+    bool KeepsSignature() { return GetSignatureVariable().HasDefault(); }
+
     std::vector<std::unique_ptr<Command>> received;
     float launcherRange = 0.0f;
     // Answers as a big ship (the carriers' class, not built yet) does.

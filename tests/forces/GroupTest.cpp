@@ -212,6 +212,67 @@ TEST_F(GroupTest, TheVisibleListHoldsWhatEachMembersSweepFindsInTheOrderTheMembe
     EXPECT_EQ(NamesOf(ours->GetVisibleList()), (std::vector<std::string>{"West", "Split", "Scouts"}));
 }
 
+TEST_F(GroupTest, ManyFlightsAreEachListedOnceInTheOrderTheMembersFindThem)
+{
+    // More flights than the rebuild's table of listed flights first holds, some seen by one member
+    // alone, each of two ships the sweeps meet far apart: the second ships joined after every first.
+    ShipGroup* ours = LooseGroup("Ours");
+    ShipGroup* theirs = LooseGroup("Theirs");
+    FlightOf(ours, "Scouts", {Vector3::kZero, Vector3(1500, 0, 0)});
+    std::vector<std::string> names;
+    std::vector<std::pair<ShipFlight*, float>> flights;
+    for (int i = 0; i < 70; ++i)
+    {
+        names.push_back("F" + std::to_string(i));
+        const float x = static_cast<float>(i % 2 == 0 ? -200 + 3 * i : 1300 + 3 * i);
+        flights.emplace_back(FlightOf(theirs, names.back().c_str(), {Vector3(x, 50, 0)}), x);
+    }
+    for (const auto& [flight, x] : flights)
+        flight->AddShip(Ship((std::string(flight->GetName().c_str()) + "-2").c_str(), Vector3(x, -50, 0)));
+    names.push_back("Scouts");
+    std::sort(names.begin(), names.end());
+    for (const bool broadPhase : {true, false})
+    {
+        m_collision->SetBroadPhase(broadPhase);
+        ours->GetAIControl()->SetDirty();
+        const std::vector<std::string> listed = NamesOf(ours->GetVisibleList());
+        EXPECT_EQ(listed, SeenMemberByMember(*ours)) << "broad phase " << broadPhase;
+        std::vector<std::string> sorted = listed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, names) << "broad phase " << broadPhase;
+    }
+}
+
+TEST_F(GroupTest, ARebuildReadsTheSignatureOfEveryShipAMembersSweepReaches)
+{
+    // A ship keeps the signature it works out first until its next update, so the ships a rebuild
+    // reads keep the signature of that moment, even those of a flight already listed.
+    ShipGroup* ours = LooseGroup("Ours");
+    ShipGroup* theirs = LooseGroup("Theirs");
+    ShipFlight* own = FlightOf(ours, "Own", {Vector3::kZero});
+    ShipFlight* pair = FlightOf(theirs, "Pair", {Vector3(100, 0, 0), Vector3(200, 0, 0)});
+    ShipFlight* far = FlightOf(theirs, "Far", {Vector3(5000, 0, 0)});
+    struct Case
+    {
+        RecordingShip* ship;
+        bool read;
+    };
+    const auto recording = [](ShipFlight* flight, int number)
+    { return static_cast<RecordingShip*>(flight->GetShipByNumber(number)); };
+    const Case cases[] = {
+        {recording(own, 0), true},
+        {recording(pair, 0), true},
+        {recording(pair, 1), true},
+        {recording(far, 0), false},
+    };
+    for (const Case& c : cases)
+        c.ship->ForgetSignature();
+    ours->GetAIControl()->SetDirty();
+    EXPECT_EQ(NamesOf(ours->GetVisibleList()), (std::vector<std::string>{"Pair", "Own"}));
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ship->KeepsSignature(), c.read) << c.ship->GetPilot()->GetName().GetString().c_str();
+}
+
 TEST_F(GroupTest, ATeamSeesAFlightThroughTheVisibleListsOfItsLiveGroups)
 {
     GameTeam* blue = NewTeam("Blue");
