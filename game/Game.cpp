@@ -461,6 +461,10 @@ void Game::PollTriggers(float gameStep)
          link != nullptr && link->item != nullptr;)
     {
         const LayerLink* next = link->next;
+        // The triggers lie apart in memory, and one's poll is too short to hide the wait for the
+        // next: the one after that is fetched while this one runs.
+        if (next != nullptr && next->next != nullptr)
+            __builtin_prefetch(next->next->item);
         if (auto* trigger = RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item)))
             trigger->UpdateTriggerState(kTriggerPeriod);
         link = next;
