@@ -146,16 +146,24 @@ public:
     size_t FindUnlike(size_t from, const BoundingSphere& sphere, int32_t unlike, int32_t& overlap,
                       Counts counts)
     {
-        // Nothing the walk does moves a ship, so whether spheres are kept is asked once.
+        // Nothing the walk does moves a ship, so whether spheres are kept is asked once. The
+        // overlap is written once at the end: a write through the reference at every step would
+        // make each step read the lists again.
         const bool kept = SpheresKept();
-        for (size_t place = from; place < m_ships.size(); ++place)
+        ShipCarcass* const* ships = m_ships.data();
+        const Placed* placed = m_spheres.data();
+        const size_t size = m_ships.size();
+        int32_t hit = overlap;
+        size_t place = from;
+        for (; place < size; ++place)
         {
-            const bool placed = kept && m_spheres[place].kept;
-            overlap = Touching(placed ? m_spheres[place].sphere : WorldSphereOf(*m_ships[place]), sphere) ? 1 : 0;
-            if (overlap != unlike && counts(*m_ships[place]))
-                return place;
+            const bool isKept = kept && placed[place].kept;
+            hit = Touching(isKept ? placed[place].sphere : WorldSphereOf(*ships[place]), sphere) ? 1 : 0;
+            if (hit != unlike && counts(*ships[place]))
+                break;
         }
-        return m_ships.size();
+        overlap = hit;
+        return place;
     }
 
 private:
