@@ -41,11 +41,6 @@ double ParticleShare(int index)
     return index == 0 ? kCentreShare : kEndShare;
 }
 
-int ClampParticleIndex(int index)
-{
-    return index >= 0 && index <= 5 ? index : 6;
-}
-
 // q v q* in double precision (the same expansion as Quaternion::Rotate).
 Vector3d RotateByQuaternion(const Quaternion& q, const Vector3d& v)
 {
@@ -117,14 +112,9 @@ void KinematicCarcass::BuildConstraints()
     }
 }
 
-Particle KinematicCarcass::GetParticleAt(int index) const
-{
-    return m_world.GetParticle(m_ids[ClampParticleIndex(index)]);
-}
-
 void KinematicCarcass::SetParticleAt(int index, const Particle& particle)
 {
-    m_world.SetParticle(m_ids[ClampParticleIndex(index)], particle);
+    m_world.SetParticle(IdOf(index), particle);
     m_orientationValid = false;
 }
 
@@ -140,11 +130,8 @@ void KinematicCarcass::ParticlesChanged()
 void KinematicCarcass::MoveParticlesTo(const std::array<Vector3d, kParticleCount>& positions)
 {
     for (int i = 0; i < kParticleCount; ++i)
-    {
-        Particle particle = GetParticleAt(i);
-        particle.position = positions[i];
-        SetParticleAt(i, particle);
-    }
+        m_world.SetPosition(m_ids[i], positions[i]);
+    m_orientationValid = false;
 }
 
 void KinematicCarcass::SetSize(float extentZ, float extentX, float extentY)
@@ -162,26 +149,6 @@ void KinematicCarcass::SetSize(float extentZ, float extentX, float extentY)
     MoveParticlesTo({centre, centre + forward * z, centre - forward * z, centre + left * x, centre - left * x,
                      centre + up * y, centre - up * y});
     BuildConstraints();
-}
-
-Vector3d KinematicCarcass::GetPosition() const
-{
-    return GetParticleAt(0).position;
-}
-
-Vector3d KinematicCarcass::GetParticlePosition(int index) const
-{
-    return GetParticleAt(index).position;
-}
-
-Vector3d KinematicCarcass::GetVelocity() const
-{
-    return GetParticleAt(0).velocity;
-}
-
-Vector3d KinematicCarcass::GetParticleVelocity(int index) const
-{
-    return GetParticleAt(index).velocity;
 }
 
 Quaternion KinematicCarcass::GetOrientation() const
@@ -213,11 +180,8 @@ void KinematicCarcass::SetPosition(const Vector3d& position)
     if (offset.Length() < kMinimalMove)
         return;
     for (int i = 0; i < kParticleCount; ++i)
-    {
-        Particle particle = GetParticleAt(i);
-        particle.position += offset;
-        SetParticleAt(i, particle);
-    }
+        m_world.SetPosition(m_ids[i], m_world.GetPosition(m_ids[i]) + offset);
+    m_orientationValid = false;
 }
 
 void KinematicCarcass::SetOrientation(const Quaternion& orientation)
@@ -237,11 +201,10 @@ void KinematicCarcass::Place(const Vector3d& position, const Quaternion& orienta
         ComputeParticlePositions(position, orientation, m_extentZ.Get(), m_extentX.Get(), m_extentY.Get());
     for (int i = 0; i < kParticleCount; ++i)
     {
-        Particle particle = GetParticleAt(i);
-        particle.position = positions[i];
-        particle.velocity = {};
-        SetParticleAt(i, particle);
+        m_world.SetPosition(m_ids[i], positions[i]);
+        m_world.SetVelocity(m_ids[i], {});
     }
+    m_orientationValid = false;
     ClearImpulses();
     for (int t = 0; t < kTracked; ++t)
         m_averages[t] = positions[kTrackedParticles[t]];
@@ -267,9 +230,8 @@ void KinematicCarcass::SetVelocity(const Vector3d& velocity)
 
 void KinematicCarcass::SetParticleVelocity(int index, const Vector3d& velocity)
 {
-    Particle particle = GetParticleAt(index);
-    particle.velocity = velocity;
-    SetParticleAt(index, particle);
+    m_world.SetVelocity(IdOf(index), velocity);
+    m_orientationValid = false;
 }
 
 void KinematicCarcass::SetDamping(double damping)
@@ -310,9 +272,8 @@ void KinematicCarcass::ApplyImpulseAtPosition(const Vector3d& impulse, const Vec
 
 void KinematicCarcass::ApplyImpulseToParticle(const Vector3d& impulse, int index)
 {
-    Particle particle = GetParticleAt(index);
-    particle.velocity += impulse / particle.mass;
-    SetParticleAt(index, particle);
+    m_world.ApplyImpulse(IdOf(index), impulse);
+    m_orientationValid = false;
 }
 
 void KinematicCarcass::ClearImpulses()

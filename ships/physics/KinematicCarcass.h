@@ -54,12 +54,12 @@ public:
     void SetSize(float extentZ, float extentX, float extentY);
 
     // Index arguments 0 to 5 name that particle, any other value particle 6.
-    Vector3d GetPosition() const;
-    Vector3d GetParticlePosition(int index) const;
-    Vector3d GetVelocity() const;
-    Vector3d GetParticleVelocity(int index) const;
+    Vector3d GetPosition() const { return m_world.GetPosition(m_ids[0]); }
+    Vector3d GetParticlePosition(int index) const { return m_world.GetPosition(IdOf(index)); }
+    Vector3d GetVelocity() const { return m_world.GetVelocity(m_ids[0]); }
+    Vector3d GetParticleVelocity(int index) const { return m_world.GetVelocity(IdOf(index)); }
     // The particle's whole record, found once: for a reader that wants more than one of its values.
-    Particle GetParticleAt(int index) const;
+    Particle GetParticleAt(int index) const { return m_world.GetParticle(IdOf(index)); }
     // The sum of the particle masses; +infinity for an immovable body.
     double GetMass() const { return m_particleMass; }
     // Forward from the centre to particle 1, up from the centre to particle 5.
@@ -114,6 +114,9 @@ public:
 
 private:
     static constexpr int kTracked = 3; // particles 1, 4 and 0
+
+    // The id of the particle an index argument names.
+    uint32_t IdOf(int index) const { return m_ids[index >= 0 && index <= 5 ? index : 6]; }
 
     // Writes the particle; its mass must stay (SetMass changes masses, then ParticlesChanged).
     void SetParticleAt(int index, const Particle& particle);

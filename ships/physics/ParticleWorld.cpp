@@ -41,27 +41,16 @@ ParticleWorld::ParticleWorld(double tolerance, int32_t maxIterations)
 {
 }
 
-size_t ParticleWorld::FindSlot(uint32_t id) const
+size_t ParticleWorld::SearchSlot(uint32_t id) const
 {
-    // A body adds its particles one after another, so its ids are consecutive and the distance from
-    // the first id is the slot; only a table loaded with gaps needs the search.
-    if (!m_particles.empty())
-    {
-        const size_t guess = size_t(id - m_particles.front().id);
-        if (guess < m_particles.size() && m_particles[guess].id == id)
-            return guess;
-    }
     const auto found = std::lower_bound(m_particles.begin(), m_particles.end(), id,
                                         [](const Entry& entry, uint32_t key) { return entry.id < key; });
     return found != m_particles.end() && found->id == id ? size_t(found - m_particles.begin()) : kNoSlot;
 }
 
-size_t ParticleWorld::RequireSlot(uint32_t id) const
+void ParticleWorld::ThrowBadParticleID()
 {
-    const size_t slot = FindSlot(id);
-    if (slot == kNoSlot)
-        throw Physics::Exceptions::BadParticleID();
-    return slot;
+    throw Physics::Exceptions::BadParticleID();
 }
 
 void ParticleWorld::InsertEntry(const Entry& entry)
@@ -114,15 +103,30 @@ uint32_t ParticleWorld::AddParticle(const Particle& particle)
     return id;
 }
 
-Particle ParticleWorld::GetParticle(uint32_t id) const
-{
-    const Entry& entry = m_particles[RequireSlot(id)];
-    return {entry.mass, entry.position, entry.velocity, entry.damping, entry.restSpeed, entry.reserved};
-}
-
 void ParticleWorld::SetParticle(uint32_t id, const Particle& particle)
 {
     m_particles[RequireSlot(id)] = MakeEntry(id, particle);
+}
+
+void ParticleWorld::SetPosition(uint32_t id, const Vector3d& position)
+{
+    Entry& entry = m_particles[RequireSlot(id)];
+    entry.position = position;
+    entry.candidate = position;
+}
+
+void ParticleWorld::SetVelocity(uint32_t id, const Vector3d& velocity)
+{
+    Entry& entry = m_particles[RequireSlot(id)];
+    entry.velocity = velocity;
+    entry.candidate = entry.position;
+}
+
+void ParticleWorld::ApplyImpulse(uint32_t id, const Vector3d& impulse)
+{
+    Entry& entry = m_particles[RequireSlot(id)];
+    entry.velocity += impulse / entry.mass;
+    entry.candidate = entry.position;
 }
 
 void ParticleWorld::AddConstraint(uint32_t a, uint32_t b, double restLength)

@@ -77,10 +77,24 @@ public:
     // position. Throws ParticleLimitReached before storing anything.
     uint32_t AddParticle(const Particle& particle);
     // A copy of the particle; throws BadParticleID for an id not in the table.
-    Particle GetParticle(uint32_t id) const;
+    Particle GetParticle(uint32_t id) const
+    {
+        const Entry& entry = m_particles[RequireSlot(id)];
+        return {entry.mass, entry.position, entry.velocity, entry.damping, entry.restSpeed, entry.reserved};
+    }
+    // One value of the particle, without copying the rest; throws as GetParticle does.
+    const Vector3d& GetPosition(uint32_t id) const { return m_particles[RequireSlot(id)].position; }
+    const Vector3d& GetVelocity(uint32_t id) const { return m_particles[RequireSlot(id)].velocity; }
     // Overwrites every field and moves the candidate position to the new position; throws
     // BadParticleID for an id not in the table, changing nothing.
     void SetParticle(uint32_t id, const Particle& particle);
+    // What SetParticle does with a copy of the particle changed in that one value: the candidate
+    // position goes to the position as well. The bodies change one value of all their particles
+    // every tick.
+    void SetPosition(uint32_t id, const Vector3d& position);
+    void SetVelocity(uint32_t id, const Vector3d& velocity);
+    // Adds impulse / mass to the particle's velocity, in the same way.
+    void ApplyImpulse(uint32_t id, const Vector3d& impulse);
     // True when the table holds the id.
     bool HasParticle(uint32_t id) const { return FindSlot(id) != kNoSlot; }
 
@@ -134,10 +148,30 @@ private:
 
     // The entry of a particle as a caller gives it, its candidate position at its position.
     static Entry MakeEntry(uint32_t id, const Particle& particle);
-    // The slot of id in the table, kNoSlot when absent.
-    size_t FindSlot(uint32_t id) const;
+    // The slot of id in the table, kNoSlot when absent. A body adds its particles one after
+    // another, so its ids are consecutive and the distance from the first id is the slot; only a
+    // table loaded with gaps needs the search.
+    size_t FindSlot(uint32_t id) const
+    {
+        if (!m_particles.empty())
+        {
+            const size_t guess = size_t(id - m_particles.front().id);
+            if (guess < m_particles.size() && m_particles[guess].id == id)
+                return guess;
+        }
+        return SearchSlot(id);
+    }
+    // The binary search of FindSlot.
+    size_t SearchSlot(uint32_t id) const;
     // FindSlot, throwing BadParticleID when absent.
-    size_t RequireSlot(uint32_t id) const;
+    size_t RequireSlot(uint32_t id) const
+    {
+        const size_t slot = FindSlot(id);
+        if (slot == kNoSlot)
+            ThrowBadParticleID();
+        return slot;
+    }
+    [[noreturn]] static void ThrowBadParticleID();
     // Stores the entry at its place in id order, replacing one of the same id.
     void InsertEntry(const Entry& entry);
     // Points every link at its particles' current slots.

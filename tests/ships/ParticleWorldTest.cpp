@@ -232,7 +232,66 @@ TEST(ParticleWorldBookkeeping, UnissuedIdsThrowAndChangeNothing)
     EXPECT_THROW(world.AddConstraint(unissued, a, 1.0), BadParticleID);
     // A failing re-add of the existing pair does not remove it either.
     EXPECT_THROW(world.AddConstraint(b, unissued, 1.0), BadParticleID);
+    EXPECT_THROW(world.GetPosition(unissued), BadParticleID);
+    EXPECT_THROW(world.GetVelocity(unissued), BadParticleID);
+    EXPECT_THROW(world.SetPosition(unissued, {1, 1, 1}), BadParticleID);
+    EXPECT_THROW(world.SetVelocity(unissued, {1, 1, 1}), BadParticleID);
+    EXPECT_THROW(world.ApplyImpulse(unissued, {1, 1, 1}), BadParticleID);
     EXPECT_EQ(WorldBytes(world), before);
+}
+
+// The one-value reads and writes do what GetParticle and SetParticle do with that value, down to the
+// bytes of a save: a loaded world's candidate positions, which differ from its positions, included.
+TEST(ParticleWorldBookkeeping, OneValueAccessAgreesWithTheWholeParticle)
+{
+    ParticleWorld source(0.001, 32);
+    source.AddParticle({2.0, {1, 2, 3}, {-0.0, 0.5, 7}, 0.25, 0.125, 200.0});
+    source.AddParticle({std::numeric_limits<double>::infinity(), {-4, 5, 1e-300}, {3, 0, -2}, 0.0, 0.0, 0.0});
+    std::vector<unsigned char> record = WorldBytes(source);
+    // The candidate of each entry follows its id and four doubles, the counter, settings and count.
+    constexpr size_t kEntries = 4 + 8 + 4 + 4 + 4;
+    constexpr size_t kEntryBytes = 4 + 13 * 8;
+    for (size_t entry = 0; entry < 2; ++entry)
+    {
+        const double candidate[3] = {9.5, -8.25, double(entry) + 0.5};
+        std::memcpy(&record[kEntries + entry * kEntryBytes + 4 + 4 * 8 + 3 * 8], candidate, sizeof candidate);
+    }
+
+    const Vector3d value{1.5, -2.25, 1e300};
+    const struct
+    {
+        const char* name;
+        void (*one)(ParticleWorld&, uint32_t, const Vector3d&);
+        void (*change)(Particle&, const Vector3d&);
+    } cases[] = {
+        {"position", [](ParticleWorld& w, uint32_t id, const Vector3d& v) { w.SetPosition(id, v); },
+         [](Particle& p, const Vector3d& v) { p.position = v; }},
+        {"velocity", [](ParticleWorld& w, uint32_t id, const Vector3d& v) { w.SetVelocity(id, v); },
+         [](Particle& p, const Vector3d& v) { p.velocity = v; }},
+        {"impulse", [](ParticleWorld& w, uint32_t id, const Vector3d& v) { w.ApplyImpulse(id, v); },
+         [](Particle& p, const Vector3d& v) { p.velocity += v / p.mass; }},
+    };
+    for (const auto& c : cases)
+    {
+        for (uint32_t id : {0u, 1u})
+        {
+            ParticleWorld byOne(0.001, 32);
+            ParticleWorld byWhole(0.001, 32);
+            MemoryStream one = StreamOf(record);
+            MemoryStream whole = StreamOf(record);
+            ASSERT_TRUE(byOne.Load(one));
+            ASSERT_TRUE(byWhole.Load(whole));
+            const Particle before = byWhole.GetParticle(id);
+            EXPECT_EQ(byOne.GetPosition(id), before.position);
+            EXPECT_EQ(byOne.GetVelocity(id), before.velocity);
+
+            c.one(byOne, id, value);
+            Particle changed = before;
+            c.change(changed, value);
+            byWhole.SetParticle(id, changed);
+            EXPECT_EQ(WorldBytes(byOne), WorldBytes(byWhole)) << c.name << " of particle " << id;
+        }
+    }
 }
 
 TEST(ParticleWorldBookkeeping, IdsKeepCountingAfterClear)
