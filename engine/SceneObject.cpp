@@ -172,6 +172,13 @@ void SceneObject::SetRotation(const Quaternion& rotation)
     LocalTransformChanged(kChangedRotation);
 }
 
+void SceneObject::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
+{
+    m_local.position = position;
+    m_local.rotation = rotation;
+    LocalTransformChanged(kChangedPosition | kChangedRotation);
+}
+
 void SceneObject::SetScale(const Vector3& scale)
 {
     m_local.SetScale(scale);
@@ -191,8 +198,7 @@ void SceneObject::LocalTransformChanged(int32_t flags)
     m_unchangedForTick = false;
     InvalidateBoundsChain(this);
     OnTransformChanged(flags);
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
+    InvalidateChildren(flags);
 }
 
 void SceneObject::InvalidateTransform(int32_t flags)
@@ -212,6 +218,15 @@ void SceneObject::InvalidateTransform(int32_t flags)
             m_parent->GetPreviousTransform().Combine(m_local, m_inheritanceMode, m_inheritanceFactor);
         m_cacheFlags |= kPreviousTransformValid;
     }
+    InvalidateChildren(flags);
+}
+
+void SceneObject::InvalidateChildren(int32_t flags)
+{
+    // The children lie scattered through memory: all of them are asked for before the first is
+    // walked into, so that they arrive together rather than one after another.
+    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+        __builtin_prefetch(m_children.GetItem(i));
     for (int32_t i = 0; i < m_children.GetCount(); ++i)
         m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
 }

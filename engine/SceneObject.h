@@ -122,6 +122,8 @@ public:
     void SetRotation(const Quaternion& rotation);
     void SetScale(const Vector3& scale);
     void SetLocalTransform(const Transform& transform);
+    // Both values as one change, which the object, its subtree and the bounds listeners hear of once.
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     // Clears the world values of the object and its subtree; bit 32 rebuilds the previous
     // transform from the parent's.
     void InvalidateTransform(int32_t flags);
@@ -190,31 +192,36 @@ public:
 private:
     // What every local setter does after storing the value.
     void LocalTransformChanged(int32_t flags);
+    // InvalidateTransform of every child with the flags and a change of position.
+    void InvalidateChildren(int32_t flags);
     bool HasFlag(int32_t flag) const { return (m_cacheFlags & flag) != 0; }
     void ClearFlags(int32_t flags) const { m_cacheFlags &= ~flags; }
 
     static ReleasedChildHome s_releasedChildHome;
 
+    // First, beside the virtual table, what a change of placement reads and writes of every object
+    // under the one that changed: each tick the moves of the hulls walk their subtrees, whose
+    // objects lie scattered through memory.
+    mutable int32_t m_cacheFlags = kOwnedByParent;
+    mutable int32_t m_cachedKind = -1;
+    bool m_unchangedSinceRecord = false;
+    bool m_unchangedForTick = false;
+    bool m_snap = true;
+    int32_t m_kind = kSceneKindNone;
+    SceneObject* m_parent = nullptr;
+    IndexedList<SceneObject> m_children;
+    BoundsListener* m_boundsListener = nullptr;
+    int32_t m_inheritanceMode = 1;
+    float m_inheritanceFactor = 1.0f;
     mutable float m_cachedT = -1.0f;
     SphereSet m_bounds;
     int32_t m_debugFlags = 0;
     mutable BoundingSphere m_mergedSphere;
-    mutable int32_t m_cachedKind = -1;
-    BoundsListener* m_boundsListener = nullptr;
     Transform m_local;
     mutable Transform m_world;
     mutable Transform m_previous;
     std::unique_ptr<Transform> m_constantMotion;
     mutable Matrix4 m_interpolatedMatrix;
     mutable Matrix4 m_worldMatrix;
-    mutable int32_t m_cacheFlags = kOwnedByParent;
-    bool m_unchangedSinceRecord = false;
-    bool m_unchangedForTick = false;
-    bool m_snap = true;
-    int32_t m_inheritanceMode = 1;
-    float m_inheritanceFactor = 1.0f;
-    SceneObject* m_parent = nullptr;
-    IndexedList<SceneObject> m_children;
-    int32_t m_kind = kSceneKindNone;
     String m_name;
 };

@@ -513,10 +513,24 @@ void BaseCarcass::ResetPendingMove()
 
 void BaseCarcass::ApplyPendingMove()
 {
-    if (m_translationFlag.Get())
-        SetPosition(GetPosition() + m_pendingTranslation, false);
-    if (m_rotationFlag.Get())
-        SetOrientation(GetOrientation() * m_pendingRotation, false);
+    if (m_mesh != nullptr && m_translationFlag.Get() && m_rotationFlag.Get())
+    {
+        // A move and then a turn would tell the mesh's subtree twice and file the hull twice, once
+        // by the move and once more, through the mesh's reach, after the turn: both go at once.
+        const Vector3 position = m_mesh->GetWorldPosition() + m_pendingTranslation;
+        const Quaternion orientation = m_mesh->GetWorldRotation() * m_pendingRotation;
+        m_mesh->SetPositionAndRotation(position, orientation);
+        ReportMoved();
+        m_body->SetPosition(Vector3d(position));
+        m_body->SetOrientation(orientation);
+    }
+    else
+    {
+        if (m_translationFlag.Get())
+            SetPosition(GetPosition() + m_pendingTranslation, false);
+        if (m_rotationFlag.Get())
+            SetOrientation(GetOrientation() * m_pendingRotation, false);
+    }
     ResetPendingMove();
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -23,9 +25,14 @@ public:
         if (m_deletions != nullptr)
             ++*m_deletions;
     }
-    void OnTransformChanged(int32_t flags) override { lastChange = flags; }
+    void OnTransformChanged(int32_t flags) override
+    {
+        lastChange = flags;
+        ++changes;
+    }
 
     int32_t lastChange = 0;
+    int changes = 0;
 
 private:
     int* m_deletions;
@@ -91,12 +98,55 @@ TEST(SceneObjectTest, SettersTellTheObjectAndItsChildrenWhatChanged)
          },
          8, 10},
         {[](SceneObject& o) { o.SetLocalTransform(Transform::kIdentity); }, 14, 14},
+        {[](SceneObject& o) {
+             o.SetPositionAndRotation({1.0f, 2.0f, 3.0f}, kQuarterTurnY);
+         },
+         6, 6},
     };
     for (const auto& c : cases)
     {
+        parent.changes = 0;
+        child->changes = 0;
         c.change(parent);
         EXPECT_EQ(parent.lastChange, c.own);
         EXPECT_EQ(child->lastChange, c.child);
+        // One change, told once.
+        EXPECT_EQ(parent.changes, 1);
+        EXPECT_EQ(child->changes, 1);
+    }
+}
+
+TEST(SceneObjectTest, PositionAndRotationTogetherPlaceTheSubtreeAsOneAfterTheOther)
+{
+    // Two like trees under a turned and scaled parent, with an offset child under the moved object.
+    struct Tree
+    {
+        Tree()
+        {
+            top.SetRotation(Quaternion::FromAxisAngle({0.3f, 0.8f, 0.1f}, 0.7f));
+            top.SetScale({1.5f, 1.5f, 1.5f});
+            top.AttachChild(moved, 1);
+            moved->AttachChild(below, 1);
+            below->SetPosition({0.25f, -3.0f, 7.0f});
+            below->GetWorldTransform();
+        }
+        SceneObject top;
+        SceneObject* moved = new SceneObject();
+        SceneObject* below = new SceneObject();
+    } apart, together;
+    const Vector3 position{12.5f, -0.75f, 3.125f};
+    const Quaternion rotation = Quaternion::FromAxisAngle({0.6f, 0.0f, 0.8f}, 1.3f);
+    apart.moved->SetPosition(position);
+    apart.moved->SetRotation(rotation);
+    together.moved->SetPositionAndRotation(position, rotation);
+    for (const auto& [one, two] :
+         {std::pair{apart.moved, together.moved}, std::pair{apart.below, together.below}})
+    {
+        const Transform& a = one->GetWorldTransform();
+        const Transform& b = two->GetWorldTransform();
+        EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof(Vector3)), 0);
+        EXPECT_EQ(std::memcmp(&a.rotation, &b.rotation, sizeof(Quaternion)), 0);
+        EXPECT_FALSE(two->IsUnchangedSinceRecord());
     }
 }
 

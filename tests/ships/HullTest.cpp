@@ -445,4 +445,97 @@ TEST_F(HullTest, ACollisionReachesAReceiverThatAcceptsIt)
     EXPECT_EQ(hull->heard, 1);
     EXPECT_EQ(hull->contact.z, 3.0f);
 }
+
+// A pending move carried out leaves the hull, its body, the objects under its mesh and the grid as
+// moving and then turning it through its setters does, whichever parts the move has.
+TEST_F(HullTest, APendingMoveEndsAsAMoveThenATurnThroughTheSettersWould)
+{
+    // Told of every change of its placement.
+    struct Probe : SceneObject
+    {
+        void OnTransformChanged(int32_t flags) override { lastChange = flags; }
+        int32_t lastChange = 0;
+    };
+    struct Outcome
+    {
+        std::vector<unsigned char> placement;
+        std::vector<unsigned char> body;
+        int32_t probeChange = 0;
+        bool foundThere = false;
+        bool pending = false;
+    };
+    const auto bytesOf = [](std::vector<unsigned char>& out, const auto& value)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof value);
+    };
+    const Vector3 start{40.0f, -5.0f, 60.0f};
+    const Quaternion startTurn = Quaternion::FromAxisAngle({0.0f, 0.6f, 0.8f}, 0.4f);
+    // The hull moved by the pending move (one way or the other), then its outcome read; the hull is
+    // then put out of play, so that the next one has the place to itself.
+    const auto outcomeOf = [&](const Vector3* translation, const Quaternion* rotation, bool pending)
+    {
+        BaseCarcass* hull = Make(start);
+        hull->SetOrientation(startTurn, true);
+        auto* probe = new Probe();
+        hull->GetMesh()->AttachChild(probe, 1);
+        probe->SetPosition({0.5f, 0.0f, 1.5f});
+        if (pending)
+        {
+            if (translation != nullptr)
+                hull->SetPendingTranslation(*translation);
+            if (rotation != nullptr)
+                hull->SetPendingRotation(*rotation);
+            hull->ApplyPendingMove();
+        }
+        else
+        {
+            if (translation != nullptr)
+                hull->SetPosition(hull->GetPosition() + *translation, false);
+            if (rotation != nullptr)
+                hull->SetOrientation(hull->GetOrientation() * *rotation, false);
+        }
+        Outcome outcome;
+        for (const SceneObject* node :
+             {static_cast<const SceneObject*>(hull->GetMesh()), static_cast<const SceneObject*>(probe)})
+        {
+            bytesOf(outcome.placement, node->GetWorldTransform().position);
+            bytesOf(outcome.placement, node->GetWorldTransform().rotation);
+        }
+        MemoryStream body(0);
+        EXPECT_TRUE(hull->GetBody().Save(body));
+        outcome.body = Drain(body);
+        outcome.probeChange = probe->lastChange;
+        const auto isHull = [hull](BaseCarcass& found) { return &found == hull; };
+        outcome.foundThere = m_collision->FindCarcassInSphere(0.5f, hull->GetPosition(), isHull) != nullptr;
+        outcome.pending = hull->HasPendingTranslation() || hull->HasPendingRotation();
+        hull->SetActive(false, true);
+        return outcome;
+    };
+    const Vector3 nearby{0.75f, -0.25f, 2.0f};
+    // Far enough to leave the grid cells of the start: the grid must file the hull anew.
+    const Vector3 farAway{300.0f, 0.0f, -250.0f};
+    const Quaternion turn = Quaternion::FromAxisAngle({1.0f, 0.0f, 0.0f}, 0.3f);
+    const struct
+    {
+        const char* name;
+        const Vector3* translation;
+        const Quaternion* rotation;
+    } cases[] = {
+        {"move", &nearby, nullptr},
+        {"turn", nullptr, &turn},
+        {"move and turn", &nearby, &turn},
+        {"long move and turn", &farAway, &turn},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome pending = outcomeOf(c.translation, c.rotation, true);
+        const Outcome set = outcomeOf(c.translation, c.rotation, false);
+        EXPECT_EQ(pending.placement, set.placement) << c.name;
+        EXPECT_EQ(pending.body, set.body) << c.name;
+        EXPECT_EQ(pending.probeChange, set.probeChange) << c.name;
+        EXPECT_TRUE(pending.foundThere) << c.name;
+        EXPECT_FALSE(pending.pending) << c.name;
+    }
+}
 } // namespace
