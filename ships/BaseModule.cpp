@@ -21,6 +21,14 @@ constexpr WordValue kAttachTypeWords[] = {
     {"ONLY_FIGHTER", ONLY_FIGHTER},
     {"ONLY_BIGSHIP", ONLY_BIGSHIP},
 };
+
+// Tells the record a fitted module hangs on (none for null) that the module died or read its attach
+// type anew, which may change whether its ship can use it.
+void NoteModuleChanged(ModuleAttachInfo* record)
+{
+    if (record != nullptr)
+        record->NoteModuleChanged();
+}
 } // namespace
 
 std::span<const WordValue> GetAttachTypeWords()
@@ -56,7 +64,9 @@ bool BaseModule::SaveState(StreamOut& out)
 
 bool BaseModule::LoadState(StreamIn& in)
 {
-    return GameObject::LoadState(in) && in.ReadInt32(m_attachType);
+    const bool read = GameObject::LoadState(in) && in.ReadInt32(m_attachType);
+    NoteModuleChanged(m_attachInfo);
+    return read;
 }
 
 bool BaseModule::MinimalSaveState(StreamOut& out)
@@ -70,6 +80,7 @@ bool BaseModule::OnLoaded(const XML::XMLElement& element)
     if (!AbstractModule::OnLoaded(element))
         return false;
     ReadWordChild(element, "attach_type", kAttachTypeWords, m_attachType);
+    NoteModuleChanged(m_attachInfo);
     return true;
 }
 
@@ -80,6 +91,8 @@ ShipCarcass* BaseModule::GetShip() const
 
 void BaseModule::MoveToTrash()
 {
+    // The record goes on holding the dead module until it is next read; the ship learns now.
+    NoteModuleChanged(m_attachInfo);
     m_attachInfo = nullptr;
     GameObject::MoveToTrash();
 }

@@ -39,8 +39,8 @@ HolderProperties::HolderProperties()
     AddVariable(turrets, "turrets");
 }
 
-ModuleAttachInfo::ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& letGo)
-    : m_module(module), m_letGo(letGo), m_carcass(carcass)
+ModuleAttachInfo::ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& moduleChanges)
+    : m_module(module), m_moduleChanges(moduleChanges), m_carcass(carcass)
 {
     m_hasMesh = module != nullptr ? module->HasAttachMesh() : 0;
 }
@@ -59,7 +59,7 @@ ShipCarcass* ModuleAttachInfo::GetCarcass()
 void ModuleAttachInfo::LetGoOfModule()
 {
     m_module.Release();
-    ++m_letGo;
+    ++m_moduleChanges;
 }
 
 void ModuleAttachInfo::DeleteMesh()
@@ -196,8 +196,9 @@ ModuleArrayIterator& ModuleArrayIterator::operator--()
 }
 
 ModuleArray::ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount,
-                         uint64_t& changes, uint64_t& letGo)
-    : m_changes(changes), m_letGo(letGo), m_maxCount(maxCount), m_acceptedClass(acceptedClass), m_carcass(carcass)
+                         uint64_t& changes, uint64_t& moduleChanges)
+    : m_changes(changes), m_moduleChanges(moduleChanges), m_maxCount(maxCount),
+      m_acceptedClass(acceptedClass), m_carcass(carcass)
 {
 }
 
@@ -258,7 +259,7 @@ bool ModuleArray::Attach(BaseModule* module, const char* refPointName)
     ShipCarcass* carcass = GetCarcass();
     if (!CanAccept(module) || carcass == nullptr)
         return false;
-    auto record = std::make_unique<ModuleAttachInfo>(carcass, module, m_letGo);
+    auto record = std::make_unique<ModuleAttachInfo>(carcass, module, m_moduleChanges);
     const HashString kind = AbstractModule::GetRefPointType(module);
     const String wanted = TrimmedUpper(refPointName);
     RefPoint* point = nullptr;
@@ -402,7 +403,7 @@ bool ModuleArray::Load(StreamIn& in)
     bool read = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        auto record = std::make_unique<ModuleAttachInfo>(GetCarcass(), nullptr, m_letGo);
+        auto record = std::make_unique<ModuleAttachInfo>(GetCarcass(), nullptr, m_moduleChanges);
         read = record->Load(in) && read;
         m_records.push_back(std::move(record));
         ++m_changes;

@@ -48,9 +48,10 @@ class ModuleAttachInfo
 {
 public:
     // A record of the module (none for null) on the ship; it takes the module's has-mesh answer.
-    // letGo counts the times a record lets go of its module while the fitting stays as it was (the
-    // module died, or is being deleted); it outlives the record.
-    ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& letGo);
+    // moduleChanges counts the changes to the records' modules while the fitting stays as it was: a
+    // record lets go of its module (the module died, or is being deleted), a held module dies or
+    // reads its attach type anew; it outlives the record.
+    ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& moduleChanges);
     ModuleAttachInfo(const ModuleAttachInfo&) = delete;
     ModuleAttachInfo& operator=(const ModuleAttachInfo&) = delete;
     // Kills a module still held and deletes the module mesh.
@@ -86,6 +87,8 @@ public:
     void Clear();
     // Lets go of a module that is being deleted.
     void ForgetModule() { LetGoOfModule(); }
+    // The module died or read its attach type anew: what the ship found of its modules is found again.
+    void NoteModuleChanged() { ++m_moduleChanges; }
 
     virtual bool Save(StreamOut& out);
     // Reads the record back and rebuilds the mesh on the ship; false when the record is damaged
@@ -97,7 +100,7 @@ private:
     void LetGoOfModule();
 
     GameObjectRef m_module;
-    uint64_t& m_letGo;
+    uint64_t& m_moduleChanges;
     RefPoint* m_refPoint = nullptr;
     MeshObject* m_mesh = nullptr;
     GameObjectRef m_carcass;
@@ -131,10 +134,10 @@ class ModuleArray : public VarStruct
 {
 public:
     // changes is the ship's count of changes to its fitting, which the array raises with every change
-    // of its records, and letGo the count its records raise when one lets go of its module; both
+    // of its records, and moduleChanges the count its records raise when their modules change; both
     // outlive the array.
     ModuleArray(ShipCarcass* carcass, const ClassID& acceptedClass, int32_t maxCount, uint64_t& changes,
-                uint64_t& letGo);
+                uint64_t& moduleChanges);
     // Kills every live module of the array.
     ~ModuleArray() override;
 
@@ -185,7 +188,7 @@ private:
     // Grows whenever a record joins or leaves the array or the records are read anew, so the ship
     // knows when what it found in its arrays is out of date.
     uint64_t& m_changes;
-    uint64_t& m_letGo;
+    uint64_t& m_moduleChanges;
     int32_t m_maxCount;
     ClassID m_acceptedClass;
     GameObjectRef m_carcass;

@@ -603,7 +603,8 @@ ModuleArray* ShipCarcass::GetOrCreateArray(const ClassID& classId, int32_t count
         array->SetMaxCount(array->GetMaxCount() + count);
         return array;
     }
-    m_arrays.push_back(std::make_unique<ModuleArray>(this, classId, count, m_fittingChanges, m_modulesLetGo));
+    m_arrays.push_back(
+        std::make_unique<ModuleArray>(this, classId, count, m_fittingChanges, m_moduleChanges));
     ++m_fittingChanges;
     return m_arrays.back().get();
 }
@@ -615,9 +616,9 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
         m_lookups.kinds.clear();
         m_lookups.arrays.clear();
         m_lookups.fittingChanges = m_fittingChanges;
-        m_lookups.modulesLetGo = m_modulesLetGo;
+        m_lookups.moduleChanges = m_moduleChanges;
     }
-    else if (m_lookups.modulesLetGo != m_modulesLetGo)
+    else if (m_lookups.moduleChanges != m_moduleChanges)
     {
         // The records stay where they were (a walk may be reading them); only their modules are
         // noted again.
@@ -626,7 +627,7 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
             if (entry.module != nullptr)
                 entry.module = entry.record->PeekModule();
         }
-        m_lookups.modulesLetGo = m_modulesLetGo;
+        m_lookups.moduleChanges = m_moduleChanges;
     }
     return m_lookups;
 }

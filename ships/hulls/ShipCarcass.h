@@ -296,8 +296,8 @@ private:
         // Null in the entry that heads a class's run.
         ModuleAttachInfo* record;
         // The record's module, found to be of the class when the run was made, or null when it must
-        // be tested when read. While no record has let go of its module since it was noted, the
-        // record still holds it, so it is read without a visit to the record.
+        // be tested when read. While no record's module has changed since it was noted, the record
+        // still holds it, so it is read without a visit to the record.
         BaseModule* module;
         int32_t classId;
         // In the heading entry: the records that follow it.
@@ -306,12 +306,12 @@ private:
     struct ModuleLookups
     {
         uint64_t fittingChanges = ~uint64_t{0};
-        uint64_t modulesLetGo = 0;
+        uint64_t moduleChanges = 0;
         std::vector<KindEntry> kinds;
         std::vector<std::pair<int32_t, ModuleArray*>> arrays;
     };
-    // The lookups, emptied first when they are out of date, their modules noted again when a record
-    // let go of one.
+    // The lookups, emptied first when they are out of date, their modules noted again when the
+    // records' modules changed.
     ModuleLookups& CurrentLookups() const;
     // The index of the entry heading the class's run in the lookups' kinds, the run made when the
     // class is asked for the first time.
@@ -321,7 +321,7 @@ private:
     BaseModule* KindModule(size_t index) const
     {
         const KindEntry& entry = m_lookups.kinds[index];
-        if (entry.module != nullptr && m_lookups.modulesLetGo == m_modulesLetGo && !entry.module->IsDead())
+        if (entry.module != nullptr && m_lookups.moduleChanges == m_moduleChanges && !entry.module->IsDead())
             return entry.module;
         // A dead module is let go of by its record, as every reader of the record does.
         BaseModule* module = entry.record->GetModule();
@@ -336,11 +336,22 @@ private:
     // Grows whenever an array joins or leaves the ship and whenever an array's records change (the
     // arrays raise it themselves); declared before the arrays, so that it outlives them.
     uint64_t m_fittingChanges = 0;
-    // Grows whenever a record lets go of its module while the records stay (the records raise it
-    // themselves); declared before the arrays, so that it outlives them.
-    uint64_t m_modulesLetGo = 0;
+    // Grows whenever a record lets go of its module, or a module that hangs on its record dies or
+    // reads its attach type anew, while the records stay (the records raise it themselves); declared
+    // before the arrays, so that it outlives them.
+    uint64_t m_moduleChanges = 0;
     // Declared before the arrays, so that it outlives them.
     mutable ModuleLookups m_lookups;
+    // HasGuns' answer and the two counts it was found at. It is kept only when every gun it looked
+    // at hangs on its record, so that whatever changes the answer moves a count: a record that
+    // holds no module may still be bound to one by a load.
+    struct GunsAnswer
+    {
+        uint64_t fittingChanges = ~uint64_t{0};
+        uint64_t moduleChanges = 0;
+        bool hasGuns = false;
+    };
+    mutable GunsAnswer m_guns;
     StoredFloat m_maxEnergy{0.0f};
     StoredFloat m_baseEnergyRestore{0.0f};
     StoredFloat m_maxSpeed{0.0f};

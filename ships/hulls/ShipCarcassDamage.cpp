@@ -224,16 +224,25 @@ bool ShipCarcass::HasEmptyGunGroup() const
 
 bool ShipCarcass::HasGuns() const
 {
+    if (m_guns.fittingChanges == m_fittingChanges && m_guns.moduleChanges == m_moduleChanges)
+        return m_guns.hasGuns;
+    bool found = false;
+    bool keep = true;
     for (const int32_t classId : {kBigGunId, kSmallGunId})
     {
         const ModuleArray* guns = FindArrayForClass(ClassID(classId));
-        for (int32_t i = 0; guns != nullptr && i < guns->GetCount(); ++i)
+        for (int32_t i = 0; guns != nullptr && i < guns->GetCount() && !found; ++i)
         {
-            if (const BaseModule* gun = guns->GetRecord(i)->GetModule(); gun != nullptr && gun->IsUsable())
-                return true;
+            ModuleAttachInfo* record = guns->GetRecord(i);
+            const BaseModule* gun = record->GetModule();
+            keep = keep && gun != nullptr && gun->GetAttachInfo() == record;
+            found = gun != nullptr && gun->IsUsable();
         }
     }
-    return false;
+    // Reading the records may have let go of dead modules, so the counts are taken afterwards.
+    if (keep)
+        m_guns = {m_fittingChanges, m_moduleChanges, found};
+    return found;
 }
 
 void ShipCarcass::ArmSnipeOut(float damageIncrease)

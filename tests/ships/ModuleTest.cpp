@@ -243,12 +243,15 @@ TEST_F(ModuleStateTest, GoingToTheTrashForgetsWhereItHung)
 {
     QuestObject* relic = MakeExtreme();
     ASSERT_NE(relic, nullptr);
-    // Never dereferenced: the module only remembers where it hangs.
-    int place = 0;
-    relic->SetAttachInfo(reinterpret_cast<ModuleAttachInfo*>(&place));
-    EXPECT_EQ(relic->GetAttachInfo(), reinterpret_cast<ModuleAttachInfo*>(&place));
+    // A record of no ship that holds no module: the module only remembers where it hangs, and
+    // tells that record of its death.
+    uint64_t moduleChanges = 0;
+    ModuleAttachInfo place(nullptr, nullptr, moduleChanges);
+    relic->SetAttachInfo(&place);
+    EXPECT_EQ(relic->GetAttachInfo(), &place);
     EXPECT_TRUE(relic->Kill());
     EXPECT_EQ(relic->GetAttachInfo(), nullptr);
+    EXPECT_EQ(moduleChanges, 1u);
     EXPECT_EQ(DeadInTrash(), 1);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -139,6 +140,17 @@ ModuleValues Walked(ShipCarcass& ship)
     return v;
 }
 
+// The module's record with its attach type (the record's last word) replaced.
+std::vector<unsigned char> RecordWithAttachType(BaseModule& module, AttachType type)
+{
+    MemoryStream out(0);
+    EXPECT_TRUE(module.SaveState(out));
+    std::vector<unsigned char> bytes = Drain(out);
+    const auto word = static_cast<int32_t>(type);
+    std::memcpy(bytes.data() + bytes.size() - sizeof word, &word, sizeof word);
+    return bytes;
+}
+
 class ShipModuleLookupTest : public ShipFixture
 {
 protected:
@@ -260,7 +272,26 @@ TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
              BaseModule* unusable = guns.GetItem(0);
              ASSERT_TRUE(ship->RemoveModule(unusable));
              unusable->Kill();
-             Fit(*ship, "cannon");
+             cannon = Fit(*ship, "cannon");
+         }},
+        {"the gun's record read back with the attach type of a big ship's gun",
+         [&]
+         {
+             MemoryStream in = StreamOf(RecordWithAttachType(*cannon, ONLY_BIGSHIP));
+             ASSERT_TRUE(cannon->LoadState(in));
+         }},
+        {"and with its own again",
+         [&]
+         {
+             MemoryStream in = StreamOf(RecordWithAttachType(*cannon, ALL_SHIPS));
+             ASSERT_TRUE(cannon->LoadState(in));
+         }},
+        {"the gun reading the description of a big ship's gun",
+         [&]
+         {
+             BaseModule* bigShipsGun = Module("bigship_cannon");
+             ASSERT_TRUE(cannon->LoadFromXML(bigShipsGun->GetXMLElement()));
+             bigShipsGun->Kill();
          }},
     };
     for (const auto& step : steps)
@@ -268,6 +299,9 @@ TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
         SCOPED_TRACE(step.change);
         step.apply();
         ASSERT_FALSE(HasFatalFailure());
+        // The guns asked before any other read of the records lets go of a dead module.
+        const bool hasGuns = ship->HasGuns();
+        EXPECT_EQ(hasGuns, Walked(*ship).hasGuns);
         // Asked twice: once to find the records, once from what was found.
         EXPECT_EQ(Asked(*ship), Walked(*ship));
         EXPECT_EQ(Asked(*ship), Walked(*ship));
@@ -304,6 +338,26 @@ TEST_F(ShipModuleLookupTest, AFullLoadCountsTheModulesItsRecordsBindAfterwards)
     EXPECT_EQ(Asked(*copy), fitted);
     ASSERT_TRUE(copy->PostLoad());
     EXPECT_EQ(Asked(*copy), fitted);
+}
+
+TEST_F(ShipModuleLookupTest, AGunBoundByALoadAndDestroyedBeforeTheShipLinksItIsCountedNoLonger)
+{
+    TestShip* ship = MakeShip();
+    BaseModule* cannon = Fit(*ship, "cannon");
+    const std::vector<unsigned char> record = FullRecord(*ship);
+    ASSERT_TRUE(ship->RemoveModule(cannon));
+    ship->Kill();
+
+    ObjectLinkResolver resolver;
+    TestShip* copy = MakeShip();
+    MemoryStream in = StreamOf(record);
+    ASSERT_TRUE(copy->LoadState(in));
+    resolver.ResolveAll();
+    EXPECT_TRUE(copy->HasGuns());
+    // Until the ship's post-load links it, the gun knows no record it hangs on.
+    cannon->Kill();
+    EXPECT_FALSE(copy->HasGuns());
+    EXPECT_EQ(Asked(*copy), Walked(*copy));
 }
 
 TEST_F(ShipModuleLookupTest, AModuleThatChangesTheFittingWhileAskedEndsTheWalkSafely)
