@@ -352,8 +352,17 @@ bool GamePilot::SaveState(StreamOut& out)
 bool GamePilot::LoadState(StreamIn& in)
 {
     bool ok = GameObject::LoadState(in);
+    ShipFlight* flightBefore = GetFlight();
     ok = m_flight.Load(in) && ok;
     ok = m_ship.Load(in) && ok;
+    // The record may seat the pilot in another ship or flight, as SetShip and a flight's AddPilot
+    // would: the flights he leaves and joins count their ships again, and the sides note the change.
+    for (ShipFlight* flight : {flightBefore, GetFlight()})
+    {
+        if (flight != nullptr)
+            flight->InvalidateShipCount();
+    }
+    GameTeam::NoteSidesChanged();
     ok = in.ReadInt32(m_locationState) && ok;
     ok = in.ReadInt32(m_flags) && ok;
     int32_t hasAI = 0;

@@ -1,5 +1,7 @@
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
+#include "forces/GameTeam.h"
+#include "forces/ShipFlight.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/GamePilot.h"
 #include "pilots/SpecialTestClasses.h"
@@ -249,5 +251,50 @@ TEST_F(PilotShipTest, TheFullRecordKeepsTheShipsId)
     MemoryStream again(0);
     ASSERT_TRUE(copy.SaveState(again));
     EXPECT_EQ(Drain(again), record);
+}
+// A pilot's record read in place seats him in the ship and flight it names: his flights count their
+// ships again and the forces count a change of sides, as when he takes a ship or joins a flight.
+TEST_F(PilotShipTest, APilotsRecordReadInPlaceMovesTheSidesAndHisFlightsCounts)
+{
+    TestShip* ship = MakeShip();
+    GamePilot* ace = NewPilot("ace");
+    auto* flight = new ShipFlight();
+    flight->AssignUID();
+    flight->AddPilot(ace);
+    ship->SetPilot(ace);
+    ASSERT_EQ(flight->GetShipCount(), 1);
+    MemoryStream out(0);
+    ASSERT_TRUE(ace->SaveState(out));
+    const std::vector<unsigned char> seated = Drain(out);
+    ship->SetPilot(nullptr);
+    ASSERT_EQ(flight->GetShipCount(), 0);
+    // Found sound, so that the flight's stamp stands for its members.
+    flight->RemoveDeadMembers();
+    ASSERT_NE(flight->GetMembersStamp(), 0u);
+
+    const uint64_t sides = GameTeam::GetSidesStamp();
+    const uint64_t members = flight->GetMembersStamp();
+    ObjectLinkResolver resolver;
+    MemoryStream in = StreamOf(seated);
+    ASSERT_TRUE(ace->LoadState(in));
+    resolver.ResolveAll();
+    ASSERT_EQ(ace->GetShip(), ship);
+    EXPECT_NE(GameTeam::GetSidesStamp(), sides);
+    EXPECT_NE(flight->GetMembersStamp(), members);
+    EXPECT_EQ(flight->GetShipCount(), 1);
+
+    // Without a flight, before and after, the sides still note the change of ship.
+    ace->SetShip(nullptr);
+    flight->RemovePilot(ace);
+    ASSERT_EQ(ace->GetFlight(), nullptr);
+    MemoryStream alone(0);
+    ASSERT_TRUE(ace->SaveState(alone));
+    ace->SetShip(ship);
+    const uint64_t sidesAlone = GameTeam::GetSidesStamp();
+    ASSERT_TRUE(ace->LoadState(alone));
+    resolver.ResolveAll();
+    EXPECT_EQ(ace->GetShip(), nullptr);
+    EXPECT_NE(GameTeam::GetSidesStamp(), sidesAlone);
+    flight->Kill();
 }
 } // namespace
