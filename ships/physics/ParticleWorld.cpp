@@ -175,17 +175,13 @@ bool ParticleWorld::RelaxLink(const Link& link)
 
 bool ParticleWorld::RelaxPass()
 {
+    // One loop for both orders, so that the link's relaxation is inlined into it: a body's step
+    // runs two passes or more over its 21 links every tick.
     bool moved = false;
-    if (m_forwardOrder != 0)
-    {
-        for (const Link& link : m_links)
-            moved |= RelaxLink(link);
-    }
-    else
-    {
-        for (auto link = m_links.rbegin(); link != m_links.rend(); ++link)
-            moved |= RelaxLink(*link);
-    }
+    const size_t count = m_links.size();
+    const bool forward = m_forwardOrder != 0;
+    for (size_t i = 0; i < count; ++i)
+        moved |= RelaxLink(m_links[forward ? i : count - 1 - i]);
     return moved;
 }
 
