@@ -29,13 +29,26 @@ constexpr float kMaxTouchPush = 500.0f;
 // Pushes against one hull before the pass gives up on it.
 constexpr int kMaxPushes = 1000;
 // The grid's cells are cubes of this edge.
-constexpr float kCellSize = 64.0f;
+constexpr float kCellSize = 128.0f;
 // Cell coordinates stay within this, so three fit one key.
 constexpr int32_t kCellLimit = 1 << 20;
 // A hull spanning more cells than this along an axis is kept outside the cells.
 constexpr int32_t kMaxHullSpan = 4;
 // A query box of more cells than this walks the whole layer instead.
 constexpr int64_t kMaxQueryCells = 4096;
+
+// The room a test of positions of this size keeps against rounding: a unit, and a share of the size
+// for positions far out.
+float RoundingRoom(float magnitude)
+{
+    return 1.0f + magnitude * 1e-5f;
+}
+
+// The largest coordinate of the two points, for RoundingRoom.
+float Magnitude(const Vector3& a, const Vector3& b)
+{
+    return std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
+}
 
 // The cell range of a box; false when the box is not finite or too far out.
 bool CellRange(const Vector3& low, const Vector3& high, int32_t (&lowCell)[3], int32_t (&highCell)[3])
@@ -214,10 +227,10 @@ void CollisionManager::Unbin(BaseCarcass& carcass)
             for (int32_t z = place.low[2]; z <= place.high[2]; ++z)
             {
                 const uint64_t key = CellKey(x, y, z);
-                std::vector<BaseCarcass*>* hulls = m_cells.Find(key);
+                std::vector<CellEntry>* hulls = m_cells.Find(key);
                 if (hulls == nullptr)
                     continue;
-                std::erase(*hulls, &carcass);
+                std::erase_if(*hulls, [&carcass](const CellEntry& entry) { return entry.carcass == &carcass; });
                 if (!hulls->empty())
                     continue;
                 m_cells.Erase(key);
@@ -257,7 +270,23 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
                          high[2] - low[2] < kMaxHullSpan;
     if (inCells && !place.everywhere && std::equal(low, low + 3, place.low) &&
         std::equal(high, high + 3, place.high))
+    {
+        // The same cells: only the reach they keep follows the hull.
+        for (int32_t x = low[0]; x <= high[0]; ++x)
+            for (int32_t y = low[1]; y <= high[1]; ++y)
+                for (int32_t z = low[2]; z <= high[2]; ++z)
+                {
+                    for (CellEntry& entry : *m_cells.Find(CellKey(x, y, z)))
+                    {
+                        if (entry.carcass == &carcass)
+                        {
+                            entry.centre = centre;
+                            entry.reach = reach;
+                        }
+                    }
+                }
         return;
+    }
     if (!inCells && place.everywhere)
         return;
     Unbin(carcass);
@@ -274,7 +303,7 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
             for (int32_t z = low[2]; z <= high[2]; ++z)
             {
                 const uint64_t key = CellKey(x, y, z);
-                std::vector<BaseCarcass*>& hulls = m_cells.Get(key);
+                std::vector<CellEntry>& hulls = m_cells.Get(key);
                 if (hulls.empty() && !m_filledStale)
                 {
                     const int32_t filled[3] = {x, y, z};
@@ -285,7 +314,7 @@ void CollisionManager::PlaceCarcass(BaseCarcass& carcass)
                         m_filledHigh[axis] = first ? filled[axis] : std::max(m_filledHigh[axis], filled[axis]);
                     }
                 }
-                hulls.push_back(&carcass);
+                hulls.push_back({&carcass, centre, reach});
             }
 }
 
@@ -358,6 +387,9 @@ CollisionManager::SweptSphere::SweptSphere(const Vector3& start, const Vector3& 
 {
     for (int axis = 0; axis < 3; ++axis)
         m_inverse[axis] = std::fabs(m_move[axis]) < 1e-6f ? 0.0f : 1.0f / m_move[axis];
+    const float lengthSq = movement.LengthSq();
+    m_inverseLengthSq = lengthSq > 0.0f ? 1.0f / lengthSq : 0.0f;
+    m_room = RoundingRoom(Magnitude(start, start + movement));
 }
 
 bool CollisionManager::SweptSphere::Narrow(int axis, int32_t cell, float& enter, float& leave) const
@@ -377,6 +409,15 @@ void CollisionManager::SweptSphere::GetBox(Vector3& low, Vector3& high) const
 {
     const Vector3 start(m_start[0], m_start[1], m_start[2]);
     SweptBox(start, Vector3(m_move[0], m_move[1], m_move[2]), m_grow, low, high);
+}
+
+bool CollisionManager::SweptSphere::Passes(const Vector3& centre, float reach) const
+{
+    const Vector3 move(m_move[0], m_move[1], m_move[2]);
+    const Vector3 offset = centre - Vector3(m_start[0], m_start[1], m_start[2]);
+    const float along = std::clamp(offset.Dot(move) * m_inverseLengthSq, 0.0f, 1.0f);
+    const float within = reach + m_grow + m_room;
+    return (offset - move * along).LengthSq() <= within * within;
 }
 
 template <class VisitCell, class Reach>
@@ -432,7 +473,7 @@ bool CollisionManager::GetFilledRange(int32_t (&low)[3], int32_t (&high)[3])
     {
         bool first = true;
         m_cells.ForEach(
-            [&](uint64_t key, const std::vector<BaseCarcass*>&)
+            [&](uint64_t key, const std::vector<CellEntry>&)
             {
                 int32_t cell[3];
                 CellOfKey(key, cell);
@@ -472,24 +513,36 @@ void CollisionManager::ForEachNear(const Vector3& low, const Vector3& high, Keep
     // takes an empty one.
     std::vector<BaseCarcass*> candidates = std::move(m_candidates);
     candidates.clear();
-    const auto take = [&](const std::vector<BaseCarcass*>& hulls)
+    const auto takeHull = [&](BaseCarcass* carcass)
     {
-        for (BaseCarcass* carcass : hulls)
+        if (carcass->GetGridPlace().mark != mark)
         {
-            if (carcass->GetGridPlace().mark != mark)
-            {
-                carcass->GetGridPlace().mark = mark;
-                if (keep(*carcass))
-                    candidates.push_back(carcass);
-            }
+            carcass->GetGridPlace().mark = mark;
+            if (keep(*carcass))
+                candidates.push_back(carcass);
         }
     };
-    take(m_everywhere);
+    const float room = RoundingRoom(Magnitude(low, high));
+    const Vector3 nearLow = low - Vector3(room, room, room);
+    const Vector3 nearHigh = high + Vector3(room, room, room);
+    const auto take = [&](const std::vector<CellEntry>& hulls)
+    {
+        for (const CellEntry& entry : hulls)
+        {
+            const Vector3& c = entry.centre;
+            const float r = entry.reach;
+            if (c.x + r >= nearLow.x && c.x - r <= nearHigh.x && c.y + r >= nearLow.y && c.y - r <= nearHigh.y &&
+                c.z + r >= nearLow.z && c.z - r <= nearHigh.z)
+                takeHull(entry.carcass);
+        }
+    };
+    for (BaseCarcass* carcass : m_everywhere)
+        takeHull(carcass);
     if (CellCount(lowCell, highCell) > static_cast<int64_t>(m_cells.Size()))
     {
         // More cells in the box than are filled: the filled ones are fewer to look at.
         m_cells.ForEach(
-            [&](uint64_t key, const std::vector<BaseCarcass*>& hulls)
+            [&](uint64_t key, const std::vector<CellEntry>& hulls)
             {
                 int32_t cell[3];
                 CellOfKey(key, cell);
@@ -503,7 +556,7 @@ void CollisionManager::ForEachNear(const Vector3& low, const Vector3& high, Keep
             for (int32_t y = lowCell[1]; y <= highCell[1]; ++y)
                 for (int32_t z = lowCell[2]; z <= highCell[2]; ++z)
                 {
-                    if (const std::vector<BaseCarcass*>* hulls = m_cells.Find(CellKey(x, y, z)))
+                    if (const std::vector<CellEntry>* hulls = m_cells.Find(CellKey(x, y, z)))
                         take(*hulls);
                 }
     }
@@ -557,10 +610,13 @@ void CollisionManager::ForEachEligibleAlong(const SweptSphere& way, Visit visit,
         lowCell, highCell,
         [&](const int32_t (&cell)[3])
         {
-            if (const std::vector<BaseCarcass*>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2])))
+            if (const std::vector<CellEntry>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2])))
             {
-                for (BaseCarcass* carcass : *hulls)
-                    take(carcass);
+                for (const CellEntry& entry : *hulls)
+                {
+                    if (way.Passes(entry.centre, entry.reach))
+                        take(entry.carcass);
+                }
             }
         },
         reach);

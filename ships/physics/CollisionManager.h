@@ -140,12 +140,19 @@ private:
                        Reach reach) const;
         // The box the sphere passes through.
         void GetBox(Vector3& low, Vector3& high) const;
+        // Whether a ball about the centre comes within the sphere's reach (with room against rounding)
+        // anywhere on the way: a hull whose reach lies further off is met by no part of the way.
+        bool Passes(const Vector3& centre, float reach) const;
 
     private:
         float m_start[3];
         float m_move[3];
         // 1 / the movement along each axis; 0 along an axis it does not move on.
         float m_inverse[3];
+        // 1 / the movement's squared length; 0 for no movement.
+        float m_inverseLengthSq;
+        // What Passes allows more against rounding.
+        float m_room;
         float m_grow;
     };
     // The same for the hulls that may reach into the box and that keep takes (a test that changes
@@ -173,8 +180,17 @@ private:
     int64_t m_pushes = 0;
     int64_t m_queries = 0;
     bool m_broadPhase = true;
+    // A hull in a cell, with the centre and radius of its reach as it was last placed (each move and
+    // change of reach places it again before the next query), so that a query passes over the hulls
+    // that reach nowhere near it without reading them.
+    struct CellEntry
+    {
+        BaseCarcass* carcass;
+        Vector3 centre;
+        float reach;
+    };
     // The hulls by cell, the hulls too large (or too far out) for cells, and how many are registered.
-    CellMap<std::vector<BaseCarcass*>> m_cells;
+    CellMap<std::vector<CellEntry>> m_cells;
     std::vector<BaseCarcass*> m_everywhere;
     // The registered hulls whose reach may have changed since they were placed, in no set order.
     std::vector<BaseCarcass*> m_reachChanged;

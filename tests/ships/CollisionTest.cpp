@@ -288,7 +288,7 @@ TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
                 a.traces.emplace_back(hit.other, hit.distance);
                 // Long ways along an axis or in a plane: rows the way never leaves, or crosses at once.
                 for (const Vector3& way : {Vector3(900, 0, 0), Vector3(0, -900, 0), Vector3(0, 0, 2500),
-                                           Vector3(700, 700, 0), Vector3(0, 64, -900)})
+                                           Vector3(700, 700, 0), Vector3(0, 128, -900)})
                 {
                     m_collision->TraceRay(Uniform(0.0f, 30.0f), centre - way * 0.5f, way, hit, UniqID());
                     a.traces.emplace_back(hit.other, hit.distance);
@@ -329,16 +329,16 @@ TEST_F(CollisionTest, TheRayQueriesAnswerAsTheWalkOfTheWholeLayer)
         Make({100, 0, 0}), Make({1500, 0, 0}), Make({-200, -200, -200}),
         // Two hulls as near to one way, in two cells; the one in the cell the walk takes first is the
         // later one in the layer.
-        Make({700, 190, 0}), Make({700, 194, 0}),
+        Make({700, 254, 0}), Make({700, 258, 0}),
         // Two hulls as near to one thin ray, sharing their cells.
-        Make({900, 192.5f, 0}), Make({900, 191.5f, 0}),
+        Make({900, 256.5f, 0}), Make({900, 255.5f, 0}),
         // Too large for the cells.
         Make({0, 5000, 0}, 10.0f, "planetoid"),
         // Two hulls holding one point, the larger one (its centre farther off the ray) only in the
         // cells the walk takes later.
         Make({10.3f, -0.3f, 300}), Make({10.5f, 12.2f, 300}, 10.0f, "boulder"),
         // Only in the cell past the one a way ends in.
-        Make({-66.5f, 0, 40})};
+        Make({-130.5f, 0, 40})};
     constexpr int kNone = -1;
     struct Ray
     {
@@ -358,12 +358,12 @@ TEST_F(CollisionTest, TheRayQueriesAnswerAsTheWalkOfTheWholeLayer)
          kNone, 1, 0},
         {"from inside two hulls: the ray meets the one it enters earlier", {10, 0.5f, 300}, {200, 0, 0}, 0.5f,
          kNone, kNone, 9},
-        {"ties at equal distance", {600, 192, 0}, {400, 0, 0}, 2.5f, kNone, 4, 6},
+        {"ties at equal distance", {600, 256, 0}, {400, 0, 0}, 2.5f, kNone, 4, 6},
         {"the excluded hull", {90, 0, 0}, {20, 0, 0}, 0.5f, 0, kNone, 1},
         {"a hull outside the cells", {0, 2000, 0}, {0, 2000, 0}, 1.0f, kNone, 7, 7},
         {"nothing on the way", {0, -1000, 0}, {0, -500, 0}, 1.0f, kNone, kNone, kNone},
         {"from far outside the filled cells", {-5000, 0.2f, 0}, {10000, 0, 0}, 0.5f, kNone, 0, 0},
-        {"ending on a cell's border, a hull just past it", {10, 0, 40}, {-74, 0, 0}, 2.0f, kNone, 10, 10},
+        {"ending on a cell's border, a hull just past it", {10, 0, 40}, {-138, 0, 0}, 2.0f, kNone, 10, 10},
     };
     const auto hullAt = [&hulls](int index) -> BaseCarcass*
     { return index == kNone ? nullptr : hulls[static_cast<size_t>(index)]; };

@@ -129,7 +129,7 @@ TEST_F(GridReachTest, AHullIsFoundWhereItNowReachesAfterEveryKindOfChange)
         SCOPED_TRACE(c.name);
         // Each case well inside a cell of its own, far from the others.
         row += 1000.0f;
-        const Vector3 place(20.0f, 20.0f, row);
+        const Vector3 place(60.0f, 20.0f, row);
         const Vector3 reached = place + Vector3(80.0f, 0.0f, 0.0f);
         SpaceCarcass* hull = Make(place);
         SpaceCarcass* other = Make(place - Vector3(300.0f, 0.0f, 0.0f));
@@ -209,7 +209,7 @@ TEST_F(GridReachTest, TheHullsToPlaceAgainAreFollowedThroughMovesTurnsAndLeaving
         for (int i = 0; i < 3; ++i)
         {
             row += 1000.0f;
-            SpaceCarcass* carcass = Make(Vector3(20.0f, 20.0f, row));
+            SpaceCarcass* carcass = Make(Vector3(60.0f, 20.0f, row));
             auto* arm = new MeshObject("arm");
             arm->SetPosition({40.0f, 0.0f, 0.0f});
             arm->SetRotation(Quaternion::FromAxisAngle({0.0f, 1.0f, 0.0f}, kPi));
@@ -257,6 +257,70 @@ TEST_F(GridReachTest, TheHullsToPlaceAgainAreFollowedThroughMovesTurnsAndLeaving
                 }
                 m_collision->SetBroadPhase(true);
                 EXPECT_EQ(probes[1].ray, !armEnd || hull.out ? hull.carcass : nullptr) << "the walk of the layer";
+                EXPECT_EQ(probes[0], probes[1]);
+            }
+        }
+    }
+}
+
+// A hull that moves or grows without leaving its cells: the queries about where it now reaches find
+// it, and no longer find it where it was, whichever way the change came.
+TEST_F(GridReachTest, AHullChangedWithinItsCellsIsFoundWhereItNowReaches)
+{
+    WriteMesh("boulder", BallMesh(12.0f));
+    struct Case
+    {
+        const char* name;
+        void (*change)(BaseCarcass& hull);
+        // Where the hull reaches after the change, from its first place.
+        Vector3 reached;
+        // Whether the hull reaches its first place no longer.
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"moved by its hull", [](BaseCarcass& hull) { hull.SetPosition(hull.GetPosition() + Vector3(20, 0, 0), true); },
+         {20, 0, 0}, true},
+        {"its mesh moved by another hand",
+         [](BaseCarcass& hull)
+         {
+             MeshObject& mesh = *hull.GetMesh();
+             mesh.SetPosition(mesh.GetLocalTransform().position + Vector3(0, 0, 20));
+         },
+         {0, 0, 20}, true},
+        {"a larger mesh hung under its own",
+         [](BaseCarcass& hull)
+         {
+             auto* part = new MeshObject("boulder");
+             part->SetPosition({0, 0, 8});
+             hull.GetMesh()->AttachChild(part, 1);
+         },
+         {0, 0, 18}, false},
+    };
+    float row = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Near the low corner of a cell, with room for the change before the next one (the rays of the
+        // probes come down along y).
+        row += 1024.0f;
+        const Vector3 place(25.0f, 25.0f, row + 20.0f);
+        SpaceCarcass* hull = Make(place);
+        for (const bool changed : {false, true})
+        {
+            if (changed)
+                c.change(*hull);
+            for (const bool first : {true, false})
+            {
+                const Vector3 point = first ? place : place + c.reached;
+                Probe probes[2];
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    m_collision->SetBroadPhase(pass == 0);
+                    probes[pass] = Ask(*m_collision, point);
+                }
+                m_collision->SetBroadPhase(true);
+                const bool there = first ? !(changed && c.leaves) : changed;
+                EXPECT_EQ(probes[1].ray, there ? hull : nullptr) << "the walk of the layer";
                 EXPECT_EQ(probes[0], probes[1]);
             }
         }
