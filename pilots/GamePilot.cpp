@@ -65,6 +65,7 @@ GamePilot::GamePilot(const char* name)
     AddVariable(m_focusValue3, "");
     m_actions.SetOwner(this);
     SetName(name);
+    NoteLooksChanged();
 }
 
 GamePilot::~GamePilot()
@@ -87,6 +88,32 @@ void GamePilot::SetName(const char* name)
 {
     GameObject::SetName(name);
     m_nameCopy.Set(name != nullptr ? name : "");
+}
+
+void GamePilot::NoteLooksChanged()
+{
+    // One count for all pilots: a stamp read from one pilot never matches another's.
+    static uint64_t lastStamp = 0;
+    m_looksStamp = ++lastStamp;
+}
+
+bool GamePilot::ReadXML(const XML::XMLElement* element)
+{
+    // A read that fails half-way has still changed the values before it.
+    NoteLooksChanged();
+    return GameObject::ReadXML(element);
+}
+
+void GamePilot::RestoreDefault()
+{
+    NoteLooksChanged();
+    GameObject::RestoreDefault();
+}
+
+void GamePilot::AssignFrom(const StoredVariable& other)
+{
+    NoteLooksChanged();
+    GameObject::AssignFrom(other);
 }
 
 ShipCarcass* GamePilot::GetShip()
@@ -351,6 +378,7 @@ bool GamePilot::SaveState(StreamOut& out)
 
 bool GamePilot::LoadState(StreamIn& in)
 {
+    NoteLooksChanged();
     bool ok = GameObject::LoadState(in);
     ShipFlight* flightBefore = GetFlight();
     ok = m_flight.Load(in) && ok;
@@ -403,6 +431,7 @@ bool GamePilot::MinimalSaveState(StreamOut& out)
 
 bool GamePilot::MinimalLoadState(StreamIn& in)
 {
+    NoteLooksChanged();
     bool ok = GameObject::LoadState(in);
     ok = in.ReadInt32(m_locationState) && ok;
     ok = in.ReadInt32(m_flags) && ok;

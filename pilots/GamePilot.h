@@ -176,6 +176,15 @@ public:
     // The name the perk hooks are formatted with.
     const String& GetPropertyHookName() const { return m_nameCopy.Get(); }
     int32_t GetFlags() const { return m_flags; }
+    // A number that moves whenever the call sign, portrait or sign may have changed (his values read
+    // from a record or a description, copied from another's or set back to their defaults), and
+    // that no other pilot ever had: what was shown of them holds while it stays.
+    uint64_t GetLooksStamp() const { return m_looksStamp; }
+
+    // The stored values' own changes, which also move the looks stamp.
+    bool ReadXML(const XML::XMLElement* element) override;
+    void RestoreDefault() override;
+    void AssignFrom(const StoredVariable& other) override;
 
     bool SaveState(StreamOut& out) override;
     // False when a part is damaged (the later parts are still read); a record with an AI makes
@@ -206,12 +215,16 @@ private:
     // Bit 0 of the flags: the location state must be recomputed.
     static constexpr int32_t kRecomputeLocation = 1;
 
+    // The looks stamp moves.
+    void NoteLooksChanged();
+
     // Read by every walk over the members of flights, so kept together, near the object's front.
     TypedObjectRef<ShipFlight> m_flight;
     TypedObjectRef<ShipCarcass> m_ship;
     std::unique_ptr<PilotAI> m_ai;
     int32_t m_flags = kRecomputeLocation;
     int32_t m_locationState = kLocationUnknown;
+    uint64_t m_looksStamp = 0;
 
     StoredString m_callsign{String()};
     StoredString m_fullName{String()};

@@ -103,21 +103,27 @@ void PilotButton::ShowPilot(int32_t task)
     GamePilot* pilot = GetPilot();
     if (pilot == nullptr)
         return;
-    PanelHolder* holder = GetHolder();
-    if (const PilotManager* pilots = Root::Find<PilotManager>();
-        m_pilotImage != nullptr && pilots != nullptr &&
-        !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
+    // Only the entry writes the portrait, call sign and sign: shown once, they stay until the pilot's
+    // looks stamp moves.
+    if (pilot->GetLooksStamp() != m_looksShown)
     {
-        m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
-        // The new portrait takes the task's tint below.
-        m_taskShown = TaskShown();
-    }
-    if (m_name != nullptr)
-        m_name->SetCaption(pilot->GetCallsign());
-    if (m_special != nullptr && !holder->ShowsPicture(m_special, pilot->GetSignTexture()))
-    {
-        m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
-        m_specialTint.Forget();
+        m_looksShown = pilot->GetLooksStamp();
+        PanelHolder* holder = GetHolder();
+        if (const PilotManager* pilots = Root::Find<PilotManager>();
+            m_pilotImage != nullptr && pilots != nullptr &&
+            !holder->ShowsPicture(m_pilotImage, pilot->GetFaceTexture()))
+        {
+            m_pilotImage->SetTexture(pilots->GetPilotFaceImage(pilot, 1));
+            // The new portrait takes the task's tint below.
+            m_taskShown = TaskShown();
+        }
+        if (m_name != nullptr)
+            m_name->SetCaption(pilot->GetCallsign());
+        if (m_special != nullptr && !holder->ShowsPicture(m_special, pilot->GetSignTexture()))
+        {
+            m_special->SetImageTextureByName(pilot->GetSignTexture().c_str());
+            m_specialTint.Forget();
+        }
     }
     // The holder has the task already: sent again, it would only restart the ship's orders.
     ShowTask(task);

@@ -64,6 +64,8 @@ private:
     // The strip's text the task button's hint was made from and the texts' version then.
     const String* m_hintText = nullptr;
     uint32_t m_hintVersion = 0;
+    // The pilot's looks stamp when his portrait, call sign and sign were last shown; 0 before.
+    uint64_t m_looksShown = 0;
     // The input the entry's tree was given for its task; -1 before the first.
     int32_t m_inputShown = -1;
     // What the task's parts were last written from; the task -1 before the first.

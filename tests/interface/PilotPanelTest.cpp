@@ -683,6 +683,13 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
     ASSERT_NE(lender, nullptr);
     ASSERT_NE(lender->GetFaceTexture(), wing->GetPilot()->GetFaceTexture());
     ASSERT_NE(lender->GetSignTexture(), wing->GetPilot()->GetSignTexture());
+    ASSERT_NE(lender->GetCallsign(), wing->GetPilot()->GetCallsign());
+    // The wingman's own looks in his records, read back later.
+    GamePilot* wingman = wing->GetPilot();
+    MemoryStream fullRecord(0);
+    ASSERT_TRUE(wingman->SaveState(fullRecord));
+    MemoryStream minimalRecord(0);
+    ASSERT_TRUE(wingman->MinimalSaveState(minimalRecord));
     // Each step changes what the entries show but not which pilots fly where: the rebuild of the
     // strip's next tick keeps the entries and must show what entries made anew show after it.
     const struct
@@ -694,8 +701,7 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
         {"a task given outside the strip", [&] { wingHolder->SetTask(PilotHolder::kTaskDefence); }},
         {"a pilot sent home", [&] { wingHolder->SetTask(PilotHolder::kTaskToBase); }},
         // His new pictures are new picture objects: they take his grey and his flight's colour too.
-        {"the pilot at home with another portrait and sign",
-         [&] { wing->GetPilot()->AssignFrom(*lender); }},
+        {"the pilot at home with another portrait and sign", [&] { wing->GetPilot()->AssignFrom(*lender); }},
         {"a flight selected", [&] { Root::GetGameInterface()->SelectObject(lead); }},
         {"a damaged ship and new credits",
          [&]
@@ -713,6 +719,17 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
          }},
         {"the pilot sent home by his docking", [&] { wingHolder->SetToBase(); }},
         {"his docking cancelled", [&] { wingHolder->RestoreTask(); }},
+        // What the entry shows of a pilot changes with his looks, however they are read.
+        {"his own record read back",
+         [&]
+         {
+             ASSERT_TRUE(wingman->LoadState(fullRecord));
+             g_ObjectLinkResolver->ResolveAll();
+         }},
+        {"another pilot's description read", [&] { ASSERT_TRUE(wingman->ReadXML(lender->GetXMLElement())); }},
+        // It seats him in a ship made anew from the record, which his entry then shows.
+        {"his own minimal record read back", [&] { ASSERT_TRUE(wingman->MinimalLoadState(minimalRecord)); }},
+        {"his values set back to their defaults", [&] { wingman->RestoreDefaults(); }},
     };
     const auto rebuild = [this]
     {
