@@ -203,6 +203,12 @@ private:
 namespace
 {
 
+const Layer* CarcassLayer()
+{
+    LayerManager* layers = Root::Find<LayerManager>();
+    return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+}
+
 // The ships of each named side in the carcass layer's order, and of each flight's members in
 // member order, dead ones left out. Every side and flight trigger walks its ships each poll, and
 // finding a ship's side climbs through its pilot, flight, group and team, a member's ship through
@@ -216,12 +222,12 @@ class KeptShipLists
 {
 public:
     // The side's ships; null when the lists cannot be trusted now (the walk then climbs per ship).
-    TriggerShipList* Side(const Layer& carcasses, const HashString& side)
+    TriggerShipList* Side(const HashString& side)
     {
-        if (!Trusted(carcasses))
+        if (!Trusted())
             return nullptr;
         if (!m_sidesBuilt)
-            BuildSides(carcasses);
+            BuildSides(*m_carcasses);
         for (SideList& entry : m_sides)
         {
             if (entry.name == side)
@@ -233,9 +239,9 @@ public:
     // The flight's members' ships; null when the lists cannot be trusted now, or when a member's
     // pilot holds another flight: that one alone hears of the pilot's ships, so this one must
     // walk its members.
-    TriggerShipList* Flight(const Layer& carcasses, const ShipFlight& flight)
+    TriggerShipList* Flight(const ShipFlight& flight)
     {
-        if (!Trusted(carcasses))
+        if (!Trusted())
             return nullptr;
         const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&flight));
         if (const size_t* place = m_flightPlaces.Find(key))
@@ -288,26 +294,29 @@ private:
                 GameTeam::GetSidesStamp()};
     }
 
-    // Whether the lists may be used now; those made under other stamps are dropped. Within a poll
-    // only an event's scripts change what decides them, so the answer holds until the next event.
-    bool Trusted(const Layer& carcasses)
+    // Whether the lists may be used now (never without the carcass layer); those made under other
+    // stamps are dropped. Within a poll only an event's scripts change what decides them, so the
+    // answer holds until the next event.
+    bool Trusted()
     {
         if (!m_checked)
         {
-            Check(carcasses);
+            Check();
             m_checked = Spheres().IsKeeping();
         }
         return m_current;
     }
 
-    void Check(const Layer& carcasses)
+    void Check()
     {
-        if (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0)
+        m_carcasses = CarcassLayer();
+        if (m_carcasses == nullptr ||
+            (g_ObjectLinkResolver != nullptr && g_ObjectLinkResolver->GetPendingCount() != 0))
         {
             m_current = false;
             return;
         }
-        const Stamps now = StampsOf(carcasses);
+        const Stamps now = StampsOf(*m_carcasses);
         if (!m_current || now != m_stamps)
         {
             m_sidesBuilt = false;
@@ -353,6 +362,8 @@ private:
     bool m_current = false;
     // Whether m_current was found in this poll since its last event.
     bool m_checked = false;
+    // The layer the lists were checked against.
+    const Layer* m_carcasses = nullptr;
     Stamps m_stamps;
     bool m_sidesBuilt = false;
     std::vector<SideList> m_sides;
@@ -367,12 +378,6 @@ KeptShipLists& ShipLists()
 {
     static KeptShipLists lists;
     return lists;
-}
-
-const Layer* CarcassLayer()
-{
-    LayerManager* layers = Root::Find<LayerManager>();
-    return layers != nullptr ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
 } // namespace
@@ -560,8 +565,7 @@ bool Trigger::Overlaps(const BoundingSphere& a, const BoundingSphere& b)
 
 bool Trigger::FlightOverlaps(const ShipFlight& flight, const BoundingSphere& sphere)
 {
-    const Layer* carcasses = CarcassLayer();
-    if (TriggerShipList* kept = carcasses != nullptr ? ShipLists().Flight(*carcasses, flight) : nullptr)
+    if (TriggerShipList* kept = ShipLists().Flight(flight))
     {
         // Every listed ship counts: a pilot or ship that dies or goes to the trash makes the lists
         // again.
@@ -580,13 +584,12 @@ bool Trigger::FlightOverlaps(const ShipFlight& flight, const BoundingSphere& sph
 
 Trigger::SideWalk::SideWalk(const HashString& side) : m_side(side)
 {
-    const Layer* carcasses = CarcassLayer();
-    if (carcasses == nullptr)
-        return;
     // The ships without a side are not listed: a pilot without a flight gets or loses a ship
     // unseen by the forces.
-    m_kept = side.IsEmpty() ? nullptr : ShipLists().Side(*carcasses, side);
-    if (m_kept == nullptr)
+    m_kept = side.IsEmpty() ? nullptr : ShipLists().Side(side);
+    if (m_kept != nullptr)
+        return;
+    if (const Layer* carcasses = CarcassLayer())
         m_link = carcasses->GetFirstLink();
 }
 
