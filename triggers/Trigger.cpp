@@ -15,7 +15,9 @@
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -148,30 +150,77 @@ public:
     {
         // Nothing the walk does moves a ship, so whether spheres are kept is asked once. The
         // overlap is written once at the end: a write through the reference at every step would
-        // make each step read the lists again.
+        // make each step read the list again.
         const bool kept = SpheresKept();
-        ShipCarcass* const* ships = m_ships.data();
-        const Placed* placed = m_spheres.data();
         const size_t size = m_ships.size();
         int32_t hit = overlap;
         size_t place = from;
-        for (; place < size; ++place)
+        while (place < size)
         {
-            const bool isKept = kept && placed[place].kept;
-            hit = Touching(isKept ? placed[place].sphere : WorldSphereOf(*ships[place]), sphere) ? 1 : 0;
-            if (hit != unlike && counts(*ships[place]))
+            // A whole block of placed ships of which none can end the walk is passed at once.
+            if (kept && place % kBlock == 0 && place + kBlock <= size)
+            {
+                const Block& block = m_blocks[place / kBlock];
+                if (block.allPlaced && !block.AnyUnlike(sphere, unlike))
+                {
+                    hit = unlike;
+                    place += kBlock;
+                    continue;
+                }
+            }
+            hit = Touching(kept ? PlacedSphere(place) : WorldSphereOf(*m_ships[place]), sphere) ? 1 : 0;
+            if (hit != unlike && counts(*m_ships[place]))
                 break;
+            ++place;
         }
         overlap = hit;
         return place;
     }
 
 private:
-    struct Placed
+    static constexpr size_t kBlock = 8;
+    // The placed spheres of kBlock ships in a row, each part of them in a row of its own, so
+    // that a walk tests a block's ships together.
+    struct Block
     {
-        BoundingSphere sphere;
-        bool kept;
+        float x[kBlock];
+        float y[kBlock];
+        float z[kBlock];
+        float radius[kBlock];
+        bool placed[kBlock];
+        bool allPlaced;
+
+        // Whether some ship's overlap with the sphere differs from unlike. Each ship is tested as
+        // Touching tests it, step for step, so the answers agree; the ships are counted rather
+        // than asked one by one, so the test takes no branch per ship.
+        bool AnyUnlike(const BoundingSphere& sphere, int32_t unlike) const
+        {
+            int32_t touching = 0;
+            for (size_t k = 0; k < kBlock; ++k)
+            {
+                const float reach = radius[k] + sphere.radius;
+                const float dx = x[k] - sphere.centre.x;
+                const float dy = y[k] - sphere.centre.y;
+                const float dz = z[k] - sphere.centre.z;
+                touching += dx * dx + dy * dy + dz * dz <= reach * reach ? 1 : 0;
+            }
+            if (unlike == 0)
+                return touching != 0;
+            if (unlike == 1)
+                return touching != static_cast<int32_t>(kBlock);
+            return true;
+        }
     };
+
+    // The ship's placed sphere; a ship without a mesh is placed live.
+    BoundingSphere PlacedSphere(size_t place) const
+    {
+        const Block& block = m_blocks[place / kBlock];
+        const size_t k = place % kBlock;
+        if (!block.placed[k])
+            return WorldSphereOf(*m_ships[place]);
+        return {block.radius[k], Vector3(block.x[k], block.y[k], block.z[k])};
+    }
 
     // Whether the poll keeps spheres, the list's placed first when they fell due.
     bool SpheresKept()
@@ -187,16 +236,26 @@ private:
     // Every ship's sphere at once, the ships first: their reads do not wait on one another.
     void PlaceAll(KeptSpheres& kept)
     {
-        m_spheres.resize(m_ships.size());
+        m_blocks.assign((m_ships.size() + kBlock - 1) / kBlock, Block{});
         for (size_t place = 0; place < m_ships.size(); ++place)
-            m_spheres[place].kept = m_ships[place]->GetMesh() != nullptr;
+            m_blocks[place / kBlock].placed[place % kBlock] = m_ships[place]->GetMesh() != nullptr;
         for (size_t place = 0; place < m_ships.size(); ++place)
-            m_spheres[place].sphere = kept.Of(*m_ships[place]);
+        {
+            Block& block = m_blocks[place / kBlock];
+            const size_t k = place % kBlock;
+            const BoundingSphere sphere = kept.Of(*m_ships[place]);
+            block.x[k] = sphere.centre.x;
+            block.y[k] = sphere.centre.y;
+            block.z[k] = sphere.centre.z;
+            block.radius[k] = sphere.radius;
+        }
+        for (Block& block : m_blocks)
+            block.allPlaced = std::all_of(std::begin(block.placed), std::end(block.placed), [](bool p) { return p; });
         m_spheresStamp = kept.Stamp();
     }
 
     std::vector<ShipCarcass*> m_ships;
-    std::vector<Placed> m_spheres;
+    std::vector<Block> m_blocks;
     uint64_t m_spheresStamp = 0;
 };
 

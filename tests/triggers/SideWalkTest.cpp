@@ -197,6 +197,53 @@ TEST_F(SideWalkTest, TheFirstShipWhoseOverlapDiffersIsTheOneAClimbFinds)
     expectSame("two dead");
 }
 
+// A poll's walk through a long side tests its placed ships several at a time and passes over
+// those that cannot end it together; it must stop at the same ship as a climb tests one by one.
+TEST_F(SideWalkTest, APollsWalkThroughALongSideStopsWhereAClimbStops)
+{
+    // Twenty ships in a row, every third twice the size, in four flights: the walk's blocks and
+    // a part block after them.
+    ShipGroup* group = NewTeam("Many")->GetOrCreateGroup(HashString("many"));
+    std::vector<ShipCarcass*> ships;
+    for (int i = 0; i < 20; ++i)
+    {
+        ShipFlight* flight = group->GetOrCreateFlight(HashString(("M" + std::to_string(i / 5)).c_str()));
+        ships.push_back(Ship(("many " + std::to_string(i)).c_str(), Vector3(30.0f * static_cast<float>(i), 500.0f, 0.0f),
+                             i % 3 == 0 ? "ship20" : "ship10"));
+        flight->AddShip(ships.back());
+    }
+    std::vector<BoundingSphere> probes = {{1000.0f, Vector3(300.0f, 500.0f, 0.0f)}, {1.0f, Vector3(1.0e5f, 0.0f, 0.0f)}};
+    for (ShipCarcass* ship : ships)
+    {
+        const Vector3 at = ship->GetPosition();
+        // On the ship, reaching only a ship of twice the size along each axis, and between two
+        // ships.
+        probes.push_back({1.0f, at});
+        for (const Vector3& offset : {Vector3(10.5f, 0.0f, 0.0f), Vector3(0.0f, 10.5f, 0.0f), Vector3(0.0f, 0.0f, 10.5f)})
+            probes.push_back({1.0f, at + offset});
+        probes.push_back({1.0f, at + Vector3(15.0f, 0.0f, 0.0f)});
+        // Reaching eight ships in a row seen from above, but not those at the ends as it is.
+        probes.push_back({110.0f, at + Vector3(105.0f, 0.0f, 60.0f)});
+    }
+    const auto expectSame = [&](const char* when) {
+        Trigger::PollScope poll;
+        for (const BoundingSphere& probe : probes)
+        {
+            for (const int32_t unlike : {0, 1, 2})
+                EXPECT_EQ(Walker::Found("Many", probe, unlike), Walker::FoundByClimb("Many", probe, unlike))
+                    << when << ": probe at " << probe.centre.x << " of radius " << probe.radius << ", unlike "
+                    << unlike;
+        }
+    };
+    expectSame("all live");
+    for (const int i : {2, 9, 10, 17})
+        ships[i]->SetActive(false, false);
+    expectSame("four inactive");
+    for (const int i : {4, 12, 13, 19})
+        ships[i]->Kill();
+    expectSame("four dead");
+}
+
 TEST_F(SideWalkTest, AnActionThatMovesAShipToAnotherSideIsSeenByTheNextTriggerOfThePoll)
 {
     ShipCarcass* mover = ShipAt(m_b2, 0);
