@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 // The game's poll keeps each ship's world sphere while its walk goes on, and from one poll to the
 // next while nothing moves. Whatever a script run by an event does to a ship, a trigger polled
@@ -18,6 +19,27 @@ protected:
         kFlight,
         kSide,
     };
+    struct Kind
+    {
+        const char* what;
+        Watch watch;
+    };
+    static constexpr Kind kKinds[] = {
+        {"ship", Watch::kShip}, {"flight", Watch::kFlight}, {"side", Watch::kSide}};
+    // The volume just reaches a ship's sphere of radius 5 round the origin: a ship moved away,
+    // shrunk, or without its mesh (a point) is out of it.
+    const BoundingSphere m_volume{1.0f, Vector3(5.5f, 0.0f, 0.0f)};
+
+    // A ship of its own flight for each case, far apart, made before the session starts.
+    std::vector<ShipCarcass*> ShipsApart(size_t count)
+    {
+        std::vector<ShipCarcass*> ships;
+        for (size_t i = 0; i < count; ++i)
+            ships.push_back(BlueShip(Vector3(1000.0f * static_cast<float>(i + 1), 0.0f, 0.0f),
+                                     ("P" + std::to_string(i)).c_str()));
+        return ships;
+    }
+
     // An active trigger that watches the ship, its flight or its side ("Blue") against the sphere.
     Trigger* MakeWatching(Watch watch, ShipCarcass& ship, const BoundingSphere& sphere)
     {
@@ -49,14 +71,6 @@ protected:
 
 TEST_F(PollSphereTest, ATriggerPolledAfterAnEventSeesWhatTheEventsScriptDidToTheShip)
 {
-    // The volume just reaches the ship's sphere of radius 5 round the origin: a ship moved away,
-    // shrunk, or without its mesh (a point) is out of it.
-    const BoundingSphere volume{1.0f, Vector3(5.5f, 0.0f, 0.0f)};
-    const struct Kind
-    {
-        const char* what;
-        Watch watch;
-    } kinds[] = {{"ship", Watch::kShip}, {"flight", Watch::kFlight}, {"side", Watch::kSide}};
     const struct Change
     {
         const char* what;
@@ -66,24 +80,19 @@ TEST_F(PollSphereTest, ATriggerPolledAfterAnEventSeesWhatTheEventsScriptDidToThe
         {"shrunk", [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(0.1f, 0.1f, 0.1f)); }},
         {"trashed, its mesh deleted", [](ShipCarcass& ship) { ship.MoveToTrash(); }},
     };
-    // A ship of its own flight for each case, the ships made before the session starts.
-    std::vector<ShipCarcass*> ships;
-    for (size_t i = 0; i < std::size(kinds) * std::size(changes); ++i)
-    {
-        ships.push_back(BlueShip(Vector3(1000.0f * static_cast<float>(i + 1), 0.0f, 0.0f),
-                                 ("P" + std::to_string(i)).c_str()));
-        ASSERT_NE(ships.back()->GetMesh(), nullptr);
-    }
+    const std::vector<ShipCarcass*> ships = ShipsApart(std::size(kKinds) * std::size(changes));
+    for (ShipCarcass* ship : ships)
+        ASSERT_NE(ship->GetMesh(), nullptr);
     ASSERT_EQ(m_game->InitGame(), 1);
     size_t next = 0;
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         for (const Change& change : changes)
         {
             ShipCarcass* ship = ships[next++];
             ship->SetPosition(Vector3::kZero, true);
-            Trigger* first = MakeWatching(kind.watch, *ship, volume);
-            Trigger* second = MakeWatching(kind.watch, *ship, volume);
+            Trigger* first = MakeWatching(kind.watch, *ship, m_volume);
+            Trigger* second = MakeWatching(kind.watch, *ship, m_volume);
             // Whichever trigger the poll reaches first fires and changes the ship.
             events.clear();
             Trigger::SetEventReceiver([&](std::unique_ptr<TriggerEvent> event) {
@@ -127,14 +136,7 @@ TEST_F(PollSphereTest, EachPollSeesTheShipWhereItWentSinceTheLast)
 
 TEST_F(PollSphereTest, APollSeesWhatHappenedToTheShipSinceTheLastPoll)
 {
-    // As above, the volume just reaches the ship's sphere of radius 5 round its place; each case
-    // starts out of it, and the change between the polls brings the ship in.
-    const BoundingSphere volume{1.0f, Vector3(5.5f, 0.0f, 0.0f)};
-    const struct Kind
-    {
-        const char* what;
-        Watch watch;
-    } kinds[] = {{"ship", Watch::kShip}, {"flight", Watch::kFlight}, {"side", Watch::kSide}};
+    // Each case starts out of the volume, and the change between the polls brings the ship in.
     const struct Change
     {
         const char* what;
@@ -146,20 +148,17 @@ TEST_F(PollSphereTest, APollSeesWhatHappenedToTheShipSinceTheLastPoll)
         {"grown", [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(0.1f, 0.1f, 0.1f)); },
          [](ShipCarcass& ship) { ship.GetMesh()->SetScale(Vector3(1.0f, 1.0f, 1.0f)); }},
     };
-    std::vector<ShipCarcass*> ships;
-    for (size_t i = 0; i < std::size(kinds) * std::size(changes); ++i)
-        ships.push_back(BlueShip(Vector3(1000.0f * static_cast<float>(i + 1), 0.0f, 0.0f),
-                                 ("P" + std::to_string(i)).c_str()));
+    const std::vector<ShipCarcass*> ships = ShipsApart(std::size(kKinds) * std::size(changes));
     ASSERT_EQ(m_game->InitGame(), 1);
     size_t next = 0;
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         for (const Change& change : changes)
         {
             ShipCarcass* ship = ships[next++];
             ship->SetPosition(Vector3::kZero, true);
             change.before(*ship);
-            Trigger* trigger = MakeWatching(kind.watch, *ship, volume);
+            Trigger* trigger = MakeWatching(kind.watch, *ship, m_volume);
             events.clear();
             m_game->PollTriggers(3.0f);
             EXPECT_EQ(events.size(), 0u) << kind.what << ", before it was " << change.what;
