@@ -119,44 +119,6 @@ void GroupAIControl::Purge(bool keepEmpty)
     }
 }
 
-void GroupAIControl::ListedFlights::Clear()
-{
-    std::fill(m_slots.begin(), m_slots.end(), nullptr);
-    m_count = 0;
-}
-
-size_t GroupAIControl::ListedFlights::SlotOf(const ShipFlight* flight) const
-{
-    // Fibonacci hashing of the address; the table's size is a power of two.
-    const size_t mask = m_slots.size() - 1;
-    size_t slot =
-        static_cast<size_t>((reinterpret_cast<uintptr_t>(flight) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (m_slots[slot] != nullptr && m_slots[slot] != flight)
-        slot = (slot + 1) & mask;
-    return slot;
-}
-
-bool GroupAIControl::ListedFlights::Insert(const ShipFlight* flight)
-{
-    size_t slot = SlotOf(flight);
-    if (m_slots[slot] == flight)
-        return false;
-    if (2 * (m_count + 1) > m_slots.size())
-    {
-        std::vector<const ShipFlight*> old(2 * m_slots.size(), nullptr);
-        old.swap(m_slots);
-        for (const ShipFlight* listed : old)
-        {
-            if (listed != nullptr)
-                m_slots[SlotOf(listed)] = listed;
-        }
-        slot = SlotOf(flight);
-    }
-    m_slots[slot] = flight;
-    ++m_count;
-    return true;
-}
-
 void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects)
 {
     for (auto it = objects.Begin(); it != objects.End(); ++it)

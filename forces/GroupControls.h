@@ -14,6 +14,7 @@
 // separator; the count of radars and per radar its id and the radar with its
 // class id; separator.
 
+#include "core/CellMap.h"
 #include "core/Color.h"
 #include "core/GameObjectRef.h"
 #include "core/IndexedList.h"
@@ -103,24 +104,26 @@ private:
         float halfSize;
     };
 
-    // The flights a rebuild has listed so far (never null): a table of their addresses open to
-    // linear probing, asked for every ship the members look at, so a question allocates nothing.
+    // The flights a rebuild has listed so far (never null), by address, asked for every ship the
+    // members look at; the table keeps its room between rebuilds, so a question allocates nothing.
     class ListedFlights
     {
     public:
-        // Empties the table.
-        void Clear();
-        bool Contains(const ShipFlight* flight) const { return m_slots[SlotOf(flight)] == flight; }
+        void Clear() { m_flights.Clear(); }
+        bool Contains(const ShipFlight* flight) const { return m_flights.Find(KeyOf(flight)) != nullptr; }
         // Adds the flight; false when it was listed already.
-        bool Insert(const ShipFlight* flight);
+        bool Insert(const ShipFlight* flight)
+        {
+            const size_t before = m_flights.Size();
+            m_flights.Get(KeyOf(flight));
+            return m_flights.Size() != before;
+        }
 
     private:
-        // The slot that holds the flight, or the empty slot where it would go.
-        size_t SlotOf(const ShipFlight* flight) const;
+        static uint64_t KeyOf(const ShipFlight* flight) { return reinterpret_cast<uintptr_t>(flight); }
 
-        // Never more than half full, so every probe ends at an empty slot.
-        std::vector<const ShipFlight*> m_slots = std::vector<const ShipFlight*>(64, nullptr);
-        size_t m_count = 0;
+        // A set: only the keys count.
+        CellMap<bool> m_flights;
     };
 
     IndexedList<GameObjectRef> m_visible; // owned references
