@@ -20,6 +20,8 @@ namespace
 constexpr int64_t kMinEntryBytes = 8;
 constexpr int64_t kMinRecordBytes = 8;
 
+uint64_t g_relationsStamp = 0;
+
 // The name of the ship's group (the empty name for none) read in place: the ship's own answer is
 // a counted copy, and the filter asks it of every candidate.
 const HashString& GroupNameOf(const ShipCarcass& ship)
@@ -118,9 +120,19 @@ bool RelationRecord::Load(StreamIn& in)
     return true;
 }
 
+DiplomacyManager::DiplomacyManager()
+{
+    ++g_relationsStamp;
+}
+
 DiplomacyManager::~DiplomacyManager()
 {
     Clear();
+}
+
+uint64_t DiplomacyManager::GetRelationsStamp()
+{
+    return g_relationsStamp;
 }
 
 RelationRecord* DiplomacyManager::Records::Find(const HashString& side) const
@@ -145,6 +157,7 @@ void DiplomacyManager::Records::Clear()
 void DiplomacyManager::Set(Records& records, const HashString& playerSide, HashString a, HashString b,
                            const int32_t* value, bool mirror)
 {
+    ++g_relationsStamp;
     while (!(a == b))
     {
         RelationRecord* record = records.Find(a);
@@ -263,6 +276,7 @@ void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString&
 
 void DiplomacyManager::Clear()
 {
+    ++g_relationsStamp;
     m_teams.Clear();
     m_groups.Clear();
 }

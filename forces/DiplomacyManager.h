@@ -69,7 +69,7 @@ private:
 class DiplomacyManager final : public VarStruct
 {
 public:
-    DiplomacyManager() = default;
+    DiplomacyManager();
     ~DiplomacyManager() override;
     DiplomacyManager(const DiplomacyManager&) = delete;
     DiplomacyManager& operator=(const DiplomacyManager&) = delete;
@@ -99,6 +99,10 @@ public:
     bool Save(StreamOut& out) override;
     // Replaces every record; false on a truncated record or a count its bytes cannot hold.
     bool Load(StreamIn& in) override;
+
+    // Moves with every change of any manager's relations (a manager made or deleted too), so that
+    // an answer kept from them can tell whether it still holds.
+    static uint64_t GetRelationsStamp();
 
     // The records, for the dumps and tests; null when the side has none.
     const RelationRecord* FindTeamRecord(const HashString& team) const { return m_teams.Find(team); }

@@ -39,6 +39,7 @@ ShipFlight* FlightOfObject(GameObject* object)
 
 GroupAIControl::GroupAIControl()
 {
+    NoteVisibleChanged();
     AddVariable(m_visibilityTimer, "");
     AddVariable(m_dirty, "");
     AddVariable(m_purgeTimer, "");
@@ -57,7 +58,14 @@ ShipGroup* GroupAIControl::GetGroup() const
 void GroupAIControl::ReleaseVisible()
 {
     m_visible.DeleteAllRefs();
+    NoteVisibleChanged();
+}
+
+void GroupAIControl::NoteVisibleChanged()
+{
+    static uint64_t lastStamp = 0;
     m_visibleIdsCurrent = false;
+    m_visibleStamp = ++lastStamp;
 }
 
 const std::unordered_set<uint32_t>& GroupAIControl::VisibleIds()
@@ -114,7 +122,7 @@ void GroupAIControl::Purge(bool keepEmpty)
         if (flight == nullptr ? !keepEmpty : flight->IsDead())
         {
             delete m_visible.RemoveAt(i);
-            m_visibleIdsCurrent = false;
+            NoteVisibleChanged();
         }
     }
 }
@@ -128,7 +136,7 @@ void GroupAIControl::AddFlightsOf(IndexedList<BaseCarcass>& objects)
         if (flight != nullptr && m_listed.Insert(flight))
         {
             m_visible.Append(new GameObjectRef(flight));
-            m_visibleIdsCurrent = false;
+            NoteVisibleChanged();
         }
     }
 }
@@ -219,7 +227,7 @@ void GroupAIControl::AddFlightsSeenByMembers(ShipGroup& group)
         }
         if (added)
         {
-            m_visibleIdsCurrent = false;
+            NoteVisibleChanged();
             std::erase_if(pending,
                           [this](const Candidate& candidate) { return m_listed.Contains(candidate.flight); });
         }
@@ -308,7 +316,7 @@ bool GroupAIControl::Load(StreamIn& in)
         auto* reference = new GameObjectRef();
         ok = reference->Load(in) && ok;
         m_visible.Append(reference);
-        m_visibleIdsCurrent = false;
+        NoteVisibleChanged();
     }
     if (!ReadSeparatorWord(in) || !in.ReadCount(count, kMinRadarBytes))
         return false;

@@ -61,6 +61,9 @@ public:
     void CollectVisible(IndexedList<ShipFlight>& list);
     bool IsDirty() const { return m_dirty.Get(); }
     void SetDirty() { m_dirty.Set(true); }
+    // Moves whenever the list changes; one count for all controls, so a stamp read from one
+    // control never matches another's.
+    uint64_t GetVisibleStamp() const { return m_visibleStamp; }
 
     // Stores the radar under a new id from the game objects' id counter and answers the id.
     int32_t RegisterRadar(std::unique_ptr<MapRadarInterface> radar);
@@ -85,6 +88,8 @@ private:
     // Drops the entries of dead flights, and of none unless keepEmpty.
     void Purge(bool keepEmpty);
     void ReleaseVisible();
+    // The list changed: its ids are made again when next asked, and its stamp moves.
+    void NoteVisibleChanged();
     // The ids of the listed flights, made again from the list after it changed: every ship's AI
     // asks whether its target is seen, so the answer must not walk the list.
     const std::unordered_set<uint32_t>& VisibleIds();
@@ -134,6 +139,7 @@ private:
     ListedFlights m_listed;
     std::unordered_set<uint32_t> m_visibleIds;
     bool m_visibleIdsCurrent = false;
+    uint64_t m_visibleStamp = 0;
     StoredFloat m_visibilityTimer{0.0f};
     StoredBool m_dirty{true};
     StoredFloat m_purgeTimer{0.0f};

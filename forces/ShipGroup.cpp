@@ -12,6 +12,7 @@
 #include "forces/ShipFlight.h"
 #include "forces/WellKnownNames.h"
 #include "game/GameSession.h"
+#include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
 #include "interface/MapRadarInterface.h"
 #include "pilots/GamePilot.h"
@@ -167,6 +168,12 @@ String ShipGroup::GetFullName()
     String name;
     name.Format("%s/%s", team->GetFullName().c_str(), GetName().GetString().c_str());
     return name;
+}
+
+void ShipGroup::SetName(const char* name)
+{
+    GameTeam::NoteSidesChanged();
+    GameObject::SetName(name);
 }
 
 // Flights.
@@ -361,14 +368,31 @@ ShipFlight* ShipGroup::FindVisibleEnemy()
     if (diplomacy == nullptr)
         return nullptr;
     const IndexedList<GameObjectRef>& visible = GetVisibleList();
+    const GroupAIControl* ai = GetAIControl();
+    // References of a load still waiting to be bound may find their flights or groups without any
+    // stamp moving, so nothing is kept meanwhile.
+    const bool keep =
+        ai != nullptr && (g_ObjectLinkResolver == nullptr || g_ObjectLinkResolver->GetPendingCount() == 0);
+    const SeenEnemy stamps{keep ? ai->GetVisibleStamp() : 0, GameTeam::GetSidesStamp(),
+                           DiplomacyManager::GetRelationsStamp()};
+    if (keep && m_seenEnemyKept && m_seenEnemyStamps.visible == stamps.visible &&
+        m_seenEnemyStamps.sides == stamps.sides && m_seenEnemyStamps.relations == stamps.relations)
+        return m_seenEnemy;
+    ShipFlight* found = nullptr;
     for (auto it = visible.Begin(); it != visible.End(); ++it)
     {
         ShipFlight* flight = FlightOf(*it);
         ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr;
         if (group != nullptr && diplomacy->GetRelation(group->GetName(), GetName()) == kRelationWar)
-            return flight;
+        {
+            found = flight;
+            break;
+        }
     }
-    return nullptr;
+    m_seenEnemyKept = keep;
+    m_seenEnemyStamps = stamps;
+    m_seenEnemy = found;
+    return found;
 }
 
 bool ShipGroup::SeesEnemy()

@@ -69,6 +69,8 @@ public:
     String MakeChildName(const char* format, int32_t first) override;
     // "<team's full name>/<name>"; the own name without a team.
     String GetFullName() override;
+    // A group's name is the side its relations are kept under: a new one is a change of sides.
+    void SetName(const char* name) override;
 
     // Flights.
     // The flight of that name, made (with a new id and the smallest free colour index) when
@@ -176,8 +178,21 @@ private:
     // The relation of the ship's group towards this group; -1 when the ship has none.
     int32_t RelationOfShip(ShipCarcass* ship);
 
+    // The first visible enemy as the walk of the visible list last found it (null for none), with
+    // the stamps of what decided it: the list, the sides (a flight dying or leaving its group, a
+    // group renamed) and the relations. Every ship's AI asks it, many times a tick.
+    struct SeenEnemy
+    {
+        uint64_t visible = 0;
+        uint64_t sides = 0;
+        uint64_t relations = 0;
+    };
+
     StoredClassID m_flags{ClassID(0)};
     GameObjectRef m_team;
+    SeenEnemy m_seenEnemyStamps;
+    ShipFlight* m_seenEnemy = nullptr;
+    bool m_seenEnemyKept = false;
     IndexedList<GameObjectRef> m_flights; // owned references
     PilotSpecialImplementations m_effects;
 };

@@ -5,12 +5,118 @@
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/PilotAI.h"
+#include "core/StreamBytes.h"
+#include "game/ObjectLinkResolver.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace
 {
 using SidesDiplomacyTest = SidesFixture;
+
+// The first flight of the group's visible list whose group is at war with it, found afresh.
+ShipFlight* FreshVisibleEnemy(ShipGroup& group, DiplomacyManager& diplomacy)
+{
+    const IndexedList<GameObjectRef>& visible = group.GetVisibleList();
+    for (auto it = visible.Begin(); it != visible.End(); ++it)
+    {
+        auto* flight = static_cast<ShipFlight*>((*it)->Peek());
+        ShipGroup* other = flight != nullptr && !flight->IsDead() ? flight->GetGroup() : nullptr;
+        if (other != nullptr && diplomacy.GetRelation(other->GetName(), group.GetName()) == kRelationWar)
+            return flight;
+    }
+    return nullptr;
+}
+
+std::string NameOf(const ShipFlight* flight)
+{
+    return flight != nullptr ? flight->GetName().GetString().c_str() : "-";
+}
+
+TEST_F(SidesDiplomacyTest, TheVisibleEnemyKeptMatchesAFreshWalkAfterEveryKindOfChange)
+{
+    ShipGroup* ours = LooseGroup("Ours");
+    ShipGroup* calm = LooseGroup("Calm");
+    ShipGroup* raid = LooseGroup("Raid");
+    ShipFlight* own = FlightOf(ours, "Own", {Vector3::kZero});
+    ShipFlight* quiet = FlightOf(calm, "Quiet", {Vector3(100, 0, 0)});
+    ShipFlight* raiders = FlightOf(raid, "Raiders", {Vector3(150, 0, 0)});
+    SetGroupRelation("Calm", "Ours", kRelationNeutral);
+    SetGroupRelation("Raid", "Ours", kRelationWar);
+    ASSERT_EQ(NamesOf(ours->GetVisibleList()), (std::vector<std::string>{"Raiders", "Quiet", "Own"}));
+    ShipFlight* second = nullptr;
+    std::unique_ptr<ObjectLinkResolver> resolver;
+    std::vector<unsigned char> record;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* enemy;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, "Raiders"},
+        {"a relation ends a war", [&] { SetGroupRelation("Raid", "Ours", kRelationNeutral); }, "-"},
+        {"a relation starts one", [&] { SetGroupRelation("Calm", "Ours", kRelationWar); }, "Quiet"},
+        // Under its new name the group has no relation set: the teams make it friends.
+        {"a group renamed", [&] { calm->SetName("Still"); }, "-"},
+        {"a group named back", [&] { calm->SetName("Calm"); }, "Quiet"},
+        {"a visible flight dies", [&] { quiet->Kill(); }, "-"},
+        {"a war again", [&] { SetGroupRelation("Raid", "Ours", kRelationWar); }, "Raiders"},
+        {"a flight leaves its group", [&] { raiders->ForgetGroup(); }, "-"},
+        {"a flight made out of sight", [&] { second = FlightOf(raid, "Second", {Vector3(5000, 0, 0)}); },
+         "-"},
+        {"the list rebuilt with it in sight",
+         [&]
+         {
+             second->GetLeaderShip()->SetPosition(Vector3(120, 0, 0), true);
+             ours->GetAIControl()->SetDirty();
+         },
+         "Second"},
+        // With no member in play the rebuild lists nothing at all.
+        {"the list rebuilt empty",
+         [&]
+         {
+             own->GetLeaderShip()->SetActive(false, false);
+             ours->GetAIControl()->SetDirty();
+         },
+         "-"},
+        {"the list rebuilt full again",
+         [&]
+         {
+             own->GetLeaderShip()->SetActive(true, false);
+             ours->GetAIControl()->SetDirty();
+         },
+         "Second"},
+        {"the relations cleared", [&] { m_diplomacy->Clear(); }, "-"},
+        {"a war after the clear", [&] { SetGroupRelation("Raid", "Ours", kRelationWar); }, "Second"},
+        {"the list loaded, not bound yet",
+         [&]
+         {
+             MemoryStream out(0);
+             ASSERT_TRUE(ours->GetAIControl()->Save(out));
+             record = Drain(out);
+             resolver = std::make_unique<ObjectLinkResolver>();
+             MemoryStream in = StreamOf(record);
+             ASSERT_TRUE(ours->GetAIControl()->Load(in));
+         },
+         "-"},
+        {"the loaded list bound", [&] { resolver->ResolveAll(); }, "Second"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        ASSERT_FALSE(HasFatalFailure()) << step.what;
+        const std::string kept = NameOf(ours->FindVisibleEnemy());
+        const ShipFlight* fresh = FreshVisibleEnemy(*ours, *m_diplomacy);
+        EXPECT_EQ(kept, NameOf(fresh)) << step.what;
+        EXPECT_EQ(NameOf(fresh), step.enemy) << step.what;
+        EXPECT_EQ(ours->SeesEnemy(), fresh != nullptr) << step.what;
+    }
+}
 
 TEST_F(SidesDiplomacyTest, AnUnsetGroupRelationComesFromTheTeamsOnceAndStays)
 {
