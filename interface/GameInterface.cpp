@@ -392,7 +392,7 @@ void GameInterface::UpdateObjectMarkers()
     std::vector<const GameObject*> markedNow;
     for (auto it = inView.Begin(); it != inView.End(); ++it)
     {
-        auto* ship = dynamic_cast<ShipCarcass*>(*it);
+        auto* ship = RTTI_cast<ShipCarcass>(*it);
         if (ship == nullptr)
             continue;
         float diameter = ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);

@@ -51,7 +51,7 @@ PlayerView GetPlayerView()
 // A ship of a flight counts only while the player's group sees it; any other hull always.
 bool IsKnown(const PlayerView& view, BaseCarcass& carcass)
 {
-    const auto* ship = dynamic_cast<ShipCarcass*>(&carcass);
+    const auto* ship = RTTI_cast<ShipCarcass>(&carcass);
     if (ship == nullptr || ship->GetFlight() == nullptr)
         return true;
     return view.group != nullptr && view.group->SeesObject(&carcass);
@@ -62,7 +62,8 @@ bool IsInScene(const BaseCarcass& carcass)
     return !carcass.IsDead() && carcass.IsActive() && carcass.GetMesh() != nullptr;
 }
 
-// Calls visit on every live hull of the scene.
+// Calls visit on every live hull of the scene. The class test is the ids', not a dynamic_cast across the
+// item's several bases: the markers and the pick walk the whole layer every tick.
 template <class Visit> void ForEachHullInScene(Visit visit)
 {
     const LayerManager* layers = Root::Find<LayerManager>();
@@ -71,7 +72,7 @@ template <class Visit> void ForEachHullInScene(Visit visit)
         return;
     for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
     {
-        auto* carcass = dynamic_cast<BaseCarcass*>(link->item);
+        auto* carcass = link->item != nullptr ? RTTI_cast<BaseCarcass>(link->item->AsGameObject()) : nullptr;
         if (carcass != nullptr && IsInScene(*carcass))
             visit(*carcass);
     }
