@@ -456,19 +456,8 @@ void Game::PollTriggers(float gameStep)
     const Layer* triggers = layers != nullptr ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
     // The ships stand still while the walk runs, save for what an event's scripts do.
     const Trigger::PollScope scope;
-    // The next link is taken first: a poll may end with its trigger leaving the layer.
-    for (const LayerLink* link = triggers != nullptr ? triggers->GetFirstLink() : nullptr;
-         link != nullptr && link->item != nullptr;)
-    {
-        const LayerLink* next = link->next;
-        // The triggers lie apart in memory, and one's poll is too short to hide the wait for the
-        // next: the one after that is fetched while this one runs.
-        if (next != nullptr && next->next != nullptr)
-            __builtin_prefetch(next->next->item);
-        if (auto* trigger = RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item)))
-            trigger->UpdateTriggerState(kTriggerPeriod);
-        link = next;
-    }
+    if (triggers != nullptr)
+        Trigger::PollLayer(*triggers, kTriggerPeriod);
 }
 
 void Game::ReleaseLevel()

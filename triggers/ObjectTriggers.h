@@ -21,6 +21,7 @@ public:
     void MoveToTrash() override;
 
 protected:
+    const GameObject* PolledObject() const override { return m_object.Peek(); }
     bool TransferFields(TriggerRecord& record) override { return record.Ref(m_object); }
 
     GameObjectRef m_object;
@@ -61,6 +62,7 @@ public:
     int32_t UpdateTriggerState(float dt) override;
 
 protected:
+    const GameObject* PolledObject() const override { return m_flight.Peek(); }
     bool TransferFields(TriggerRecord& record) override;
 
 private:

@@ -439,6 +439,55 @@ KeptShipLists& ShipLists()
     return lists;
 }
 
+// A link of the poll's walk with its item's trigger (null for an item that is none).
+struct PollPlace
+{
+    const LayerLink* link;
+    Trigger* trigger;
+};
+
+// The places of the trigger layer's walk in its order. Finding an item's trigger asks the item
+// its class, so they are kept while the layer's content stamp (which differs between any two
+// layers) stands: the triggers themselves join and leave it seldom.
+class KeptPollOrder
+{
+public:
+    const std::vector<PollPlace>& Of(const Layer& layer)
+    {
+        if (m_stamp == layer.GetContentStamp())
+            return m_places;
+        m_places.clear();
+        for (const LayerLink* link = layer.GetFirstLink(); link != nullptr && link->item != nullptr; link = link->next)
+            m_places.push_back({link, RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item))});
+        m_stamp = layer.GetContentStamp();
+        return m_places;
+    }
+
+private:
+    std::vector<PollPlace> m_places;
+    // Past the 0 no layer has.
+    uint64_t m_stamp = 0;
+};
+
+KeptPollOrder& PollOrder()
+{
+    static KeptPollOrder order;
+    return order;
+}
+
+// From the link on, the walk as the layer links it, for when an event's scripts changed the
+// layer in the middle of a poll.
+void PollLinks(const LayerLink* link, float dt)
+{
+    while (link != nullptr && link->item != nullptr)
+    {
+        const LayerLink* next = link->next;
+        if (auto* trigger = RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item)))
+            trigger->UpdateTriggerState(dt);
+        link = next;
+    }
+}
+
 } // namespace
 
 bool SerializableInt::SaveState(StreamOut& out)
@@ -582,6 +631,45 @@ Trigger::PollScope::~PollScope()
     Spheres().SetKeeping(m_before);
     // Between polls anything may change what decides the ship lists.
     ShipLists().Recheck();
+}
+
+void Trigger::PollLayer(const Layer& layer, float dt)
+{
+    // The triggers and the objects they read lie apart in memory, and one trigger's poll is too
+    // short to hide the wait for the next one's: the walk asks for a trigger's own fields a few
+    // places ahead, and for its object once those have come.
+    constexpr size_t kFieldsAhead = 4;
+    constexpr size_t kObjectAhead = 2;
+    const uint64_t stamp = layer.GetContentStamp();
+    const std::vector<PollPlace>& places = PollOrder().Of(layer);
+    const size_t count = places.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (const Trigger* ahead = i + kFieldsAhead < count ? places[i + kFieldsAhead].trigger : nullptr)
+        {
+            __builtin_prefetch(ahead);
+            // The fields of Trigger and of its kind follow the game object's.
+            __builtin_prefetch(&ahead->m_state);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_state) + 63);
+        }
+        if (const Trigger* ahead = i + kObjectAhead < count ? places[i + kObjectAhead].trigger : nullptr)
+        {
+            // The object's class and dead flag, which a reference's check reads, are in its first bytes.
+            if (const GameObject* object = ahead->PolledObject())
+            {
+                __builtin_prefetch(object);
+                __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
+            }
+        }
+        const LayerLink* next = i + 1 < count ? places[i + 1].link : nullptr;
+        if (Trigger* trigger = places[i].trigger)
+            trigger->UpdateTriggerState(dt);
+        if (layer.GetContentStamp() != stamp)
+        {
+            PollLinks(next, dt);
+            return;
+        }
+    }
 }
 
 int32_t Trigger::Raise(int32_t event)

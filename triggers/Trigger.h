@@ -20,6 +20,7 @@
 #include <memory>
 
 class BaseCarcass;
+class Layer;
 struct LayerLink;
 class ShipCarcass;
 class ShipFlight;
@@ -140,6 +141,10 @@ public:
     static int32_t RaiseEvent(std::unique_ptr<TriggerEvent> event);
     // The object the kind watches (carcass, flight or pilot); null when it has none or it is gone.
     virtual GameObject* GetTargetObject() { return nullptr; }
+    // Polls the layer's triggers in its order (the game's poll): items that are no trigger are
+    // passed over, and each trigger's next link is taken before it is polled, as its poll may
+    // take it out of the layer.
+    static void PollLayer(const Layer& layer, float dt);
 
     // While one lives (the game's poll holds one for its walk), a carcass's world sphere is
     // computed once and kept until a mesh moves or is made or deleted, which is looked for as
@@ -157,6 +162,9 @@ public:
     };
 
 protected:
+    // The object this trigger's poll reads first, held without a check, so that the walk can
+    // fetch it while earlier triggers are polled; null for none.
+    virtual const GameObject* PolledObject() const { return nullptr; }
     // Raises the event with this trigger's id; the dispatcher's answer.
     int32_t Raise(int32_t event);
     // The one-shot rule: state 1, the event, then passive, whatever the dispatcher answers.

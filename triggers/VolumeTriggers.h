@@ -22,6 +22,7 @@ public:
     void MoveToTrash() override;
 
 protected:
+    const GameObject* PolledObject() const override { return m_watched.Peek(); }
     // Whether the watched object overlaps the sphere; present is false when it is gone.
     virtual bool Overlapping(bool& present) = 0;
     virtual int32_t GetEvent() const = 0;
@@ -46,6 +47,7 @@ public:
     void MoveToTrash() override;
 
 protected:
+    const GameObject* PolledObject() const override { return m_watched.Peek(); }
     // The owner with the sphere moved onto it; null (and the trigger passive) when the watched
     // object or the owner is gone.
     BaseCarcass* FollowOwner();
@@ -99,6 +101,7 @@ public:
     void MoveToTrash() override;
 
 protected:
+    const GameObject* PolledObject() const override { return m_owner.Peek(); }
     bool TransferFields(TriggerRecord& record) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "TriggerFixture.h"
 
+#include <functional>
+
 namespace
 {
 // A trigger that counts its polls and the steps it was given, and can take itself out of the
@@ -13,11 +15,14 @@ public:
         steps.push_back(dt);
         if (leaveWhenPolled)
             LeaveAllLayers();
+        if (whenPolled)
+            whenPolled();
         return 1;
     }
     static inline std::vector<CountingTrigger*> order;
     std::vector<float> steps;
     bool leaveWhenPolled = false;
+    std::function<void()> whenPolled;
 
 protected:
     bool TransferFields(TriggerRecord&) override { return true; }
@@ -88,6 +93,69 @@ TEST_F(TriggerPollTest, WalksTheLayerInOrderAndGoesOnPastATriggerThatLeavesIt)
     EXPECT_EQ(CountingTrigger::order.size(), 2u);
     EXPECT_EQ(first->steps.size(), 2u);
     EXPECT_EQ(last->steps.size(), 2u);
+}
+
+// The poll keeps the layer's order from one poll to the next; after each kind of change to the
+// layer, between polls or by a trigger's own poll, a poll visits what a walk of the layer's links
+// as they stand then finds.
+TEST_F(TriggerPollTest, EachPollVisitsTheLayerAsItStandsAfterEveryKindOfChange)
+{
+    ASSERT_EQ(m_game->InitGame(), 1);
+    LayerManager& layers = *Root::Find<LayerManager>();
+    std::vector<CountingTrigger*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(Make<CountingTrigger>());
+    const auto layerOrder = [&layers] {
+        std::vector<CountingTrigger*> found;
+        for (const LayerLink* link = layers.GetLayer(LAYER_TRIGGERS)->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            if (auto* trigger = dynamic_cast<CountingTrigger*>(GameObject::FromLayerItem(link->item)))
+                found.push_back(trigger);
+        }
+        return found;
+    };
+    auto* plain = new GameObject();
+    auto* deleted = new CountingTrigger();
+    CountingTrigger* madeByAPoll = nullptr;
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> between;
+        // Set on made[1], which the walk meets before made[0]: the trigger it takes out is not
+        // polled, the one it makes is met at the next poll.
+        std::function<void()> whenPolled;
+    } cases[] = {
+        {"none", [] {}, nullptr},
+        {"a trigger made", [&] { made.push_back(Make<CountingTrigger>()); }, nullptr},
+        {"a trigger leaves the layer", [&] { made[3]->LeaveAllLayers(); }, nullptr},
+        {"it joins again", [&] { layers.AddToLayer(LAYER_TRIGGERS, *made[3]); }, nullptr},
+        {"another object joins", [&] { layers.AddToLayer(LAYER_TRIGGERS, *plain); }, nullptr},
+        {"a trigger deleted", [&] { delete deleted; }, nullptr},
+        {"a poll takes a later trigger out", [] {}, [&] { made[0]->LeaveAllLayers(); }},
+        {"a poll puts it back and makes one",
+         [] {},
+         [&] {
+             layers.AddToLayer(LAYER_TRIGGERS, *made[0]);
+             madeByAPoll = Make<CountingTrigger>();
+         }},
+        {"none after them", [] {}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        c.between();
+        made[1]->whenPolled = c.whenPolled;
+        std::vector<CountingTrigger*> expected = layerOrder();
+        if (c.whenPolled)
+            std::erase(expected, made[0]);
+        CountingTrigger::order.clear();
+        m_game->PollTriggers(3.0f);
+        EXPECT_EQ(CountingTrigger::order, expected) << c.change;
+    }
+    ASSERT_NE(madeByAPoll, nullptr);
+    EXPECT_EQ(madeByAPoll->steps.size(), 1u) << "polled from the poll after the one that made it";
+    plain->LeaveAllLayers();
+    delete plain;
 }
 
 TEST_F(TriggerPollTest, ATimerOfSevenSecondsFiresOnTheThirdPollOfTheGame)
