@@ -37,6 +37,10 @@ public:
     void Render(float t) override;
     // The interpolated world position and the radius of a visible, non-empty effect in the view.
     bool GetSortPosition(float t, Vector3& position, float& radius) override;
+    // The effects move their particles in the second pass only.
+    int32_t GetUpdatePasses() const final { return kUpdatePass2; }
+    void UpdatePass1(float) final {}
+    void UpdatePass3(float) final {}
 
     // Makes room for n particles (vertices dropped), with a geometry buffer of its own when asked;
     // capacity and count become n and the vertices must be rebuilt.

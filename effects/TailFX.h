@@ -79,6 +79,10 @@ public:
     using SceneObject::Render;
     // Drops, ages and recycles segments; a trail left under the scene's root deletes itself when empty.
     void UpdatePass3(float dt) override;
+    // A trail does nothing in the other passes.
+    int32_t GetUpdatePasses() const final { return kUpdatePass3; }
+    void UpdatePass1(float) final {}
+    void UpdatePass2(float) final {}
     // Draws the ribbon through the quad batch.
     void Render(float t) override;
 

@@ -54,25 +54,44 @@ float Layer::ItemStep(float step) const
 // scattered through memory and a walk of thousands of them would wait for each in turn, so the walk
 // asks for the item a few links ahead before it visits one; after a visit that changed the layer's
 // content the look-ahead starts again from the next link, never from a link that may have gone.
-template <class Visit> void Layer::ForEachItem(Visit visit)
+template <class Wanted, class Visit> void Layer::ForEachItem(Wanted wanted, Visit visit)
 {
     LayerLink* ahead = m_head;
     for (int i = 0; i < kLookAhead && ahead != nullptr; ++i, ahead = ahead->next)
-        __builtin_prefetch(ahead->item);
+    {
+        if (wanted(*ahead))
+            __builtin_prefetch(ahead->item);
+    }
     for (LayerLink* link = m_head; link != nullptr;)
     {
         LayerLink* next = link->next;
         const uint64_t stamp = m_contentStamp;
-        visit(*link->item);
+        if (wanted(*link))
+            visit(*link->item);
         if (m_contentStamp != stamp)
             ahead = next;
         if (ahead != nullptr)
         {
-            __builtin_prefetch(ahead->item);
+            if (wanted(*ahead))
+                __builtin_prefetch(ahead->item);
             ahead = ahead->next;
         }
         link = next;
     }
+}
+
+// Most items do something in one pass only (the second, as a rule): the other passes skip them on
+// the strength of their links, without a call and without reaching into the items.
+template <class Visit> void Layer::ForEachItemInPass(int32_t pass, Visit visit)
+{
+    ForEachItem(
+        [pass](LayerLink& link)
+        {
+            if (link.updatePasses == LayerLink::kPassesUnasked)
+                link.updatePasses = link.item->GetUpdatePasses();
+            return (link.updatePasses & pass) != 0;
+        },
+        visit);
 }
 
 LayerLink* Layer::NewLink()
@@ -126,19 +145,19 @@ void Layer::Render(float t)
 void Layer::UpdatePass1(float step)
 {
     const float itemStep = ItemStep(step);
-    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass1(itemStep); });
+    ForEachItemInPass(LayerItem::kUpdatePass1, [itemStep](LayerItem& item) { item.UpdatePass1(itemStep); });
 }
 
 void Layer::UpdatePass2(float step)
 {
     const float itemStep = ItemStep(step);
-    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass2(itemStep); });
+    ForEachItemInPass(LayerItem::kUpdatePass2, [itemStep](LayerItem& item) { item.UpdatePass2(itemStep); });
 }
 
 void Layer::UpdatePass3(float step)
 {
     const float itemStep = ItemStep(step);
-    ForEachItem([itemStep](LayerItem& item) { item.UpdatePass3(itemStep); });
+    ForEachItemInPass(LayerItem::kUpdatePass3, [itemStep](LayerItem& item) { item.UpdatePass3(itemStep); });
 }
 
 void Layer::DeleteFlaggedItems()

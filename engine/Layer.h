@@ -89,7 +89,15 @@ private:
     LayerLink* NewLink();
     void FreeLink(LayerLink* link);
 
-    template <class Visit> void ForEachItem(Visit visit);
+    // Visits the items of the links the test lets through, in list order.
+    template <class Wanted, class Visit> void ForEachItem(Wanted wanted, Visit visit);
+    // Visits every item.
+    template <class Visit> void ForEachItem(Visit visit)
+    {
+        ForEachItem([](LayerLink&) { return true; }, visit);
+    }
+    // Visits the items that take part in the update pass (one of LayerItem's pass bits).
+    template <class Visit> void ForEachItemInPass(int32_t pass, Visit visit);
 
     int32_t m_count = 0;
     uint64_t m_contentStamp;

@@ -18,9 +18,15 @@ class GameObject;
 // An item's place in one layer's list; owned by the layer.
 struct LayerLink
 {
+    // The item's update passes before the layer has asked for them.
+    static constexpr int32_t kPassesUnasked = -1;
+
     LayerItem* item = nullptr;
     LayerLink* previous = nullptr;
     LayerLink* next = nullptr;
+    // The item's GetUpdatePasses, kept here so that a pass skips the items it need not call
+    // without touching them.
+    int32_t updatePasses = kPassesUnasked;
 };
 
 // One layer the item is in; owned by the item.
@@ -34,6 +40,11 @@ struct LayerMembership
 class LayerItem
 {
 public:
+    // The update passes as bits of GetUpdatePasses.
+    static constexpr int32_t kUpdatePass1 = 1;
+    static constexpr int32_t kUpdatePass2 = 2;
+    static constexpr int32_t kUpdatePass3 = 4;
+
     // Joins the layer of that id through the root's layer manager; -1 joins none.
     explicit LayerItem(int32_t layerId);
     LayerItem(const LayerItem&) = delete;
@@ -45,6 +56,11 @@ public:
     // walked every tick, so this spares a cross-cast per item.
     virtual GameObject* AsGameObject() { return nullptr; }
 
+    // The update passes the layers call the item in: all three, unless its class does nothing in
+    // some of them and says so here, declaring those passes final so that no class derived from it
+    // can fill one in unseen. Asked once, at the item's first visit by a pass of each layer it is
+    // in (an item joins its layers while it is still being built); the answer never changes.
+    virtual int32_t GetUpdatePasses() const { return kUpdatePass1 | kUpdatePass2 | kUpdatePass3; }
     // The first update pass of a tick; step in seconds.
     virtual void UpdatePass1(float) {}
     // The main update of a tick.

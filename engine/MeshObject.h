@@ -148,6 +148,10 @@ public:
     bool StopSpin();
     // The material effects, then the spin, of each tick.
     void UpdatePass2(float step) override;
+    // A mesh does nothing in the other passes.
+    int32_t GetUpdatePasses() const final { return kUpdatePass2; }
+    void UpdatePass1(float) final {}
+    void UpdatePass3(float) final {}
 
     // Queries, in world space; children adds the meshes hanging under this one.
     // The distance along the unit ray to the nearest sub-sphere (radii scaled by the factor), the mesh

@@ -84,6 +84,7 @@ void SceneObject::AttachChild(SceneObject* child, int32_t mode)
     // A child is in its parent's list exactly while it names that parent, and it was detached just
     // above: no search of a long list (the world's) for it.
     m_children.Append(child);
+    m_childArray.push_back(child);
     child->m_parent = this;
     // A parent that moved in this tick hands its previous transform down, so the child
     // interpolates along with it instead of jumping.
@@ -94,14 +95,23 @@ void SceneObject::AttachChild(SceneObject* child, int32_t mode)
 
 bool SceneObject::DetachChild(SceneObject* child)
 {
-    // A walk over the children by index leaves the list's cursor on the child; otherwise the search
-    // starts at the end, where the shots and effects, the children that come and go most, were
-    // attached last (the world's list is long).
-    int32_t index = m_children.GetCursorItem() == child ? m_children.GetCursorIndex() : m_children.GetCount() - 1;
-    while (index >= 0 && m_children.GetItem(index) != child)
+    // The search starts at the end, where the shots and effects, the children that come and go
+    // most, were attached last (the world's array is long).
+    int32_t index = static_cast<int32_t>(m_childArray.size()) - 1;
+    while (index >= 0 && m_childArray[static_cast<size_t>(index)] != child)
         --index;
     if (index < 0)
         return false;
+    DetachChildAt(index);
+    return true;
+}
+
+void SceneObject::DetachChildAt(int32_t index)
+{
+    SceneObject* child = m_childArray[static_cast<size_t>(index)];
+    m_childArray.erase(m_childArray.begin() + index);
+    // The list is stepped to the index from its nearer end.
+    m_children.Seek(index < m_children.GetCount() / 2 ? 0 : m_children.GetCount() - 1);
     m_children.RemoveAt(index);
     for (SceneObject* above = this; above != nullptr; above = above->m_parent)
         above->OnDescendantDetached(*child);
@@ -115,31 +125,30 @@ bool SceneObject::DetachChild(SceneObject* child)
     // The whole placement changed, the world transform included.
     constexpr int32_t kDetached = 30;
     child->OnTransformChanged(kDetached);
-    for (int32_t i = 0; i < child->m_children.GetCount(); ++i)
-        child->m_children.GetItem(i)->InvalidateTransform(kDetached);
-    return true;
+    for (SceneObject* grandchild : child->m_childArray)
+        grandchild->InvalidateTransform(kDetached);
 }
 
 void SceneObject::ReleaseChildren(bool deleteAll)
 {
-    int32_t index = 0;
-    while (index < m_children.GetCount())
+    size_t index = 0;
+    while (index < m_childArray.size())
     {
-        SceneObject* child = m_children.GetItem(index);
+        SceneObject* child = m_childArray[index];
         if (child->IsOwnedByParent() || deleteAll)
         {
-            DetachChild(child);
+            DetachChildAt(static_cast<int32_t>(index));
             delete child;
             continue;
         }
         const Transform placement = child->GetWorldTransform();
-        DetachChild(child);
+        DetachChildAt(static_cast<int32_t>(index));
         SceneObject* home = s_releasedChildHome != nullptr ? s_releasedChildHome(*this) : nullptr;
         if (home != nullptr && home != this)
             home->AttachChild(child, 1);
         child->SetLocalTransform(placement);
         // A home inside this subtree could put the child back at this index; step over it then.
-        if (m_children.GetItem(index) == child)
+        if (index < m_childArray.size() && m_childArray[index] == child)
             ++index;
     }
 }
@@ -148,16 +157,16 @@ void SceneObject::FindByName(const char* text, IndexedList<SceneObject>& list)
 {
     if (m_name.Find(text) == 0)
         list.Append(this);
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        m_children.GetItem(i)->FindByName(text, list);
+    for (SceneObject* child : m_childArray)
+        child->FindByName(text, list);
 }
 
 void SceneObject::CollectByKind(int32_t kind, IndexedList<SceneObject>& list)
 {
     if (m_kind == kind)
         list.Append(this);
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        m_children.GetItem(i)->CollectByKind(kind, list);
+    for (SceneObject* child : m_childArray)
+        child->CollectByKind(kind, list);
 }
 
 void SceneObject::SetPosition(const Vector3& position)
@@ -225,10 +234,10 @@ void SceneObject::InvalidateChildren(int32_t flags)
 {
     // The children lie scattered through memory: all of them are asked for before the first is
     // walked into, so that they arrive together rather than one after another.
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        __builtin_prefetch(m_children.GetItem(i));
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        m_children.GetItem(i)->InvalidateTransform(flags | kChangedPosition);
+    for (SceneObject* child : m_childArray)
+        __builtin_prefetch(child);
+    for (SceneObject* child : m_childArray)
+        child->InvalidateTransform(flags | kChangedPosition);
 }
 
 void SceneObject::Pitch(float angle)
@@ -248,8 +257,8 @@ void SceneObject::SnapTransform()
     m_previous = GetWorldTransform();
     m_cacheFlags |= kPreviousTransformValid;
     m_snap = true;
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
-        m_children.GetItem(i)->SnapTransform();
+    for (SceneObject* child : m_childArray)
+        child->SnapTransform();
 }
 
 void SceneObject::SetOwnedByParent(bool owned)
@@ -368,9 +377,8 @@ const BoundingSphere& SceneObject::GetBoundingSphere(int32_t kind) const
         GetOwnWorldSphere(m_mergedSphere);
     else
         m_mergedSphere = BoundingSphere{0.0f, GetWorldPosition()};
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+    for (const SceneObject* child : m_childArray)
     {
-        const SceneObject* child = m_children.GetItem(i);
         if (child->m_kind == kind)
             m_mergedSphere.Enclose(child->GetBoundingSphere(kind));
     }
@@ -395,18 +403,19 @@ void SceneObject::RecordPreviousTransforms()
     m_unchangedSinceRecord = true;
     m_snap = false;
     m_previous = GetWorldTransform();
-    // The world's list of children is long and its objects lie scattered through memory: the lines
+    // The world's array of children is long and its objects lie scattered through memory: the lines
     // this record reads and writes of a child a few places on are asked for before they are needed.
-    for (int32_t i = 0; i < m_children.GetCount(); ++i)
+    for (size_t i = 0; i < m_childArray.size(); ++i)
     {
-        if (i + kRecordLookAhead < m_children.GetCount())
+        if (i + kRecordLookAhead < m_childArray.size())
         {
-            const SceneObject* ahead = m_children.GetItem(i + kRecordLookAhead);
+            const SceneObject* ahead = m_childArray[i + kRecordLookAhead];
+            __builtin_prefetch(&ahead->m_cacheFlags);
+            __builtin_prefetch(&ahead->m_local);
             __builtin_prefetch(&ahead->m_world);
             __builtin_prefetch(&ahead->m_previous);
-            __builtin_prefetch(&ahead->m_cacheFlags);
         }
-        m_children.GetItem(i)->RecordPreviousTransforms();
+        m_childArray[i]->RecordPreviousTransforms();
     }
 
     if (m_constantMotion != nullptr)

@@ -194,33 +194,39 @@ private:
     void LocalTransformChanged(int32_t flags);
     // InvalidateTransform of every child with the flags and a change of position.
     void InvalidateChildren(int32_t flags);
+    // Takes the child at the index out of the array and the list, and tells it and its subtree.
+    void DetachChildAt(int32_t index);
     bool HasFlag(int32_t flag) const { return (m_cacheFlags & flag) != 0; }
     void ClearFlags(int32_t flags) const { m_cacheFlags &= ~flags; }
 
     static ReleasedChildHome s_releasedChildHome;
 
-    // First, beside the virtual table, what a change of placement reads and writes of every object
-    // under the one that changed: each tick the moves of the hulls walk their subtrees, whose
-    // objects lie scattered through memory.
+    // First, beside the virtual table, what a record of the previous transforms and a change of
+    // placement read and write of every object under the one that changed: each tick the moves of
+    // the hulls walk their subtrees, and the record the whole scene, whose objects lie scattered
+    // through memory.
     mutable int32_t m_cacheFlags = kOwnedByParent;
     mutable int32_t m_cachedKind = -1;
     bool m_unchangedSinceRecord = false;
     bool m_unchangedForTick = false;
     bool m_snap = true;
     int32_t m_kind = kSceneKindNone;
-    SceneObject* m_parent = nullptr;
-    IndexedList<SceneObject> m_children;
-    BoundsListener* m_boundsListener = nullptr;
     int32_t m_inheritanceMode = 1;
     float m_inheritanceFactor = 1.0f;
+    SceneObject* m_parent = nullptr;
+    // The children in their order, as in m_children: the walks read them from here, side by side,
+    // while the list's nodes lie scattered; the list is kept for the readers of GetChildren.
+    std::vector<SceneObject*> m_childArray;
+    BoundsListener* m_boundsListener = nullptr;
+    std::unique_ptr<Transform> m_constantMotion;
+    Transform m_local;
+    mutable Transform m_world;
+    mutable Transform m_previous;
+    IndexedList<SceneObject> m_children;
     mutable float m_cachedT = -1.0f;
     SphereSet m_bounds;
     int32_t m_debugFlags = 0;
     mutable BoundingSphere m_mergedSphere;
-    Transform m_local;
-    mutable Transform m_world;
-    mutable Transform m_previous;
-    std::unique_ptr<Transform> m_constantMotion;
     mutable Matrix4 m_interpolatedMatrix;
     mutable Matrix4 m_worldMatrix;
     String m_name;

@@ -31,6 +31,7 @@ public:
             onDelete();
     }
 
+    int32_t GetUpdatePasses() const override { return passes; }
     void UpdatePass1(float step) override { Note("p1", step); }
     void UpdatePass2(float step) override
     {
@@ -65,6 +66,7 @@ public:
     std::function<void()> onDelete;
     bool restores = true;
     bool sortable = false;
+    int32_t passes = kUpdatePass1 | kUpdatePass2 | kUpdatePass3;
     Vector3 sortPosition;
 
 private:
@@ -161,6 +163,48 @@ TEST_F(LayerTest, ATickRunsThePassesLayerByLayerThenSweepsEveryLayer)
     EXPECT_EQ(Layers().GetLayer(LAYER_GAMETRASH)->GetCount(), 0);
     EXPECT_EQ(Layers().GetLayer(LAYER_GAMEOBJECT)->GetCount(), 0);
     EXPECT_TRUE(mesh->IsInLayer(*Layers().GetLayer(LAYER_OBJECTS)));
+}
+
+// Each pass calls the items that take part in it, whatever the others do; a newcomer on the link an
+// item left is asked for its own passes.
+TEST_F(LayerTest, APassCallsOnlyTheItemsThatTakePartInIt)
+{
+    Layers().CreateLayer(LAYER_OBJECTS, nullptr, nullptr, true, true, false);
+    const struct
+    {
+        const char* name;
+        int32_t passes;
+    } items[] = {{"all", 7}, {"first", 1}, {"second", 2}, {"third", 4}, {"ends", 5}, {"none", 0}};
+    std::map<std::string, RecordingItem*> made;
+    for (const auto& item : items)
+    {
+        made[item.name] = new RecordingItem(item.name, m_journal, LAYER_OBJECTS);
+        made[item.name]->passes = item.passes;
+    }
+    const auto tick = [this]
+    {
+        m_journal.clear();
+        Layers().UpdatePass1(0.1f);
+        Layers().UpdatePass2(0.1f);
+        Layers().UpdatePass3(0.1f);
+        Layers().RenderAll(0.5f);
+        return m_journal;
+    };
+    const Journal ticked = {"ends p1 0.10", "first p1 0.10", "all p1 0.10",  "second p2 0.10", "all p2 0.10",
+                            "ends p3 0.10", "third p3 0.10", "all p3 0.10",  "none render",    "ends render",
+                            "third render", "second render", "first render", "all render"};
+    EXPECT_EQ(tick(), ticked);
+
+    // The third-pass item leaves; a newcomer of all passes takes its link and is called in each.
+    Layers().RemoveFromLayer(LAYER_OBJECTS, *made["third"]);
+    delete made["third"];
+    m_journal.clear();
+    new RecordingItem("newcomer", m_journal, LAYER_OBJECTS);
+    const Journal next = tick();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "newcomer p1 0.10"), 1);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "newcomer p2 0.10"), 1);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "newcomer p3 0.10"), 1);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "third p3 0.10"), 0);
 }
 
 TEST_F(LayerTest, GameTimeLayersTakeTheGameStepAndStopWhenPausedWhileRealTimeRuns)

@@ -38,6 +38,17 @@ private:
     int* m_deletions;
 };
 
+// The objects of the subtree as its walks meet them (all of kind none here), the root first.
+std::vector<SceneObject*> Walk(SceneObject& root)
+{
+    IndexedList<SceneObject> list;
+    root.CollectByKind(kSceneKindNone, list);
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < list.GetCount(); ++i)
+        objects.push_back(list.GetItem(i));
+    return objects;
+}
+
 Matrix4 Translation(const Vector3& position)
 {
     return Transform(position, Quaternion::kIdentity).ToMatrix();
@@ -367,6 +378,9 @@ TEST(SceneObjectTest, ReleasingChildrenDeletesOwnedOnesAndRehomesTheOthersInPlac
         parent->ReleaseChildren(false);
         EXPECT_EQ(deletions, 2);
         EXPECT_EQ(parent->GetChildren().GetCount(), 0);
+        EXPECT_EQ(Walk(*parent), std::vector<SceneObject*>{parent});
+        if (withHome)
+            EXPECT_EQ(Walk(world), (std::vector<SceneObject*>{&world, kept}));
         EXPECT_EQ(kept->GetParent(), withHome ? &world : nullptr);
         ExpectVectorNear(kept->GetWorldPosition(), {5.0f, 1.0f, 0.0f});
 
@@ -423,6 +437,9 @@ TEST(SceneObjectTest, DetachingAChildLeavesTheOthersInTheirOrderWhereverItStoodA
         for (int i = 0; i < parent.GetChildren().GetCount(); ++i)
             children.push_back(parent.GetChildren().GetItem(i));
         EXPECT_EQ(children, expected);
+        // The walks over the subtree meet the children in the same order.
+        children.insert(children.begin(), &parent);
+        EXPECT_EQ(Walk(parent), children);
     }
     EXPECT_EQ(parent.GetChildren().GetCount(), 0);
 }
