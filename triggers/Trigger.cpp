@@ -439,11 +439,13 @@ KeptShipLists& ShipLists()
     return lists;
 }
 
-// A link of the poll's walk with its item's trigger (null for an item that is none).
+// A link of the poll's walk with its item's trigger (null for an item that is none), and the
+// object the trigger's last poll read first, for the next poll to fetch ahead.
 struct PollPlace
 {
     const LayerLink* link;
     Trigger* trigger;
+    const GameObject* polled = nullptr;
 };
 
 // The places of the trigger layer's walk in its order. Finding an item's trigger asks the item
@@ -452,7 +454,7 @@ struct PollPlace
 class KeptPollOrder
 {
 public:
-    const std::vector<PollPlace>& Of(const Layer& layer)
+    std::vector<PollPlace>& Of(const Layer& layer)
     {
         if (m_stamp == layer.GetContentStamp())
             return m_places;
@@ -636,39 +638,42 @@ Trigger::PollScope::~PollScope()
 void Trigger::PollLayer(const Layer& layer, float dt)
 {
     // The triggers and the objects they read lie apart in memory, and one trigger's poll is too
-    // short to hide the wait for the next one's: the walk asks for a trigger's own fields a few
-    // places ahead, and for its object once those have come.
-    constexpr size_t kFieldsAhead = 4;
-    constexpr size_t kObjectAhead = 2;
+    // short to hide the wait for the next one's: the walk asks for a trigger's own fields and for
+    // the object it read last time a few places ahead, reading neither.
+    constexpr size_t kAhead = 4;
     const uint64_t stamp = layer.GetContentStamp();
-    const std::vector<PollPlace>& places = PollOrder().Of(layer);
+    std::vector<PollPlace>& places = PollOrder().Of(layer);
     const size_t count = places.size();
     for (size_t i = 0; i < count; ++i)
     {
-        if (const Trigger* ahead = i + kFieldsAhead < count ? places[i + kFieldsAhead].trigger : nullptr)
+        if (i + kAhead < count)
         {
-            __builtin_prefetch(ahead);
-            // The fields of Trigger and of its kind follow the game object's.
-            __builtin_prefetch(&ahead->m_state);
-            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_state) + 63);
-        }
-        if (const Trigger* ahead = i + kObjectAhead < count ? places[i + kObjectAhead].trigger : nullptr)
-        {
-            // The object's class and dead flag, which a reference's check reads, are in its first bytes.
-            if (const GameObject* object = ahead->PolledObject())
+            const PollPlace& ahead = places[i + kAhead];
+            if (ahead.trigger != nullptr)
             {
-                __builtin_prefetch(object);
-                __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
+                __builtin_prefetch(ahead.trigger);
+                // The fields of Trigger and of its kind follow the game object's.
+                __builtin_prefetch(&ahead.trigger->m_state);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead.trigger->m_state) + 63);
+            }
+            if (ahead.polled != nullptr)
+            {
+                // Its class and dead flag, which a reference's check reads, are in its first bytes.
+                __builtin_prefetch(ahead.polled);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.polled) + 63);
             }
         }
         const LayerLink* next = i + 1 < count ? places[i + 1].link : nullptr;
-        if (Trigger* trigger = places[i].trigger)
+        Trigger* trigger = places[i].trigger;
+        if (trigger != nullptr)
             trigger->UpdateTriggerState(dt);
         if (layer.GetContentStamp() != stamp)
         {
             PollLinks(next, dt);
             return;
         }
+        if (trigger != nullptr)
+            places[i].polled = trigger->PolledObject();
     }
 }
 

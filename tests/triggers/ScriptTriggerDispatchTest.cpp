@@ -244,6 +244,41 @@ TEST_F(ScriptTriggerDispatchTest, EachWorldTriggersEventReachesItsOwnTriggersInL
     expectReached({{"a", "a d f "}, {"c", "b c "}, {"e", "e "}});
 }
 
+// The dispatch looks the raised world trigger up among the attached ones: in lists of every length
+// up to past a few halvings, each attached id reaches its own trigger, and the ids between, below
+// and above them reach none.
+TEST_F(ScriptTriggerDispatchTest, EachIdIsFoundAmongListsOfAnyLength)
+{
+    constexpr uint32_t kLongest = 20;
+    for (uint32_t k = 0; k < kLongest; ++k)
+        Run("function C" + std::to_string(k) + "() Note('" + std::to_string(k) + "') return 0 end");
+    // Trigger k is attached to the id base + 2k, so every other id is no trigger's.
+    const uint32_t base = UniqID::GetCounter() + 1000;
+    for (uint32_t length = 0; length <= kLongest; ++length)
+    {
+        std::vector<ScriptTrigger*> made;
+        // Made from the highest id down, so the list's order is not the ids' order.
+        for (uint32_t k = length; k-- > 0;)
+        {
+            ScriptTrigger& trigger = m_dispatcher->CreateTrigger();
+            trigger.SetEvent(TriggerEvent(kEventTimer, base + 2 * k));
+            trigger.SetCondition(String(("C" + std::to_string(k)).c_str()));
+            trigger.SetAction(String("Act"));
+            trigger.SetActive(1);
+            made.push_back(&trigger);
+        }
+        for (uint32_t id = base - 1; id <= base + 2 * length; ++id)
+        {
+            EXPECT_EQ(m_dispatcher->OnEvent(std::make_unique<TriggerEvent>(kEventTimer, id)), 0);
+            const uint32_t k = (id - base) / 2;
+            const bool attached = id >= base && (id - base) % 2 == 0 && k < length;
+            EXPECT_EQ(Ran(), attached ? std::to_string(k) + " " : "") << "length " << length << ", id " << id - base;
+        }
+        for (const ScriptTrigger* trigger : made)
+            m_dispatcher->DeleteTrigger(*trigger);
+    }
+}
+
 TEST_F(ScriptTriggerDispatchTest, TriggersDeletedWhileADispatchRunsAreNotTestedAndGoWhenItEnds)
 {
     Run(R"lua(function DeleteSelfAndNext()
