@@ -92,7 +92,7 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
 void PilotButton::Renew(int32_t task)
 {
     // As the entry's destruction would: the column closes and its buttons go.
-    if (m_specialPanel != nullptr)
+    if (m_specialPanel != nullptr && !m_columnClosed)
         m_specialPanel->Hide();
     m_buttons.clear();
     ShowPilot(task);
@@ -172,29 +172,30 @@ void PilotButton::Tick(float step)
 void PilotButton::UpdateColor()
 {
     PilotEntry::UpdateColor();
-    if (m_special != nullptr && m_special->GetImage() != nullptr && GetFlightPanel() != nullptr)
+    // The sign is fetched only when its tint may have to change: every new sign is forgotten.
+    if (m_special != nullptr && GetFlightPanel() != nullptr && !m_specialTint.Shows(GetFlightPanel()->GetColor()) &&
+        m_special->GetImage() != nullptr)
         m_specialTint.Apply(m_special->GetImage(), GetFlightPanel()->GetColor());
 }
 
 void PilotButton::UpdateStatus()
 {
     ShipCarcass* ship = GetShip();
-    if (ship == nullptr)
-    {
-        for (GUIVisual* icon : {m_statGuns, m_statRockets})
-        {
-            if (icon != nullptr)
-                icon->Hide();
-        }
+    const bool guns = ship != nullptr && ship->HasGuns();
+    const bool rockets = ship != nullptr && ship->HasRockets();
+    // Only the entry shows and places its icons: shown once, they stay until what they show
+    // changes. Without a ship both are hidden, as for a ship with neither.
+    const int32_t shown = (guns ? 1 : 0) | (rockets ? 2 : 0);
+    if (shown == m_statusShown)
         return;
-    }
+    m_statusShown = shown;
     // The icons are only shown or hidden: the GUI's update of the frame fits them as it fits
     // every shown component, so no update of their own is needed here.
-    const auto show = [](GUIVisual* icon, bool shown) { shown ? icon->Show() : icon->Hide(); };
+    const auto show = [](GUIVisual* icon, bool on) { on ? icon->Show() : icon->Hide(); };
     int32_t x = 1;
     if (m_statGuns != nullptr)
     {
-        show(m_statGuns, ship->HasGuns());
+        show(m_statGuns, guns);
         if (m_statGuns->IsVisible())
         {
             m_statGuns->SetLeft(1);
@@ -203,7 +204,7 @@ void PilotButton::UpdateStatus()
     }
     if (m_statRockets != nullptr)
     {
-        show(m_statRockets, ship->HasRockets());
+        show(m_statRockets, rockets);
         if (m_statRockets->IsVisible())
             m_statRockets->SetLeft(x);
     }
@@ -274,6 +275,7 @@ bool PilotButton::ShowSpecial()
         return false;
     if (m_specialPanel->IsVisible())
         return true;
+    m_columnClosed = false;
     m_specialPanel->Show();
     if (m_special != nullptr)
         m_special->SetChecked(true);
@@ -283,10 +285,13 @@ bool PilotButton::ShowSpecial()
 
 void PilotButton::HideSpecial()
 {
+    if (m_columnClosed)
+        return;
     if (m_specialPanel != nullptr)
         m_specialPanel->Hide();
     if (m_special != nullptr)
         m_special->SetChecked(false);
+    m_columnClosed = true;
 }
 
 int32_t PilotButton::RebuildSpecial()

@@ -68,6 +68,11 @@ private:
     uint64_t m_looksShown = 0;
     // The input the entry's tree was given for its task; -1 before the first.
     int32_t m_inputShown = -1;
+    // Whether the entry closed the column (hid it and released "btSpecial") and nothing opened it
+    // since: only the entry opens and closes it, so closing it again changes nothing.
+    bool m_columnClosed = false;
+    // The icons as last shown: bit 0 the guns, bit 1 the rockets; -1 before the first.
+    int32_t m_statusShown = -1;
     // What the task's parts were last written from; the task -1 before the first.
     struct TaskShown
     {

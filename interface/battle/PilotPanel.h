@@ -90,6 +90,9 @@ class PictureTint
 {
 public:
     void Apply(GUITextureRect* picture, const Color& color);
+    // Whether the picture last given has the colour: while it is not replaced (see Forget) the
+    // caller need not fetch it.
+    bool Shows(const Color& color) const { return m_picture != nullptr && color == m_color; }
     // The picture was replaced; the new one may take the old one's address.
     void Forget() { m_picture = nullptr; }
 

@@ -686,6 +686,7 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
     ASSERT_NE(lender->GetCallsign(), wing->GetPilot()->GetCallsign());
     // The wingman's own looks in his records, read back later.
     GamePilot* wingman = wing->GetPilot();
+    std::vector<BaseModule*> takenGuns;
     MemoryStream fullRecord(0);
     ASSERT_TRUE(wingman->SaveState(fullRecord));
     MemoryStream minimalRecord(0);
@@ -708,6 +709,25 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
          {
              lone->SetHitPoints(lone->GetMaxHitPoints() / 2.0f);
              m_player->SetCredits(m_player->GetCredits() + 250);
+         }},
+        {"a ship's guns taken off",
+         [&]
+         {
+             ModuleArray* guns = lone->FindArrayForClass(ClassID(17));
+             ASSERT_NE(guns, nullptr);
+             while (guns->GetCount() > 0)
+             {
+                 takenGuns.push_back(guns->GetRecord(0)->GetModule());
+                 ASSERT_TRUE(lone->RemoveModule(takenGuns.back()));
+             }
+             ASSERT_FALSE(takenGuns.empty());
+         }},
+        {"its guns fitted again",
+         [&]
+         {
+             for (BaseModule* gun : takenGuns)
+                 ASSERT_TRUE(lone->AttachModule(gun, nullptr, false));
+             ASSERT_TRUE(lone->HasGuns());
          }},
         {"the special columns shown", [&] { m_panel->ShowSpecialButtons(true); }},
         {"the pilot menu open", [&] { m_panel->OpenPilotMenu(EntryOf(lone)); }},
