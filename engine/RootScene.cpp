@@ -303,12 +303,9 @@ void RootScene::UpdatePass1(float)
 void RootScene::UpdatePass3(float)
 {
     std::vector<BoundingSphere> visible;
-    LayerManager* manager = Root::GetLayerManager();
-    Layer* meshes = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
-    for (const LayerLink* link = meshes ? meshes->GetFirstLink() : nullptr; link; link = link->next)
+    for (MeshObject* mesh : Meshes())
     {
-        auto* mesh = dynamic_cast<MeshObject*>(link->item);
-        if (mesh && mesh->GetVisible() && mesh->GetKind() == kSceneKindMesh)
+        if (mesh->GetVisible() && mesh->GetKind() == kSceneKindMesh)
         {
             BoundingSphere sphere;
             mesh->GetOwnWorldSphere(sphere);
@@ -378,13 +375,10 @@ void RootScene::ApplyLighting()
 
 void RootScene::UpdateMeshVisibility()
 {
-    LayerManager* manager = Root::GetLayerManager();
-    Layer* meshes = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
-    for (const LayerLink* link = meshes ? meshes->GetFirstLink() : nullptr; link; link = link->next)
+    if (m_camera == nullptr)
+        return;
+    for (MeshObject* mesh : Meshes())
     {
-        auto* mesh = dynamic_cast<MeshObject*>(link->item);
-        if (mesh == nullptr || m_camera == nullptr)
-            continue;
         BoundingSphere sphere;
         mesh->GetOwnWorldSphere(sphere);
         mesh->LayerItem::SetVisible(m_camera->IsSphereVisible(sphere.centre, sphere.radius) ? 1 : 0);
@@ -421,21 +415,34 @@ void RootScene::DrawList(std::vector<DrawItem*>& list)
     list.clear();
 }
 
-const std::vector<RootScene::Occluder>& RootScene::Occluders()
+const std::vector<MeshObject*>& RootScene::Meshes()
 {
     LayerManager* manager = Root::GetLayerManager();
     Layer* layer = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
     // Stamps start at 1, so a scene without the layer keeps its empty list.
     const uint64_t layerStamp = layer ? layer->GetContentStamp() : 0;
-    if (layerStamp == m_occludersLayerStamp && MeshObject::GetWorldSpheresStamp() == m_occludersSpheresStamp)
-        return m_occluders;
-    m_occluders.clear();
+    if (layerStamp == m_meshesLayerStamp)
+        return m_meshes;
+    m_meshes.clear();
     for (const LayerLink* link = layer ? layer->GetFirstLink() : nullptr; link; link = link->next)
     {
         if (auto* mesh = dynamic_cast<MeshObject*>(link->item))
-            m_occluders.push_back({mesh->GetWorldSpheres().outer, mesh});
+            m_meshes.push_back(mesh);
     }
-    m_occludersLayerStamp = layerStamp;
+    m_meshesLayerStamp = layerStamp;
+    return m_meshes;
+}
+
+const std::vector<RootScene::Occluder>& RootScene::Occluders()
+{
+    const std::vector<MeshObject*>& meshes = Meshes();
+    if (m_meshesLayerStamp == m_occludersLayerStamp &&
+        MeshObject::GetWorldSpheresStamp() == m_occludersSpheresStamp)
+        return m_occluders;
+    m_occluders.clear();
+    for (MeshObject* mesh : meshes)
+        m_occluders.push_back({mesh->GetWorldSpheres().outer, mesh});
+    m_occludersLayerStamp = m_meshesLayerStamp;
     m_occludersSpheresStamp = MeshObject::GetWorldSpheresStamp();
     ++m_occludersCopy;
     return m_occluders;
@@ -447,13 +454,15 @@ const OccluderGrid& RootScene::OccludersAlongLines(const Camera& camera)
     const Vector3& eye = camera.GetWorldPosition();
     const Quaternion& turn = camera.GetWorldRotation();
     const Quaternion& was = m_occluderGridTurn;
-    if (m_occluderGridCopy == m_occludersCopy && eye.x == m_occluderGridEye.x && eye.y == m_occluderGridEye.y &&
-        eye.z == m_occluderGridEye.z && turn.x == was.x && turn.y == was.y && turn.z == was.z && turn.w == was.w)
+    if (m_occluderGridCopy == m_occludersCopy && eye.x == m_occluderGridEye.x &&
+        eye.y == m_occluderGridEye.y && eye.z == m_occluderGridEye.z && turn.x == was.x && turn.y == was.y &&
+        turn.z == was.z && turn.w == was.w)
         return m_occluderGrid;
     m_occluderGrid.Build(
         static_cast<int32_t>(occluders.size()),
-        [&occluders](int32_t i) -> const BoundingSphere& { return occluders[static_cast<size_t>(i)].outer; }, eye,
-        turn.GetAxisX().GetNormalized(), turn.GetAxisY().GetNormalized(), turn.GetAxisZ().GetNormalized());
+        [&occluders](int32_t i) -> const BoundingSphere& { return occluders[static_cast<size_t>(i)].outer; },
+        eye, turn.GetAxisX().GetNormalized(), turn.GetAxisY().GetNormalized(),
+        turn.GetAxisZ().GetNormalized());
     m_occluderGridCopy = m_occludersCopy;
     m_occluderGridEye = eye;
     m_occluderGridTurn = turn;

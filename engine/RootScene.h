@@ -97,6 +97,10 @@ private:
         MeshObject* mesh;
     };
 
+    // The mesh objects of the mesh layer in layer order, listed again only when an item joined or
+    // left the layer: the lights, the visibility and the occluders walk them every tick, and telling
+    // a mesh among the layer's items takes a cast across its several bases.
+    const std::vector<MeshObject*>& Meshes();
     // Every mesh object of the scene in layer order, visible or not, copied again only when a mesh
     // joined or left the layer or any mesh's world spheres changed since: the glows and markers ask
     // many times a tick, and most rays miss most meshes' outer spheres.
@@ -123,6 +127,9 @@ private:
     SceneObject* m_world = nullptr;
     std::vector<DrawItem*> m_nearTransparent;
     std::vector<DrawItem*> m_farTransparent;
+    std::vector<MeshObject*> m_meshes;
+    // The mesh layer's content stamp m_meshes was listed at.
+    uint64_t m_meshesLayerStamp = 0;
     std::vector<Occluder> m_occluders;
     // The mesh layer's content stamp and the world spheres' stamp m_occluders were copied at.
     uint64_t m_occludersLayerStamp = 0;

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
 constexpr float kTickStep = 1.0f / 30.0f;
 // How many children ahead the record of the previous transforms asks for a child's lines.
-constexpr int32_t kRecordLookAhead = 4;
+constexpr size_t kRecordLookAhead = 4;
+constexpr ptrdiff_t kCacheLine = 64;
 // Everything derived from the world placement, which any change of it voids.
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
                                 SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |
@@ -403,18 +405,14 @@ void SceneObject::RecordPreviousTransforms()
     m_unchangedSinceRecord = true;
     m_snap = false;
     m_previous = GetWorldTransform();
-    // The world's array of children is long and its objects lie scattered through memory: the lines
-    // this record reads and writes of a child a few places on are asked for before they are needed.
+    // The objects lie scattered through memory: the lines this record reads and writes of the first
+    // children are asked for together, and those of a child a few places on before it is needed.
+    for (size_t i = 0; i < std::min(m_childArray.size(), kRecordLookAhead); ++i)
+        m_childArray[i]->PrefetchRecord();
     for (size_t i = 0; i < m_childArray.size(); ++i)
     {
         if (i + kRecordLookAhead < m_childArray.size())
-        {
-            const SceneObject* ahead = m_childArray[i + kRecordLookAhead];
-            __builtin_prefetch(&ahead->m_cacheFlags);
-            __builtin_prefetch(&ahead->m_local);
-            __builtin_prefetch(&ahead->m_world);
-            __builtin_prefetch(&ahead->m_previous);
-        }
+            m_childArray[i + kRecordLookAhead]->PrefetchRecord();
         m_childArray[i]->RecordPreviousTransforms();
     }
 
@@ -423,6 +421,15 @@ void SceneObject::RecordPreviousTransforms()
         m_constantMotion->ApplyStep(m_local);
         LocalTransformChanged(kChangedTransform);
     }
+}
+
+void SceneObject::PrefetchRecord() const
+{
+    // The fields a record touches run from the cache flags to the end of the previous transform.
+    const char* end = reinterpret_cast<const char*>(&m_previous + 1);
+    for (const char* line = reinterpret_cast<const char*>(&m_cacheFlags); line < end; line += kCacheLine)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
 }
 
 void SceneObject::RenderDebugShapes(float t)

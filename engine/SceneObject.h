@@ -194,6 +194,8 @@ private:
     void LocalTransformChanged(int32_t flags);
     // InvalidateTransform of every child with the flags and a change of position.
     void InvalidateChildren(int32_t flags);
+    // Asks for the memory lines RecordPreviousTransforms reads and writes of the object.
+    void PrefetchRecord() const;
     // Takes the child at the index out of the array and the list, and tells it and its subtree.
     void DetachChildAt(int32_t index);
     bool HasFlag(int32_t flag) const { return (m_cacheFlags & flag) != 0; }

@@ -249,6 +249,30 @@ TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheMeshesBetweenQuestions)
     AddBlocker(*scene, {0, 0, 15});
     EXPECT_FALSE(scene->IsPointVisible(behind, 0.0f));
 }
+// The scene keeps its list of meshes between ticks; a mesh that joined since is culled or shown with
+// the others, and one deleted since is left alone.
+TEST_F(Engine3DSceneTest, TheViewCullsTheMeshesThatJoinedAndLeftBetweenTicks)
+{
+    auto* scene = new RootScene();
+    Camera* camera = scene->GetCamera();
+    camera->SetPosition({0, 0, 0});
+    camera->SetRotation(Quaternion::kIdentity);
+    MeshObject* first = AddBlocker(*scene, {0, 0, 10});
+    EXPECT_EQ(first->GetVisible(), 1);
+
+    auto* late = new MeshObject("hull");
+    late->SetPosition({0, 0, 10});
+    late->LayerItem::SetVisible(0);
+    scene->GetWorld().AttachChild(late, 1);
+    scene->UpdateMeshVisibility();
+    EXPECT_EQ(late->GetVisible(), 1);
+
+    delete first;
+    late->SetPosition({0, 0, -10});
+    scene->UpdateMeshVisibility();
+    EXPECT_EQ(late->GetVisible(), 0);
+}
+
 // The answer follows the camera too: moved aside it sees past the hull, turned round it sees the
 // point from the other side, where only a hull on that side hides it.
 TEST_F(Engine3DSceneTest, APointHiddenBySpheresFollowsTheCameraBetweenQuestions)

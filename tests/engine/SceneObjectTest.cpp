@@ -379,8 +379,8 @@ TEST(SceneObjectTest, ReleasingChildrenDeletesOwnedOnesAndRehomesTheOthersInPlac
         EXPECT_EQ(deletions, 2);
         EXPECT_EQ(parent->GetChildren().GetCount(), 0);
         EXPECT_EQ(Walk(*parent), std::vector<SceneObject*>{parent});
-        if (withHome)
-            EXPECT_EQ(Walk(world), (std::vector<SceneObject*>{&world, kept}));
+        EXPECT_EQ(Walk(world),
+                  withHome ? (std::vector<SceneObject*>{&world, kept}) : std::vector<SceneObject*>{&world});
         EXPECT_EQ(kept->GetParent(), withHome ? &world : nullptr);
         ExpectVectorNear(kept->GetWorldPosition(), {5.0f, 1.0f, 0.0f});
 
