@@ -180,7 +180,7 @@ std::vector<ShipFlight*> MakeFlights(const std::vector<BaseCarcass*>& hulls)
         if (i % kFlightSize == 0)
         {
             flights.push_back(new ShipFlight());
-            layers.RemoveFromLayer(LAYER_SHIPFLIGHTS, *flights.back());
+            layers.RemoveFromLayer(LAYER_GAMEOBJECT, *flights.back());
         }
         flights.back()->AddShip(static_cast<ShipCarcass*>(hulls[i]));
     }

@@ -536,9 +536,6 @@ int main(int argc, char** argv)
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "mission_bench") || !PrepareShipWorld("mission_bench"))
         return 1;
-    // The game's own layers of sides and triggers, walked by their owners, never updated.
-    for (const int32_t id : {LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS, LAYER_GAMETEAMS, LAYER_TRIGGERS})
-        Root::Find<LayerManager>()->CreateLayer(id, nullptr, nullptr, false, false, false);
     auto* scene = new RootScene();
     scene->SetAmbientColor(0xFF404040);
     scene->GetWorld().AttachChild(new Light(scene->GetLightManager(), LightDesc()), 1);

@@ -36,11 +36,14 @@ inline float Uniform(float low, float high)
 
 // The game layers as the game makes them, but the game objects take the step as it is given; then
 // the demo databases of the program folder. False after a message naming the program when they
-// cannot be read.
+// cannot be read. Only the game objects' layer is updated: the registries of flights, groups, teams
+// and triggers are walked by their owners, and a registry the layer manager made on first use would
+// update its objects a second time.
 inline bool PrepareShipWorld(const char* program)
 {
     LayerManager* layers = Root::Find<LayerManager>();
-    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+    for (const int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS,
+                             LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS, LAYER_GAMETEAMS, LAYER_TRIGGERS})
         layers->CreateLayer(id, nullptr, nullptr, false, id == LAYER_GAMEOBJECT, false);
     ModuleManager& modules = *Root::Find<ModuleManager>();
     if (!modules.LoadCarcassXML("DATA\\GAME\\carcasses.xml") ||

@@ -309,7 +309,6 @@ int main()
         std::fprintf(stderr, "trigger_bench: the demo pilot database did not load\n");
         return 1;
     }
-    Root::Find<LayerManager>()->CreateLayer(LAYER_TRIGGERS, nullptr, nullptr, false, false, false);
     if (Root::GetGame()->InitGame() != 1)
     {
         std::fprintf(stderr, "trigger_bench: no game session\n");
