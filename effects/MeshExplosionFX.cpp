@@ -59,10 +59,9 @@ int32_t MeshExplosionFX::StartComposite(SceneObject* hull, const char* name, int
 std::vector<MeshExplosionFX::Share> MeshExplosionFX::ShareOut(SceneObject& hull, int32_t count)
 {
     std::vector<Share> shares{{&hull, 0}};
-    const IndexedList<SceneObject>& children = hull.GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (children.GetItem(i)->GetKind() == kSceneKindMesh)
-            shares.push_back({children.GetItem(i), 0});
+    for (SceneObject* child : hull.GetChildren())
+        if (child->GetKind() == kSceneKindMesh)
+            shares.push_back({child, 0});
 
     float sum = 0.0f;
     for (const Share& share : shares)

@@ -279,10 +279,8 @@ template <class Visit> inline bool MeshObject::AnyChildMesh(Visit visit)
 {
     const auto walk = [&visit](const SceneObject& node, const auto& self) -> bool
     {
-        const IndexedList<SceneObject>& children = node.GetChildren();
-        for (int32_t i = 0; i < children.GetCount(); ++i)
+        for (SceneObject* child : node.GetChildren())
         {
-            SceneObject* child = children.GetItem(i);
             auto* mesh = child->GetKind() == kSceneKindMesh ? dynamic_cast<MeshObject*>(child) : nullptr;
             if ((mesh != nullptr && visit(*mesh)) || self(*child, self))
                 return true;

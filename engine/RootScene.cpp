@@ -339,9 +339,9 @@ void RootScene::SetCamera(Camera* camera)
     SetDebugView(0);
     if (m_camera && m_camera != camera)
     {
-        while (m_camera->GetChildren().GetCount() > 0)
+        while (!m_camera->GetChildren().empty())
         {
-            SceneObject* child = m_camera->GetChildren().GetItem(0);
+            SceneObject* child = m_camera->GetChildren().front();
             camera->AttachChild(child, child->GetInheritanceMode());
         }
         camera->InvalidateTransform(kChangedTransform);

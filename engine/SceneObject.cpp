@@ -83,10 +83,9 @@ void SceneObject::AttachChild(SceneObject* child, int32_t mode)
     if (child->m_parent != nullptr)
         child->m_parent->DetachChild(child);
     child->m_inheritanceMode = mode;
-    // A child is in its parent's list exactly while it names that parent, and it was detached just
-    // above: no search of a long list (the world's) for it.
-    m_children.Append(child);
-    m_childArray.push_back(child);
+    // A child is among its parent's children exactly while it names that parent, and it was detached
+    // just above: it cannot be there twice.
+    m_children.push_back(child);
     child->m_parent = this;
     // A parent that moved in this tick hands its previous transform down, so the child
     // interpolates along with it instead of jumping.
@@ -99,8 +98,8 @@ bool SceneObject::DetachChild(SceneObject* child)
 {
     // The search starts at the end, where the shots and effects, the children that come and go
     // most, were attached last (the world's array is long).
-    int32_t index = static_cast<int32_t>(m_childArray.size()) - 1;
-    while (index >= 0 && m_childArray[static_cast<size_t>(index)] != child)
+    int32_t index = static_cast<int32_t>(m_children.size()) - 1;
+    while (index >= 0 && m_children[static_cast<size_t>(index)] != child)
         --index;
     if (index < 0)
         return false;
@@ -110,11 +109,8 @@ bool SceneObject::DetachChild(SceneObject* child)
 
 void SceneObject::DetachChildAt(int32_t index)
 {
-    SceneObject* child = m_childArray[static_cast<size_t>(index)];
-    m_childArray.erase(m_childArray.begin() + index);
-    // The list is stepped to the index from its nearer end.
-    m_children.Seek(index < m_children.GetCount() / 2 ? 0 : m_children.GetCount() - 1);
-    m_children.RemoveAt(index);
+    SceneObject* child = m_children[static_cast<size_t>(index)];
+    m_children.erase(m_children.begin() + index);
     for (SceneObject* above = this; above != nullptr; above = above->m_parent)
         above->OnDescendantDetached(*child);
     if (child->m_kind == m_cachedKind)
@@ -127,16 +123,16 @@ void SceneObject::DetachChildAt(int32_t index)
     // The whole placement changed, the world transform included.
     constexpr int32_t kDetached = 30;
     child->OnTransformChanged(kDetached);
-    for (SceneObject* grandchild : child->m_childArray)
+    for (SceneObject* grandchild : child->m_children)
         grandchild->InvalidateTransform(kDetached);
 }
 
 void SceneObject::ReleaseChildren(bool deleteAll)
 {
     size_t index = 0;
-    while (index < m_childArray.size())
+    while (index < m_children.size())
     {
-        SceneObject* child = m_childArray[index];
+        SceneObject* child = m_children[index];
         if (child->IsOwnedByParent() || deleteAll)
         {
             DetachChildAt(static_cast<int32_t>(index));
@@ -150,7 +146,7 @@ void SceneObject::ReleaseChildren(bool deleteAll)
             home->AttachChild(child, 1);
         child->SetLocalTransform(placement);
         // A home inside this subtree could put the child back at this index; step over it then.
-        if (index < m_childArray.size() && m_childArray[index] == child)
+        if (index < m_children.size() && m_children[index] == child)
             ++index;
     }
 }
@@ -159,7 +155,7 @@ void SceneObject::FindByName(const char* text, IndexedList<SceneObject>& list)
 {
     if (m_name.Find(text) == 0)
         list.Append(this);
-    for (SceneObject* child : m_childArray)
+    for (SceneObject* child : m_children)
         child->FindByName(text, list);
 }
 
@@ -167,7 +163,7 @@ void SceneObject::CollectByKind(int32_t kind, IndexedList<SceneObject>& list)
 {
     if (m_kind == kind)
         list.Append(this);
-    for (SceneObject* child : m_childArray)
+    for (SceneObject* child : m_children)
         child->CollectByKind(kind, list);
 }
 
@@ -236,9 +232,9 @@ void SceneObject::InvalidateChildren(int32_t flags)
 {
     // The children lie scattered through memory: all of them are asked for before the first is
     // walked into, so that they arrive together rather than one after another.
-    for (SceneObject* child : m_childArray)
+    for (SceneObject* child : m_children)
         __builtin_prefetch(child);
-    for (SceneObject* child : m_childArray)
+    for (SceneObject* child : m_children)
         child->InvalidateTransform(flags | kChangedPosition);
 }
 
@@ -259,7 +255,7 @@ void SceneObject::SnapTransform()
     m_previous = GetWorldTransform();
     m_cacheFlags |= kPreviousTransformValid;
     m_snap = true;
-    for (SceneObject* child : m_childArray)
+    for (SceneObject* child : m_children)
         child->SnapTransform();
 }
 
@@ -379,7 +375,7 @@ const BoundingSphere& SceneObject::GetBoundingSphere(int32_t kind) const
         GetOwnWorldSphere(m_mergedSphere);
     else
         m_mergedSphere = BoundingSphere{0.0f, GetWorldPosition()};
-    for (const SceneObject* child : m_childArray)
+    for (const SceneObject* child : m_children)
     {
         if (child->m_kind == kind)
             m_mergedSphere.Enclose(child->GetBoundingSphere(kind));
@@ -407,13 +403,13 @@ void SceneObject::RecordPreviousTransforms()
     m_previous = GetWorldTransform();
     // The objects lie scattered through memory: the lines this record reads and writes of the first
     // children are asked for together, and those of a child a few places on before it is needed.
-    for (size_t i = 0; i < std::min(m_childArray.size(), kRecordLookAhead); ++i)
-        m_childArray[i]->PrefetchRecord();
-    for (size_t i = 0; i < m_childArray.size(); ++i)
+    for (size_t i = 0; i < std::min(m_children.size(), kRecordLookAhead); ++i)
+        m_children[i]->PrefetchRecord();
+    for (size_t i = 0; i < m_children.size(); ++i)
     {
-        if (i + kRecordLookAhead < m_childArray.size())
-            m_childArray[i + kRecordLookAhead]->PrefetchRecord();
-        m_childArray[i]->RecordPreviousTransforms();
+        if (i + kRecordLookAhead < m_children.size())
+            m_children[i + kRecordLookAhead]->PrefetchRecord();
+        m_children[i]->RecordPreviousTransforms();
     }
 
     if (m_constantMotion != nullptr)

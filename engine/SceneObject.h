@@ -163,7 +163,8 @@ public:
 
     const Transform& GetLocalTransform() const { return m_local; }
     SceneObject* GetParent() const { return m_parent; }
-    const IndexedList<SceneObject>& GetChildren() const { return m_children; }
+    // The children in the order they were attached.
+    const std::vector<SceneObject*>& GetChildren() const { return m_children; }
     int32_t GetKind() const { return m_kind; }
     void SetKind(int32_t kind) { m_kind = kind; }
     const String& GetName() const { return m_name; }
@@ -196,7 +197,7 @@ private:
     void InvalidateChildren(int32_t flags);
     // Asks for the memory lines RecordPreviousTransforms reads and writes of the object.
     void PrefetchRecord() const;
-    // Takes the child at the index out of the array and the list, and tells it and its subtree.
+    // Takes the child at the index out of the children, and tells it and its subtree.
     void DetachChildAt(int32_t index);
     bool HasFlag(int32_t flag) const { return (m_cacheFlags & flag) != 0; }
     void ClearFlags(int32_t flags) const { m_cacheFlags &= ~flags; }
@@ -216,15 +217,13 @@ private:
     int32_t m_inheritanceMode = 1;
     float m_inheritanceFactor = 1.0f;
     SceneObject* m_parent = nullptr;
-    // The children in their order, as in m_children: the walks read them from here, side by side,
-    // while the list's nodes lie scattered; the list is kept for the readers of GetChildren.
-    std::vector<SceneObject*> m_childArray;
+    // In an array, side by side, for the walks that read every child.
+    std::vector<SceneObject*> m_children;
     BoundsListener* m_boundsListener = nullptr;
     std::unique_ptr<Transform> m_constantMotion;
     Transform m_local;
     mutable Transform m_world;
     mutable Transform m_previous;
-    IndexedList<SceneObject> m_children;
     mutable float m_cachedT = -1.0f;
     SphereSet m_bounds;
     int32_t m_debugFlags = 0;

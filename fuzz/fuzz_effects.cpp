@@ -104,15 +104,12 @@ void ClearCombat(EffectsWorld::World& world)
     for (LayerItem* ray : rays)
         delete ray;
     std::vector<SceneObject*> effects;
-    const IndexedList<SceneObject>& children = world.scene->GetWorld().GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (children.GetItem(i) != world.mesh.get())
-            effects.push_back(children.GetItem(i));
-    const IndexedList<SceneObject>& onMesh = world.mesh->GetChildren();
-    for (int i = 0; i < onMesh.GetCount(); ++i)
-        if (dynamic_cast<MeshExplosionFX*>(onMesh.GetItem(i)) != nullptr ||
-            dynamic_cast<ParticleFX*>(onMesh.GetItem(i)) != nullptr)
-            effects.push_back(onMesh.GetItem(i));
+    for (SceneObject* child : world.scene->GetWorld().GetChildren())
+        if (child != world.mesh.get())
+            effects.push_back(child);
+    for (SceneObject* child : world.mesh->GetChildren())
+        if (dynamic_cast<MeshExplosionFX*>(child) != nullptr || dynamic_cast<ParticleFX*>(child) != nullptr)
+            effects.push_back(child);
     for (SceneObject* effect : effects)
         delete effect;
 }

@@ -54,9 +54,8 @@ protected:
     template <class T> std::vector<T*> WorldChildren()
     {
         std::vector<T*> found;
-        const IndexedList<SceneObject>& children = m_scene->GetWorld().GetChildren();
-        for (int i = 0; i < children.GetCount(); ++i)
-            if (auto* object = dynamic_cast<T*>(children.GetItem(i)))
+        for (SceneObject* child : m_scene->GetWorld().GetChildren())
+            if (auto* object = dynamic_cast<T*>(child))
                 found.push_back(object);
         return found;
     }
@@ -349,9 +348,10 @@ TEST_F(ExplosionTest, CompositeWithParentPointsItsParticlesOutwards)
     for (const Case& c : cases)
     {
         ASSERT_EQ(CreateExplosion("one.exp", c.position, parent, 2, 0.0f, 1), 1);
-        const IndexedList<SceneObject>& children = parent->GetChildren();
-        auto* part = dynamic_cast<ExplosionFX*>(children.GetItem(children.GetCount() - 2));
-        auto* system = dynamic_cast<ParticleSystem2*>(children.GetItem(children.GetCount() - 1));
+        const std::vector<SceneObject*>& children = parent->GetChildren();
+        ASSERT_GE(children.size(), 2u);
+        auto* part = dynamic_cast<ExplosionFX*>(children[children.size() - 2]);
+        auto* system = dynamic_cast<ParticleSystem2*>(children.back());
         ASSERT_NE(part, nullptr);
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(part->GetInheritanceMode(), 2);
@@ -445,22 +445,23 @@ TEST_F(ExplosionTest, HullExplosionsCountAndSizeFollowTheHull)
     auto* cover = new MeshExplosionFX();
     EXPECT_EQ(cover->Start(hull, "missing.efl", -1, 1.0f, 0.0f, 1), 1);
     EXPECT_EQ(cover->GetParent(), hull);
-    EXPECT_EQ(cover->GetChildren().GetCount(), 32);
-    auto* first = dynamic_cast<ExplosionFX*>(cover->GetChildren().GetItem(0));
+    ASSERT_EQ(cover->GetChildren().size(), 32u);
+    auto* first = dynamic_cast<ExplosionFX*>(cover->GetChildren().front());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsOwnedByParent());
     EXPECT_FLOAT_EQ(first->GetProperties().baseFlashSize, 1.0f);
     EXPECT_FLOAT_EQ(first->GetGlobalDelayLeft(), 0.0f);
     // Every flash sits on the sphere of the hull.
-    for (int i = 0; i < cover->GetChildren().GetCount(); ++i)
-        EXPECT_NEAR(cover->GetChildren().GetItem(i)->GetLocalTransform().position.Length(), 10.0f, 1e-3f);
+    for (const SceneObject* flash : cover->GetChildren())
+        EXPECT_NEAR(flash->GetLocalTransform().position.Length(), 10.0f, 1e-3f);
 
     WritePfx("explosion/flame.efl", "[ExplosionFlashes]\nbaseFlashSize = 2\nflashSizeSpread = 1\n");
     SceneObject* big = MakeHull(30.0f, {});
     m_scene->GetWorld().AttachChild(big, 1);
     auto* flames = new MeshExplosionFX();
     EXPECT_EQ(flames->Start(big, "flame.efl", 3, 0.0f, -1.0f, 0), 1);
-    auto* flame = dynamic_cast<ExplosionFX*>(flames->GetChildren().GetItem(0));
+    ASSERT_GE(flames->GetChildren().size(), 3u);
+    auto* flame = dynamic_cast<ExplosionFX*>(flames->GetChildren()[0]);
     ASSERT_NE(flame, nullptr);
     EXPECT_TRUE(flame->IsOwnedByParent());
     EXPECT_FLOAT_EQ(flame->GetProperties().baseFlashSize, 10.0f);
@@ -468,7 +469,7 @@ TEST_F(ExplosionTest, HullExplosionsCountAndSizeFollowTheHull)
     // Even explosions evenly over the time (0 or less is 1 s), odd ones at random within it.
     const std::vector<float> evenDelays = {0.0f, 2.0f / 3.0f};
     EXPECT_FLOAT_EQ(flame->GetGlobalDelayLeft(), evenDelays[0]);
-    EXPECT_FLOAT_EQ(dynamic_cast<ExplosionFX*>(flames->GetChildren().GetItem(2))->GetGlobalDelayLeft(),
+    EXPECT_FLOAT_EQ(dynamic_cast<ExplosionFX*>(flames->GetChildren()[2])->GetGlobalDelayLeft(),
                     evenDelays[1]);
     EXPECT_EQ(flames->Start(big, "flame.efl", 0, 1.0f, 0.0f, 0), 0);
 }
@@ -483,15 +484,15 @@ TEST_F(ExplosionTest, HullExplosionsOfAnExpNameAreCompositesUnderTheSubMeshes)
     EXPECT_EQ(cover->Start(hull, "hull.EXP", 4, 2.0f, 0.0f, 1), 1);
     // The composites hang under the hull itself, translation only, owned by it.
     int32_t composites = 0;
-    for (int i = 0; i < hull->GetChildren().GetCount(); ++i)
-        if (auto* part = dynamic_cast<ExplosionFX*>(hull->GetChildren().GetItem(i)))
+    for (SceneObject* child : hull->GetChildren())
+        if (auto* part = dynamic_cast<ExplosionFX*>(child))
         {
             ++composites;
             EXPECT_EQ(part->GetInheritanceMode(), 2);
             EXPECT_TRUE(part->IsOwnedByParent());
         }
     EXPECT_EQ(composites, 4);
-    EXPECT_EQ(cover->GetChildren().GetCount(), 0);
+    EXPECT_TRUE(cover->GetChildren().empty());
 }
 
 TEST_F(ExplosionTest, ExplosionScriptsReadTheirDefaultsAndAreCached)

@@ -95,9 +95,9 @@ protected:
     {
         std::vector<TextureStage*> stages;
         std::vector<MeshObject*> meshes{&mesh};
-        for (int32_t i = 0; i < mesh.GetChildren().GetCount(); ++i)
-            if (auto* child = dynamic_cast<MeshObject*>(mesh.GetChildren().GetItem(i)))
-                meshes.push_back(child);
+        for (SceneObject* child : mesh.GetChildren())
+            if (auto* childMesh = dynamic_cast<MeshObject*>(child))
+                meshes.push_back(childMesh);
         for (MeshObject* m : meshes)
             for (int32_t i = 0; i < m->GetPartCount(); ++i)
                 stages.push_back(m->GetPart(i).GetOverride());
@@ -266,8 +266,8 @@ TEST_F(MeshEffectsTest, AMeshLeavingTheTreeGivesTheEffectsStagesBack)
 {
     auto ship = std::make_unique<MeshObject>("ship");
     MeshObject* pod = nullptr;
-    for (int32_t i = 0; i < ship->GetChildren().GetCount() && pod == nullptr; ++i)
-        pod = dynamic_cast<MeshObject*>(ship->GetChildren().GetItem(i));
+    for (size_t i = 0; i < ship->GetChildren().size() && pod == nullptr; ++i)
+        pod = dynamic_cast<MeshObject*>(ship->GetChildren()[i]);
     ASSERT_NE(pod, nullptr) << "the module's mesh";
     AddEffect(*ship, "effectType = 1\n");
     ASSERT_NE(pod->GetPart(0).GetOverride(), nullptr);

@@ -35,9 +35,8 @@ protected:
     // The demo hull the fixture put in the scene.
     MeshObject& Hull()
     {
-        const IndexedList<SceneObject>& objects = m_scene->GetWorld().GetChildren();
-        for (int32_t i = 0; i < objects.GetCount(); ++i)
-            if (auto* mesh = dynamic_cast<MeshObject*>(objects.GetItem(i)))
+        for (SceneObject* object : m_scene->GetWorld().GetChildren())
+            if (auto* mesh = dynamic_cast<MeshObject*>(object))
                 return *mesh;
         throw std::runtime_error("no hull");
     }

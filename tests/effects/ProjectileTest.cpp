@@ -81,9 +81,8 @@ TEST_F(ProjectileTest, ConfigurationFillsTheFamiliesAndFallsBackToTheFirstDescri
     ASSERT_EQ(Fire(1, 5, 10.0f, 100.0f), 1);
     EXPECT_FLOAT_EQ(static_cast<const TracerSFX&>(m_manager->GetFirst()->GetDescriptor()).width, 7.0f);
     int32_t bursts = 0;
-    const IndexedList<SceneObject>& world = m_scene->GetWorld().GetChildren();
-    for (int i = 0; i < world.GetCount(); ++i)
-        bursts += dynamic_cast<ExplosionFX*>(world.GetItem(i)) != nullptr ? 1 : 0;
+    for (SceneObject* child : m_scene->GetWorld().GetChildren())
+        bursts += dynamic_cast<ExplosionFX*>(child) != nullptr ? 1 : 0;
     EXPECT_EQ(bursts, 1);
     EXPECT_EQ(Fire(9, 0, 10.0f, 100.0f), 0);
     EXPECT_EQ(m_manager->GetCount(), 1);
@@ -172,15 +171,14 @@ TEST_F(ProjectileTest, PlasmaBoltCarriesItsSystemWithABackwardTrail)
               "bolt.pst\n"
               "PlasmaSFX_2_ParticleSystem = bolt.pst\n");
     ASSERT_EQ(Fire(3, 1, 10.0f, 100.0f), 1);
-    EXPECT_EQ(static_cast<PlasmaProjectile*>(m_manager->GetFirst())->GetSystem()->GetChildren().GetCount(),
-              1);
+    EXPECT_EQ(static_cast<PlasmaProjectile*>(m_manager->GetFirst())->GetSystem()->GetChildren().size(), 1u);
     ASSERT_EQ(Fire(3, 0, 10.0f, 100.0f), 1);
     auto* bolt = static_cast<PlasmaProjectile*>(m_manager->GetFirst());
     ParticleSystem2* system = bolt->GetSystem();
     ParticleSystem2* trail = nullptr;
-    for (int i = 0; i < system->GetChildren().GetCount(); ++i)
-        if (auto* child = dynamic_cast<ParticleSystem2*>(system->GetChildren().GetItem(i)))
-            trail = child;
+    for (SceneObject* child : system->GetChildren())
+        if (auto* childSystem = dynamic_cast<ParticleSystem2*>(child))
+            trail = childSystem;
     ASSERT_NE(trail, nullptr);
     Vector3 axis(0.0f, 0.0f, 1.0f);
     trail->GetLocalTransform().rotation.Rotate(axis);

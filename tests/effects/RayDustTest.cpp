@@ -338,11 +338,11 @@ TEST_F(DustTest, LoadedCloudsKnowWhatTheyHoldAndMissingFilesLeaveNothing)
     EXPECT_EQ(DustFX::FindCloudAt(Vector3(1005.0f, 1.0f, -2.0f)), cloud);
     EXPECT_EQ(DustFX::FindCloudAt(Vector3(0.0f, 0.0f, 0.0f)), nullptr);
 
-    const int children = m_scene->GetWorld().GetChildren().GetCount();
+    const size_t children = m_scene->GetWorld().GetChildren().size();
     for (const char* name : {"missing", "../../etc/passwd", "/abs"})
         EXPECT_EQ(LoadDustFX(name), nullptr) << name;
     EXPECT_EQ(DustFX::GetDustClouds().GetCount(), 1);
-    EXPECT_EQ(m_scene->GetWorld().GetChildren().GetCount(), children);
+    EXPECT_EQ(m_scene->GetWorld().GetChildren().size(), children);
     EXPECT_NE(LoggedText().find("DustFX::InitFromFile: cant open file DATA\\PFX\\DustFX\\missing"),
               std::string::npos);
 }

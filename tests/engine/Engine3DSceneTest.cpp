@@ -123,7 +123,7 @@ TEST_F(Engine3DSceneTest, DrawsALitTexturedMeshWithItsModuleFogAndTheScreenLog)
 
     auto* hull = new MeshObject("hull");
     ASSERT_TRUE(hull->IsLoaded());
-    ASSERT_EQ(hull->GetChildren().GetCount(), 1);
+    ASSERT_EQ(hull->GetChildren().size(), 1u);
     hull->SetRotation(QuaternionFromMatrix(
         []
         {
@@ -205,8 +205,8 @@ TEST_F(Engine3DSceneTest, CamerasVisibilityAndClearing)
 
     // Clearing deletes the world's objects and releases the camera's children.
     scene->ClearObjects();
-    EXPECT_EQ(scene->GetWorld().GetChildren().GetCount(), 0);
-    EXPECT_EQ(second->GetChildren().GetCount(), 0);
+    EXPECT_TRUE(scene->GetWorld().GetChildren().empty());
+    EXPECT_TRUE(second->GetChildren().empty());
 }
 // A hull in the scene's world at the point, with one sub-sphere of radius 2 about its origin.
 MeshObject* AddBlocker(RootScene& scene, const Vector3& at)

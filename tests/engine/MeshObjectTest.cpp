@@ -119,8 +119,8 @@ TEST_F(MeshObjectTest, LoadsPartsReferencePointsAndModules)
     EXPECT_EQ(hull->GetRefPoints().GetCount(), 4);
 
     // The module hangs at its point, spinning at 90 degrees per second about y.
-    ASSERT_EQ(hull->GetChildren().GetCount(), 1);
-    auto* turret = dynamic_cast<MeshObject*>(hull->GetChildren().GetItem(0));
+    ASSERT_EQ(hull->GetChildren().size(), 1u);
+    auto* turret = dynamic_cast<MeshObject*>(hull->GetChildren().front());
     ASSERT_NE(turret, nullptr);
     EXPECT_STREQ(turret->GetMeshName().c_str(), "TURRET");
     EXPECT_STREQ(turret->GetAttachmentName().c_str(), "MODULE:TURRET ROTATE 0 90 0");
@@ -150,7 +150,7 @@ TEST_F(MeshObjectTest, ASecondObjectOfALoadedMeshReadsNoFile)
         MeshObject second("hull");
         ASSERT_TRUE(second.IsLoaded());
         EXPECT_EQ(second.GetRefPoints().GetCount(), 4);
-        EXPECT_EQ(second.GetChildren().GetCount(), 1);
+        EXPECT_EQ(second.GetChildren().size(), 1u);
         EXPECT_FLOAT_EQ(second.GetBounds().outer.radius, 3.0f);
     }
     // The content goes with the last object that held it.
@@ -174,12 +174,12 @@ TEST_F(MeshObjectTest, MeshesThatHangInThemselvesAreRefused)
 {
     MeshObject self("self");
     EXPECT_TRUE(self.IsLoaded());
-    EXPECT_EQ(self.GetChildren().GetCount(), 0);
+    EXPECT_TRUE(self.GetChildren().empty());
 
     // ping hangs pong, whose own point back to ping is refused.
     MeshObject ping("ping");
-    ASSERT_EQ(ping.GetChildren().GetCount(), 1);
-    EXPECT_EQ(ping.GetChildren().GetItem(0)->GetChildren().GetCount(), 0);
+    ASSERT_EQ(ping.GetChildren().size(), 1u);
+    EXPECT_TRUE(ping.GetChildren().front()->GetChildren().empty());
 }
 
 TEST_F(MeshObjectTest, PickingAndCollisionQueriesInWorldSpace)
@@ -237,7 +237,8 @@ namespace
 TEST_F(MeshObjectTest, SpinVisibilityAndStageOverrides)
 {
     MeshObject hull("hull");
-    auto* turret = dynamic_cast<MeshObject*>(hull.GetChildren().GetItem(0));
+    ASSERT_FALSE(hull.GetChildren().empty());
+    auto* turret = dynamic_cast<MeshObject*>(hull.GetChildren().front());
     ASSERT_NE(turret, nullptr);
     // Half a second at 90 degrees per second about y turns the turret's z axis onto x.
     turret->UpdatePass2(0.5f);
@@ -388,8 +389,8 @@ TEST_F(MeshObjectTest, ReferencePointAndMeshFileProblemsAreLogged)
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
     // The missing module's point still carries the empty mesh.
-    ASSERT_EQ(mesh.GetChildren().GetCount(), 1);
-    EXPECT_STREQ(static_cast<MeshObject*>(mesh.GetChildren().GetItem(0))->GetMeshName().c_str(),
+    ASSERT_EQ(mesh.GetChildren().size(), 1u);
+    EXPECT_STREQ(static_cast<MeshObject*>(mesh.GetChildren().front())->GetMeshName().c_str(),
                  "empty_mesh");
 }
 

@@ -377,7 +377,7 @@ TEST(SceneObjectTest, ReleasingChildrenDeletesOwnedOnesAndRehomesTheOthersInPlac
 
         parent->ReleaseChildren(false);
         EXPECT_EQ(deletions, 2);
-        EXPECT_EQ(parent->GetChildren().GetCount(), 0);
+        EXPECT_TRUE(parent->GetChildren().empty());
         EXPECT_EQ(Walk(*parent), std::vector<SceneObject*>{parent});
         EXPECT_EQ(Walk(world),
                   withHome ? (std::vector<SceneObject*>{&world, kept}) : std::vector<SceneObject*>{&world});
@@ -400,20 +400,16 @@ TEST(SceneObjectTest, DeletingAChildTakesItOutOfItsParent)
     auto* child = new SceneObject();
     parent.AttachChild(child, 1);
     parent.AttachChild(child, 1);
-    EXPECT_EQ(parent.GetChildren().GetCount(), 1);
+    EXPECT_EQ(parent.GetChildren(), std::vector<SceneObject*>{child});
     delete child;
-    EXPECT_EQ(parent.GetChildren().GetCount(), 0);
+    EXPECT_TRUE(parent.GetChildren().empty());
 }
 
-TEST(SceneObjectTest, DetachingAChildLeavesTheOthersInTheirOrderWhereverItStoodAndWhereverTheListWasRead)
+TEST(SceneObjectTest, DetachingAChildLeavesTheOthersInTheirOrderWhereverItStood)
 {
-    // Each step reads the list at an index first (which moves its cursor), then detaches the child
-    // that stood at another index of the list of the moment.
-    const struct
-    {
-        int readAt;
-        int detachAt;
-    } steps[] = {{-1, 8}, {0, 0}, {3, 3}, {4, 1}, {0, 3}, {2, 2}, {-1, 0}, {1, 0}, {0, 0}};
+    // Each step detaches the child that stood at an index of the children of the moment: the last,
+    // the first, and places between.
+    const int detachAt[] = {8, 0, 3, 1, 3, 2, 0, 0, 0};
     SceneObject parent;
     SceneObject stranger;
     std::vector<SceneObject*> expected;
@@ -422,25 +418,22 @@ TEST(SceneObjectTest, DetachingAChildLeavesTheOthersInTheirOrderWhereverItStoodA
         expected.push_back(new SceneObject());
         parent.AttachChild(expected.back(), 1);
     }
-    for (const auto& step : steps)
+    for (const int index : detachAt)
     {
-        SCOPED_TRACE(testing::Message() << "read at " << step.readAt << ", detach at " << step.detachAt);
-        parent.GetChildren().GetItem(step.readAt);
-        SceneObject* child = expected[static_cast<size_t>(step.detachAt)];
+        SCOPED_TRACE(testing::Message() << "detach at " << index);
+        SceneObject* child = expected[static_cast<size_t>(index)];
         EXPECT_FALSE(stranger.DetachChild(child));
         EXPECT_TRUE(parent.DetachChild(child));
         EXPECT_EQ(child->GetParent(), nullptr);
         EXPECT_FALSE(parent.DetachChild(child));
         delete child;
-        expected.erase(expected.begin() + step.detachAt);
-        std::vector<SceneObject*> children;
-        for (int i = 0; i < parent.GetChildren().GetCount(); ++i)
-            children.push_back(parent.GetChildren().GetItem(i));
-        EXPECT_EQ(children, expected);
+        expected.erase(expected.begin() + index);
+        EXPECT_EQ(parent.GetChildren(), expected);
         // The walks over the subtree meet the children in the same order.
-        children.insert(children.begin(), &parent);
-        EXPECT_EQ(Walk(parent), children);
+        std::vector<SceneObject*> walked{&parent};
+        walked.insert(walked.end(), expected.begin(), expected.end());
+        EXPECT_EQ(Walk(parent), walked);
     }
-    EXPECT_EQ(parent.GetChildren().GetCount(), 0);
+    EXPECT_TRUE(parent.GetChildren().empty());
 }
 } // namespace

@@ -65,9 +65,8 @@ protected:
     int32_t WorldExplosions() const
     {
         int32_t count = 0;
-        const IndexedList<SceneObject>& children = m_scene->GetWorld().GetChildren();
-        for (int i = 0; i < children.GetCount(); ++i)
-            count += dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr ? 1 : 0;
+        for (SceneObject* child : m_scene->GetWorld().GetChildren())
+            count += dynamic_cast<ExplosionFX*>(child) != nullptr ? 1 : 0;
         return count;
     }
 
@@ -103,12 +102,11 @@ TEST_F(HullExplosionTest, BurningHullSavedInItsFirePhaseBurnsOnWhenLoaded)
     // The start explosion rides on the hull, and the flames cover it.
     int32_t onMesh = 0;
     int32_t flames = 0;
-    const IndexedList<SceneObject>& children = hull->GetMesh()->GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
+    for (SceneObject* child : hull->GetMesh()->GetChildren())
     {
-        onMesh += dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr ? 1 : 0;
-        if (auto* cover = dynamic_cast<MeshExplosionFX*>(children.GetItem(i)))
-            flames += cover->GetChildren().GetCount();
+        onMesh += dynamic_cast<ExplosionFX*>(child) != nullptr ? 1 : 0;
+        if (auto* cover = dynamic_cast<MeshExplosionFX*>(child))
+            flames += static_cast<int32_t>(cover->GetChildren().size());
     }
     EXPECT_EQ(onMesh, 1);
     EXPECT_EQ(flames, 3);
@@ -141,10 +139,9 @@ TEST_F(HullExplosionTest, HitsOnABurningHullFlareWhereTheyLand)
     const auto flashes = [hull](bool atHit)
     {
         int32_t count = 0;
-        const IndexedList<SceneObject>& children = hull->GetMesh()->GetChildren();
-        for (int i = 0; i < children.GetCount(); ++i)
-            if (dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr)
-                count += !atHit || children.GetItem(i)->GetLocalTransform().position.x == 1.0f ? 1 : 0;
+        for (SceneObject* child : hull->GetMesh()->GetChildren())
+            if (dynamic_cast<ExplosionFX*>(child) != nullptr)
+                count += !atHit || child->GetLocalTransform().position.x == 1.0f ? 1 : 0;
         return count;
     };
     hull->TakeDamage(1.0f, 1, nullptr, &hit, nullptr);
@@ -185,8 +182,8 @@ TEST_F(HullExplosionTest, ScriptEffectsOfEveryKindHangOnTheHull)
     hit.other = hull;
     hit.otherPart = hull->GetMesh();
     hit.contact = Vector3(1.0f, 0.0f, 0.0f);
-    const int before = hull->GetMesh()->GetChildren().GetCount();
+    const size_t before = hull->GetMesh()->GetChildren().size();
     hull->TakeDamage(10.0f, 1, nullptr, &hit, nullptr);
-    EXPECT_EQ(hull->GetMesh()->GetChildren().GetCount(), before + 1);
+    EXPECT_EQ(hull->GetMesh()->GetChildren().size(), before + 1);
 }
 } // namespace

@@ -248,7 +248,7 @@ TEST_F(LaserTurretTest, TheTurretBuildsItsBarrelsFromItsMountPoint)
     turret->OnStateLoaded();
     turret->Update(0.01f);
     ASSERT_NE(turret->GetBarrelsMesh(), nullptr);
-    EXPECT_EQ(turret->GetAttachInfo()->GetModuleMesh()->GetChildren().GetCount(), 1);
+    EXPECT_EQ(turret->GetAttachInfo()->GetModuleMesh()->GetChildren().size(), 1u);
 }
 
 TEST_F(LaserTurretTest, AnglesInTheTurretFrame)

@@ -251,11 +251,9 @@ Family MakeExplosionsAndDust(RootScene& scene)
                 {static_cast<float>(i % 4 - 2) * 20.0f, 0.0f, 90.0f + static_cast<float>(i / 4) * 20.0f});
 
     Family family{"100 composite explosions of 3 x 20 flashes and 20 dust clouds of 500 sprites", {}, false};
-    const IndexedList<SceneObject>& children = scene.GetWorld().GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (dynamic_cast<ExplosionFX*>(children.GetItem(i)) != nullptr ||
-            dynamic_cast<DustFX*>(children.GetItem(i)) != nullptr)
-            family.objects.push_back(children.GetItem(i));
+    for (SceneObject* child : scene.GetWorld().GetChildren())
+        if (dynamic_cast<ExplosionFX*>(child) != nullptr || dynamic_cast<DustFX*>(child) != nullptr)
+            family.objects.push_back(child);
     return family;
 }
 
