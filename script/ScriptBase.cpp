@@ -225,7 +225,9 @@ void ScriptBase::RegisterScriptMethod(lua_State* L, const char* name, lua_CFunct
 void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, const UniqID& id)
 {
     luaL_checkstack(L, 3, "no room for a script handle");
-    lua_newtable(L);
+    // Made with room for its one field: the table the first field would grow it to, without the
+    // growing. Every hook call makes one.
+    lua_createtable(L, 0, 1);
     Lua4::SetTag(L, TagOfClass(classIndex));
     lua_pushstring(L, "id");
     lua_pushnumber(L, static_cast<double>(id.Get()));
@@ -241,7 +243,7 @@ void ScriptBase::PushScriptHandle(int classIndex, const UniqID& id)
 void ScriptBase::PushScriptHandle(lua_State* L, int classIndex, const char* id)
 {
     luaL_checkstack(L, 3, "no room for a script handle");
-    lua_newtable(L);
+    lua_createtable(L, 0, 1);
     Lua4::SetTag(L, TagOfClass(classIndex));
     lua_pushstring(L, "id");
     lua_pushstring(L, id);

@@ -114,6 +114,24 @@ TEST_F(ScriptBaseTest, HandlesOfAClassReachItsMethods)
     EXPECT_EQ(Run("return line.id == 'line-7' and line.Other ~= nil and 1 or 0"), 1);
 }
 
+// A script may keep a handle it was given and write into it, so each push must be a table of its own
+// that grows like any other.
+TEST_F(ScriptBaseTest, EveryHandleIsATableOfItsOwn)
+{
+    ScriptBase::RegisterScriptClass(L(), kScriptClassCarcass, FillCarcass);
+    for (const char* name : {"kept", "fresh"})
+    {
+        ScriptBase::PushScriptHandle(kScriptClassCarcass, UniqID(5));
+        lua_setglobal(L(), name);
+    }
+    EXPECT_EQ(Run("return kept ~= fresh and 1 or 0"), 1) << "two pushes of one id are two tables";
+    Run("kept.mark = 1 kept[1] = 'a' kept[2] = 'b' kept.more = {}");
+    EXPECT_EQ(Run("local n = 0 for _ in pairs(kept) do n = n + 1 end return n"), 5);
+    EXPECT_EQ(Run("local n = 0 for _ in pairs(fresh) do n = n + 1 end return n"), 1) << "only its id";
+    EXPECT_EQ(Run("return kept.id + fresh.id"), 10);
+    EXPECT_EQ(Run("return kept:GetDoubleId()"), 10) << "the written fields leave the methods reachable";
+}
+
 TEST_F(ScriptBaseTest, ScriptIdsConvertThroughUnsigned32Bits)
 {
     struct Case
