@@ -43,14 +43,15 @@ private:
     static constexpr int32_t kFlying = 0;
     static constexpr int32_t kAvoiding = 1;
 
+    // What every tick reads comes first.
     float m_smallAccuracy;
     float m_bigAccuracy;
-    ShipSkippers m_skippers;
     int32_t m_state = kFlying;
+    Vector3 m_destination;
+    ShipSkippers m_skippers;
+    AvoidCollision m_avoidCollision;
     // Kept in the record only.
     PeriodTimer m_wayChecker{0.99f};
-    AvoidCollision m_avoidCollision;
-    Vector3 m_destination;
     // A place in the record that nothing sets or reads; 0 unless a load brought another value.
     float m_reserved = 0.0f;
 };

@@ -60,9 +60,21 @@ PilotAI::PilotAI()
     m_variables.AddVariable(m_time, "");
     m_variables.AddVariable(m_steering, "");
     m_variables.AddVariable(m_throttle, "");
+    m_previousMade = s_lastMade;
+    if (s_lastMade != nullptr)
+        s_lastMade->m_nextMade = this;
+    s_lastMade = this;
 }
 
-PilotAI::~PilotAI() = default;
+PilotAI::~PilotAI()
+{
+    if (m_previousMade != nullptr)
+        m_previousMade->m_nextMade = m_nextMade;
+    if (m_nextMade != nullptr)
+        m_nextMade->m_previousMade = m_previousMade;
+    else
+        s_lastMade = m_previousMade;
+}
 
 const ClassID& PilotAI::GetStaticClassID()
 {
@@ -76,10 +88,7 @@ bool PilotAI::IsKindOf(const ClassID& id) const
 
 GamePilot* PilotAI::GetPilot()
 {
-    GameObject* object = m_pilot.Get();
-    return object != nullptr && object->IsKindOf(GamePilot::GetStaticClassID())
-               ? static_cast<GamePilot*>(object)
-               : nullptr;
+    return m_pilot.Get();
 }
 
 ShipCarcass* PilotAI::GetShip()
@@ -101,7 +110,7 @@ void PilotAI::OnAttach(GamePilot* pilot)
         LogError("PilotAI::OnAttach: parentPilot->GetPilotShip() == NULL!!!\n");
         return;
     }
-    const bool first = m_pilot.Peek() == nullptr;
+    const bool first = m_pilot.PeekObject() == nullptr;
     m_pilot.Assign(pilot);
     // Standing began at creation, before there was a body to keep still: it begins again on the
     // first ship.
@@ -357,8 +366,31 @@ void PilotAI::UpdateThrottle(ShipCarcass& ship, float dt)
         ship.SetEnginePower(throttle);
 }
 
+void PilotAI::FetchNextAhead() const
+{
+    const PilotAI* next = m_nextMade;
+    if (next == nullptr)
+        return;
+    __builtin_prefetch(next->m_pilot.PeekObject());
+    __builtin_prefetch(&next->m_time.Get());
+    __builtin_prefetch(&next->m_steering.Get());
+    __builtin_prefetch(&next->m_throttle.Get());
+    if (next->m_current != nullptr)
+    {
+        const auto* strategy = reinterpret_cast<const char*>(next->m_current);
+        for (size_t line = 0; line < Strategy::kTickLines; ++line)
+            __builtin_prefetch(strategy + line * 64);
+    }
+    if (const PilotAI* after = next->m_nextMade)
+    {
+        __builtin_prefetch(after);
+        __builtin_prefetch(&after->m_nextMade);
+    }
+}
+
 void PilotAI::Update(float dt)
 {
+    FetchNextAhead();
     ShipCarcass* ship = GetShip();
     if (ship == nullptr || !ship->IsActive())
         return;

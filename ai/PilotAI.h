@@ -18,9 +18,9 @@
 #include "ai/CommandQueue.h"
 #include "ai/FlagSet.h"
 #include "ai/PilotServices.h"
-#include "core/GameObjectRef.h"
 #include "core/SerializableObject.h"
 #include "core/StoredVariables.h"
+#include "core/TypedObjectRef.h"
 #include "core/VarStruct.h"
 
 #include <array>
@@ -189,6 +189,10 @@ private:
     // The debug line over the ship while "ai_showstate" is on and a strategy is current.
     void ShowState(ShipCarcass& ship);
     void UpdateThrottle(ShipCarcass& ship, float dt);
+    // Among hundreds of ships an AI's state has left the cache by its next tick. Each update asks
+    // for the lines the next AI made will read first (its values, its strategy's first members,
+    // its pilot) and for the first line of the one after it, whose pointers the next update reads.
+    void FetchNextAhead() const;
     // Stops the current strategy, makes the slot's current and starts it through start (a Kind&);
     // nothing when the slot holds no Kind.
     template <class Kind, class StartFn> void SwitchStrategy(StrategySlot slot, StartFn start);
@@ -197,15 +201,21 @@ private:
     static bool SaveMap(StreamOut& out, const std::map<int32_t, int32_t>& map);
     static bool LoadMap(StreamIn& in, std::map<int32_t, int32_t>& map);
 
-    GameObjectRef m_pilot;
+    // The AIs in the order they were made, which is the order the game updates their pilots in.
+    static inline PilotAI* s_lastMade = nullptr;
+
+    // What a tick reads first lies together, beside the neighbours in the order of making.
+    TypedObjectRef<GamePilot> m_pilot;
+    Strategy* m_current = nullptr;
+    PilotAI* m_previousMade = nullptr;
+    PilotAI* m_nextMade = nullptr;
+    CommandQueue m_queue;
     VarStruct m_variables;
     StoredBool m_collided{false};
     StoredFloat m_time{0.0f};
     StoredVector3 m_steering{Vector3()};
     StoredFloat m_throttle{0.0f};
-    CommandQueue m_queue;
     std::map<int32_t, int32_t> m_attackers;
     std::map<int32_t, int32_t> m_chasers;
-    Strategy* m_current = nullptr;
     std::array<std::unique_ptr<Strategy>, kStrategyCount> m_strategies;
 };

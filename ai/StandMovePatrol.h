@@ -45,13 +45,14 @@ public:
     int32_t GetEngage() const { return m_engage; }
 
 private:
-    DestroyTarget m_destroyTarget;
-    UnderAttack m_underAttack;
-    KeepLevel m_keepLevel;
-    MissileResponse m_missileResponse;
+    // What every tick reads comes first.
+    Subtasks m_subtasks;
     float m_lastSearch = 0.0f;
     int32_t m_engage = 0;
-    Subtasks m_subtasks;
+    KeepLevel m_keepLevel;
+    DestroyTarget m_destroyTarget;
+    UnderAttack m_underAttack;
+    MissileResponse m_missileResponse;
 };
 
 class Move final : public TaskKind<112, Strategy>
@@ -75,12 +76,13 @@ public:
     const Vector3& GetDestination() const { return m_destination; }
 
 private:
+    // What every tick reads comes first.
+    Subtasks m_subtasks;
     Vector3 m_destination;
     int32_t m_engage = 0;
     float m_lastSearch = 0.0f;
     ComeTo m_comeTo;
     DestroyTarget m_destroyTarget;
-    Subtasks m_subtasks;
 };
 
 class Patrol final : public TaskKind<139, Strategy>
@@ -114,14 +116,15 @@ private:
     // ComeTo afresh towards the point at the index; with no such point the patrol is done.
     void FlyToWaypoint();
 
-    std::vector<Vector3> m_waypoints;
+    // What every tick reads comes first.
+    Subtasks m_subtasks;
     int32_t m_index = 0;
     int32_t m_loop = 0;
     int32_t m_engage = 0;
     float m_lastSearch = 0.0f;
     int32_t m_finished = 0;
+    std::vector<Vector3> m_waypoints;
     ComeTo m_comeTo;
     DestroyTarget m_destroyTarget;
     MissileResponse m_missileResponse;
-    Subtasks m_subtasks;
 };

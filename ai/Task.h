@@ -17,6 +17,7 @@
 #include "core/String.h"
 #include "core/UniqID.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,10 @@ private:
 class Strategy : public Task
 {
 public:
+    // The lines of 64 bytes from its start that hold what a strategy reads every tick: each keeps
+    // those members first, and the pilot AI fetches them ahead.
+    static constexpr size_t kTickLines = 5;
+
     static const ClassID& GetStaticClassID();
     bool IsKindOf(const ClassID& id) const override;
 };

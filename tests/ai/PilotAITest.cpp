@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -280,6 +281,32 @@ TEST_F(PilotAITest, AnUpdateRunsTheStrategyOnTheClockAndClearsTheQueue)
     watcher.Update(1.0f);
     EXPECT_FLOAT_EQ(watcher.GetTime(), 0.0f);
     EXPECT_EQ(watcher.GetPilot(), nullptr);
+}
+
+// Each update reads ahead into the AIs made after its own: the AIs of ships that go, from the
+// middle, the end and the front of those made, leave the others flying on their clocks.
+TEST_F(PilotAITest, AIsThatGoInAnyOrderLeaveTheOthersFlying)
+{
+    std::vector<TestShip*> ships;
+    for (int i = 0; i < 5; ++i)
+        ships.push_back(PilotedShip("ace", Vector3(0.0f, 0.0f, 100.0f * static_cast<float>(i))));
+    std::vector<size_t> flying = {0, 1, 2, 3, 4};
+    int ticks = 0;
+    for (const size_t gone : {2, 4, 0})
+    {
+        ships[gone]->GetPilot()->Kill();
+        std::erase(flying, gone);
+        ++ticks;
+        for (const size_t i : flying)
+            AIOf(*ships[i]).Update(kTick);
+        for (const size_t i : flying)
+            EXPECT_FLOAT_EQ(AIOf(*ships[i]).GetTime(), kTick * static_cast<float>(ticks)) << "ship " << i;
+    }
+    // An AI made after the others died reads none of theirs.
+    TestShip* late = PilotedShip("ace", Vector3(0.0f, 0.0f, 600.0f));
+    AIOf(*ships[1]).Update(kTick);
+    AIOf(*late).Update(kTick);
+    EXPECT_FLOAT_EQ(AIOf(*late).GetTime(), kTick);
 }
 
 TEST_F(PilotAITest, TheStateLineShowsWhileAskedForAndAStrategyRuns)
