@@ -121,6 +121,36 @@ private:
     RenderCallback m_endRender;
 };
 
+// A list made from a layer's items, kept while the layer's content stamp stands and made again from
+// its links when the stamp moves: for the walks that would otherwise ask every item its class each
+// time, over layers whose items join and leave seldom. As the stamps of two layers differ, a list kept
+// for one layer is never taken for another's.
+template <class Entry> class KeptLayerList
+{
+public:
+    // The list of the layer as it is now (of no layer, an empty one): add puts the entries of a link,
+    // if any, at the end of the list it is given, in the layer's order.
+    template <class Add> std::vector<Entry>& Of(const Layer* layer, Add add)
+    {
+        // Stamps start at 1, so the list of no layer is the empty one it starts as.
+        const uint64_t stamp = layer != nullptr ? layer->GetContentStamp() : 0;
+        if (stamp == m_stamp)
+            return m_entries;
+        m_entries.clear();
+        for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr;
+             link = link->next)
+            add(*link, m_entries);
+        m_stamp = stamp;
+        return m_entries;
+    }
+    // The content stamp the list was made at.
+    uint64_t GetStamp() const { return m_stamp; }
+
+private:
+    std::vector<Entry> m_entries;
+    uint64_t m_stamp = 0;
+};
+
 // The particles layer: items that give a sort position are drawn farthest from the
 // viewer first, after the unsortable ones, so transparent effects blend in order.
 class ParticlesLayer final : public Layer

@@ -418,31 +418,24 @@ void RootScene::DrawList(std::vector<DrawItem*>& list)
 const std::vector<MeshObject*>& RootScene::Meshes()
 {
     LayerManager* manager = Root::GetLayerManager();
-    Layer* layer = manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
-    // Stamps start at 1, so a scene without the layer keeps its empty list.
-    const uint64_t layerStamp = layer ? layer->GetContentStamp() : 0;
-    if (layerStamp == m_meshesLayerStamp)
-        return m_meshes;
-    m_meshes.clear();
-    for (const LayerLink* link = layer ? layer->GetFirstLink() : nullptr; link; link = link->next)
-    {
-        if (auto* mesh = dynamic_cast<MeshObject*>(link->item))
-            m_meshes.push_back(mesh);
-    }
-    m_meshesLayerStamp = layerStamp;
-    return m_meshes;
+    return m_meshes.Of(manager ? manager->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr,
+                       [](const LayerLink& link, std::vector<MeshObject*>& meshes)
+                       {
+                           if (auto* mesh = dynamic_cast<MeshObject*>(link.item))
+                               meshes.push_back(mesh);
+                       });
 }
 
 const std::vector<RootScene::Occluder>& RootScene::Occluders()
 {
     const std::vector<MeshObject*>& meshes = Meshes();
-    if (m_meshesLayerStamp == m_occludersLayerStamp &&
+    if (m_meshes.GetStamp() == m_occludersLayerStamp &&
         MeshObject::GetWorldSpheresStamp() == m_occludersSpheresStamp)
         return m_occluders;
     m_occluders.clear();
     for (MeshObject* mesh : meshes)
         m_occluders.push_back({mesh->GetWorldSpheres().outer, mesh});
-    m_occludersLayerStamp = m_meshesLayerStamp;
+    m_occludersLayerStamp = m_meshes.GetStamp();
     m_occludersSpheresStamp = MeshObject::GetWorldSpheresStamp();
     ++m_occludersCopy;
     return m_occluders;

@@ -6,6 +6,7 @@
 // of their layers.
 
 #include "core/Quaternion.h"
+#include "engine/Layer.h"
 #include "engine/LayerItem.h"
 #include "engine/LightManager.h"
 #include "engine/OccluderGrid.h"
@@ -127,9 +128,7 @@ private:
     SceneObject* m_world = nullptr;
     std::vector<DrawItem*> m_nearTransparent;
     std::vector<DrawItem*> m_farTransparent;
-    std::vector<MeshObject*> m_meshes;
-    // The mesh layer's content stamp m_meshes was listed at.
-    uint64_t m_meshesLayerStamp = 0;
+    KeptLayerList<MeshObject*> m_meshes;
     std::vector<Occluder> m_occluders;
     // The mesh layer's content stamp and the world spheres' stamp m_occluders were copied at.
     uint64_t m_occludersLayerStamp = 0;

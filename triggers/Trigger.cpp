@@ -449,32 +449,14 @@ struct PollPlace
 };
 
 // The places of the trigger layer's walk in its order. Finding an item's trigger asks the item
-// its class, so they are kept while the layer's content stamp (which differs between any two
-// layers) stands: the triggers themselves join and leave it seldom.
-class KeptPollOrder
+// its class, so they are kept while the layer's items stay: the triggers join and leave it seldom.
+std::vector<PollPlace>& PollOrder(const Layer& layer)
 {
-public:
-    std::vector<PollPlace>& Of(const Layer& layer)
-    {
-        if (m_stamp == layer.GetContentStamp())
-            return m_places;
-        m_places.clear();
-        for (const LayerLink* link = layer.GetFirstLink(); link != nullptr && link->item != nullptr; link = link->next)
-            m_places.push_back({link, RTTI_cast<Trigger>(GameObject::FromLayerItem(link->item))});
-        m_stamp = layer.GetContentStamp();
-        return m_places;
-    }
-
-private:
-    std::vector<PollPlace> m_places;
-    // Past the 0 no layer has.
-    uint64_t m_stamp = 0;
-};
-
-KeptPollOrder& PollOrder()
-{
-    static KeptPollOrder order;
-    return order;
+    static KeptLayerList<PollPlace> order;
+    return order.Of(&layer,
+                    [](const LayerLink& link, std::vector<PollPlace>& places) {
+                        places.push_back({&link, RTTI_cast<Trigger>(GameObject::FromLayerItem(link.item))});
+                    });
 }
 
 // From the link on, the walk as the layer links it, for when an event's scripts changed the
@@ -642,7 +624,7 @@ void Trigger::PollLayer(const Layer& layer, float dt)
     // the object it read last time a few places ahead, reading neither.
     constexpr size_t kAhead = 4;
     const uint64_t stamp = layer.GetContentStamp();
-    std::vector<PollPlace>& places = PollOrder().Of(layer);
+    std::vector<PollPlace>& places = PollOrder(layer);
     const size_t count = places.size();
     for (size_t i = 0; i < count; ++i)
     {

@@ -464,6 +464,85 @@ TEST_F(LayerTest, ReplacingOrDeletingALayerDeletesItsItemsEverywhere)
     EXPECT_EQ(Layers().GetLayer(LAYER_OBJECTS), nullptr);
 }
 
+// An item of its own class among the others of a layer, for the kept lists that take one class.
+class MarkedItem final : public RecordingItem
+{
+public:
+    using RecordingItem::RecordingItem;
+};
+
+// The marked items of the layer as a walk of its links finds them now.
+std::vector<MarkedItem*> MarkedItemsOf(const Layer* layer)
+{
+    std::vector<MarkedItem*> marked;
+    for (const LayerLink* link = layer != nullptr ? layer->GetFirstLink() : nullptr; link != nullptr;
+         link = link->next)
+    {
+        if (auto* item = dynamic_cast<MarkedItem*>(link->item))
+            marked.push_back(item);
+    }
+    return marked;
+}
+
+// After every kind of change of what it is asked for, the kept list is the one a walk makes now,
+// made by a walk of every link; asked again with no change between, it is kept without a walk.
+TEST_F(LayerTest, AKeptListOfALayersItemsIsMadeAgainWhenItsLayerChangedAndOnlyThen)
+{
+    Layers().CreateLayer(LAYER_OBJECTS, nullptr, nullptr, true, true, false);
+    Layers().CreateLayer(LAYER_ALLMESHOBJECTS, nullptr, nullptr, false, false, false);
+    auto* first = new MarkedItem("first", m_journal, LAYER_OBJECTS);
+    new RecordingItem("plain", m_journal, LAYER_OBJECTS);
+    auto* second = new MarkedItem("second", m_journal, LAYER_OBJECTS);
+    new MarkedItem("mesh", m_journal, LAYER_ALLMESHOBJECTS);
+    MarkedItem* late = nullptr;
+
+    int walked = 0;
+    const auto addMarked = [&walked](const LayerLink& link, std::vector<MarkedItem*>& list)
+    {
+        ++walked;
+        if (auto* item = dynamic_cast<MarkedItem*>(link.item))
+            list.push_back(item);
+    };
+    // Each change, then the layer the list is asked for (none for -1).
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        int32_t asked;
+    } changes[] = {
+        {"the first list", [] {}, LAYER_OBJECTS},
+        {"a marked item joins", [&] { late = new MarkedItem("late", m_journal, LAYER_OBJECTS); },
+         LAYER_OBJECTS},
+        {"another item joins", [this] { new RecordingItem("other", m_journal, LAYER_OBJECTS); },
+         LAYER_OBJECTS},
+        {"an item added again goes to the head", [&] { Layers().AddToLayer(LAYER_OBJECTS, *first); },
+         LAYER_OBJECTS},
+        {"an item leaves", [&] { Layers().RemoveFromLayer(LAYER_OBJECTS, *late); }, LAYER_OBJECTS},
+        {"an item is deleted", [&] { delete second; }, LAYER_OBJECTS},
+        {"another layer", [] {}, LAYER_ALLMESHOBJECTS},
+        {"no layer", [] {}, -1},
+        {"the layer again", [] {}, LAYER_OBJECTS},
+        {"a new layer in its place", [this] { new Layer(LAYER_OBJECTS, &Layers(), nullptr, nullptr); },
+         LAYER_OBJECTS},
+    };
+    KeptLayerList<MarkedItem*> kept;
+    for (const auto& step : changes)
+    {
+        SCOPED_TRACE(step.change);
+        step.make();
+        const Layer* layer = step.asked >= 0 ? Layers().GetLayer(step.asked) : nullptr;
+        walked = 0;
+        const std::vector<MarkedItem*>& list = kept.Of(layer, addMarked);
+        EXPECT_EQ(list, MarkedItemsOf(layer));
+        EXPECT_EQ(walked, layer != nullptr ? layer->GetCount() : 0);
+        EXPECT_EQ(kept.GetStamp(), layer != nullptr ? layer->GetContentStamp() : 0);
+        walked = 0;
+        EXPECT_EQ(&kept.Of(layer, addMarked), &list);
+        EXPECT_EQ(walked, 0);
+    }
+    delete late;
+}
+
 Vector3 ViewPoint()
 {
     return {0.0f, 0.0f, 0.0f};
