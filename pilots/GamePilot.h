@@ -218,13 +218,15 @@ private:
     // The looks stamp moves.
     void NoteLooksChanged();
 
-    // Read by every walk over the members of flights, so kept together, near the object's front.
-    TypedObjectRef<ShipFlight> m_flight;
+    // Read by every walk over the members of flights, so kept together, near the object's front;
+    // the looks stamp and the ship, which the pilot strip reads of every pilot at each rebuild,
+    // share one cache line. The AI is declared after the ship and the flight: it goes first.
+    alignas(64) uint64_t m_looksStamp = 0;
     TypedObjectRef<ShipCarcass> m_ship;
-    std::unique_ptr<PilotAI> m_ai;
     int32_t m_flags = kRecomputeLocation;
     int32_t m_locationState = kLocationUnknown;
-    uint64_t m_looksStamp = 0;
+    TypedObjectRef<ShipFlight> m_flight;
+    std::unique_ptr<PilotAI> m_ai;
 
     StoredString m_callsign{String()};
     StoredString m_fullName{String()};

@@ -92,8 +92,7 @@ PilotButton::PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder
 void PilotButton::Renew(int32_t task)
 {
     // As the entry's destruction would: the column closes and its buttons go.
-    if (m_specialPanel != nullptr && !m_columnClosed)
-        m_specialPanel->Hide();
+    HideSpecial();
     m_buttons.clear();
     ShowPilot(task);
 }
@@ -149,8 +148,7 @@ SpecialButtonBase* PilotButton::FindSpecialButton(const GUIComponent* component)
 
 PilotButton::~PilotButton()
 {
-    if (m_specialPanel != nullptr)
-        m_specialPanel->Hide();
+    HideSpecial();
     m_buttons.clear();
 }
 
@@ -221,12 +219,16 @@ void PilotButton::SetTask(int32_t task)
 
 void PilotButton::ShowTask(int32_t task)
 {
-    GamePilot* pilot = GetPilot();
-    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
     const bool toBase = task == PilotHolder::kTaskToBase;
     const EntryTexts& texts = Texts();
-    const bool alone = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flight != nullptr &&
-                       flight->GetShipCount() == 1;
+    // The flight is fetched only for a task that shows the leader's text.
+    const auto flightOfOne = [this]
+    {
+        GamePilot* pilot = GetPilot();
+        ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+        return flight != nullptr && flight->GetShipCount() == 1;
+    };
+    const bool alone = texts.Task(task) == texts.Task(PilotHolder::kTaskLeader) && flightOfOne();
     const Color color = GetFlightPanel() != nullptr ? GetFlightPanel()->GetColor() : Color();
     // Only the entry writes what a task shows: shown once, it stays until one of its sources
     // changes, and the entry's parts are not touched again (a rebuild renews every entry).
@@ -275,7 +277,6 @@ bool PilotButton::ShowSpecial()
         return false;
     if (m_specialPanel->IsVisible())
         return true;
-    m_columnClosed = false;
     m_specialPanel->Show();
     if (m_special != nullptr)
         m_special->SetChecked(true);
@@ -285,13 +286,14 @@ bool PilotButton::ShowSpecial()
 
 void PilotButton::HideSpecial()
 {
-    if (m_columnClosed)
+    // Only the entry shows and hides its column, and it releases "btSpecial" whenever it hides it:
+    // a hidden column is closed already.
+    if (m_specialPanel != nullptr && !m_specialPanel->IsVisible())
         return;
     if (m_specialPanel != nullptr)
         m_specialPanel->Hide();
     if (m_special != nullptr)
         m_special->SetChecked(false);
-    m_columnClosed = true;
 }
 
 int32_t PilotButton::RebuildSpecial()

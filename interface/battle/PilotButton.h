@@ -18,7 +18,8 @@ class PilotButton final : public PilotEntry
 {
 public:
     PilotButton(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder);
-    // Hides the column and gives its buttons back to the column's pool.
+    // Closes the column (hides it and releases "btSpecial") and gives its buttons back to the
+    // column's pool.
     ~PilotButton() override;
 
     // The bars, then the column's buttons; an invalid one rebuilds the column.
@@ -68,9 +69,6 @@ private:
     uint64_t m_looksShown = 0;
     // The input the entry's tree was given for its task; -1 before the first.
     int32_t m_inputShown = -1;
-    // Whether the entry closed the column (hid it and released "btSpecial") and nothing opened it
-    // since: only the entry opens and closes it, so closing it again changes nothing.
-    bool m_columnClosed = false;
     // The icons as last shown: bit 0 the guns, bit 1 the rockets; -1 before the first.
     int32_t m_statusShown = -1;
     // What the task's parts were last written from; the task -1 before the first.

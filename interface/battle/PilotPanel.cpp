@@ -397,7 +397,8 @@ void PanelHolder::SetComponent(GUIVisual* made)
 // ---------------------------------------------------------------------------------------------
 
 PilotEntry::PilotEntry(FlightPanel* flightPanel, GamePilot* pilot, PanelHolder* holder)
-    : m_pilot(pilot), m_flightPanel(flightPanel), m_holder(holder)
+    : m_pilot(pilot), m_flightPanel(flightPanel), m_holder(holder),
+      m_component(holder != nullptr ? holder->component : nullptr)
 {
     GUIVisual* component = GetComponent();
     if (component == nullptr)
@@ -414,11 +415,6 @@ PilotEntry::~PilotEntry()
 {
     if (m_holder != nullptr)
         m_holder->Free();
-}
-
-GUIVisual* PilotEntry::GetComponent() const
-{
-    return m_holder != nullptr ? m_holder->component : nullptr;
 }
 
 const EntryTexts& PilotEntry::Texts() const
@@ -750,9 +746,6 @@ int32_t PilotPanel::RebuildEntries(const float* step)
         Renew(step);
     else
         Remake(step);
-    int32_t x = 0;
-    for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
-        flightPanel->Layout(x);
     m_dirty &= ~(kRebuild | kRecolour | kStatus);
     return -1;
 }
@@ -789,6 +782,7 @@ bool PilotPanel::ShowsAlready()
 void PilotPanel::Remake(const float* step)
 {
     m_flightPanels.clear();
+    int32_t x = 0;
     for (const ShownFlight& shown : m_shown)
     {
         FlightPanel* flightPanel = AddFlight(shown);
@@ -798,12 +792,14 @@ void PilotPanel::Remake(const float* step)
             ShowState(*AddPilot(flightPanel, member.pilot), step);
         // The next rebuild then reads the members again only when they changed.
         flightPanel->NoteShown(*shown.flight, m_shownPilots, stamp);
+        flightPanel->Layout(x);
     }
 }
 
 void PilotPanel::Renew(const float* step)
 {
     GUIWindow* root = GetRoot();
+    int32_t x = 0;
     // The entries show the flights' pilots in member order, as the walk that found them in place
     // gathered their tasks.
     for (const std::unique_ptr<FlightPanel>& flightPanel : m_flightPanels)
@@ -819,6 +815,7 @@ void PilotPanel::Renew(const float* step)
             ApplyShowSpecial(*entry);
             ShowState(*entry, step);
         }
+        flightPanel->Layout(x);
     }
 }
 

@@ -158,7 +158,7 @@ public:
     void SetFlightPanel(FlightPanel* flightPanel);
     FlightPanel* GetFlightPanel() const { return m_flightPanel; }
     PanelHolder* GetHolder() const { return m_holder; }
-    GUIVisual* GetComponent() const;
+    GUIVisual* GetComponent() const { return m_component; }
     GUIProgressBar* GetArmorBar() const { return m_armorBar; }
     GUIProgressBar* GetShieldBar() const { return m_shieldBar; }
 
@@ -177,6 +177,9 @@ private:
     GameObjectRef m_pilot;
     FlightPanel* m_flightPanel = nullptr;
     PanelHolder* m_holder;
+    // The holder's component, which stays while the entry holds it: read here, a rebuild does not
+    // fetch the holder of every entry.
+    GUIVisual* m_component;
     GUIProgressBar* m_armorBar = nullptr;
     GUIProgressBar* m_shieldBar = nullptr;
     // The armour, its maximum, the energy and its maximum the bars' hint shows, and the version of
@@ -315,9 +318,11 @@ private:
     bool ShowsAlready();
     // The rebuild, which also ticks every entry by the step unless it is null.
     int32_t RebuildEntries(const float* step);
-    // The flight panels and their entries anew; the old ones give their panels back first.
+    // The flight panels and their entries anew, laid out side by side; the old ones give their
+    // panels back first. Each flight panel is laid out as soon as its entries are shown, while
+    // they are still at hand, instead of in a walk over every entry afterwards.
     void Remake(const float* step);
-    // Shows every kept panel again and renews every entry, as Remake would show them.
+    // Shows every kept panel again and renews every entry, as Remake would show and lay them out.
     void Renew(const float* step);
     // The entry's colour and status icons, as a rebuild shows them, then its tick by the step
     // unless it is null.

@@ -178,6 +178,27 @@ TEST_F(PilotButtonTest, TheColumnStaysClosedForAPilotOffHisShipOrWithoutAnything
     EXPECT_FALSE(ButtonOf(docked)->GetSpecialPanel()->IsVisible());
 }
 
+TEST_F(PilotButtonTest, AColumnItsOwnButtonOpenedClosesAtARebuildAsInAnEntryMadeAnew)
+{
+    ShipCarcass* ship = Fighter("Alpha");
+    Learn(ship, false);
+    m_panel->Rebuild();
+    PilotButton* entry = ButtonOf(ship);
+    entry->GetSpecialButton()->Click();
+    ASSERT_TRUE(entry->GetSpecialPanel()->IsVisible());
+    ASSERT_TRUE(entry->GetSpecialButton()->IsChecked());
+    m_panel->Rebuild();
+    ASSERT_EQ(ButtonOf(ship), entry) << "the entry is kept";
+    // The strip shows no columns: closed, and its button released.
+    EXPECT_FALSE(entry->GetSpecialPanel()->IsVisible());
+    EXPECT_FALSE(entry->GetSpecialButton()->IsChecked());
+    EXPECT_TRUE(entry->GetSpecialButtons().empty());
+    entry->GetSpecialButton()->Click();
+    EXPECT_TRUE(entry->GetSpecialPanel()->IsVisible());
+    EXPECT_TRUE(entry->GetSpecialButton()->IsChecked());
+    EXPECT_EQ(entry->GetSpecialButtons().size(), 1u);
+}
+
 TEST_F(PilotButtonTest, ARechargingActionShowsItsWholeSecondsAboveItsCharges)
 {
     ShipCarcass* ship = Fighter("Alpha");

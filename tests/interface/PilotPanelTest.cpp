@@ -543,6 +543,16 @@ void Describe(GUIComponent* component, const void* strip, int depth, std::string
     for (int32_t i = 0; i < component->GetChildCount(); ++i)
         Describe(component->GetChild(i), strip, depth + 1, out);
 }
+
+// Every entry shows the panel its pooled holder holds now.
+void ExpectEntriesOnTheirPanels(const PilotPanel& strip, const char* what)
+{
+    for (const auto& flightPanel : strip.GetFlightPanels())
+    {
+        for (const auto& entry : flightPanel->GetEntries())
+            EXPECT_EQ(entry->GetComponent(), entry->GetHolder()->component) << what;
+    }
+}
 } // namespace
 
 TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingTheEntriesAnewShows)
@@ -643,6 +653,7 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
     {
         step.change();
         rebuild();
+        ExpectEntriesOnTheirPanels(*m_panel, step.what);
         const std::string kept = screen();
 
         m_panel->Done();
@@ -763,6 +774,7 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
         const std::vector<const PilotEntry*> before = entries();
         rebuild();
         ASSERT_EQ(entries(), before) << step.what << ": the entries are kept";
+        ExpectEntriesOnTheirPanels(*m_panel, step.what);
         const std::string kept = screen();
 
         m_panel->Done();
