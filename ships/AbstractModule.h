@@ -68,6 +68,13 @@ public:
     // Takes the technology word once the variables are read; true.
     bool OnLoaded(const XML::XMLElement& element) override;
 
+    // A hull steps its body and a fitted part works on its ship in the second pass alone; what a
+    // hull does after the positions of the tick is the collision pass's, which runs after the
+    // layers.
+    int32_t GetUpdatePasses() const final { return kUpdatePass2; }
+    void UpdatePass1(float) final {}
+    void UpdatePass3(float) final {}
+
     // The standard interface colour of the object's kind.
     const Color& GetKindColor() const;
     // The type of the reference points a module of that class hangs on; "UNKNOWN" for any other
