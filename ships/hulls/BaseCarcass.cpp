@@ -398,25 +398,35 @@ Quaternion BaseCarcass::GetOrientation() const
 
 void BaseCarcass::SetPosition(const Vector3& position, bool snap)
 {
-    if (m_mesh != nullptr)
-    {
-        m_mesh->SetPosition(position);
-        if (snap)
-            m_mesh->SnapTransform();
-        ReportMoved();
-    }
-    m_body->SetPosition(Vector3d(position));
+    PlaceMeshAndBody(&position, nullptr, snap);
 }
 
 void BaseCarcass::SetOrientation(const Quaternion& orientation, bool snap)
 {
+    PlaceMeshAndBody(nullptr, &orientation, snap);
+}
+
+void BaseCarcass::PlaceMeshAndBody(const Vector3* position, const Quaternion* orientation, bool snap)
+{
     if (m_mesh != nullptr)
     {
-        m_mesh->SetRotation(orientation);
+        // A move and a turn as one change: the mesh's subtree hears of it once, and the hull is filed
+        // once rather than again, through the mesh's reach, after the turn.
+        if (position != nullptr && orientation != nullptr)
+            m_mesh->SetPositionAndRotation(*position, *orientation);
+        else if (position != nullptr)
+            m_mesh->SetPosition(*position);
+        else
+            m_mesh->SetRotation(*orientation);
         if (snap)
             m_mesh->SnapTransform();
+        if (position != nullptr)
+            ReportMoved();
     }
-    m_body->SetOrientation(orientation);
+    if (position != nullptr)
+        m_body->SetPosition(Vector3d(*position));
+    if (orientation != nullptr)
+        m_body->SetOrientation(*orientation);
 }
 
 void BaseCarcass::PlaceMesh(const Vector3& position, const Quaternion& orientation)
@@ -513,22 +523,21 @@ void BaseCarcass::ResetPendingMove()
 
 void BaseCarcass::ApplyPendingMove()
 {
-    if (m_mesh != nullptr && m_translationFlag.Get() && m_rotationFlag.Get())
+    const bool moves = m_translationFlag.Get();
+    const bool turns = m_rotationFlag.Get();
+    // The mesh keeps its turn while it moves, so with a mesh both ends are known before either
+    // step; without one the turn is the body's, read after the body has moved.
+    if (m_mesh != nullptr && moves && turns)
     {
-        // A move and then a turn would tell the mesh's subtree twice and file the hull twice, once
-        // by the move and once more, through the mesh's reach, after the turn: both go at once.
-        const Vector3 position = m_mesh->GetWorldPosition() + m_pendingTranslation;
-        const Quaternion orientation = m_mesh->GetWorldRotation() * m_pendingRotation;
-        m_mesh->SetPositionAndRotation(position, orientation);
-        ReportMoved();
-        m_body->SetPosition(Vector3d(position));
-        m_body->SetOrientation(orientation);
+        const Vector3 position = GetPosition() + m_pendingTranslation;
+        const Quaternion orientation = GetOrientation() * m_pendingRotation;
+        PlaceMeshAndBody(&position, &orientation, false);
     }
     else
     {
-        if (m_translationFlag.Get())
+        if (moves)
             SetPosition(GetPosition() + m_pendingTranslation, false);
-        if (m_rotationFlag.Get())
+        if (turns)
             SetOrientation(GetOrientation() * m_pendingRotation, false);
     }
     ResetPendingMove();

@@ -318,6 +318,9 @@ private:
     void OnMeshDeleted();
     // Tells the collision manager that the hull's mesh moved, came or went.
     void ReportMoved();
+    // Gives the mesh (drawn there at once with snap) and then the body the position, the
+    // orientation or both, whichever is given; a mesh that moved is filed anew.
+    void PlaceMeshAndBody(const Vector3* position, const Quaternion* orientation, bool snap);
 
     // What a grid query reads of each candidate hull besides its dead flag, on two cache lines: a
     // flag's stored value ends its object, so the mark that follows the collidable flag shares its

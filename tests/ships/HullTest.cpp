@@ -538,4 +538,55 @@ TEST_F(HullTest, APendingMoveEndsAsAMoveThenATurnThroughTheSettersWould)
         EXPECT_FALSE(pending.pending) << c.name;
     }
 }
+
+// A setter places the mesh and then the body; with snap the mesh is drawn at its new place at once,
+// without it the frames still go from where it was; a move far away is filed in its new cells.
+TEST_F(HullTest, TheSettersPlaceMeshAndBodyAndSnapOnlyWhenAsked)
+{
+    const Vector3 start{40.0f, -5.0f, 60.0f};
+    const Vector3 farAway{340.0f, -5.0f, -190.0f};
+    const Quaternion turn = Quaternion::FromAxisAngle({0.0f, 0.6f, 0.8f}, 0.4f);
+    const auto expectPlace =
+        [](const Transform& place, const Vector3& position, const Quaternion& rotation, const char* what)
+    {
+        EXPECT_EQ(place.position.x, position.x) << what;
+        EXPECT_EQ(place.position.y, position.y) << what;
+        EXPECT_EQ(place.position.z, position.z) << what;
+        EXPECT_FLOAT_EQ(std::fabs(place.rotation.Dot(rotation)), 1.0f) << what;
+    };
+    const struct
+    {
+        const char* name;
+        bool moves;
+        bool snap;
+    } cases[] = {
+        {"move", true, false},
+        {"move with snap", true, true},
+        {"turn", false, false},
+        {"turn with snap", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        BaseCarcass* hull = Make(start);
+        const Transform before = hull->GetMesh()->GetWorldTransform();
+        if (c.moves)
+            hull->SetPosition(farAway, c.snap);
+        else
+            hull->SetOrientation(turn, c.snap);
+        const Vector3 position = c.moves ? farAway : start;
+        const Quaternion rotation = c.moves ? before.rotation : turn;
+        const MeshObject& mesh = *hull->GetMesh();
+        expectPlace(mesh.GetWorldTransform(), position, rotation, c.name);
+        if (c.snap)
+            expectPlace(mesh.GetPreviousTransform(), position, rotation, c.name);
+        else
+            expectPlace(mesh.GetPreviousTransform(), before.position, before.rotation, c.name);
+        const Vector3 bodyPosition = hull->GetBody().GetPosition().ToVector3();
+        EXPECT_NEAR((bodyPosition - position).Length(), 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(std::fabs(hull->GetBody().GetOrientation().Dot(rotation)), 1.0f, 1e-5f) << c.name;
+        const auto isHull = [hull](BaseCarcass& found) { return &found == hull; };
+        EXPECT_NE(m_collision->FindCarcassInSphere(0.5f, position, isHull), nullptr) << c.name;
+        hull->SetActive(false, true);
+    }
+}
 } // namespace
