@@ -77,11 +77,11 @@ void KinematicCarcass::Init(const Vector3d& position, const Quaternion& orientat
     m_extentY.Set(extentY);
     const std::array<Vector3d, kParticleCount> positions =
         ComputeParticlePositions(position, orientation, extentZ, extentX, extentY);
-    m_world.Clear();
+    WorldToChange().Clear();
     mass = BodyMass(mass);
     for (int i = 0; i < kParticleCount; ++i)
-        m_ids[i] =
-            m_world.AddParticle({ParticleShare(i) * mass, positions[i], {}, damping, restSpeed, reserved});
+        m_ids[i] = WorldToChange().AddParticle(
+            {ParticleShare(i) * mass, positions[i], {}, damping, restSpeed, reserved});
     ParticlesChanged();
     BuildConstraints();
 }
@@ -104,23 +104,21 @@ KinematicCarcass::ComputeParticlePositions(const Vector3d& centre, const Quatern
 
 void KinematicCarcass::BuildConstraints()
 {
-    m_world.ClearConstraints();
+    WorldToChange().ClearConstraints();
     for (const auto& [a, b] : kConstraintPairs)
     {
         const double rest = (GetParticlePosition(a) - GetParticlePosition(b)).Length();
-        m_world.AddConstraint(m_ids[a], m_ids[b], rest);
+        WorldToChange().AddConstraint(m_ids[a], m_ids[b], rest);
     }
 }
 
 void KinematicCarcass::SetParticleAt(int index, const Particle& particle)
 {
-    m_world.SetParticle(IdOf(index), particle);
-    m_orientationValid = false;
+    WorldToChange().SetParticle(IdOf(index), particle);
 }
 
 void KinematicCarcass::ParticlesChanged()
 {
-    m_orientationValid = false;
     // Summed in index order, as the masses were always summed.
     m_particleMass = 0.0;
     for (int i = 0; i < kParticleCount; ++i)
@@ -130,8 +128,7 @@ void KinematicCarcass::ParticlesChanged()
 void KinematicCarcass::MoveParticlesTo(const std::array<Vector3d, kParticleCount>& positions)
 {
     for (int i = 0; i < kParticleCount; ++i)
-        m_world.SetPosition(m_ids[i], positions[i]);
-    m_orientationValid = false;
+        WorldToChange().SetPosition(m_ids[i], positions[i]);
 }
 
 void KinematicCarcass::SetSize(float extentZ, float extentX, float extentY)
@@ -180,8 +177,7 @@ void KinematicCarcass::SetPosition(const Vector3d& position)
     if (offset.Length() < kMinimalMove)
         return;
     for (int i = 0; i < kParticleCount; ++i)
-        m_world.SetPosition(m_ids[i], m_world.GetPosition(m_ids[i]) + offset);
-    m_orientationValid = false;
+        WorldToChange().SetPosition(m_ids[i], m_world.GetPosition(m_ids[i]) + offset);
 }
 
 void KinematicCarcass::SetOrientation(const Quaternion& orientation)
@@ -201,10 +197,9 @@ void KinematicCarcass::Place(const Vector3d& position, const Quaternion& orienta
         ComputeParticlePositions(position, orientation, m_extentZ.Get(), m_extentX.Get(), m_extentY.Get());
     for (int i = 0; i < kParticleCount; ++i)
     {
-        m_world.SetPosition(m_ids[i], positions[i]);
-        m_world.SetVelocity(m_ids[i], {});
+        WorldToChange().SetPosition(m_ids[i], positions[i]);
+        WorldToChange().SetVelocity(m_ids[i], {});
     }
-    m_orientationValid = false;
     ClearImpulses();
     for (int t = 0; t < kTracked; ++t)
         m_averages[t] = positions[kTrackedParticles[t]];
@@ -230,8 +225,7 @@ void KinematicCarcass::SetVelocity(const Vector3d& velocity)
 
 void KinematicCarcass::SetParticleVelocity(int index, const Vector3d& velocity)
 {
-    m_world.SetVelocity(IdOf(index), velocity);
-    m_orientationValid = false;
+    WorldToChange().SetVelocity(IdOf(index), velocity);
 }
 
 void KinematicCarcass::SetDamping(double damping)
@@ -272,8 +266,7 @@ void KinematicCarcass::ApplyImpulseAtPosition(const Vector3d& impulse, const Vec
 
 void KinematicCarcass::ApplyImpulseToParticle(const Vector3d& impulse, int index)
 {
-    m_world.ApplyImpulse(IdOf(index), impulse);
-    m_orientationValid = false;
+    WorldToChange().ApplyImpulse(IdOf(index), impulse);
 }
 
 void KinematicCarcass::ClearImpulses()
@@ -305,15 +298,13 @@ void KinematicCarcass::Update(float dt)
 
     if (dt <= kSingleStepLimit)
     {
-        m_world.Step(dt);
-        m_orientationValid = false;
+        WorldToChange().Step(dt);
         UpdateHistory();
         return;
     }
     while (dt > 0)
     {
-        m_world.Step(std::min(double(dt), kSubStep));
-        m_orientationValid = false;
+        WorldToChange().Step(std::min(double(dt), kSubStep));
         UpdateHistory();
         dt = dt - kSubStepCountdown;
     }
@@ -395,7 +386,7 @@ bool KinematicCarcass::Load(StreamIn& in)
             ok &= DoubleCodec::Read(in, sample);
     for (uint32_t& id : m_ids)
         ok &= in.ReadUInt32(id);
-    ok &= m_world.Load(in);
+    ok &= WorldToChange().Load(in);
     if (ok && IsLoadedStateSound())
     {
         ParticlesChanged();
@@ -422,7 +413,7 @@ void KinematicCarcass::Rebuild()
     const Vector3d centre =
         m_world.HasParticle(m_ids[0]) ? m_world.GetParticle(m_ids[0]).position : Vector3d();
     // A fresh world: the damaged one may have run its ids out or carry any relaxation limit.
-    m_world = ParticleWorld(kTolerance, kMaxIterations);
+    WorldToChange() = ParticleWorld(kTolerance, kMaxIterations);
     Init(centre, Quaternion::kIdentity, m_mass, m_damping, m_extentZ.Get(), m_extentX.Get(), m_extentY.Get(),
          m_reserved, m_restSpeed);
     Place(centre, Quaternion::kIdentity);

@@ -118,9 +118,16 @@ private:
     // The id of the particle an index argument names.
     uint32_t IdOf(int index) const { return m_ids[index >= 0 && index <= 5 ? index : 6]; }
 
+    // The world, for a change: every change of it goes through here, which forgets the kept
+    // orientation, so a change can never leave the one from before it behind.
+    ParticleWorld& WorldToChange()
+    {
+        m_orientationValid = false;
+        return m_world;
+    }
     // Writes the particle; its mass must stay (SetMass changes masses, then ParticlesChanged).
     void SetParticleAt(int index, const Particle& particle);
-    // Derives the kept values afresh after the particles were rebuilt or their masses changed.
+    // Sums the kept mass afresh after the particles were rebuilt or their masses changed.
     void ParticlesChanged();
     void MoveParticlesTo(const std::array<Vector3d, kParticleCount>& positions);
     bool IsLoadedStateSound() const;
