@@ -371,7 +371,12 @@ void PilotAI::FetchNextAhead() const
     const PilotAI* next = m_nextMade;
     if (next == nullptr)
         return;
-    __builtin_prefetch(next->m_pilot.PeekObject());
+    if (GamePilot* pilot = next->m_pilot.Peek())
+    {
+        __builtin_prefetch(pilot);
+        __builtin_prefetch(&pilot->GetSpecialImplementations());
+        __builtin_prefetch(&pilot->GetSpecialActions());
+    }
     __builtin_prefetch(&next->m_time.Get());
     __builtin_prefetch(&next->m_steering.Get());
     __builtin_prefetch(&next->m_throttle.Get());

@@ -191,7 +191,8 @@ private:
     void UpdateThrottle(ShipCarcass& ship, float dt);
     // Among hundreds of ships an AI's state has left the cache by its next tick. Each update asks
     // for the lines the next AI made will read first (its values, its strategy's first members,
-    // its pilot) and for the first line of the one after it, whose pointers the next update reads.
+    // its pilot's special actions) and for the first line of the one after it, whose pointers the
+    // next update reads.
     void FetchNextAhead() const;
     // Stops the current strategy, makes the slot's current and starts it through start (a Kind&);
     // nothing when the slot holds no Kind.
