@@ -613,6 +613,7 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
 {
     if (m_lookups.fittingChanges != m_fittingChanges)
     {
+        m_lookups.runs.clear();
         m_lookups.kinds.clear();
         m_lookups.arrays.clear();
         m_lookups.fittingChanges = m_fittingChanges;
@@ -632,16 +633,16 @@ ShipCarcass::ModuleLookups& ShipCarcass::CurrentLookups() const
     return m_lookups;
 }
 
-size_t ShipCarcass::KindIndex(int32_t classId) const
+ShipCarcass::KindRun ShipCarcass::FindKindRun(int32_t classId) const
 {
-    std::vector<KindEntry>& kinds = CurrentLookups().kinds;
-    for (size_t i = 0; i < kinds.size(); i += 1 + kinds[i].count)
+    ModuleLookups& lookups = CurrentLookups();
+    for (const KindRun& run : lookups.runs)
     {
-        if (kinds[i].classId == classId)
-            return i;
+        if (run.classId == classId)
+            return run;
     }
+    std::vector<KindEntry>& kinds = lookups.kinds;
     const size_t first = kinds.size();
-    kinds.push_back({nullptr, nullptr, classId, 0});
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
     {
         for (int32_t i = 0; i < array->GetCount(); ++i)
@@ -649,11 +650,11 @@ size_t ShipCarcass::KindIndex(int32_t classId) const
             ModuleAttachInfo* record = array->GetRecord(i);
             BaseModule* module = record->GetModule();
             if (module == nullptr || module->IsKindOf(ClassID(classId)))
-                kinds.push_back({record, module, classId, 0});
+                kinds.push_back({record, module, classId});
         }
     }
-    kinds[first].count = static_cast<uint32_t>(kinds.size() - first - 1);
-    return first;
+    lookups.runs.push_back({classId, static_cast<uint32_t>(first), static_cast<uint32_t>(kinds.size() - first)});
+    return lookups.runs.back();
 }
 
 ModuleArray* ShipCarcass::FindArrayForClass(const ClassID& classId) const

@@ -288,34 +288,39 @@ private:
     // The ship's values ask the arrays for the modules of a few classes many times a tick: the
     // records of each class asked for and the array of each class are found once and kept until an
     // array or the set of arrays changes. The records of all classes lie in one block, each class's
-    // run headed by an entry that names the class and counts the records after it, so a question
-    // reads one block rather than a list per class. A record kept for a class holds a module of that
-    // class, or none yet (a loaded record binds its module later), so it is tested again when read.
+    // records in one run, and a short index names each class with its run, so a question reads the
+    // index and its own run rather than a list per class. A record kept for a class holds a module
+    // of that class, or none yet (a loaded record binds its module later), so it is tested again
+    // when read.
     struct KindEntry
     {
-        // Null in the entry that heads a class's run.
         ModuleAttachInfo* record;
         // The record's module, found to be of the class when the run was made, or null when it must
         // be tested when read. While no record's module has changed since it was noted, the record
         // still holds it, so it is read without a visit to the record.
         BaseModule* module;
         int32_t classId;
-        // In the heading entry: the records that follow it.
+    };
+    // A class's run in the lookups' kinds.
+    struct KindRun
+    {
+        int32_t classId;
+        uint32_t first;
         uint32_t count;
     };
     struct ModuleLookups
     {
         uint64_t fittingChanges = ~uint64_t{0};
         uint64_t moduleChanges = 0;
+        std::vector<KindRun> runs;
         std::vector<KindEntry> kinds;
         std::vector<std::pair<int32_t, ModuleArray*>> arrays;
     };
     // The lookups, emptied first when they are out of date, their modules noted again when the
     // records' modules changed.
     ModuleLookups& CurrentLookups() const;
-    // The index of the entry heading the class's run in the lookups' kinds, the run made when the
-    // class is asked for the first time.
-    size_t KindIndex(int32_t classId) const;
+    // The class's run in the lookups' kinds, made when the class is asked for the first time.
+    KindRun FindKindRun(int32_t classId) const;
     // The live module of the record's entry at the index in the lookups' kinds when it is of the
     // entry's class.
     BaseModule* KindModule(size_t index) const
@@ -412,10 +417,9 @@ template <class Fn> inline void ShipCarcass::ForEachModule(int32_t classId, Fn f
     }
     // fn may ask the ship again, which adds to the lookups, so the records are read by index. Should
     // it change the arrays the walk ends, before it reads a record that may have gone.
-    const size_t first = KindIndex(classId);
-    const size_t end = first + 1 + m_lookups.kinds[first].count;
+    const KindRun run = FindKindRun(classId);
     const uint64_t fitting = m_fittingChanges;
-    for (size_t i = first + 1; i < end; ++i)
+    for (size_t i = run.first; i < run.first + run.count; ++i)
     {
         if (BaseModule* module = KindModule(i))
         {
