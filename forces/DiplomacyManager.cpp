@@ -5,7 +5,6 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/WellKnownNames.h"
-#include "pilots/GamePilot.h"
 #include "game/Root.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/CollisionManager.h"
@@ -26,8 +25,7 @@ uint64_t g_relationsStamp = 0;
 // a counted copy, and the filter asks it of every candidate.
 const HashString& GroupNameOf(const ShipCarcass& ship)
 {
-    GamePilot* pilot = ship.GetPilot();
-    ShipGroup* group = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    ShipGroup* group = ship.GetGroup();
     return group != nullptr ? group->GetName() : HashString::GetEmpty();
 }
 } // namespace

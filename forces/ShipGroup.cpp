@@ -15,7 +15,6 @@
 #include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
 #include "interface/MapRadarInterface.h"
-#include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace
@@ -346,8 +345,7 @@ Color ShipGroup::GetTeamColor()
 
 int32_t ShipGroup::RelationOfShip(ShipCarcass* ship)
 {
-    GamePilot* pilot = ship != nullptr ? ship->GetPilot() : nullptr;
-    ShipGroup* group = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    ShipGroup* group = ship != nullptr ? ship->GetGroup() : nullptr;
     DiplomacyManager* diplomacy = group != nullptr ? Root::GetDiplomacyManager() : nullptr;
     return diplomacy != nullptr ? diplomacy->GetRelation(group->GetName(), GetName()) : -1;
 }

@@ -3,6 +3,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 #include "forces/DiplomacyManager.h"
+#include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 
@@ -232,8 +233,24 @@ GamePilot* ShipCarcass::GetPilot() const
 
 ShipFlight* ShipCarcass::GetFlight() const
 {
+    const uint64_t sides = GameTeam::GetSidesStamp();
+    if (m_side.sides == sides && m_side.pilot == m_pilot.PeekObject())
+        return m_side.flight;
     GamePilot* pilot = GetPilot();
-    return pilot != nullptr ? pilot->GetFlight() : nullptr;
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    const bool keep = pilot == nullptr || flight != nullptr;
+    m_side = {keep ? sides : ~uint64_t{0}, m_pilot.PeekObject(), flight, nullptr};
+    return flight;
+}
+
+ShipGroup* ShipCarcass::GetGroup() const
+{
+    ShipFlight* flight = GetFlight();
+    if (flight == nullptr)
+        return nullptr;
+    if (m_side.group == nullptr)
+        m_side.group = flight->GetGroup();
+    return m_side.group;
 }
 
 HashString ShipCarcass::GetSide() const
@@ -244,8 +261,7 @@ HashString ShipCarcass::GetSide() const
 
 HashString ShipCarcass::GetGroupName() const
 {
-    GamePilot* pilot = GetPilot();
-    ShipGroup* group = pilot != nullptr ? pilot->GetGroup() : nullptr;
+    ShipGroup* group = GetGroup();
     return group != nullptr ? group->GetName() : HashString();
 }
 

@@ -35,6 +35,7 @@ class BaseModule;
 class MeshEffect;
 class NullCarcass;
 class ShipFlight;
+class ShipGroup;
 class SoundObject;
 
 // The remembered answer of one mission-script hook: the value asked with, the answer and the
@@ -97,6 +98,8 @@ public:
     GamePilot* GetPilot() const;
     // The live pilot's flight, or null.
     ShipFlight* GetFlight() const;
+    // The live pilot's flight's group, or null.
+    ShipGroup* GetGroup() const;
     // The pilot's side (its team's name), or the empty name.
     HashString GetSide() const;
     // The name of the pilot's group, or the empty name.
@@ -338,6 +341,20 @@ private:
     // look at, many times a tick: the pilot, and the counts and lookups of the fitted modules that
     // the ship's values ask for. Mutable: reading the pilot lets go of a dead one.
     mutable TypedObjectRef<GamePilot> m_pilot;
+    // The pilot's flight and that flight's group as last found, kept while the pilot held and the
+    // forces' count of side changes (GameTeam::GetSidesStamp) stay: whatever takes a pilot out of
+    // its flight or a flight out of its group, a death among them included, moves the count. A
+    // link that was missing is not kept (a loaded reference is bound later without moving it, and
+    // reading a pilot lets go of a dead one), so a pilot without a flight is asked every time and
+    // a group not found yet is looked for again.
+    struct SideLinks
+    {
+        uint64_t sides = ~uint64_t{0};
+        const GameObject* pilot = nullptr;
+        ShipFlight* flight = nullptr;
+        ShipGroup* group = nullptr;
+    };
+    mutable SideLinks m_side;
     // Grows whenever an array joins or leaves the ship and whenever an array's records change (the
     // arrays raise it themselves); declared before the arrays, so that it outlives them.
     uint64_t m_fittingChanges = 0;

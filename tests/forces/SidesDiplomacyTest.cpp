@@ -118,6 +118,130 @@ TEST_F(SidesDiplomacyTest, TheVisibleEnemyKeptMatchesAFreshWalkAfterEveryKindOfC
     }
 }
 
+// The ship's flight and group climbed afresh through its pilot.
+std::string FreshSideOf(ShipCarcass& ship)
+{
+    GamePilot* pilot = ship.GetPilot();
+    ShipFlight* flight = pilot != nullptr ? pilot->GetFlight() : nullptr;
+    ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr;
+    return NameOf(flight) + "/" + (group != nullptr ? group->GetName().GetString().c_str() : "-");
+}
+
+std::string KeptSideOf(ShipCarcass& ship)
+{
+    ShipGroup* group = ship.GetGroup();
+    return NameOf(ship.GetFlight()) + "/" + (group != nullptr ? group->GetName().GetString().c_str() : "-");
+}
+
+TEST_F(SidesDiplomacyTest, AShipsKeptFlightAndGroupMatchAFreshClimbAfterEveryKindOfChange)
+{
+    ShipGroup* blue = LooseGroup("Blue");
+    ShipGroup* red = LooseGroup("Red");
+    ShipFlight* alpha = FlightOf(blue, "Alpha", {Vector3::kZero});
+    ShipFlight* beta = FlightOf(red, "Beta", {Vector3(100, 0, 0)});
+    ShipCarcass* ship = alpha->GetLeaderShip();
+    GamePilot* ace = ship->GetPilot();
+    GamePilot* spare = NewPilot("spare");
+    ShipFlight* gamma = nullptr;
+    std::unique_ptr<ObjectLinkResolver> resolver;
+    std::vector<unsigned char> record;
+    const auto save = [&record](Serializable& object)
+    {
+        MemoryStream out(0);
+        ASSERT_TRUE(object.SaveState(out));
+        record = Drain(out);
+    };
+    const auto loadUnbound = [&record, &resolver](Serializable& object)
+    {
+        resolver = std::make_unique<ObjectLinkResolver>();
+        MemoryStream in = StreamOf(record);
+        ASSERT_TRUE(object.LoadState(in));
+    };
+    const auto move = [](GamePilot* pilot, ShipFlight* to)
+    {
+        if (ShipFlight* from = pilot->GetFlight())
+            from->RemovePilot(pilot);
+        to->AddPilot(pilot);
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* side;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, "Alpha/Blue"},
+        {"the pilot joins another flight", [&] { move(ace, beta); }, "Beta/Red"},
+        {"the pilot leaves it", [&] { beta->RemovePilot(ace); }, "-/-"},
+        {"the pilot joins again", [&] { move(ace, alpha); }, "Alpha/Blue"},
+        {"the flight leaves its group", [&] { alpha->ForgetGroup(); }, "Alpha/-"},
+        {"the pilot's record read, his flight not bound yet",
+         [&]
+         {
+             move(ace, beta);
+             save(*ace);
+             move(ace, alpha);
+             ship->GetFlight();
+             loadUnbound(*ace);
+         },
+         "-/-"},
+        {"his flight bound", [&] { resolver->ResolveAll(); }, "Beta/Red"},
+        {"a flight's record read, its group not bound yet",
+         [&]
+         {
+             save(*beta);
+             beta->ForgetGroup();
+             ship->GetGroup();
+             loadUnbound(*beta);
+             move(ace, beta);
+         },
+         "Beta/-"},
+        {"its group bound", [&] { resolver->ResolveAll(); }, "Beta/Red"},
+        {"the group dies", [&] { red->Kill(); }, "-/-"},
+        {"the pilot joins a flight of a live group",
+         [&]
+         {
+             gamma = blue->GetOrCreateFlight(HashString("Gamma"));
+             move(ace, gamma);
+         },
+         "Gamma/Blue"},
+        {"the flight dies", [&] { gamma->Kill(); }, "-/-"},
+        {"the ship takes another pilot",
+         [&]
+         {
+             move(ace, blue->GetOrCreateFlight(HashString("Delta")));
+             gamma = blue->GetOrCreateFlight(HashString("Gamma"));
+             move(spare, gamma);
+             ship->GetFlight();
+             ship->SetPilot(spare);
+         },
+         "Gamma/Blue"},
+        {"the ship loses its pilot", [&] { ship->SetPilot(nullptr); }, "-/-"},
+        {"the ship's record read, its pilot not bound yet",
+         [&]
+         {
+             ship->SetPilot(ace);
+             save(*ship);
+             ship->SetPilot(spare);
+             ship->GetFlight();
+             loadUnbound(*ship);
+         },
+         "-/-"},
+        {"its pilot bound", [&] { resolver->ResolveAll(); }, "Delta/Blue"},
+        {"the pilot dies", [&] { ace->Kill(); }, "-/-"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        ASSERT_FALSE(HasFatalFailure()) << step.what;
+        const std::string kept = KeptSideOf(*ship);
+        EXPECT_EQ(kept, FreshSideOf(*ship)) << step.what;
+        EXPECT_EQ(kept, step.side) << step.what;
+    }
+    resolver.reset();
+}
+
 TEST_F(SidesDiplomacyTest, AnUnsetGroupRelationComesFromTheTeamsOnceAndStays)
 {
     GameTeam* blue = NewTeam("Blue");
