@@ -201,21 +201,8 @@ std::span<const ScriptDispatcher::Attachment> ScriptDispatcher::AttachedTo(UniqI
         Reindex();
     else if (m_indexedGeneration != ScriptTrigger::GetEventGeneration())
         ReindexMovedEvents();
-    // The raised ids come in no order the branches of a search could learn, so the halving picks
-    // its half without a branch. The last entry of the half kept is the list's last or one not
-    // below the id, so the one entry left is the id's first when it has any; its others follow.
-    const uint32_t id = object.Get();
-    const Attachment* first = m_byObject.data();
-    for (size_t length = m_byObject.size(); length > 1;)
-    {
-        const size_t half = length / 2;
-        first = first[half - 1].object < id ? first + half : first;
-        length -= half;
-    }
-    const Attachment* const end = m_byObject.data() + m_byObject.size();
-    const Attachment* last = first;
-    while (last != end && last->object == id)
-        ++last;
+    // Sorted by object, then place: the id's entries are one run, in list order.
+    const auto [first, last] = std::ranges::equal_range(m_byObject, object.Get(), {}, &Attachment::object);
     return {first, last};
 }
 
