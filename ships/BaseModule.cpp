@@ -21,14 +21,6 @@ constexpr WordValue kAttachTypeWords[] = {
     {"ONLY_FIGHTER", ONLY_FIGHTER},
     {"ONLY_BIGSHIP", ONLY_BIGSHIP},
 };
-
-// Tells the record a fitted module hangs on (none for null) that the module died or read its attach
-// type anew, which may change whether its ship can use it.
-void NoteModuleChanged(ModuleAttachInfo* record)
-{
-    if (record != nullptr)
-        record->NoteModuleChanged();
-}
 } // namespace
 
 std::span<const WordValue> GetAttachTypeWords()
@@ -65,7 +57,7 @@ bool BaseModule::SaveState(StreamOut& out)
 bool BaseModule::LoadState(StreamIn& in)
 {
     const bool read = GameObject::LoadState(in) && in.ReadInt32(m_attachType);
-    NoteModuleChanged(m_attachInfo);
+    NoteChanged();
     return read;
 }
 
@@ -80,8 +72,33 @@ bool BaseModule::OnLoaded(const XML::XMLElement& element)
     if (!AbstractModule::OnLoaded(element))
         return false;
     ReadWordChild(element, "attach_type", kAttachTypeWords, m_attachType);
-    NoteModuleChanged(m_attachInfo);
+    NoteChanged();
     return true;
+}
+
+void BaseModule::RestoreDefault()
+{
+    AbstractModule::RestoreDefault();
+    NoteChanged();
+}
+
+void BaseModule::AssignFrom(const StoredVariable& other)
+{
+    AbstractModule::AssignFrom(other);
+    NoteChanged();
+}
+
+void BaseModule::SetAttachInfo(ModuleAttachInfo* attachInfo)
+{
+    if (attachInfo != m_attachInfo)
+        NoteChanged();
+    m_attachInfo = attachInfo;
+}
+
+void BaseModule::NoteChanged()
+{
+    if (m_attachInfo != nullptr)
+        m_attachInfo->NoteModuleChanged();
 }
 
 ShipCarcass* BaseModule::GetShip() const
@@ -92,7 +109,7 @@ ShipCarcass* BaseModule::GetShip() const
 void BaseModule::MoveToTrash()
 {
     // The record goes on holding the dead module until it is next read; the ship learns now.
-    NoteModuleChanged(m_attachInfo);
+    NoteChanged();
     m_attachInfo = nullptr;
     GameObject::MoveToTrash();
 }

@@ -48,6 +48,10 @@ public:
 
     // Takes the technology and the attach-type words once the variables are read; true.
     bool OnLoaded(const XML::XMLElement& element) override;
+    // The variables' defaults restored, or copied from another object's, as the stored variables
+    // do; the ship the module hangs on is told, as of every other change of its values.
+    void RestoreDefault() override;
+    void AssignFrom(const StoredVariable& other) override;
     // Forgets where it hung before it goes to the trash.
     void MoveToTrash() override;
 
@@ -67,14 +71,19 @@ public:
     // The module's handling of a command; 0 (not taken) here.
     virtual int OnCommand(Command* /*command*/) { return 0; }
 
-    // Where the module hangs (not owned); null while it is not fitted.
-    void SetAttachInfo(ModuleAttachInfo* attachInfo) { m_attachInfo = attachInfo; }
+    // Where the module hangs (not owned); null while it is not fitted. A record the module leaves
+    // is told, so that its ship no longer counts on hearing of the module's changes.
+    void SetAttachInfo(ModuleAttachInfo* attachInfo);
     ModuleAttachInfo* GetAttachInfo() const { return m_attachInfo; }
     // The live ship the module hangs on; null while it is not fitted.
     ShipCarcass* GetShip() const;
     int32_t GetAttachType() const { return m_attachType; }
 
 protected:
+    // Tells the record the module hangs on, when it is fitted, that the module died, was let go of or
+    // changed a value its ship asks of it (every writer of such a value calls it): the ship then finds
+    // again what it found of its modules and works out anew the values it keeps.
+    void NoteChanged();
     // The value passed through the mission script's pilot hook of that name (the pilot's handle and
     // the value in, the first result out); the value itself without a ship or a live pilot.
     float CallPilotHook(const char* hook, float value);

@@ -49,8 +49,9 @@ class ModuleAttachInfo
 public:
     // A record of the module (none for null) on the ship; it takes the module's has-mesh answer.
     // moduleChanges counts the changes to the records' modules while the fitting stays as it was: a
-    // record lets go of its module (the module died, or is being deleted), a held module dies or
-    // reads its attach type anew; it outlives the record.
+    // record lets go of its module (the module died, or is being deleted), a held module dies, leaves
+    // its record for another or changes what it tells the ship (its attach type read anew, a value
+    // its ship asks of it); it outlives the record.
     ModuleAttachInfo(ShipCarcass* carcass, BaseModule* module, uint64_t& moduleChanges);
     ModuleAttachInfo(const ModuleAttachInfo&) = delete;
     ModuleAttachInfo& operator=(const ModuleAttachInfo&) = delete;
@@ -87,7 +88,8 @@ public:
     void Clear();
     // Lets go of a module that is being deleted.
     void ForgetModule() { LetGoOfModule(); }
-    // The module died or read its attach type anew: what the ship found of its modules is found again.
+    // The module died, left the record or changed what it tells the ship: what the ship found of its
+    // modules is found again.
     void NoteModuleChanged() { ++m_moduleChanges; }
 
     virtual bool Save(StreamOut& out);

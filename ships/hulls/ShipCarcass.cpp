@@ -25,6 +25,7 @@
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/systems/SystemModules.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -170,6 +171,9 @@ bool ShipCarcass::PostLoad()
     // it could not be ejected and its weapon would find no gun point.
     for (const std::unique_ptr<ModuleArray>& array : m_arrays)
         array->LinkModules();
+    // The records' modules are bound and know their records by now: what the ship found of them
+    // before is found again, so that it can be kept.
+    ++m_fittingChanges;
     return true;
 }
 
@@ -330,11 +334,42 @@ float ShipCarcass::ModifyByPilotManeuverability(float v) const
     return pilot != nullptr ? pilot->ModifyManeuverability(v) : v;
 }
 
+template <class Module, class Fold>
+float ShipCarcass::KeptMaximumOf(KeptMaximum& kept, const StoredFloat& base, Fold fold) const
+{
+    const uint32_t baseBits = std::bit_cast<uint32_t>(base.Get());
+    if (kept.fittingChanges == m_fittingChanges && kept.moduleChanges == m_moduleChanges &&
+        kept.baseBits == baseBits)
+        return kept.value;
+    // The counts as they were before the walk: a module that changes anything on the way moves them.
+    const uint64_t fitting = m_fittingChanges;
+    const uint64_t modules = m_moduleChanges;
+    float value = base.Get();
+    ForEachModuleOf<Module>([&value, &fold](Module& module) { fold(value, module); });
+    const bool keep = m_fittingChanges == fitting && m_moduleChanges == modules &&
+                      std::bit_cast<uint32_t>(base.Get()) == baseBits &&
+                      ModulesHeard(Module::GetStaticClassID().GetID());
+    kept = {keep ? fitting : ~uint64_t{0}, modules, baseBits, value};
+    return value;
+}
+
+bool ShipCarcass::ModulesHeard(int32_t classId) const
+{
+    const KindRun run = FindKindRun(classId);
+    for (size_t i = run.first; i < run.first + run.count; ++i)
+    {
+        const KindEntry& entry = m_lookups.kinds[i];
+        if (entry.module == nullptr || entry.module->GetAttachInfo() != entry.record)
+            return false;
+    }
+    return true;
+}
+
 float ShipCarcass::GetMaxEnergy() const
 {
-    float energy = m_maxEnergy.Get();
-    ForEachModuleOf<ShieldModule>([&energy](ShieldModule& shield) { energy += shield.GetShieldEnergy(); });
-    return energy;
+    return KeptMaximumOf<ShieldModule>(m_keptEnergy, m_maxEnergy,
+                                       [](float& energy, ShieldModule& shield)
+                                       { energy += shield.GetShieldEnergy(); });
 }
 
 float ShipCarcass::GetEnergyRestore()
@@ -346,9 +381,9 @@ float ShipCarcass::GetEnergyRestore()
 
 float ShipCarcass::GetMaxSpeed()
 {
-    float speed = m_maxSpeed.Get();
-    ForEachModuleOf<MovingForceModule>([&speed](MovingForceModule& engine)
-                                       { speed *= engine.GetMovingForceRatio(); });
+    const float speed = KeptMaximumOf<MovingForceModule>(m_keptSpeed, m_maxSpeed,
+                                                         [](float& speed, MovingForceModule& engine)
+                                                         { speed *= engine.GetMovingForceRatio(); });
     return CallHook(kHookMaxSpeed, ModifyByPilotSpeed(speed));
 }
 

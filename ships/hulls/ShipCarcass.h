@@ -374,9 +374,32 @@ private:
         bool hasGuns = false;
     };
     mutable GunsAnswer m_guns;
+    // A maximum the ship keeps (its energy; its speed before the pilot and the hook change it): the
+    // value, the bits of the base value it was found from and the two counts it was found at. It is
+    // kept only when every module it looked at hangs on its record and knows that record, so that
+    // whatever changes the value moves a count (a module tells its record of every change of its
+    // values) or the base.
+    struct KeptMaximum
+    {
+        uint64_t fittingChanges = ~uint64_t{0};
+        uint64_t moduleChanges = 0;
+        uint32_t baseBits = 0;
+        float value = 0.0f;
+    };
+    // The kept value while it holds; else the base folded over the fitted modules of the class, in
+    // array order, kept when it may be.
+    template <class Module, class Fold>
+    float KeptMaximumOf(KeptMaximum& kept, const StoredFloat& base, Fold fold) const;
+    // Whether every record of the class's run holds its module and is that module's record.
+    bool ModulesHeard(int32_t classId) const;
+    // Each kept maximum lies right behind the value of its base, and the hooks' answers behind the
+    // speed's, so that asking for a maximum reads few lines of the ship.
     StoredFloat m_maxEnergy{0.0f};
-    StoredFloat m_baseEnergyRestore{0.0f};
+    mutable KeptMaximum m_keptEnergy;
     StoredFloat m_maxSpeed{0.0f};
+    mutable KeptMaximum m_keptSpeed;
+    PerkHookCache m_hookCaches[kHookCount];
+    StoredFloat m_baseEnergyRestore{0.0f};
     StoredFloat m_maneuverability{0.0f};
     StoredFloat m_steeringPower{0.0f};
     StoredFloat m_sensorResolution{0.0f};
@@ -391,7 +414,6 @@ private:
     StoredString m_engineSoundName{String()};
     StoredString m_engineStartSound{String()};
 
-    PerkHookCache m_hookCaches[kHookCount];
     PoisoningRecord m_poisoning;
     // The restorers work on copies of energy and hit points that the update writes back.
     float m_energyWork = 0.0f;

@@ -20,7 +20,11 @@ public:
 
     // The ratio while activated, else 1.
     float GetMovingForceRatio() const override;
-    void Activate() override { m_activated.Set(true); }
+    void Activate() override
+    {
+        m_activated.Set(true);
+        NoteChanged();
+    }
     int IsActivated() override { return m_activated.Get() ? 1 : 0; }
     float GetTotalTime() override { return m_boostTime.Get(); }
     float GetRemainingTime() override { return m_remaining.Get(); }

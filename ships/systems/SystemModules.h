@@ -71,7 +71,11 @@ public:
     explicit ShieldModule(const char* name = "no_name");
     SYSTEM_MODULE_CLASS(SystemModule)
 
-    void SetShieldEnergy(float value) { m_shieldEnergy.Set(value); }
+    void SetShieldEnergy(float value)
+    {
+        m_shieldEnergy.Set(value);
+        NoteChanged();
+    }
     void SetShieldRestore(float value) { m_shieldRestore.Set(value); }
     float GetShieldEnergy() const { return m_shieldEnergy.Get(); }
     float GetShieldRestore() const { return m_shieldRestore.Get(); }
@@ -89,7 +93,11 @@ public:
     explicit MovingForceModule(const char* name = "no_name");
     SYSTEM_MODULE_CLASS(SystemModule)
 
-    virtual void SetMovingForceRatio(float value) { m_ratio.Set(value); }
+    virtual void SetMovingForceRatio(float value)
+    {
+        m_ratio.Set(value);
+        NoteChanged();
+    }
     virtual float GetMovingForceRatio() const { return m_ratio.Get(); }
 
 private:

@@ -1,7 +1,7 @@
-// The ship keeps the records of the module classes its values ask about, and their modules: every
-// change of its arrays (a module fitted, taken off, destroyed, deleted, put into space, the dead
-// purged, the arrays read back from a record) and every change of a module's own values must give
-// the answers of a plain walk over the arrays, record by record.
+// The ship keeps the records of the module classes its values ask about, and their modules, and its
+// maxima: every change of its arrays (a module fitted, taken off, destroyed, deleted, put into space,
+// the dead purged, the arrays read back from a record), every change of a module's own values and of
+// the ship's own must give the answers of a plain walk over the arrays, record by record.
 
 #include "ships/ShipFixture.h"
 
@@ -97,11 +97,13 @@ ModuleValues Asked(ShipCarcass& ship)
             ship.GetJammerPower(),    ship.HasGuns(),           modules.GetCount()};
 }
 
-// The same values from a walk over every record of every array, with the test ship's base values
-// (energy 50 restoring 4, speed 120, steering 3, maneuverability 2, sensors 1000).
-ModuleValues Walked(ShipCarcass& ship)
+// The test ship's base values: energy 50 restoring 4, speed 120, steering 3, maneuverability 2,
+// sensors 1000.
+constexpr ModuleValues kTestShipBase{50.0f, 4.0f, 120.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0};
+
+// The same values from a walk over every record of every array, from the base values.
+ModuleValues Walked(ShipCarcass& ship, ModuleValues v = kTestShipBase)
 {
-    ModuleValues v{50.0f, 4.0f, 120.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0};
     float maneuverabilityFactor = 1.0f;
     float largestJammer = 0.0f;
     float jammerSum = 0.0f;
@@ -160,7 +162,11 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ShipValues values;
         values.holder[3] = 8;
-        WriteCarcasses(ShipElement("TestShip", "testship", values));
+        ShipValues others = values;
+        others.values["max_energy"] = "80";
+        others.values["max_speed"] = "90";
+        WriteCarcasses(ShipElement("TestShip", "testship", values) +
+                       ShipElement("TestShip", "testship_b", others));
         std::string meddling;
         for (const auto& [key, value] : SystemModuleKeys().at("MovingForceModule"))
             meddling += Child(key, value);
@@ -306,8 +312,110 @@ TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
         EXPECT_EQ(Asked(*ship), Walked(*ship));
         EXPECT_EQ(Asked(*ship), Walked(*ship));
     }
-    EXPECT_FALSE(Walked(*ship) == (ModuleValues{50.0f, 4.0f, 120.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0}))
-        << "the walk counts the fitted modules";
+    EXPECT_FALSE(Walked(*ship) == kTestShipBase) << "the walk counts the fitted modules";
+}
+
+TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
+{
+    // Each change is made to a ship whose maxima were just asked (and so kept): two shields, an
+    // engine and an engine booster, not started.
+    struct Fitted
+    {
+        TestShip* ship;
+        ShieldModule* shield;
+        MovingForceModule* engine;
+        LimitedEngineBoosterModule* booster;
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void(Fitted&)> apply;
+        // The ship's base values after the change.
+        ModuleValues base = kTestShipBase;
+    } cases[] = {
+        {"a shield's energy set", [](Fitted& f) { f.shield->SetShieldEnergy(35.0f); }},
+        {"an engine's ratio set", [](Fitted& f) { f.engine->SetMovingForceRatio(2.5f); }},
+        {"the booster started", [](Fitted& f) { f.booster->Activate(); }},
+        {"the started booster run out",
+         [](Fitted& f)
+         {
+             f.booster->Activate();
+             f.ship->GetMaxSpeed();
+             f.booster->Update(1000.0f);
+             f.booster->Update(0.0f);
+         }},
+        {"a shield's record read back after its energy was set",
+         [](Fitted& f)
+         {
+             MemoryStream out(0);
+             ASSERT_TRUE(f.shield->SaveState(out));
+             const std::vector<unsigned char> record = Drain(out);
+             f.shield->SetShieldEnergy(35.0f);
+             f.ship->GetMaxEnergy();
+             MemoryStream in = StreamOf(record);
+             ASSERT_TRUE(f.shield->LoadState(in));
+         }},
+        {"a shield reading another shield's description",
+         [this](Fitted& f)
+         {
+             BaseModule* other = Module("shield_b");
+             ASSERT_TRUE(f.shield->LoadFromXML(other->GetXMLElement()));
+             other->Kill();
+         }},
+        {"a shield's defaults restored", [](Fitted& f) { f.shield->RestoreDefault(); }},
+        {"an engine given another engine's values",
+         [this](Fitted& f)
+         {
+             BaseModule* other = Module("engine_b");
+             f.engine->AssignFrom(*other);
+             other->Kill();
+         }},
+        {"a shield destroyed", [](Fitted& f) { f.shield->Kill(); }},
+        {"a shield taken off", [](Fitted& f) { ASSERT_TRUE(f.ship->RemoveModule(f.shield)); }},
+        {"a third shield fitted", [this](Fitted& f) { Fit(*f.ship, "shield_b"); }},
+        {"an engine put into space",
+         [](Fitted& f) { ASSERT_NE(f.ship->ExcludeModuleToSpace(f.engine), nullptr); }},
+        {"a shield fitted to another ship as well, its energy set, then taken off both",
+         [this](Fitted& f)
+         {
+             TestShip* other = MakeShip(Vector3(500.0f, 0.0f, 0.0f));
+             ASSERT_TRUE(other->AttachModule(f.shield, nullptr, true));
+             f.ship->GetMaxEnergy();
+             f.shield->SetShieldEnergy(35.0f);
+             EXPECT_EQ(f.ship->GetMaxEnergy(), Walked(*f.ship).maxEnergy);
+             // Neither record may be left holding the shield when the layers delete it.
+             ASSERT_TRUE(other->RemoveModule(f.shield));
+             ASSERT_TRUE(f.ship->RemoveModule(f.shield));
+         }},
+        {"the ship given the values of a ship of another description",
+         [this](Fitted& f)
+         {
+             TestShip* other = MakeShip(Vector3(500.0f, 0.0f, 0.0f), "testship_b");
+             f.ship->AssignFrom(*other);
+         },
+         ModuleValues{80.0f, 4.0f, 90.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Fitted f{MakeShip()};
+        f.shield = FitAs<ShieldModule>(*f.ship, "shield_a");
+        Fit(*f.ship, "shield_b");
+        f.engine = FitAs<MovingForceModule>(*f.ship, "engine_a");
+        f.booster = FitAs<LimitedEngineBoosterModule>(*f.ship, "booster");
+        ASSERT_EQ(f.ship->GetMaxEnergy(), Walked(*f.ship).maxEnergy);
+        ASSERT_EQ(f.ship->GetMaxSpeed(), Walked(*f.ship).maxSpeed);
+        c.apply(f);
+        ASSERT_FALSE(HasFatalFailure());
+        const ModuleValues walked = Walked(*f.ship, c.base);
+        // Asked twice: the answer found anew, then the one kept.
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            EXPECT_EQ(f.ship->GetMaxEnergy(), walked.maxEnergy);
+            EXPECT_EQ(f.ship->GetMaxSpeed(), walked.maxSpeed);
+        }
+        f.ship->Kill();
+    }
 }
 
 TEST_F(ShipModuleLookupTest, AFullLoadCountsTheModulesItsRecordsBindAfterwards)
