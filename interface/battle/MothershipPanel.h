@@ -20,6 +20,7 @@ public:
     // The portrait and unchecked buttons; the credits written at the next tick. The panel shows no
     // task.
     void Renew(int32_t task) override;
+    bool IsMothership() const override { return true; }
 
     int32_t GetShownCredits() const { return m_shownCredits; }
 

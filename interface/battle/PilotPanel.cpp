@@ -118,11 +118,6 @@ bool IsMothershipPilot(const ShipFlight& flight)
     return flight.GetName() == String("Mothership");
 }
 
-bool IsMothershipEntry(const PilotEntry& entry)
-{
-    return dynamic_cast<const MothershipPanel*>(&entry) != nullptr;
-}
-
 PilotPanel* PanelOf(const GUIComponent* component)
 {
     return component != nullptr ? static_cast<PilotPanel*>(component->GetOwnerData()) : nullptr;
@@ -503,14 +498,16 @@ void PilotEntry::UpdateBars()
 
 void PilotEntry::UpdateColor()
 {
-    GUIVisual* component = GetComponent();
-    GUITextureRect* picture = component != nullptr ? component->GetTexture() : nullptr;
-    if (picture == nullptr)
-        return;
     ShipCarcass* ship = GetShip();
     const bool selected = ship != nullptr && ship->IsRingWanted() && m_flightPanel != nullptr;
-    m_tint.Apply(picture,
-                 selected ? m_flightPanel->GetColor() : m_flightPanel->GetPilotPanel()->GetUnselectedColor());
+    const Color& color =
+        selected ? m_flightPanel->GetColor() : m_flightPanel->GetPilotPanel()->GetUnselectedColor();
+    // Nothing replaces the panel's picture: it is fetched only when its colour has to change.
+    if (m_tint.Shows(color))
+        return;
+    GUIVisual* component = GetComponent();
+    if (GUITextureRect* picture = component != nullptr ? component->GetTexture() : nullptr)
+        m_tint.Apply(picture, color);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,7 +593,7 @@ bool FlightPanel::NoteShown(ShipFlight& flight, const std::vector<ShownPilot>& s
     {
         if (entry == m_entries.end() || (*entry)->GetPilot() != member.pilot ||
             member.pilot->GetFlight() != &flight || member.holder->PeekPilot() != member.pilot ||
-            IsMothershipEntry(**entry) != mothership)
+            (*entry)->IsMothership() != mothership)
             return false;
         m_tasks.push_back(member.holder->GetTask());
         ++entry;
@@ -616,7 +613,7 @@ bool FlightPanel::EntriesStillShown(const ShipFlight& flight, std::vector<ShownP
     shown.clear();
     for (const std::unique_ptr<PilotEntry>& entry : m_entries)
     {
-        if (IsMothershipEntry(*entry) != mothership)
+        if (entry->IsMothership() != mothership)
             return false;
         shown.push_back({nullptr, nullptr, entry->GetPilot()});
     }

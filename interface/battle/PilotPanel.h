@@ -147,6 +147,8 @@ public:
     virtual bool ShowSpecial() { return false; }
     virtual void HideSpecial() {}
     virtual int32_t RebuildSpecial() { return 0; }
+    // Whether the entry is the mothership pilot's.
+    virtual bool IsMothership() const { return false; }
 
     // The live pilot, or null.
     GamePilot* GetPilot();

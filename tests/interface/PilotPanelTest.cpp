@@ -622,6 +622,7 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
         {"the lone pilot's flight emptied", [&] { Flight("Beta")->RemovePilot(lone->GetPilot()); }},
         {"a ship destroyed", [&] { wing->Kill(); }},
         {"a flight renamed Mothership", [&] { Flight("Gamma")->SetName("Mothership"); }},
+        {"that flight given its name back", [&] { Flight("Mothership")->SetName("Gamma"); }},
         {"a pilot without a ship joins a flight", [&] { Flight("Delta")->AddPilot(idle); }},
         // The flight he flew for still holds him, and hears nothing of what he does from now on.
         {"that pilot taken by a flight of another side", [&] { pirates->AddPilot(idle); }},
@@ -715,6 +716,25 @@ TEST_F(PilotPanelTest, ARebuildThatKeepsTheEntriesShowsWhatOneMakingThemAnewShow
         // His new pictures are new picture objects: they take his grey and his flight's colour too.
         {"the pilot at home with another portrait and sign", [&] { wing->GetPilot()->AssignFrom(*lender); }},
         {"a flight selected", [&] { Root::GetGameInterface()->SelectObject(lead); }},
+        // The entries' pictures are recoloured by the selection's tick first, the rebuild after it.
+        {"another flight selected and recoloured at a tick",
+         [&]
+         {
+             Root::GetGameInterface()->SelectObject(lone);
+             Flight("Beta")->Update(0.0f);
+             m_panel->Tick(0.0f);
+         }},
+        {"the selected flight's colour redefined",
+         [&] { g_StandartColors->SetColor("ColorGroup1", Color(0.25f, 0.5f, 0.75f, 1.0f)); }},
+        {"the colour of the unselected redefined",
+         [&] { g_StandartColors->SetColor("ColorGroupNoSelect", Color(0.5f, 0.25f, 0.125f, 1.0f)); }},
+        {"the selection cleared and recoloured at a tick",
+         [&]
+         {
+             Root::GetGameInterface()->ClearSelection();
+             Flight("Beta")->Update(0.0f);
+             m_panel->Tick(0.0f);
+         }},
         {"a damaged ship and new credits",
          [&]
          {
