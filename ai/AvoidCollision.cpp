@@ -7,6 +7,9 @@
 #include "engine/MeshObject.h"
 #include "ships/hulls/BaseCarcass.h"
 
+#include <array>
+#include <span>
+
 namespace
 {
 const TaskRegistration<AvoidCollision> kAvoidCollisionRegistration("AvoidCollision");
@@ -75,19 +78,26 @@ bool AvoidCollision::CheckWay()
         away = GetUpVector(way);
     Vector3 axis = way.GetNormalized().Cross(away.GetNormalized());
     axis = axis.Length() < 0.0001f ? Vector3(0.0f, 0.0f, 1.0f) : axis.GetNormalized();
+    std::array<Vector3, kAvoidCandidates> points;
+    std::array<int, kAvoidCandidates> turns;
+    size_t count = 0;
     for (int k = 0; k < kAvoidCandidates; ++k)
     {
         Vector3 turned = way;
         Quaternion::FromAxisAngle(axis, static_cast<float>(10 * k) * kAvoidDegree).Rotate(turned);
-        m_waypoint = ship + turned;
+        const Vector3 point = ship + turned;
         // The way not turned at all lands on the target again, whose obstacle is known already.
-        const bool onTarget = m_waypoint.x == m_target.x && m_waypoint.y == m_target.y && m_waypoint.z == m_target.z;
-        if (!onTarget && services.FindObstacleOnWay(m_waypoint) == nullptr)
-        {
-            if (k <= kAvoidLastTaken)
-                return true;
-            break;
-        }
+        if (point.x == m_target.x && point.y == m_target.y && point.z == m_target.z)
+            continue;
+        points[count] = point;
+        turns[count] = k;
+        ++count;
+    }
+    const size_t free = services.FindFreeWay(std::span(points.data(), count));
+    if (free < count && turns[free] <= kAvoidLastTaken)
+    {
+        m_waypoint = points[free];
+        return true;
     }
     // Straight sideways, away from the obstacle, as far as the target is.
     m_waypoint = services.GetPosition() + away.GetNormalized() * way.Length();

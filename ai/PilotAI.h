@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class GamePilot;
 class ShipCarcass;
@@ -137,6 +138,7 @@ public:
     void StopWeapons() override;
     float GetWeaponAimPoint(Vector3* out) override;
     BaseCarcass* FindObstacleOnWay(const Vector3& point) override;
+    size_t FindFreeWay(std::span<const Vector3> points) override;
     bool IsCollided() override { return m_collided.Get(); }
     void ClearCollided() override { m_collided.Set(false); }
     HashString GetSide() override;
@@ -219,4 +221,6 @@ private:
     std::map<int32_t, int32_t> m_attackers;
     std::map<int32_t, int32_t> m_chasers;
     std::array<std::unique_ptr<Strategy>, kStrategyCount> m_strategies;
+    // FindFreeWay's list of the hulls no way is blocked by, kept so that a check allocates nothing.
+    std::vector<BaseCarcass*> m_ownHulls;
 };

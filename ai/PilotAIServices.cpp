@@ -280,6 +280,17 @@ float PilotAI::GetWeaponAimPoint(Vector3* out)
     return best;
 }
 
+namespace
+{
+// A flight of one probes with its leader's reach, any other ship with a flight's.
+float WayProbeRadius(ShipFlight* flight)
+{
+    return flight != nullptr && flight->GetShipCount() == 1 ? flight->GetCollisionRadius()
+           : g_AIParameters != nullptr                      ? g_AIParameters->m_assumedFlightSize
+                                                            : 0.0f;
+}
+} // namespace
+
 BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
 {
     ShipCarcass* ship = GetShip();
@@ -289,11 +300,8 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
     const Vector3 way = point - ship->GetPosition();
     if (way.Length() < 0.01f)
         return nullptr;
-    // A flight of one probes with its leader's reach, any other ship with a flight's.
     ShipFlight* flight = ship->GetFlight();
-    const float radius = flight != nullptr && flight->GetShipCount() == 1 ? flight->GetCollisionRadius()
-                         : g_AIParameters != nullptr ? g_AIParameters->m_assumedFlightSize
-                                                     : 0.0f;
+    const float radius = WayProbeRadius(flight);
     // The own ship and the ships of the own flight are never obstacles.
     auto isOwn = [ship, flight](BaseCarcass* carcass)
     {
@@ -311,6 +319,40 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
     if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || isOwn(hit.other))
         return nullptr;
     return hit.other;
+}
+
+size_t PilotAI::FindFreeWay(std::span<const Vector3> points)
+{
+    ShipCarcass* ship = GetShip();
+    CollisionManager* collision = Root::Find<CollisionManager>();
+    if (ship == nullptr || collision == nullptr)
+        return 0;
+    const Vector3 position = ship->GetPosition();
+    ShipFlight* flight = ship->GetFlight();
+    // The own ship and the ships its flight lists: what FindObstacleOnWay passes over.
+    std::vector<BaseCarcass*>& own = m_ownHulls;
+    own.assign(1, ship);
+    if (flight != nullptr)
+    {
+        const IndexedList<PilotHolder>& members = flight->GetMembers();
+        for (int32_t i = 0; i < members.GetCount(); ++i)
+        {
+            if (ShipCarcass* member = members.GetItem(i)->GetShip())
+                own.push_back(member);
+        }
+    }
+    CollisionManager::WayHulls& hulls = collision->GatherWayHulls(position, points, WayProbeRadius(flight));
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if ((points[i] - position).Length() < 0.01f)
+            return i;
+        if (hulls.FindInSphere(i, own) != nullptr)
+            continue;
+        CollisionHit hit;
+        if (hulls.TraceRay(i, hit, ship->GetUniqID()) || std::find(own.begin(), own.end(), hit.other) != own.end())
+            return i;
+    }
+    return points.size();
 }
 
 HashString PilotAI::GetSide()

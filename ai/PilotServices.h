@@ -87,6 +87,17 @@ public:
     virtual float GetWeaponAimPoint(Vector3* out) = 0;
     // The first carcass in the way to the point, never the own ship or a wingman's; null for none.
     virtual BaseCarcass* FindObstacleOnWay(const Vector3& point) = 0;
+    // The first of the points whose way has no obstacle, as FindObstacleOnWay answers of each in
+    // turn; as many as the points when every way has one. The ways of one check ask together.
+    virtual size_t FindFreeWay(std::span<const Vector3> points)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            if (FindObstacleOnWay(points[i]) == nullptr)
+                return i;
+        }
+        return points.size();
+    }
 
     virtual bool IsCollided() = 0;
     virtual void ClearCollided() = 0;

@@ -182,6 +182,80 @@ BaseCarcass* CarcassOf(const LayerLink* link)
 {
     return link->item != nullptr ? RTTI_cast<BaseCarcass>(link->item->AsGameObject()) : nullptr;
 }
+
+// The room a sphere of the radius sweeps on ways that all leave the start, one to each end, as tests
+// a ball must pass to come near it: within the longest way of the start, within the slab about the
+// plane of the first and last way, and on the inner side of both (the ways of a fan turned about one
+// axis lie in the wedge between its first and last way). Each test holds for the whole of every way
+// whatever the directions it is made with, and is widened against rounding: it may keep a ball that
+// no way comes near, never the other way round.
+class WayFan
+{
+public:
+    WayFan(const Vector3& start, std::span<const Vector3> ends, float radius) : m_start(start)
+    {
+        float magnitude = Magnitude(start, start);
+        for (const Vector3& end : ends)
+        {
+            m_length = std::max(m_length, (end - start).Length());
+            magnitude = std::max(magnitude, Magnitude(end, end));
+        }
+        // The sphere's radius, the unit a ray query grows it by and twice the room it keeps.
+        m_grow = radius + 1.0f + 2.0f * RoundingRoom(magnitude);
+        if (ends.empty())
+            return;
+        const Vector3 first = ends.front() - start;
+        const Vector3 last = ends.back() - start;
+        const Vector3 normal = first.Cross(last);
+        // Ways too near one line leave the sphere test alone.
+        if (!(normal.Length() > 1e-3f * first.Length() * last.Length()))
+            return;
+        m_normal = normal.GetNormalized();
+        m_sides[0] = m_normal.Cross(first).GetNormalized();
+        m_sides[1] = last.Cross(m_normal).GetNormalized();
+        for (const Vector3& end : ends)
+        {
+            const Vector3 way = end - start;
+            m_thickness = std::max(m_thickness, std::fabs(way.Dot(m_normal)));
+            for (int side = 0; side < 2; ++side)
+                m_sideLow[side] = std::min(m_sideLow[side], way.Dot(m_sides[side]));
+        }
+    }
+
+    // Whether a ball may come within the sphere's reach anywhere on the ways.
+    bool Reaches(const Vector3& centre, float reach) const
+    {
+        const Vector3 offset = centre - m_start;
+        const float grow = reach + m_grow;
+        const float within = m_length + grow;
+        return offset.LengthSq() <= within * within && std::fabs(offset.Dot(m_normal)) <= m_thickness + grow &&
+               offset.Dot(m_sides[0]) >= m_sideLow[0] - grow && offset.Dot(m_sides[1]) >= m_sideLow[1] - grow;
+    }
+
+    // The box of the start and the ends, grown by the sphere's reach.
+    void GetBox(std::span<const Vector3> ends, Vector3& low, Vector3& high) const
+    {
+        low = high = m_start;
+        for (const Vector3& end : ends)
+        {
+            low = Vector3(std::min(low.x, end.x), std::min(low.y, end.y), std::min(low.z, end.z));
+            high = Vector3(std::max(high.x, end.x), std::max(high.y, end.y), std::max(high.z, end.z));
+        }
+        const Vector3 grow(m_grow, m_grow, m_grow);
+        low = low - grow;
+        high = high + grow;
+    }
+
+private:
+    Vector3 m_start;
+    float m_length = 0.0f;
+    float m_grow = 0.0f;
+    // Zero vectors, which every ball passes, when the ways lie too near one line.
+    Vector3 m_normal;
+    float m_thickness = 0.0f;
+    Vector3 m_sides[2];
+    float m_sideLow[2] = {0.0f, 0.0f};
+};
 } // namespace
 
 bool CollisionHit::GetLocalHitPoint(Vector3& out) const
@@ -786,6 +860,132 @@ bool CollisionManager::TraceRay(float radius, const Vector3& centre, const Vecto
                 hit = candidate;
         },
         [&] { return hit.other != nullptr && length > 0.0f ? hit.distance / length : 1.0f; });
+    return hit.other == nullptr;
+}
+
+CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& start, std::span<const Vector3> ends,
+                                                             float radius)
+{
+    WayHulls& ways = m_wayHulls;
+    ways.m_manager = this;
+    ways.m_start = start;
+    ways.m_ends.assign(ends.begin(), ends.end());
+    ways.m_radius = radius;
+    ways.m_hulls.clear();
+    const WayFan fan(start, ends, radius);
+    Vector3 low;
+    Vector3 high;
+    fan.GetBox(ends, low, high);
+    int32_t lowCell[3];
+    int32_t highCell[3];
+    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells)
+    {
+        ForEachInLayer([&ways](BaseCarcass& carcass) { ways.m_hulls.push_back({&carcass, Vector3(), -1.0f}); });
+        return ways;
+    }
+    SyncGrid();
+    for (BaseCarcass* carcass : m_everywhere)
+        ways.m_hulls.push_back({carcass, Vector3(), -1.0f});
+    int32_t filledLow[3];
+    int32_t filledHigh[3];
+    if (!GetFilledRange(filledLow, filledHigh))
+        return ways;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        lowCell[axis] = std::max(lowCell[axis], filledLow[axis]);
+        highCell[axis] = std::min(highCell[axis], filledHigh[axis]);
+    }
+    // A hull the ways come near holds its point nearest to them in one of its cells, so only the
+    // cells the ways come near are read: each within the ball about its centre through its corners.
+    constexpr float kCellBall = 0.8660254f * kCellSize + 1.0f;
+    int32_t cell[3];
+    for (cell[0] = lowCell[0]; cell[0] <= highCell[0]; ++cell[0])
+        for (cell[1] = lowCell[1]; cell[1] <= highCell[1]; ++cell[1])
+            for (cell[2] = lowCell[2]; cell[2] <= highCell[2]; ++cell[2])
+            {
+                const Vector3 centre((static_cast<float>(cell[0]) + 0.5f) * kCellSize,
+                                     (static_cast<float>(cell[1]) + 0.5f) * kCellSize,
+                                     (static_cast<float>(cell[2]) + 0.5f) * kCellSize);
+                if (!fan.Reaches(centre, kCellBall))
+                    continue;
+                const std::vector<CellEntry>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2]));
+                if (hulls == nullptr)
+                    continue;
+                for (const CellEntry& entry : *hulls)
+                {
+                    if (fan.Reaches(entry.centre, entry.reach))
+                        ways.m_hulls.push_back({entry.carcass, entry.centre, entry.reach});
+                }
+            }
+    // A hull in several cells once. The list holds hulls of every kind: whether one is eligible is
+    // asked only of those a query comes near, so the gather reads no hull.
+    std::sort(ways.m_hulls.begin(), ways.m_hulls.end(),
+              [](const WayHulls::Near& a, const WayHulls::Near& b) { return a.carcass < b.carcass; });
+    ways.m_hulls.erase(std::unique(ways.m_hulls.begin(), ways.m_hulls.end(),
+                                   [](const WayHulls::Near& a, const WayHulls::Near& b)
+                                   { return a.carcass == b.carcass; }),
+                       ways.m_hulls.end());
+    return ways;
+}
+
+BaseCarcass* CollisionManager::WayHulls::FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver)
+{
+    ++m_manager->m_queries;
+    const Vector3& centre = m_ends[way];
+    // The first in layer order of the hulls in the sphere, whichever order they were gathered in.
+    BaseCarcass* found = nullptr;
+    for (const Near& near : m_hulls)
+    {
+        // The hull's own sphere lies within its reach, so one whose reach is further off is not in it.
+        const float within = near.reach + m_radius + 1.0f;
+        if (near.reach >= 0.0f && (near.centre - centre).LengthSq() > within * within)
+            continue;
+        if (!near.carcass->IsEligible() || !IsInSphere(*near.carcass, m_radius, centre) ||
+            (found != nullptr && !IsEarlierInLayer(*near.carcass, *found)) ||
+            std::find(passedOver.begin(), passedOver.end(), near.carcass) != passedOver.end())
+            continue;
+        found = near.carcass;
+    }
+    return found;
+}
+
+bool CollisionManager::WayHulls::TraceRay(size_t way, CollisionHit& hit, UniqID excluded)
+{
+    ++m_manager->m_queries;
+    hit = CollisionHit();
+    const Vector3& centre = m_ends[way];
+    const Vector3 movement = -(centre - m_start);
+    const SweptSphere swept(centre, movement, m_radius);
+    // Each hull the way passes near, with the least distance at which the sphere may touch it: a
+    // contact lies within the reach about the hull's centre.
+    const float length = movement.Length();
+    const Vector3 unit = length > 0.0f ? movement * (1.0f / length) : Vector3::kZero;
+    const float room = RoundingRoom(Magnitude(centre, m_start));
+    m_passed.clear();
+    for (const Near& near : m_hulls)
+    {
+        if (near.reach < 0.0f)
+            m_passed.push_back({near.carcass, -FLT_MAX});
+        else if (swept.Passes(near.centre, near.reach))
+            m_passed.push_back({near.carcass, (near.centre - centre).Dot(unit) - near.reach - m_radius - room});
+    }
+    // As the manager's trace: the nearest hit, the hull earlier in the layer at equal distance, so
+    // the order the hulls are tried in decides nothing; tried nearest first, they end once the rest
+    // can touch only beyond the best hit.
+    std::sort(m_passed.begin(), m_passed.end(),
+              [](const Passed& a, const Passed& b) { return a.nearest < b.nearest; });
+    for (const Passed& passed : m_passed)
+    {
+        if (passed.nearest > hit.distance)
+            break;
+        if (passed.carcass->GetUniqID() == excluded || !passed.carcass->IsEligible())
+            continue;
+        CollisionHit candidate;
+        if (m_manager->SweepSphere(m_radius, centre, movement, *passed.carcass, candidate,
+                                   std::nextafter(hit.distance, FLT_MAX)) &&
+            ReplacesBest(candidate, hit))
+            hit = candidate;
+    }
     return hit.other == nullptr;
 }
 

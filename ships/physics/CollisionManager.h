@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class BaseCarcass;
@@ -97,6 +98,44 @@ public:
     // The first hull a moving sphere meets; true when it meets none.
     bool TraceRay(float radius, const Vector3& centre, const Vector3& movement, CollisionHit& hit,
                   UniqID excluded);
+    // The hulls that a sphere of the radius may meet on ways that all leave start, one to each end,
+    // gathered from the grid once so that each way's sphere and ray query reads a short list. The
+    // way i is the sphere query about ends[i] and the trace from ends[i] back by (ends[i] - start).
+    class WayHulls
+    {
+    public:
+        // FindCarcassInSphere(radius, ends[way], accept) for an accept that takes every hull but
+        // those passed over.
+        BaseCarcass* FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver);
+        // TraceRay(radius, ends[way], start - ends[way] as the negated way, hit, excluded).
+        bool TraceRay(size_t way, CollisionHit& hit, UniqID excluded);
+
+    private:
+        friend class CollisionManager;
+        // A hull and the reach it was placed with; a negative reach for one kept outside the cells,
+        // which every query tests.
+        struct Near
+        {
+            BaseCarcass* carcass;
+            Vector3 centre;
+            float reach;
+        };
+        // A hull a ray passes near and the least distance along the ray at which it may be met.
+        struct Passed
+        {
+            BaseCarcass* carcass;
+            float nearest;
+        };
+        CollisionManager* m_manager = nullptr;
+        Vector3 m_start;
+        std::vector<Vector3> m_ends;
+        float m_radius = 0.0f;
+        std::vector<Near> m_hulls;
+        std::vector<Passed> m_passed;
+    };
+    // Gathers the hulls of the ways into the manager's one list: its queries answer as the manager's
+    // own would until a hull moves or changes, or the next gather.
+    WayHulls& GatherWayHulls(const Vector3& start, std::span<const Vector3> ends, float radius);
     // The first hull the carcass meets along the movement; true when it meets none.
     bool SweepTest(BaseCarcass& carcass, const Vector3& movement, CollisionHit& hit);
     // Whether the carcass at the position overlaps no other; it stays where it was. False without a mesh.
@@ -202,4 +241,5 @@ private:
     uint64_t m_mark = 0;
     std::vector<BaseCarcass*> m_candidates;
     std::vector<BaseCarcass*> m_pushCandidates;
+    WayHulls m_wayHulls;
 };
