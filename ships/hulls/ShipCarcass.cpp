@@ -335,19 +335,18 @@ float ShipCarcass::ModifyByPilotManeuverability(float v) const
 }
 
 template <class Module, class Fold>
-float ShipCarcass::KeptMaximumOf(KeptMaximum& kept, const StoredFloat& base, Fold fold) const
+float ShipCarcass::KeptOrFolded(KeptValue& kept, float base, Fold fold) const
 {
-    const uint32_t baseBits = std::bit_cast<uint32_t>(base.Get());
+    const uint32_t baseBits = std::bit_cast<uint32_t>(base);
     if (kept.fittingChanges == m_fittingChanges && kept.moduleChanges == m_moduleChanges &&
         kept.baseBits == baseBits)
         return kept.value;
     // The counts as they were before the walk: a module that changes anything on the way moves them.
     const uint64_t fitting = m_fittingChanges;
     const uint64_t modules = m_moduleChanges;
-    float value = base.Get();
+    float value = base;
     ForEachModuleOf<Module>([&value, &fold](Module& module) { fold(value, module); });
     const bool keep = m_fittingChanges == fitting && m_moduleChanges == modules &&
-                      std::bit_cast<uint32_t>(base.Get()) == baseBits &&
                       ModulesHeard(Module::GetStaticClassID().GetID());
     kept = {keep ? fitting : ~uint64_t{0}, modules, baseBits, value};
     return value;
@@ -367,32 +366,32 @@ bool ShipCarcass::ModulesHeard(int32_t classId) const
 
 float ShipCarcass::GetMaxEnergy() const
 {
-    return KeptMaximumOf<ShieldModule>(m_keptEnergy, m_maxEnergy,
-                                       [](float& energy, ShieldModule& shield)
-                                       { energy += shield.GetShieldEnergy(); });
+    return KeptOrFolded<ShieldModule>(m_keptEnergy, m_maxEnergy.Get(),
+                                      [](float& energy, ShieldModule& shield)
+                                      { energy += shield.GetShieldEnergy(); });
 }
 
 float ShipCarcass::GetEnergyRestore()
 {
-    float restore = m_baseEnergyRestore.Get();
-    ForEachModuleOf<ShieldModule>([&restore](ShieldModule& shield) { restore += shield.GetShieldRestore(); });
+    const float restore = KeptOrFolded<ShieldModule>(m_keptEnergyRestore, m_baseEnergyRestore.Get(),
+                                                     [](float& restore, ShieldModule& shield)
+                                                     { restore += shield.GetShieldRestore(); });
     return CallHook(kHookShieldRestore, restore);
 }
 
 float ShipCarcass::GetMaxSpeed()
 {
-    const float speed = KeptMaximumOf<MovingForceModule>(m_keptSpeed, m_maxSpeed,
-                                                         [](float& speed, MovingForceModule& engine)
-                                                         { speed *= engine.GetMovingForceRatio(); });
+    const float speed = KeptOrFolded<MovingForceModule>(m_keptSpeed, m_maxSpeed.Get(),
+                                                        [](float& speed, MovingForceModule& engine)
+                                                        { speed *= engine.GetMovingForceRatio(); });
     return CallHook(kHookMaxSpeed, ModifyByPilotSpeed(speed));
 }
 
 float ShipCarcass::ManeuverabilityFactor() const
 {
-    float factor = 1.0f;
-    ForEachModuleOf<ImproveManeuverabilityModule>([&factor](ImproveManeuverabilityModule& improver)
-                                                  { factor *= improver.GetFactor(); });
-    return factor;
+    return KeptOrFolded<ImproveManeuverabilityModule>(
+        m_keptManeuverability, 1.0f,
+        [](float& factor, ImproveManeuverabilityModule& improver) { factor *= improver.GetFactor(); });
 }
 
 float ShipCarcass::GetSteeringPower()
@@ -408,10 +407,9 @@ float ShipCarcass::GetManeuverability() const
 
 float ShipCarcass::GetSensorLength() const
 {
-    float length = m_sensorLength.Get();
-    ForEachModuleOf<RadarModule>([&length](RadarModule& radar)
-                                 { length = std::max(length, radar.GetMaxDistance()); });
-    return length;
+    return KeptOrFolded<RadarModule>(m_keptSensorLength, m_sensorLength.Get(),
+                                     [](float& length, RadarModule& radar)
+                                     { length = std::max(length, radar.GetMaxDistance()); });
 }
 
 float ShipCarcass::GetFireRateFactor() const

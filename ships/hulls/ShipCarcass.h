@@ -374,12 +374,13 @@ private:
         bool hasGuns = false;
     };
     mutable GunsAnswer m_guns;
-    // A maximum the ship keeps (its energy; its speed before the pilot and the hook change it): the
-    // value, the bits of the base value it was found from and the two counts it was found at. It is
-    // kept only when every module it looked at hangs on its record and knows that record, so that
-    // whatever changes the value moves a count (a module tells its record of every change of its
-    // values) or the base.
-    struct KeptMaximum
+    // A value the ship keeps, folded from a base over the modules of one class (its maximum energy
+    // and its energy restore, its speed before the pilot and the hook change it, its maneuverability
+    // factor, its sensors' length): the value, the bits of the base it was found from and the two
+    // counts it was found at. It is kept only when every module it looked at hangs on its record and
+    // knows that record, so that whatever changes the value moves a count (a module tells its record
+    // of every change of its values) or the base.
+    struct KeptValue
     {
         uint64_t fittingChanges = ~uint64_t{0};
         uint64_t moduleChanges = 0;
@@ -388,22 +389,24 @@ private:
     };
     // The kept value while it holds; else the base folded over the fitted modules of the class, in
     // array order, kept when it may be.
-    template <class Module, class Fold>
-    float KeptMaximumOf(KeptMaximum& kept, const StoredFloat& base, Fold fold) const;
+    template <class Module, class Fold> float KeptOrFolded(KeptValue& kept, float base, Fold fold) const;
     // Whether every record of the class's run holds its module and is that module's record.
     bool ModulesHeard(int32_t classId) const;
-    // Each kept maximum lies right behind the value of its base, and the hooks' answers behind the
-    // speed's, so that asking for a maximum reads few lines of the ship.
+    // Each kept value lies right behind the base it comes from, and the hooks' answers behind the
+    // speed's, so that asking for one reads few lines of the ship.
     StoredFloat m_maxEnergy{0.0f};
-    mutable KeptMaximum m_keptEnergy;
+    mutable KeptValue m_keptEnergy;
     StoredFloat m_maxSpeed{0.0f};
-    mutable KeptMaximum m_keptSpeed;
+    mutable KeptValue m_keptSpeed;
     PerkHookCache m_hookCaches[kHookCount];
-    StoredFloat m_baseEnergyRestore{0.0f};
-    StoredFloat m_maneuverability{0.0f};
     StoredFloat m_steeringPower{0.0f};
-    StoredFloat m_sensorResolution{0.0f};
+    mutable KeptValue m_keptManeuverability;
+    StoredFloat m_baseEnergyRestore{0.0f};
+    mutable KeptValue m_keptEnergyRestore;
     StoredFloat m_sensorLength{0.0f};
+    mutable KeptValue m_keptSensorLength;
+    StoredFloat m_maneuverability{0.0f};
+    StoredFloat m_sensorResolution{0.0f};
     StoredFloat m_threat{0.0f};
     StoredString m_mappingName{String()};
     StoredFloat m_baseFireRate{0.0f};

@@ -76,7 +76,11 @@ public:
         m_shieldEnergy.Set(value);
         NoteChanged();
     }
-    void SetShieldRestore(float value) { m_shieldRestore.Set(value); }
+    void SetShieldRestore(float value)
+    {
+        m_shieldRestore.Set(value);
+        NoteChanged();
+    }
     float GetShieldEnergy() const { return m_shieldEnergy.Get(); }
     float GetShieldRestore() const { return m_shieldRestore.Get(); }
     void OnAttach() override;

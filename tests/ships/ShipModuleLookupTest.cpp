@@ -142,6 +142,37 @@ ModuleValues Walked(ShipCarcass& ship, ModuleValues v = kTestShipBase)
     return v;
 }
 
+// The values the ship keeps, or works out from one it keeps.
+struct KeptValues
+{
+    float maxEnergy = 0.0f;
+    float energyRestore = 0.0f;
+    float maxSpeed = 0.0f;
+    float steeringPower = 0.0f;
+    float maneuverability = 0.0f;
+    float sensorLength = 0.0f;
+
+    bool operator==(const KeptValues&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeptValues& v)
+{
+    return out << "energy " << v.maxEnergy << " restore " << v.energyRestore << " speed " << v.maxSpeed
+               << " steering " << v.steeringPower << " maneuverability " << v.maneuverability << " sensor "
+               << v.sensorLength;
+}
+
+KeptValues Kept(ShipCarcass& ship)
+{
+    return {ship.GetMaxEnergy(),     ship.GetEnergyRestore(),   ship.GetMaxSpeed(),
+            ship.GetSteeringPower(), ship.GetManeuverability(), ship.GetSensorLength()};
+}
+
+KeptValues Kept(const ModuleValues& v)
+{
+    return {v.maxEnergy, v.energyRestore, v.maxSpeed, v.steeringPower, v.maneuverability, v.sensorLength};
+}
+
 // The module's record with its attach type (the record's last word) replaced.
 std::vector<unsigned char> RecordWithAttachType(BaseModule& module, AttachType type)
 {
@@ -164,7 +195,11 @@ protected:
         values.holder[3] = 8;
         ShipValues others = values;
         others.values["max_energy"] = "80";
+        others.values["energy_restore"] = "6";
         others.values["max_speed"] = "90";
+        others.values["steering_power"] = "5";
+        others.values["maneurability"] = "4";
+        others.values["sensor_length"] = "2000";
         WriteCarcasses(ShipElement("TestShip", "testship", values) +
                        ShipElement("TestShip", "testship_b", others));
         std::string meddling;
@@ -179,6 +214,7 @@ protected:
                           SystemElement("MovingForceModule", "engine_b", {{"moving_force_ratio", "0.75"}}) +
                           SystemElement("LimitedEngineBoosterModule", "booster", {{"moving_force_ratio", "3"}}) +
                           SystemElement("ImproveManeuverabilityModule", "improver", {{"rateOfManeuverability", "10"}}) +
+                          SystemElement("ImproveManeuverabilityModule", "improver_b", {{"rateOfManeuverability", "-30"}}) +
                           SystemElement("RadarModule", "radar", {{"max_distance", "1500"}}) +
                           SystemElement("JammerModule", "jammer", {{"jammer_power", "20"}}) +
                           SystemElement("JammerModule", "strong_jammer", {{"jammer_power", "30"}}) +
@@ -315,16 +351,18 @@ TEST_F(ShipModuleLookupTest, EveryChangeOfTheFittingGivesTheAnswersOfAPlainWalk)
     EXPECT_FALSE(Walked(*ship) == kTestShipBase) << "the walk counts the fitted modules";
 }
 
-TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
+TEST_F(ShipModuleLookupTest, TheKeptValuesFollowEveryChangeTheyDependOn)
 {
-    // Each change is made to a ship whose maxima were just asked (and so kept): two shields, an
-    // engine and an engine booster, not started.
+    // Each change is made to a ship whose values were just asked (and so kept): two shields, an
+    // engine, an engine booster, not started, an improver and a radar.
     struct Fitted
     {
         TestShip* ship;
         ShieldModule* shield;
         MovingForceModule* engine;
         LimitedEngineBoosterModule* booster;
+        BaseModule* improver;
+        RadarModule* radar;
     };
     const struct
     {
@@ -334,6 +372,7 @@ TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
         ModuleValues base = kTestShipBase;
     } cases[] = {
         {"a shield's energy set", [](Fitted& f) { f.shield->SetShieldEnergy(35.0f); }},
+        {"a shield's restore set", [](Fitted& f) { f.shield->SetShieldRestore(2.0f); }},
         {"an engine's ratio set", [](Fitted& f) { f.engine->SetMovingForceRatio(2.5f); }},
         {"the booster started", [](Fitted& f) { f.booster->Activate(); }},
         {"the started booster run out",
@@ -362,6 +401,13 @@ TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
              ASSERT_TRUE(f.shield->LoadFromXML(other->GetXMLElement()));
              other->Kill();
          }},
+        {"an improver reading another improver's description",
+         [this](Fitted& f)
+         {
+             BaseModule* other = Module("improver_b");
+             ASSERT_TRUE(f.improver->LoadFromXML(other->GetXMLElement()));
+             other->Kill();
+         }},
         {"a shield's defaults restored", [](Fitted& f) { f.shield->RestoreDefault(); }},
         {"an engine given another engine's values",
          [this](Fitted& f)
@@ -371,6 +417,9 @@ TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
              other->Kill();
          }},
         {"a shield destroyed", [](Fitted& f) { f.shield->Kill(); }},
+        {"the improver destroyed", [](Fitted& f) { f.improver->Kill(); }},
+        {"the radar put into space",
+         [](Fitted& f) { ASSERT_NE(f.ship->ExcludeModuleToSpace(f.radar), nullptr); }},
         {"a shield taken off", [](Fitted& f) { ASSERT_TRUE(f.ship->RemoveModule(f.shield)); }},
         {"a third shield fitted", [this](Fitted& f) { Fit(*f.ship, "shield_b"); }},
         {"an engine put into space",
@@ -393,7 +442,7 @@ TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
              TestShip* other = MakeShip(Vector3(500.0f, 0.0f, 0.0f), "testship_b");
              f.ship->AssignFrom(*other);
          },
-         ModuleValues{80.0f, 4.0f, 90.0f, 3.0f, 2.0f, 1000.0f, 0.0f, false, 0}},
+         ModuleValues{80.0f, 6.0f, 90.0f, 5.0f, 4.0f, 2000.0f, 0.0f, false, 0}},
     };
     for (const auto& c : cases)
     {
@@ -403,17 +452,15 @@ TEST_F(ShipModuleLookupTest, TheKeptMaximaFollowEveryChangeTheyDependOn)
         Fit(*f.ship, "shield_b");
         f.engine = FitAs<MovingForceModule>(*f.ship, "engine_a");
         f.booster = FitAs<LimitedEngineBoosterModule>(*f.ship, "booster");
-        ASSERT_EQ(f.ship->GetMaxEnergy(), Walked(*f.ship).maxEnergy);
-        ASSERT_EQ(f.ship->GetMaxSpeed(), Walked(*f.ship).maxSpeed);
+        f.improver = Fit(*f.ship, "improver");
+        f.radar = FitAs<RadarModule>(*f.ship, "radar");
+        ASSERT_EQ(Kept(*f.ship), Kept(Walked(*f.ship)));
         c.apply(f);
         ASSERT_FALSE(HasFatalFailure());
-        const ModuleValues walked = Walked(*f.ship, c.base);
-        // Asked twice: the answer found anew, then the one kept.
-        for (int ask = 0; ask < 2; ++ask)
-        {
-            EXPECT_EQ(f.ship->GetMaxEnergy(), walked.maxEnergy);
-            EXPECT_EQ(f.ship->GetMaxSpeed(), walked.maxSpeed);
-        }
+        const KeptValues walked = Kept(Walked(*f.ship, c.base));
+        // Asked twice: the answers found anew, then the ones kept.
+        EXPECT_EQ(Kept(*f.ship), walked);
+        EXPECT_EQ(Kept(*f.ship), walked);
         f.ship->Kill();
     }
 }
