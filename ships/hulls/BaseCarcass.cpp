@@ -97,6 +97,7 @@ BaseCarcass::BaseCarcass(const char* name) : AbstractModule(name)
     m_body = std::make_unique<KinematicCarcass>(
         Vector3d(), Quaternion::kIdentity, AbstractModule::GetMass(), KinematicCarcass::kHullDamping, 1.0f,
         1.0f, 1.0f, KinematicCarcass::kHullReserved, KinematicCarcass::kHullRestSpeed);
+    m_body->SetChangeFlag(&m_keptVelocityValid);
     m_escortDispatcher.SetOwner(this);
     if (LayerManager* layers = Root::GetLayerManager())
         layers->AddToLayer(LAYER_GAMECARCAS, *this);
@@ -441,7 +442,12 @@ void BaseCarcass::PlaceMesh(const Vector3& position, const Quaternion& orientati
 
 Vector3 BaseCarcass::GetPhysicsVelocity() const
 {
-    return m_body->GetVelocity().ToVector3();
+    if (!m_keptVelocityValid)
+    {
+        m_keptVelocity = m_body->GetVelocity().ToVector3();
+        m_keptVelocityValid = true;
+    }
+    return m_keptVelocity;
 }
 
 Vector3 BaseCarcass::GetParticleVelocity(int index) const

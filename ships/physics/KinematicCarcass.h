@@ -111,6 +111,9 @@ public:
 
     // The body's world, for reading its particles.
     const ParticleWorld& GetWorld() const { return m_world; }
+    // A flag of the owner's that every change of the particles clears, so the owner can keep values
+    // read from them next to its own fields; null for none.
+    void SetChangeFlag(bool* flag) { m_changeFlag = flag; }
 
 private:
     static constexpr int kTracked = 3; // particles 1, 4 and 0
@@ -119,10 +122,13 @@ private:
     uint32_t IdOf(int index) const { return m_ids[index >= 0 && index <= 5 ? index : 6]; }
 
     // The world, for a change: every change of it goes through here, which forgets the kept
-    // orientation, so a change can never leave the one from before it behind.
+    // orientation and clears the owner's flag, so a change can never leave a value from before it
+    // behind.
     ParticleWorld& WorldToChange()
     {
         m_orientationValid = false;
+        if (m_changeFlag != nullptr)
+            *m_changeFlag = false;
         return m_world;
     }
     // Writes the particle; its mass must stay (SetMass changes masses, then ParticlesChanged).
@@ -158,4 +164,5 @@ private:
     double m_particleMass = 0.0;
     mutable Quaternion m_orientation;
     mutable bool m_orientationValid = false;
+    bool* m_changeFlag = nullptr;
 };
