@@ -40,6 +40,8 @@ protected:
     {
         StartWorld(width, height, 7);
         ASSERT_FALSE(HasFatalFailure());
+        // The trash layer from the start, as the game makes it: the strip sees every death by it.
+        Root::Find<LayerManager>()->CreateLayer(LAYER_GAMETRASH, nullptr, nullptr, false, false, false);
         LoadDatabases(true);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(TheGame().InitGame(), 1);

@@ -19,6 +19,7 @@
 #include "interface/battle/MothershipPanel.h"
 #include "pilots/PilotManager.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/FighterCarcasses.h"
 
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
@@ -563,6 +564,11 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
     ShipCarcass* lone = Fighter("Beta", "Hero");
     Fighter("Gamma");
     Fighter("Delta");
+    // Each leaves the flight its own way in the last steps.
+    auto* ejecting = static_cast<Interceptor*>(Fighter("Epsilon"));
+    ASSERT_TRUE(ejecting->IsKindOf(Interceptor::GetStaticClassID()));
+    ShipCarcass* forsaken = Fighter("Epsilon");
+    ShipCarcass* deleted = Fighter("Epsilon");
     // Fly no ship until a step seats them.
     GamePilot* spare = Root::GetPilotManager()->CreatePilot("raider_ace");
     ASSERT_NE(spare, nullptr);
@@ -623,6 +629,34 @@ TEST_F(PilotPanelTest, ARebuildAfterPilotsChangeTheirPlacesShowsWhatOneMakingThe
         {"a ship destroyed", [&] { wing->Kill(); }},
         {"a flight renamed Mothership", [&] { Flight("Gamma")->SetName("Mothership"); }},
         {"that flight given its name back", [&] { Flight("Mothership")->SetName("Gamma"); }},
+        // The demo's map script has an ejected pilot killed.
+        {"a pilot ejected", [&] { ejecting->EjectPilot(); }},
+        // As a ship's record read back in place may leave it: the ship names no pilot, yet the
+        // pilot still names the ship, and it dies without telling him.
+        {"a ship destroyed under a pilot it no longer names",
+         [&]
+         {
+             forsaken->ForgetPilot(forsaken->GetPilot());
+             forsaken->Kill();
+         }},
+        {"a ship's modules all taken off",
+         [&]
+         {
+             std::vector<BaseModule*> fitted;
+             deleted->ForEachModule(-1, [&fitted](BaseModule& module) { fitted.push_back(&module); });
+             for (BaseModule* module : fitted)
+             {
+                 ASSERT_TRUE(deleted->RemoveModule(module));
+                 module->Kill();
+             }
+         }},
+        // No module dies with it.
+        {"that bare ship deleted alive under its pilot",
+         [&]
+         {
+             std::erase(m_hulls, deleted);
+             delete deleted;
+         }},
         {"a pilot without a ship joins a flight", [&] { Flight("Delta")->AddPilot(idle); }},
         // The flight he flew for still holds him, and hears nothing of what he does from now on.
         {"that pilot taken by a flight of another side", [&] { pirates->AddPilot(idle); }},
