@@ -155,8 +155,9 @@ private:
     std::vector<SpriteParticle> m_pool;
     int32_t m_oldest = 0;
     int32_t m_liveCount = 0;
-    ParticleSystem2Properties m_properties;
+    // Before the description, on the line of the pool, which every tick reads with them.
     float m_emitterTimeLeft = 0.0f;
     float m_emitterDelayLeft = 0.0f;
     float m_accumulator = 0.0f;
+    ParticleSystem2Properties m_properties;
 };

@@ -324,14 +324,15 @@ private:
 
     // What a grid query reads of each candidate hull besides its dead flag, on two cache lines: a
     // flag's stored value ends its object, so the mark that follows the collidable flag shares its
-    // line, and the mesh, size, layer order and kept velocity that follow the active flag share that
-    // one's.
+    // line, and the mesh, size, layer order, body and kept velocity that follow the active flag share
+    // that one's.
     alignas(64) StoredBool m_collidable{true};
     GridPlace m_gridPlace;
     StoredBool m_active{true};
     MeshObject* m_mesh = nullptr;
     float m_size = kMinSize;
     uint64_t m_layerSequence = 0;
+    std::unique_ptr<KinematicCarcass> m_body;
     // The body's velocity as GetPhysicsVelocity answers it, on the line the queries read anyway
     // rather than two lines away in the body: the AI asks it of every hull it steers around. The
     // body clears the flag with every change of its particles.
@@ -339,7 +340,6 @@ private:
     mutable bool m_keptVelocityValid = false;
     Receiver m_receiver{*this};
     ReachListener m_reachListener{*this};
-    std::unique_ptr<KinematicCarcass> m_body;
     float m_healthLabelTimer = 0.0f;
     StoredBool m_alwaysVisible{false};
     float m_dyingTime = 0.0f;

@@ -146,8 +146,16 @@ private:
     StoredFloat m_extentX;
     StoredFloat m_extentY;
 
-    ParticleWorld m_world;
+    // What the tick, the placements and the readers of the centre ask of the body, side by side
+    // before the world's own fields rather than spread over its 3 KB: the particle ids, and, kept
+    // because the AI and the hull ask them many times a tick, the sum of the particle masses and the
+    // orientation until a particle moves.
     std::array<uint32_t, kParticleCount> m_ids{};
+    double m_particleMass = 0.0;
+    mutable Quaternion m_orientation;
+    mutable bool m_orientationValid = false;
+    bool* m_changeFlag = nullptr;
+    ParticleWorld m_world;
     std::array<Vector3d, kParticleCount> m_impulses{};
     std::array<std::array<Vector3d, kTracked>, kHistoryLength> m_history{}; // per slot: 1, 4, 0
     std::array<Vector3d, kTracked> m_averages{};
@@ -159,10 +167,4 @@ private:
     double m_restSpeed;
     // Names the body in the log.
     int m_serial;
-    // Kept because the AI and the hull ask them many times a tick: the sum of the particle masses,
-    // and the orientation until a particle moves.
-    double m_particleMass = 0.0;
-    mutable Quaternion m_orientation;
-    mutable bool m_orientationValid = false;
-    bool* m_changeFlag = nullptr;
 };
