@@ -46,6 +46,8 @@ SceneObject::SceneObject()
 SceneObject::~SceneObject()
 {
     ReleaseChildren(false);
+    if (m_boundsListener != nullptr)
+        m_boundsListener->OnObjectDeleted();
     if (m_parent != nullptr)
         m_parent->DetachChild(this);
 }

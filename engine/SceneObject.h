@@ -48,12 +48,15 @@ struct SphereSet
     float RayDistance(const Vector3& origin, const Vector3& direction) const;
 };
 
-// Told when the sphere holding an object and its children may have changed.
+// Told when the sphere holding an object and its children may have changed, and when the object
+// goes.
 class BoundsListener
 {
 public:
     // Something in the object's subtree moved, came, went or turned, or the object itself moved.
     virtual void OnBoundsChanged() = 0;
+    // The object is being deleted: its children are gone, and it has not yet left its parent.
+    virtual void OnObjectDeleted() = 0;
 
 protected:
     ~BoundsListener() = default;
@@ -94,7 +97,7 @@ public:
     SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
-    // Releases the children, then leaves the parent.
+    // Releases the children, tells the bounds listener, then leaves the parent.
     virtual ~SceneObject();
 
     // Draws the debug shapes the flags ask for with the matrix.
@@ -150,7 +153,8 @@ public:
     const BoundingSphere& GetBoundingSphere(int32_t kind) const;
     // Forgets the merged sphere of the object and of every ancestor, telling their listeners.
     static void InvalidateBoundsChain(SceneObject* object);
-    // The listener told whenever the object's merged sphere may have changed; null for none.
+    // The listener told whenever the object's merged sphere may have changed, and when the object
+    // is deleted; null for none.
     void SetBoundsListener(BoundsListener* listener) { m_boundsListener = listener; }
 
     // Records the world transform of the subtree as its previous transform; once per tick.

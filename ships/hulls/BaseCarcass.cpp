@@ -63,22 +63,6 @@ bool WriteQuaternion(StreamOut& out, const Quaternion& q)
 }
 } // namespace
 
-// A bare child of a hull's mesh, deleted with it, that tells the hull its mesh is gone.
-class CarcassMeshWatcher final : public SceneObject
-{
-public:
-    explicit CarcassMeshWatcher(BaseCarcass& carcass) : m_carcass(&carcass) {}
-    ~CarcassMeshWatcher() override
-    {
-        if (m_carcass != nullptr)
-            m_carcass->OnMeshDeleted();
-    }
-    void Forget() { m_carcass = nullptr; }
-
-private:
-    BaseCarcass* m_carcass;
-};
-
 BaseCarcass::BaseCarcass(const char* name) : AbstractModule(name)
 {
     SetVariableName("BaseCarcass");
@@ -131,19 +115,21 @@ void BaseCarcass::ReachListener::OnBoundsChanged()
         collision->ReachChanged(m_carcass);
 }
 
+void BaseCarcass::ReachListener::OnObjectDeleted()
+{
+    m_carcass.OnMeshDeleted();
+}
+
 void BaseCarcass::TakeMesh(MeshObject* mesh)
 {
     m_mesh = mesh;
     m_mesh->SetBoundsListener(&m_reachListener);
-    m_meshWatcher = new CarcassMeshWatcher(*this);
-    m_mesh->AttachChild(m_meshWatcher, 1);
     ReportMoved();
 }
 
 void BaseCarcass::OnMeshDeleted()
 {
     m_mesh = nullptr;
-    m_meshWatcher = nullptr;
     m_workSound = nullptr;
     m_size = kMinSize;
     ReportMoved();
@@ -265,10 +251,6 @@ MeshObject* BaseCarcass::ReleaseMesh()
 {
     // The sound hangs under the mesh and would go with it.
     DeleteWorkSound();
-    if (m_meshWatcher != nullptr)
-        m_meshWatcher->Forget();
-    delete m_meshWatcher;
-    m_meshWatcher = nullptr;
     MeshObject* mesh = m_mesh;
     if (mesh != nullptr)
         mesh->SetBoundsListener(nullptr);

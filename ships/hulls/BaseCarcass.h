@@ -27,7 +27,6 @@
 #include <memory>
 
 class AttachedSymbol;
-class CarcassMeshWatcher;
 class CarcassExplosionParams;
 class CollisionHit;
 class SceneObject;
@@ -271,8 +270,6 @@ protected:
     void PlaceMesh(const Vector3& position, const Quaternion& orientation);
 
 private:
-    friend class CarcassMeshWatcher;
-
     class Receiver final : public FlagSet
     {
     public:
@@ -284,12 +281,14 @@ private:
     };
 
     // Hears of every change of the mesh's merged sphere, which a mesh hanging under it can make
-    // without the hull moving (a turret turning, a module mesh coming or going).
+    // without the hull moving (a turret turning, a module mesh coming or going), and of the mesh's
+    // deletion by someone else (the scene clearing its objects).
     class ReachListener final : public BoundsListener
     {
     public:
         explicit ReachListener(BaseCarcass& carcass) : m_carcass(carcass) {}
         void OnBoundsChanged() override;
+        void OnObjectDeleted() override;
 
     private:
         BaseCarcass& m_carcass;
@@ -311,10 +310,9 @@ private:
     void TickMarkers();
     void DeleteMarkers();
     void DeleteWorkSound();
-    // Takes the mesh and hangs a watcher under it, which tells the hull when the mesh is deleted
-    // by someone else (the scene clearing its objects).
+    // Takes the mesh and listens to it.
     void TakeMesh(MeshObject* mesh);
-    // Told by the watcher: the mesh and the sound under it are gone.
+    // Told by the listener: the mesh and the sound under it are gone.
     void OnMeshDeleted();
     // Tells the collision manager that the hull's mesh moved, came or went.
     void ReportMoved();
@@ -346,7 +344,6 @@ private:
     int32_t m_dyingFlag = 0;
     String m_explosionParamsName;
     std::unique_ptr<CarcassExplosionParams> m_explosionParams;
-    CarcassMeshWatcher* m_meshWatcher = nullptr;
     MeshObject* m_pendingMesh = nullptr;
     StoredBool m_shown{true};
     StoredFloat m_signature{0.0f};

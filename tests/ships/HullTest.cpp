@@ -590,3 +590,39 @@ TEST_F(HullTest, TheSettersPlaceMeshAndBodyAndSnapOnlyWhenAsked)
     }
 }
 } // namespace
+
+namespace
+{
+// A hull that lets go of its mesh as a wreck hands its own on.
+class ReleasingHull : public SpaceCarcass
+{
+public:
+    using BaseCarcass::ReleaseMesh;
+};
+} // namespace
+
+TEST_F(HullTest, OnlyTheMeshAHullHoldsTellsItWhenItIsDeletedElsewhere)
+{
+    ReleasingHull* hull = Make<ReleasingHull>({5, 0, 0});
+    ReleasingHull* other = Make<ReleasingHull>({-5, 0, 0});
+    const auto found = [this](BaseCarcass* wanted, const Vector3& at)
+    { return m_collision->FindCarcassInSphere(0.5f, at, [wanted](BaseCarcass& h) { return &h == wanted; }); };
+    ASSERT_EQ(found(hull, {5, 0, 0}), hull);
+
+    // The scene deletes the hull's mesh: the hull is left without one, out of the queries.
+    delete hull->GetMesh();
+    EXPECT_EQ(hull->GetMesh(), nullptr);
+    EXPECT_EQ(hull->GetSize(), BaseCarcass::kMinSize);
+    EXPECT_EQ(found(hull, {5, 0, 0}), nullptr);
+    Tick(1.0f / 30.0f);
+    EXPECT_EQ(found(other, {-5, 0, 0}), other) << "the other hull keeps its mesh";
+
+    // A mesh the hull let go of and replaced goes without a word to it.
+    MeshObject* released = other->ReleaseMesh();
+    ASSERT_TRUE(other->InitCarcass("rock"));
+    other->SetPosition({-5, 0, 0}, true);
+    MeshObject* own = other->GetMesh();
+    delete released;
+    EXPECT_EQ(other->GetMesh(), own);
+    EXPECT_EQ(found(other, {-5, 0, 0}), other);
+}
