@@ -346,10 +346,7 @@ size_t PilotAI::FindFreeWay(std::span<const Vector3> points)
     {
         if ((points[i] - position).Length() < 0.01f)
             return i;
-        if (hulls.FindInSphere(i, own) != nullptr)
-            continue;
-        CollisionHit hit;
-        if (hulls.TraceRay(i, hit, ship->GetUniqID()) || std::find(own.begin(), own.end(), hit.other) != own.end())
+        if (!hulls.IsBlocked(i, own, ship->GetUniqID()))
             return i;
     }
     return points.size();

@@ -872,6 +872,7 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
     ways.m_ends.assign(ends.begin(), ends.end());
     ways.m_radius = radius;
     ways.m_hulls.clear();
+    std::fill(ways.m_held.begin(), ways.m_held.end(), nullptr);
     const WayFan fan(start, ends, radius);
     Vector3 low;
     Vector3 high;
@@ -880,12 +881,12 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
     int32_t highCell[3];
     if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells)
     {
-        ForEachInLayer([&ways](BaseCarcass& carcass) { ways.m_hulls.push_back({&carcass, Vector3(), -1.0f}); });
+        ForEachInLayer([&ways](BaseCarcass& carcass) { ways.Take(&carcass, Vector3(), -1.0f); });
         return ways;
     }
     SyncGrid();
     for (BaseCarcass* carcass : m_everywhere)
-        ways.m_hulls.push_back({carcass, Vector3(), -1.0f});
+        ways.Take(carcass, Vector3(), -1.0f);
     int32_t filledLow[3];
     int32_t filledHigh[3];
     if (!GetFilledRange(filledLow, filledHigh))
@@ -914,18 +915,34 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
                 for (const CellEntry& entry : *hulls)
                 {
                     if (fan.Reaches(entry.centre, entry.reach))
-                        ways.m_hulls.push_back({entry.carcass, entry.centre, entry.reach});
+                        ways.Take(entry.carcass, entry.centre, entry.reach);
                 }
             }
-    // A hull in several cells once. The list holds hulls of every kind: whether one is eligible is
-    // asked only of those a query comes near, so the gather reads no hull.
-    std::sort(ways.m_hulls.begin(), ways.m_hulls.end(),
-              [](const WayHulls::Near& a, const WayHulls::Near& b) { return a.carcass < b.carcass; });
-    ways.m_hulls.erase(std::unique(ways.m_hulls.begin(), ways.m_hulls.end(),
-                                   [](const WayHulls::Near& a, const WayHulls::Near& b)
-                                   { return a.carcass == b.carcass; }),
-                       ways.m_hulls.end());
     return ways;
+}
+
+void CollisionManager::WayHulls::Take(BaseCarcass* carcass, const Vector3& centre, float reach)
+{
+    if (2 * (m_hulls.size() + 1) > m_held.size())
+    {
+        m_held.assign(std::max<size_t>(64, 2 * m_held.size()), nullptr);
+        for (const Near& near : m_hulls)
+            m_held[SlotOf(near.carcass)] = near.carcass;
+    }
+    const size_t slot = SlotOf(carcass);
+    if (m_held[slot] == carcass)
+        return;
+    m_held[slot] = carcass;
+    m_hulls.push_back({carcass, centre, reach});
+}
+
+size_t CollisionManager::WayHulls::SlotOf(const BaseCarcass* carcass) const
+{
+    const size_t mask = m_held.size() - 1;
+    size_t slot = static_cast<size_t>((reinterpret_cast<uintptr_t>(carcass) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_held[slot] != carcass && m_held[slot] != nullptr)
+        slot = (slot + 1) & mask;
+    return slot;
 }
 
 BaseCarcass* CollisionManager::WayHulls::FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver)
@@ -949,10 +966,13 @@ BaseCarcass* CollisionManager::WayHulls::FindInSphere(size_t way, std::span<Base
     return found;
 }
 
-bool CollisionManager::WayHulls::TraceRay(size_t way, CollisionHit& hit, UniqID excluded)
+bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* const> passedOver, UniqID excluded)
 {
+    const auto isPassedOver = [&passedOver](const BaseCarcass* carcass)
+    { return std::find(passedOver.begin(), passedOver.end(), carcass) != passedOver.end(); };
+    if (FindInSphere(way, passedOver) != nullptr)
+        return true;
     ++m_manager->m_queries;
-    hit = CollisionHit();
     const Vector3& centre = m_ends[way];
     const Vector3 movement = -(centre - m_start);
     const SweptSphere swept(centre, movement, m_radius);
@@ -969,11 +989,16 @@ bool CollisionManager::WayHulls::TraceRay(size_t way, CollisionHit& hit, UniqID 
         else if (swept.Passes(near.centre, near.reach))
             m_passed.push_back({near.carcass, (near.centre - centre).Dot(unit) - near.reach - m_radius - room});
     }
-    // As the manager's trace: the nearest hit, the hull earlier in the layer at equal distance, so
-    // the order the hulls are tried in decides nothing; tried nearest first, they end once the rest
-    // can touch only beyond the best hit.
+    // Tried nearest first, the hulls end once the rest can touch only beyond the best hit.
     std::sort(m_passed.begin(), m_passed.end(),
               [](const Passed& a, const Passed& b) { return a.nearest < b.nearest; });
+    const auto firstPassedOver = std::find_if(m_passed.begin(), m_passed.end(),
+                                              [&isPassedOver](const Passed& passed)
+                                              { return isPassedOver(passed.carcass); });
+    const float passedOverNearest = firstPassedOver != m_passed.end() ? firstPassedOver->nearest : FLT_MAX;
+    // As the manager's trace: the nearest hit, the hull earlier in the layer at equal distance, so the
+    // order the hulls are tried in decides nothing.
+    CollisionHit hit;
     for (const Passed& passed : m_passed)
     {
         if (passed.nearest > hit.distance)
@@ -981,12 +1006,16 @@ bool CollisionManager::WayHulls::TraceRay(size_t way, CollisionHit& hit, UniqID 
         if (passed.carcass->GetUniqID() == excluded || !passed.carcass->IsEligible())
             continue;
         CollisionHit candidate;
-        if (m_manager->SweepSphere(m_radius, centre, movement, *passed.carcass, candidate,
-                                   std::nextafter(hit.distance, FLT_MAX)) &&
-            ReplacesBest(candidate, hit))
-            hit = candidate;
+        if (!m_manager->SweepSphere(m_radius, centre, movement, *passed.carcass, candidate,
+                                    std::nextafter(hit.distance, FLT_MAX)) ||
+            !ReplacesBest(candidate, hit))
+            continue;
+        hit = candidate;
+        // No passed-over hull can be met as near: whichever hull the trace settles on blocks the way.
+        if (passedOverNearest > hit.distance && !isPassedOver(hit.other))
+            return true;
     }
-    return hit.other == nullptr;
+    return hit.other != nullptr && !isPassedOver(hit.other);
 }
 
 void CollisionManager::GetCarcassesInSphere(IndexedList<BaseCarcass>& list, float radius,

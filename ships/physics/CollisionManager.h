@@ -99,21 +99,23 @@ public:
     bool TraceRay(float radius, const Vector3& centre, const Vector3& movement, CollisionHit& hit,
                   UniqID excluded);
     // The hulls that a sphere of the radius may meet on ways that all leave start, one to each end,
-    // gathered from the grid once so that each way's sphere and ray query reads a short list. The
-    // way i is the sphere query about ends[i] and the trace from ends[i] back by (ends[i] - start).
+    // gathered from the grid once so that each way's queries read a short list.
     class WayHulls
     {
     public:
-        // FindCarcassInSphere(radius, ends[way], accept) for an accept that takes every hull but
-        // those passed over.
-        BaseCarcass* FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver);
-        // TraceRay(radius, ends[way], start - ends[way] as the negated way, hit, excluded).
-        bool TraceRay(size_t way, CollisionHit& hit, UniqID excluded);
+        // Whether the way to ends[way] is blocked, as two queries of the manager answer: a hull but
+        // those passed over in FindCarcassInSphere(radius, ends[way], ...), or else the hull TraceRay
+        // meets first from ends[way] back along the negated way (the excluded one left out), unless
+        // it is passed over. Each counts as a query.
+        bool IsBlocked(size_t way, std::span<BaseCarcass* const> passedOver, UniqID excluded);
 
     private:
         friend class CollisionManager;
+        // The first in layer order of the hulls but those passed over whose sphere the end's holds.
+        BaseCarcass* FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver);
         // A hull and the reach it was placed with; a negative reach for one kept outside the cells,
-        // which every query tests.
+        // which every query tests. Whether a hull is eligible is asked only of those a query comes
+        // near, so that the gather reads no hull.
         struct Near
         {
             BaseCarcass* carcass;
@@ -130,7 +132,14 @@ public:
         Vector3 m_start;
         std::vector<Vector3> m_ends;
         float m_radius = 0.0f;
+        // Adds the hull unless the list holds it already: a hull in several cells is met in each.
+        void Take(BaseCarcass* carcass, const Vector3& centre, float reach);
+        // The slot of m_held that holds the hull, or the empty one where a search for it stops.
+        size_t SlotOf(const BaseCarcass* carcass) const;
         std::vector<Near> m_hulls;
+        // The hulls of the list by their address, for Take: an open-addressing set of a power-of-two
+        // size, kept at most half full.
+        std::vector<const BaseCarcass*> m_held;
         std::vector<Passed> m_passed;
     };
     // Gathers the hulls of the ways into the manager's one list: its queries answer as the manager's

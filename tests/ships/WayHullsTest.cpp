@@ -1,6 +1,7 @@
-// The hulls gathered once for ways that leave one place: the sphere query about each way's end and the
-// trace back from it answer as the manager's own queries do, whatever lies about the ways, with the
-// broad phase on and off.
+// The hulls gathered once for ways that leave one place: whether each way is blocked (a hull in the
+// sphere about its end, or the first one the trace back from it meets, the ones passed over aside)
+// answers as the manager's own queries do, whatever lies about the ways, with the broad phase on and
+// off.
 
 #include "core/Quaternion.h"
 #include "ships/HullFixture.h"
@@ -40,29 +41,33 @@ std::vector<Vector3> Fan(const Vector3& start, const Vector3& way, const Vector3
     return ends;
 }
 
-// Asks every way of the fan both ways and expects the same answers: the hull in the sphere the test
-// takes, and the whole record of the trace.
-void ExpectSameAnswers(CollisionManager& collision, const Vector3& start, std::span<const Vector3> ends, float radius,
-                       std::span<BaseCarcass* const> passedOver, UniqID excluded)
+// Whether the way is blocked as the manager's queries tell: a hull the test takes in the end's sphere,
+// or else the first hull the trace back meets, unless the test passes it over.
+bool IsBlockedByQueries(CollisionManager& collision, const Vector3& start, const Vector3& end, float radius,
+                        std::span<BaseCarcass* const> passedOver, UniqID excluded)
 {
+    const auto takes = [&passedOver](BaseCarcass& carcass)
+    { return std::find(passedOver.begin(), passedOver.end(), &carcass) == passedOver.end(); };
+    if (collision.FindCarcassInSphere(radius, end, takes) != nullptr)
+        return true;
+    CollisionHit hit;
+    return !collision.TraceRay(radius, end, -(end - start), hit, excluded) && takes(*hit.other);
+}
+
+// Asks every way of the fan both ways and expects the same answers; how many were blocked.
+int ExpectSameAnswers(CollisionManager& collision, const Vector3& start, std::span<const Vector3> ends, float radius,
+                      std::span<BaseCarcass* const> passedOver, UniqID excluded)
+{
+    int blocked = 0;
     CollisionManager::WayHulls& hulls = collision.GatherWayHulls(start, ends, radius);
     for (size_t i = 0; i < ends.size(); ++i)
     {
         SCOPED_TRACE(i);
-        const auto takes = [&passedOver](BaseCarcass& carcass)
-        { return std::find(passedOver.begin(), passedOver.end(), &carcass) == passedOver.end(); };
-        EXPECT_EQ(hulls.FindInSphere(i, passedOver), collision.FindCarcassInSphere(radius, ends[i], takes));
-        const Vector3 way = ends[i] - start;
-        CollisionHit expected;
-        CollisionHit hit;
-        EXPECT_EQ(hulls.TraceRay(i, hit, excluded), collision.TraceRay(radius, ends[i], -way, expected, excluded));
-        EXPECT_EQ(hit.other, expected.other);
-        EXPECT_EQ(hit.otherPart, expected.otherPart);
-        EXPECT_EQ(hit.distance, expected.distance);
-        EXPECT_EQ(hit.contact.x, expected.contact.x);
-        EXPECT_EQ(hit.contact.y, expected.contact.y);
-        EXPECT_EQ(hit.contact.z, expected.contact.z);
+        const bool expected = IsBlockedByQueries(collision, start, ends[i], radius, passedOver, excluded);
+        EXPECT_EQ(hulls.IsBlocked(i, passedOver, excluded), expected);
+        blocked += expected ? 1 : 0;
     }
+    return blocked;
 }
 
 TEST_F(WayHullsTest, EveryWayAnswersAsTheManagersQueriesInADenseField)
@@ -79,6 +84,7 @@ TEST_F(WayHullsTest, EveryWayAnswersAsTheManagersQueriesInADenseField)
         if (i % 13 == 0)
             hulls.back()->SetActive(false, false);
     }
+    int blocked = 0;
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
@@ -92,12 +98,19 @@ TEST_F(WayHullsTest, EveryWayAnswersAsTheManagersQueriesInADenseField)
             const Vector3 way = RandomPoint(1.0f).GetNormalized() * Uniform(5.0f, q % 4 == 0 ? 900.0f : 300.0f);
             const Vector3 axis = way.Cross(RandomPoint(1.0f)).GetNormalized();
             const float radius = Uniform(0.0f, 45.0f);
-            BaseCarcass* const passedOver[] = {from, hulls[static_cast<size_t>(Rand()) % hulls.size()]};
+            // The asking hull and a few others, most of them near it.
+            std::vector<BaseCarcass*> passedOver = {from};
+            for (SpaceCarcass* hull : hulls)
+            {
+                if ((hull->GetPosition() - start).Length() < 120.0f && Rand() % 3 == 0)
+                    passedOver.push_back(hull);
+            }
             for (int pass = 0; pass < 2; ++pass)
             {
                 SCOPED_TRACE(pass);
                 m_collision->SetBroadPhase(pass == 0);
-                ExpectSameAnswers(*m_collision, start, Fan(start, way, axis), radius, passedOver, from->GetUniqID());
+                blocked += ExpectSameAnswers(*m_collision, start, Fan(start, way, axis), radius, passedOver,
+                                             from->GetUniqID());
                 const Vector3 far = start + Vector3(3.0e5f, -2.0e5f, 1.0e5f);
                 ExpectSameAnswers(*m_collision, far, Fan(far, way, axis), radius, passedOver, UniqID());
             }
@@ -107,9 +120,11 @@ TEST_F(WayHullsTest, EveryWayAnswersAsTheManagersQueriesInADenseField)
         for (int i = 0; i < 40; ++i)
             hulls[static_cast<size_t>(Rand()) % hulls.size()]->SetPosition(RandomPoint(250.0f), true);
     }
+    EXPECT_GT(blocked, 100) << "the field is dense enough to block many ways";
+    EXPECT_LT(blocked, 2 * 3 * 30 * 12 - 100) << "and leaves many free";
 }
 
-TEST_F(WayHullsTest, TiesPassedOverHullsAndHullsOffTheWaysAnswerAsTheManagers)
+TEST_F(WayHullsTest, TiesPassedOverHullsAndHullsOffTheWaysAnswerAsTheManagersQueries)
 {
     WriteMesh("planetoid", BallMesh(2000.0f));
     // The ways leave the origin along x, turned towards y.
@@ -130,7 +145,11 @@ TEST_F(WayHullsTest, TiesPassedOverHullsAndHullsOffTheWaysAnswerAsTheManagers)
         // Two rocks at one distance from the end of the first way: the later one made comes first in
         // the layer and takes both the sphere and the trace.
         {"a tie", {{300, 3, 0}, {300, -3, 0}}, {}, -1},
-        {"a passed-over rock nearest, another behind it", {{380, 0, 0}, {200, 0, 0}}, {0}, 0},
+        {"a tie whose first in the layer is passed over", {{300, 3, 0}, {300, -3, 0}}, {1}, -1},
+        {"a tie whose later one in the layer is passed over", {{300, 3, 0}, {300, -3, 0}}, {0}, -1},
+        {"a passed-over rock nearest, another behind it", {{380, 0, 0}, {200, 0, 0}}, {0}, -1},
+        {"the excluded rock nearest, another behind it", {{380, 0, 0}, {200, 0, 0}}, {}, 0},
+        {"a passed-over rock just behind another", {{300, 0, 0}, {290, 0, 0}}, {1}, -1},
         {"a rock only in a way end's sphere, past the end", {{405, 0, 0}}, {}, -1},
         {"rocks beside the fan, just out of the ways' reach and just in it",
          {{200, -2.5f, 0}, {200, -1.5f, 0}, {0, 0, 2.5f}, {0, 0, 1.5f}},
