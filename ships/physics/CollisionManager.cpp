@@ -879,14 +879,23 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
     fan.GetBox(ends, low, high);
     int32_t lowCell[3];
     int32_t highCell[3];
-    if (!m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells)
-    {
-        ForEachInLayer([&ways](BaseCarcass& carcass) { ways.Take(&carcass, Vector3(), -1.0f); });
+    // Ways reaching across more cells than a query box takes ask the manager's queries one by one.
+    ways.m_asksManager =
+        !m_broadPhase || !CellRange(low, high, lowCell, highCell) || CellCount(lowCell, highCell) > kMaxQueryCells;
+    if (ways.m_asksManager)
         return ways;
-    }
     SyncGrid();
+    // A hull too large for the cells is near the ways as its reach is now, the one the cells would keep.
     for (BaseCarcass* carcass : m_everywhere)
-        ways.Take(carcass, Vector3(), -1.0f);
+    {
+        if (MeshObject* mesh = carcass->GetMesh())
+        {
+            const Vector3 centre = mesh->GetWorldPosition();
+            const float reach = ReachAboutOrigin(*carcass);
+            if (fan.Reaches(centre, reach))
+                ways.Take(carcass, centre, reach);
+        }
+    }
     int32_t filledLow[3];
     int32_t filledHigh[3];
     if (!GetFilledRange(filledLow, filledHigh))
@@ -955,7 +964,7 @@ BaseCarcass* CollisionManager::WayHulls::FindInSphere(size_t way, std::span<Base
     {
         // The hull's own sphere lies within its reach, so one whose reach is further off is not in it.
         const float within = near.reach + m_radius + 1.0f;
-        if (near.reach >= 0.0f && (near.centre - centre).LengthSq() > within * within)
+        if ((near.centre - centre).LengthSq() > within * within)
             continue;
         if (!near.carcass->IsEligible() || !IsInSphere(*near.carcass, m_radius, centre) ||
             (found != nullptr && !IsEarlierInLayer(*near.carcass, *found)) ||
@@ -970,6 +979,15 @@ bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* co
 {
     const auto isPassedOver = [&passedOver](const BaseCarcass* carcass)
     { return std::find(passedOver.begin(), passedOver.end(), carcass) != passedOver.end(); };
+    if (m_asksManager)
+    {
+        if (m_manager->FindCarcassInSphere(m_radius, m_ends[way],
+                                           [&isPassedOver](BaseCarcass& carcass) { return !isPassedOver(&carcass); }))
+            return true;
+        CollisionHit hit;
+        return !m_manager->TraceRay(m_radius, m_ends[way], -(m_ends[way] - m_start), hit, excluded) &&
+               !isPassedOver(hit.other);
+    }
     if (FindInSphere(way, passedOver) != nullptr)
         return true;
     ++m_manager->m_queries;
@@ -984,9 +1002,7 @@ bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* co
     m_passed.clear();
     for (const Near& near : m_hulls)
     {
-        if (near.reach < 0.0f)
-            m_passed.push_back({near.carcass, -FLT_MAX});
-        else if (swept.Passes(near.centre, near.reach))
+        if (swept.Passes(near.centre, near.reach))
             m_passed.push_back({near.carcass, (near.centre - centre).Dot(unit) - near.reach - m_radius - room});
     }
     // Tried nearest first, the hulls end once the rest can touch only beyond the best hit.

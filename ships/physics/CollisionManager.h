@@ -113,9 +113,8 @@ public:
         friend class CollisionManager;
         // The first in layer order of the hulls but those passed over whose sphere the end's holds.
         BaseCarcass* FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver);
-        // A hull and the reach it was placed with; a negative reach for one kept outside the cells,
-        // which every query tests. Whether a hull is eligible is asked only of those a query comes
-        // near, so that the gather reads no hull.
+        // A hull and the reach it was placed with. Whether a hull is eligible is asked only of those a
+        // query comes near, so that the gather reads no hull in the cells.
         struct Near
         {
             BaseCarcass* carcass;
@@ -129,6 +128,8 @@ public:
             float nearest;
         };
         CollisionManager* m_manager = nullptr;
+        // Whether the ways ask the manager's own queries instead of a list.
+        bool m_asksManager = false;
         Vector3 m_start;
         std::vector<Vector3> m_ends;
         float m_radius = 0.0f;
