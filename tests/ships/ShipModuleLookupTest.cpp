@@ -357,12 +357,12 @@ TEST_F(ShipModuleLookupTest, TheKeptValuesFollowEveryChangeTheyDependOn)
     // engine, an engine booster, not started, an improver and a radar.
     struct Fitted
     {
-        TestShip* ship;
-        ShieldModule* shield;
-        MovingForceModule* engine;
-        LimitedEngineBoosterModule* booster;
-        BaseModule* improver;
-        RadarModule* radar;
+        TestShip* ship = nullptr;
+        ShieldModule* shield = nullptr;
+        MovingForceModule* engine = nullptr;
+        LimitedEngineBoosterModule* booster = nullptr;
+        BaseModule* improver = nullptr;
+        RadarModule* radar = nullptr;
     };
     const struct
     {
