@@ -226,32 +226,10 @@ std::vector<BaseCarcass*> Listed(const IndexedList<BaseCarcass>& list)
     return items;
 }
 
-float Uniform(float low, float high)
-{
-    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
-}
-
-Vector3 RandomPoint(float half)
-{
-    const float x = Uniform(-half, half);
-    const float y = Uniform(-half, half);
-    return {x, y, Uniform(-half, half)};
-}
-
 TEST_F(CollisionTest, TheBroadPhaseAnswersAsTheWalkOfTheWholeLayer)
 {
-    WriteMesh("boulder", BallMesh(12.0f));
-    WriteMesh("planetoid", BallMesh(300.0f));
     SeedRand(2024);
-    std::vector<SpaceCarcass*> hulls;
-    for (int i = 0; i < 120; ++i)
-    {
-        const char* mesh = i % 40 == 0 ? "planetoid" : i % 7 == 0 ? "boulder" : "rock";
-        hulls.push_back(Make(RandomPoint(150.0f), 10.0f, mesh));
-        hulls.back()->SetCollidable(i % 11 != 0);
-        if (i % 13 == 0)
-            hulls.back()->SetActive(false, false);
-    }
+    const std::vector<SpaceCarcass*> hulls = ScatterField(120, 150.0f, 40, 7);
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);

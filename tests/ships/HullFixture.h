@@ -34,6 +34,20 @@ inline ImdWriter::Mesh BallMesh(float radius)
     return mesh;
 }
 
+// A value in [low, high] from the game's random sequence.
+inline float Uniform(float low, float high)
+{
+    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
+}
+
+// A point in the cube of the half size about the origin.
+inline Vector3 RandomPoint(float half)
+{
+    const float x = Uniform(-half, half);
+    const float y = Uniform(-half, half);
+    return {x, y, Uniform(-half, half)};
+}
+
 class HullFixture : public MountedFolderTest
 {
 protected:
@@ -88,6 +102,25 @@ protected:
         EXPECT_TRUE(hull->Init());
         hull->SetPosition(position, true);
         return hull;
+    }
+
+    // count hulls scattered over the cube of the half size: rocks, every boulderEvery-th a boulder
+    // and every planetoidEvery-th a planetoid; every eleventh not collidable, every thirteenth
+    // inactive.
+    std::vector<SpaceCarcass*> ScatterField(int count, float half, int planetoidEvery, int boulderEvery)
+    {
+        WriteMesh("boulder", BallMesh(12.0f));
+        WriteMesh("planetoid", BallMesh(300.0f));
+        std::vector<SpaceCarcass*> hulls;
+        for (int i = 0; i < count; ++i)
+        {
+            const char* mesh = i % planetoidEvery == 0 ? "planetoid" : i % boulderEvery == 0 ? "boulder" : "rock";
+            hulls.push_back(Make(RandomPoint(half), 10.0f, mesh));
+            hulls.back()->SetCollidable(i % 11 != 0);
+            if (i % 13 == 0)
+                hulls.back()->SetActive(false, false);
+        }
+        return hulls;
     }
 
     // One game tick: every live hull's update, then the collision pass.

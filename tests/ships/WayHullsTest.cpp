@@ -16,18 +16,6 @@ namespace
 {
 using WayHullsTest = HullFixture;
 
-float Uniform(float low, float high)
-{
-    return low + (high - low) * static_cast<float>(Rand()) / 32767.0f;
-}
-
-Vector3 RandomPoint(float half)
-{
-    const float x = Uniform(-half, half);
-    const float y = Uniform(-half, half);
-    return {x, y, Uniform(-half, half)};
-}
-
 // Twelve ways of the way's length, turned about the axis by 0, 10, ... 110 degrees.
 std::vector<Vector3> Fan(const Vector3& start, const Vector3& way, const Vector3& axis)
 {
@@ -72,18 +60,8 @@ int ExpectSameAnswers(CollisionManager& collision, const Vector3& start, std::sp
 
 TEST_F(WayHullsTest, EveryWayAnswersAsTheManagersQueriesInADenseField)
 {
-    WriteMesh("boulder", BallMesh(12.0f));
-    WriteMesh("planetoid", BallMesh(300.0f));
     SeedRand(4711);
-    std::vector<SpaceCarcass*> hulls;
-    for (int i = 0; i < 150; ++i)
-    {
-        const char* mesh = i % 50 == 0 ? "planetoid" : i % 6 == 0 ? "boulder" : "rock";
-        hulls.push_back(Make(RandomPoint(250.0f), 10.0f, mesh));
-        hulls.back()->SetCollidable(i % 11 != 0);
-        if (i % 13 == 0)
-            hulls.back()->SetActive(false, false);
-    }
+    const std::vector<SpaceCarcass*> hulls = ScatterField(150, 250.0f, 50, 6);
     int blocked = 0;
     for (int round = 0; round < 3; ++round)
     {
