@@ -221,6 +221,8 @@ private:
     std::map<int32_t, int32_t> m_attackers;
     std::map<int32_t, int32_t> m_chasers;
     std::array<std::unique_ptr<Strategy>, kStrategyCount> m_strategies;
-    // FindFreeWay's list of the hulls no way is blocked by, kept so that a check allocates nothing.
+    // The own ship and the ships its flight lists, which no way is ever blocked by; the list is kept
+    // so that a query allocates nothing.
+    const std::vector<BaseCarcass*>& CollectOwnHulls(ShipCarcass& ship, ShipFlight* flight);
     std::vector<BaseCarcass*> m_ownHulls;
 };

@@ -302,16 +302,8 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
         return nullptr;
     ShipFlight* flight = ship->GetFlight();
     const float radius = WayProbeRadius(flight);
-    // The own ship and the ships of the own flight are never obstacles.
-    auto isOwn = [ship, flight](BaseCarcass* carcass)
-    {
-        if (carcass == ship)
-            return true;
-        auto* other = carcass != nullptr && carcass->IsKindOf(ShipCarcass::GetStaticClassID())
-                          ? static_cast<ShipCarcass*>(carcass)
-                          : nullptr;
-        return flight != nullptr && flight->FindHolderByShip(other) != nullptr;
-    };
+    const std::vector<BaseCarcass*>& own = CollectOwnHulls(*ship, flight);
+    auto isOwn = [&own](BaseCarcass* carcass) { return std::find(own.begin(), own.end(), carcass) != own.end(); };
     if (BaseCarcass* inside = collision->FindCarcassInSphere(
             radius, point, [&isOwn](BaseCarcass& carcass) { return !isOwn(&carcass); }))
         return inside;
@@ -319,6 +311,21 @@ BaseCarcass* PilotAI::FindObstacleOnWay(const Vector3& point)
     if (collision->TraceRay(radius, point, -way, hit, ship->GetUniqID()) || isOwn(hit.other))
         return nullptr;
     return hit.other;
+}
+
+const std::vector<BaseCarcass*>& PilotAI::CollectOwnHulls(ShipCarcass& ship, ShipFlight* flight)
+{
+    m_ownHulls.assign(1, &ship);
+    if (flight != nullptr)
+    {
+        const IndexedList<PilotHolder>& members = flight->GetMembers();
+        for (int32_t i = 0; i < members.GetCount(); ++i)
+        {
+            if (ShipCarcass* member = members.GetItem(i)->GetShip())
+                m_ownHulls.push_back(member);
+        }
+    }
+    return m_ownHulls;
 }
 
 size_t PilotAI::FindFreeWay(std::span<const Vector3> points)
@@ -329,18 +336,7 @@ size_t PilotAI::FindFreeWay(std::span<const Vector3> points)
         return 0;
     const Vector3 position = ship->GetPosition();
     ShipFlight* flight = ship->GetFlight();
-    // The own ship and the ships its flight lists: what FindObstacleOnWay passes over.
-    std::vector<BaseCarcass*>& own = m_ownHulls;
-    own.assign(1, ship);
-    if (flight != nullptr)
-    {
-        const IndexedList<PilotHolder>& members = flight->GetMembers();
-        for (int32_t i = 0; i < members.GetCount(); ++i)
-        {
-            if (ShipCarcass* member = members.GetItem(i)->GetShip())
-                own.push_back(member);
-        }
-    }
+    const std::vector<BaseCarcass*>& own = CollectOwnHulls(*ship, flight);
     CollisionManager::WayHulls& hulls = collision->GatherWayHulls(position, points, WayProbeRadius(flight));
     for (size_t i = 0; i < points.size(); ++i)
     {
