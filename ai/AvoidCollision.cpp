@@ -15,9 +15,9 @@ namespace
 const TaskRegistration<AvoidCollision> kAvoidCollisionRegistration("AvoidCollision");
 
 constexpr float kAvoidDegree = 0.017453292f;
-// Candidates at 0, 10, ... 110 degrees; the last one is never taken.
-constexpr int kAvoidCandidates = 12;
-constexpr int kAvoidLastTaken = 10;
+// Candidates at 0, 10, ... 100 degrees; past them the way goes straight sideways, so a way turned
+// further is not asked.
+constexpr int kAvoidCandidates = 11;
 } // namespace
 
 void ShipSkippers::Attach(PilotServices* services)
@@ -79,7 +79,6 @@ bool AvoidCollision::CheckWay()
     Vector3 axis = way.GetNormalized().Cross(away.GetNormalized());
     axis = axis.Length() < 0.0001f ? Vector3(0.0f, 0.0f, 1.0f) : axis.GetNormalized();
     std::array<Vector3, kAvoidCandidates> points;
-    std::array<int, kAvoidCandidates> turns;
     size_t count = 0;
     for (int k = 0; k < kAvoidCandidates; ++k)
     {
@@ -90,11 +89,10 @@ bool AvoidCollision::CheckWay()
         if (point.x == m_target.x && point.y == m_target.y && point.z == m_target.z)
             continue;
         points[count] = point;
-        turns[count] = k;
         ++count;
     }
     const size_t free = services.FindFreeWay(std::span(points.data(), count));
-    if (free < count && turns[free] <= kAvoidLastTaken)
+    if (free < count)
     {
         m_waypoint = points[free];
         return true;
