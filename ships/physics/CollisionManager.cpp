@@ -485,7 +485,7 @@ void CollisionManager::SweptSphere::GetBox(Vector3& low, Vector3& high) const
     SweptBox(start, Vector3(m_move[0], m_move[1], m_move[2]), m_grow, low, high);
 }
 
-bool CollisionManager::SweptSphere::Passes(const Vector3& centre, float reach) const
+inline bool CollisionManager::SweptSphere::Passes(const Vector3& centre, float reach) const
 {
     const Vector3 move(m_move[0], m_move[1], m_move[2]);
     const Vector3 offset = centre - Vector3(m_start[0], m_start[1], m_start[2]);
@@ -954,27 +954,6 @@ size_t CollisionManager::WayHulls::SlotOf(const BaseCarcass* carcass) const
     return slot;
 }
 
-BaseCarcass* CollisionManager::WayHulls::FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver)
-{
-    ++m_manager->m_queries;
-    const Vector3& centre = m_ends[way];
-    // The first in layer order of the hulls in the sphere, whichever order they were gathered in.
-    BaseCarcass* found = nullptr;
-    for (const Near& near : m_hulls)
-    {
-        // The hull's own sphere lies within its reach, so one whose reach is further off is not in it.
-        const float within = near.reach + m_radius + 1.0f;
-        if ((near.centre - centre).LengthSq() > within * within)
-            continue;
-        if (!near.carcass->IsEligible() || !IsInSphere(*near.carcass, m_radius, centre) ||
-            (found != nullptr && !IsEarlierInLayer(*near.carcass, *found)) ||
-            std::find(passedOver.begin(), passedOver.end(), near.carcass) != passedOver.end())
-            continue;
-        found = near.carcass;
-    }
-    return found;
-}
-
 bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* const> passedOver, UniqID excluded)
 {
     const auto isPassedOver = [&passedOver](const BaseCarcass* carcass)
@@ -988,8 +967,8 @@ bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* co
         return !m_manager->TraceRay(m_radius, m_ends[way], -(m_ends[way] - m_start), hit, excluded) &&
                !isPassedOver(hit.other);
     }
-    if (FindInSphere(way, passedOver) != nullptr)
-        return true;
+    // The sphere about the end and the trace back from it read the list in one pass: any hull but
+    // those passed over in the sphere blocks the way, whichever the manager's query would name.
     ++m_manager->m_queries;
     const Vector3& centre = m_ends[way];
     const Vector3 movement = -(centre - m_start);
@@ -1002,9 +981,16 @@ bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* co
     m_passed.clear();
     for (const Near& near : m_hulls)
     {
+        const Vector3 offset = near.centre - centre;
+        // The hull's own sphere lies within its reach, so one whose reach is further off is not in it.
+        const float within = near.reach + m_radius + 1.0f;
+        if (offset.LengthSq() <= within * within && near.carcass->IsEligible() &&
+            IsInSphere(*near.carcass, m_radius, centre) && !isPassedOver(near.carcass))
+            return true;
         if (swept.Passes(near.centre, near.reach))
-            m_passed.push_back({near.carcass, (near.centre - centre).Dot(unit) - near.reach - m_radius - room});
+            m_passed.push_back({near.carcass, offset.Dot(unit) - near.reach - m_radius - room});
     }
+    ++m_manager->m_queries;
     // Tried nearest first, the hulls end once the rest can touch only beyond the best hit.
     std::sort(m_passed.begin(), m_passed.end(),
               [](const Passed& a, const Passed& b) { return a.nearest < b.nearest; });

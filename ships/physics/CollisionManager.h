@@ -111,8 +111,6 @@ public:
 
     private:
         friend class CollisionManager;
-        // The first in layer order of the hulls but those passed over whose sphere the end's holds.
-        BaseCarcass* FindInSphere(size_t way, std::span<BaseCarcass* const> passedOver);
         // A hull and the reach it was placed with. Whether a hull is eligible is asked only of those a
         // query comes near, so that the gather reads no hull in the cells.
         struct Near
