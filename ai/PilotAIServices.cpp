@@ -423,15 +423,7 @@ ShipFlight* PilotAI::GetFlight()
 
 void PilotAI::GetFormationPosition(Vector3* position, Vector3* velocity)
 {
-    ShipCarcass* ship = GetShip();
-    Vector3 place = ship != nullptr ? ship->GetPosition() : Vector3();
-    Vector3 leaderVelocity;
-    if (ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr)
-        flight->WhereIsMyPosition(ship, &place, &leaderVelocity);
-    if (position != nullptr)
-        *position = place;
-    if (velocity != nullptr)
-        *velocity = leaderVelocity;
+    ShipFlight::GetFormationPosition(GetShip(), position, velocity);
 }
 
 bool PilotAI::IsFlightLeader()

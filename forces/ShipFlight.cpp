@@ -886,6 +886,24 @@ void ShipFlight::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3
     *velocity = Vector3();
 }
 
+void ShipFlight::GetFormationPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity)
+{
+    ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+    Vector3 place;
+    Vector3 leaderVelocity;
+    // The flight's answer replaces the ship's own position, so that is read (from the ship's mesh,
+    // which wingmen would otherwise load only for this) where it stands, or to report a ship
+    // without a mesh as the read does.
+    if (ship != nullptr && (flight == nullptr || ship->GetMesh() == nullptr))
+        place = ship->GetPosition();
+    if (flight != nullptr)
+        flight->WhereIsMyPosition(ship, &place, &leaderVelocity);
+    if (position != nullptr)
+        *position = place;
+    if (velocity != nullptr)
+        *velocity = leaderVelocity;
+}
+
 int ShipFlight::Select()
 {
     FlightUIControl* ui = GetUIControl();

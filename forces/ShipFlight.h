@@ -177,6 +177,9 @@ public:
     int RoundPatrol(const DynamicArray<Vector3>& points, int32_t loop, int32_t engage);
     int SendCommandToAll(Command* command, bool skipLeader);
     void WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity);
+    // Where the ship is to fly: its place in its flight and its leader's velocity; without a flight
+    // its own position and no velocity, without a ship the origin. Either output may be null.
+    static void GetFormationPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity);
     // Selection (the UI control's).
     int Select();
     void Deselect();

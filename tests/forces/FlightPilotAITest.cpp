@@ -70,6 +70,27 @@ TEST_F(FlightPilotAITest, TheAIAsksItsFlightForItsPlaceItsLeaderAndItsCloak)
     EXPECT_FALSE(AIOf(*alone).SetFlightFlag(1));
 }
 
+TEST_F(FlightPilotAITest, APlaceMayBeAskedWithoutOutputsOrShipAndAWingmanWithoutAMeshIsStillLogged)
+{
+    ShipFlight* flight = NewFlight();
+    Member(*flight, "lead", Vector3(100, 0, 50));
+    RecordingShip* wing = Member(*flight, "wing", Vector3(0, 0, 0));
+    AIOf(*wing).GetFormationPosition(nullptr, nullptr);
+    Vector3 place(1, 1, 1);
+    Vector3 velocity(1, 1, 1);
+    ShipFlight::GetFormationPosition(nullptr, &place, &velocity);
+    ExpectNearVector(place, Vector3());
+    ExpectNearVector(velocity, Vector3());
+
+    // The flight's place stands in for the wingman's own position, yet reading that position is
+    // what reports a ship without a mesh, and the report stays.
+    wing->DropMesh();
+    const std::string before = m_folder.ReadFile("LOGfile.txt");
+    AIOf(*wing).GetFormationPosition(&place, nullptr);
+    ExpectNearVector(place, Vector3(120, 0, 20));
+    EXPECT_NE(m_folder.ReadFile("LOGfile.txt").substr(before.size()).find("has no mesh"), std::string::npos);
+}
+
 TEST_F(FlightPilotAITest, AFlightFliesAtItsSlowestShipsSpeedAndItsLeaderAtSevenTenthsOfIt)
 {
     ShipFlight* flight = NewFlight();
