@@ -18,7 +18,7 @@ void CommandQueue::Push(std::unique_ptr<Command> command)
         m_commands.push_back(std::move(command));
 }
 
-std::list<std::unique_ptr<Command>>::iterator CommandQueue::FindFirst(int type)
+CommandQueue::Commands::iterator CommandQueue::FindFirst(int type)
 {
     return std::find_if(m_commands.begin(), m_commands.end(),
                         [type](const std::unique_ptr<Command>& command)

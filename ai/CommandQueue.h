@@ -7,8 +7,8 @@
 #include "ai/Command.h"
 #include "core/Serializable.h"
 
-#include <list>
 #include <memory>
+#include <vector>
 
 // How strategies and tasks use the queue.
 class CommandQueueBase
@@ -52,8 +52,12 @@ public:
     bool LoadState(StreamIn& in) override;
 
 private:
-    // The first queued message of the type.
-    std::list<std::unique_ptr<Command>>::iterator FindFirst(int type);
+    using Commands = std::vector<std::unique_ptr<Command>>;
 
-    std::list<std::unique_ptr<Command>> m_commands;
+    // The first queued message of the type.
+    Commands::iterator FindFirst(int type);
+
+    // Oldest first. The queue is emptied after every AI step and keeps its room, so the messages of
+    // the next steps are queued without an allocation of their own.
+    Commands m_commands;
 };
