@@ -31,10 +31,11 @@ bool IsFinite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The look-ahead clipped to the target, the obstacle there and the mass test.
-BaseCarcass* ObstacleAlong(PilotServices& services, const Vector3& target, Vector3 look)
+// The look-ahead from the ship's position clipped to the target, the obstacle there and the mass
+// test.
+BaseCarcass* ObstacleAlong(PilotServices& services, const Vector3& position, const Vector3& target,
+                           Vector3 look)
 {
-    const Vector3 position = services.GetPosition();
     const Vector3 toTarget = target - position;
     if (toTarget.Length() < 1.0f)
         return nullptr;
@@ -67,14 +68,17 @@ Vector3 ClampLength(const Vector3& v, float length)
 
 BaseCarcass* FindObstacleAhead(PilotServices& services, const Vector3& target)
 {
-    return ObstacleAlong(services, target, services.GetVelocity() * AvoidanceSeconds());
+    return ObstacleAlong(services, services.GetPosition(), target,
+                         services.GetVelocity() * AvoidanceSeconds());
 }
 
 BaseCarcass* FindObstacleTowards(PilotServices& services, const Vector3& target)
 {
-    const Vector3 toTarget = target - services.GetPosition();
+    const Vector3 position = services.GetPosition();
+    const Vector3 toTarget = target - position;
     const Vector3 direction = toTarget.IsZero() ? toTarget : toTarget.GetNormalized();
-    return ObstacleAlong(services, target, direction * (services.GetMaxSpeed() * 0.75f * AvoidanceSeconds()));
+    return ObstacleAlong(services, position, target,
+                         direction * (services.GetMaxSpeed() * 0.75f * AvoidanceSeconds()));
 }
 
 int AttitudeDevice::Process(const Quaternion& desired, float dt)
@@ -136,10 +140,13 @@ void HeadingDevice::Attach(PilotServices* services)
 
 void HeadingDevice::Process(const Vector3& direction, float dt)
 {
+    Process(direction, m_services->GetOrientation(), dt);
+}
+
+void HeadingDevice::Process(const Vector3& direction, const Quaternion& orientation, float dt)
+{
     if (direction.Length() < 0.001f)
         return;
-    PilotServices& services = *m_services;
-    const Quaternion orientation = services.GetOrientation();
     const Vector3 forward = orientation.GetAxisZ();
     const Vector3 look = direction.GetNormalized();
     const float angle = AngleBetweenVectors(look, forward);
@@ -165,10 +172,19 @@ void HeadingDevice::Process(const Vector3& direction, float dt)
 
 void ThrustDevice::Process(const Vector3& point, float dt, float speed)
 {
+    ProcessWay(point - m_services->GetPosition(), dt, speed);
+}
+
+void ThrustDevice::Process(const Vector3& point, float dt)
+{
+    ProcessWay(point - m_services->GetPosition(), dt);
+}
+
+void ThrustDevice::ProcessWay(const Vector3& way, float dt, float speed)
+{
     if (!(dt > 0.0f))
         return;
     PilotServices& services = *m_services;
-    const Vector3 way = point - services.GetPosition();
     if (!(way.Length() > m_arrival))
         return;
     Vector3 force = (way.GetNormalized() * speed - services.GetVelocity()) * services.GetMass();
@@ -178,12 +194,11 @@ void ThrustDevice::Process(const Vector3& point, float dt, float speed)
     services.AddSteering(force);
 }
 
-void ThrustDevice::Process(const Vector3& point, float dt)
+void ThrustDevice::ProcessWay(const Vector3& way, float dt)
 {
     if (!(dt > 0.0f))
         return;
     PilotServices& services = *m_services;
-    const Vector3 way = point - services.GetPosition();
     const float distance = way.Length();
     if (!(distance > m_arrival))
         return;
@@ -229,29 +244,32 @@ bool SkipperDevice::IsAway(const Vector3& point, Vector3& way)
     return way.Length() > m_arrival;
 }
 
-bool SkipperDevice::IsFacing(const Vector3& way)
+bool SkipperDevice::IsFacing(const Vector3& way, const Quaternion& orientation) const
 {
-    return AngleBetweenVectors(way, Forward(*m_services)) < m_turnAngle;
+    return AngleBetweenVectors(way, orientation.GetAxisZ()) < m_turnAngle;
 }
 
+// The ship's position and orientation are read once a step: the pushes of a step only add up for
+// the body's next move, so the ship stands as read until the step is over.
 template <class ThrustFn> void SkipperDevice::Steer(const Vector3& point, float dt, ThrustFn thrust)
 {
     Vector3 way;
     if (!IsAway(point, way))
         return;
-    if (IsFacing(way))
-        thrust();
-    m_heading.Process(way, dt);
+    const Quaternion orientation = m_services->GetOrientation();
+    if (IsFacing(way, orientation))
+        thrust(way);
+    m_heading.Process(way, orientation, dt);
 }
 
 void SkipperDevice::Process(const Vector3& point, float dt, float speed)
 {
-    Steer(point, dt, [&] { m_thrust.Process(point, dt, speed); });
+    Steer(point, dt, [&](const Vector3& way) { m_thrust.ProcessWay(way, dt, speed); });
 }
 
 void SkipperDevice::Process(const Vector3& point, float dt)
 {
-    Steer(point, dt, [&] { m_thrust.Process(point, dt); });
+    Steer(point, dt, [&](const Vector3& way) { m_thrust.ProcessWay(way, dt); });
 }
 
 bool SkipperDevice::SaveState(StreamOut& out)
@@ -282,17 +300,18 @@ void SmallShipSkipperDevice::SteerSmall(const Vector3& point, float dt, ThrustFn
     Vector3 way;
     if (!IsAway(point, way))
         return;
-    if (IsFacing(way))
+    const Quaternion orientation = m_services->GetOrientation();
+    if (IsFacing(way, orientation))
     {
-        thrust();
-        m_heading.Process(way, dt);
+        thrust(way);
+        m_heading.Process(way, orientation, dt);
         return;
     }
     // Turning, with some thrust ahead towards a point farther than three ship sizes.
-    m_heading.Process(way, dt);
+    m_heading.Process(way, orientation, dt);
     PilotServices& services = *m_services;
     if (way.Length() > 3.0f * services.GetSize())
-        services.AddSteering(Forward(services) * (services.GetFullSpeedForce() * dt * kTurnThrust));
+        services.AddSteering(orientation.GetAxisZ() * (services.GetFullSpeedForce() * dt * kTurnThrust));
 }
 
 void SmallShipSkipperDevice::Process(const Vector3& point, float dt, float speed)
@@ -304,12 +323,12 @@ void SmallShipSkipperDevice::Process(const Vector3& point, float dt, float speed
             LogError("SmallShipSkipperDevice::Process desiredPos bad\n");
         return;
     }
-    SteerSmall(point, dt, [&] { m_thrust.Process(point, dt, speed); });
+    SteerSmall(point, dt, [&](const Vector3& way) { m_thrust.ProcessWay(way, dt, speed); });
 }
 
 void SmallShipSkipperDevice::Process(const Vector3& point, float dt)
 {
-    SteerSmall(point, dt, [&] { m_thrust.Process(point, dt); });
+    SteerSmall(point, dt, [&](const Vector3& way) { m_thrust.ProcessWay(way, dt); });
 }
 
 void FollowDevice::Attach(PilotServices* services)

@@ -62,6 +62,8 @@ class HeadingDevice final : public SteeringDevice
 public:
     void Attach(PilotServices* services) override;
     void Process(const Vector3& direction, float dt);
+    // The same from the ship's orientation the caller has just read.
+    void Process(const Vector3& direction, const Quaternion& orientation, float dt);
     bool SaveState(StreamOut& out) override { return m_attitude.SaveState(out); }
     bool LoadState(StreamIn& in) override { return m_attitude.LoadState(in); }
 
@@ -79,6 +81,9 @@ public:
     void Process(const Vector3& point, float dt, float speed);
     // At a speed that falls with the distance, within the ship's (or its flight's) maximum.
     void Process(const Vector3& point, float dt);
+    // Both forms along the way to the point from the ship's position the caller has just read.
+    void ProcessWay(const Vector3& way, float dt, float speed);
+    void ProcessWay(const Vector3& way, float dt);
     float GetArrival() const { return m_arrival; }
     bool SaveState(StreamOut& out) override;
     bool LoadState(StreamIn& in) override;
@@ -105,7 +110,8 @@ public:
 protected:
     // The way to the point when it lies beyond the arrival distance.
     bool IsAway(const Vector3& point, Vector3& way);
-    bool IsFacing(const Vector3& way);
+    // The ship in that orientation faces along the way within the turn angle.
+    bool IsFacing(const Vector3& way, const Quaternion& orientation) const;
 
     float m_arrival;
     float m_turnAngle;
@@ -113,7 +119,7 @@ protected:
     ThrustDevice m_thrust;
 
 private:
-    // Both forms of Process, thrust() being the thrust device's call.
+    // Both forms of Process, thrust(way) being the thrust device's call.
     template <class ThrustFn> void Steer(const Vector3& point, float dt, ThrustFn thrust);
 };
 
@@ -127,7 +133,7 @@ public:
     void Process(const Vector3& point, float dt) override;
 
 private:
-    // Both forms of Process, thrust() being the thrust device's call.
+    // Both forms of Process, thrust(way) being the thrust device's call.
     template <class ThrustFn> void SteerSmall(const Vector3& point, float dt, ThrustFn thrust);
 };
 

@@ -160,6 +160,60 @@ TEST_F(SkipperDeviceTest, TheSmallSkipperTurnsFirstAndKeepsThrustAheadForDistant
     EXPECT_NE(log.find("SmallShipSkipperDevice::Process desiredSpeed bad"), std::string::npos);
 }
 
+// A skipper steers by the way from where the ship is: moved together with its point, a ship gets the
+// same steering and pushes as at the origin, whichever skipper and form of Process steers it.
+TEST_F(SkipperDeviceTest, SkippersSteerTheSameWhereverTheShipIs)
+{
+    SkipperDevice skipper(3.0f, 0.17453292f);
+    SmallShipSkipperDevice small(3.0f, 0.17453292f);
+    Attached(skipper);
+    Attached(small);
+    const struct
+    {
+        const char* what;
+        std::function<void(const Vector3&)> steer;
+    } skippers[] = {
+        {"skipper at a speed", [&](const Vector3& point) { skipper.Process(point, kDeviceDt, 30.0f); }},
+        {"skipper at its own speed", [&](const Vector3& point) { skipper.Process(point, kDeviceDt); }},
+        {"small skipper at a speed", [&](const Vector3& point) { small.Process(point, kDeviceDt, 30.0f); }},
+        {"small skipper at its own speed", [&](const Vector3& point) { small.Process(point, kDeviceDt); }},
+    };
+    const Quaternion turned = Quaternion::FromAxisAngle(Vector3::kAxisY, 0.6f);
+    const Vector3 forward = turned.GetAxisZ();
+    // Ahead and nearly ahead (thrust), aside and behind (a turn, from the small skipper with thrust
+    // ahead), within the arrival distance (nothing).
+    const Vector3 offsets[] = {forward * 100.0f,
+                               forward * 120.0f + Vector3(1, 2, 0),
+                               {80, 0, 10},
+                               forward * -100.0f,
+                               forward * 2.0f};
+    const Vector3 elsewhere(500.0f, -40.0f, 300.0f);
+    for (const auto& row : skippers)
+    {
+        for (const Vector3& offset : offsets)
+        {
+            SCOPED_TRACE(row.what);
+            m_ship.orientation = turned;
+            m_ship.position = Vector3();
+            Reset();
+            row.steer(offset);
+            const Vector3 steering = m_ship.steering;
+            const std::vector<ScriptedServices::Push> pushes = m_ship.pushes;
+
+            m_ship.position = elsewhere;
+            Reset();
+            row.steer(elsewhere + offset);
+            ExpectVector(m_ship.steering, steering);
+            ASSERT_EQ(m_ship.pushes.size(), pushes.size());
+            for (size_t i = 0; i < pushes.size(); ++i)
+            {
+                EXPECT_EQ(m_ship.pushes[i].particle, pushes[i].particle);
+                ExpectVector(m_ship.pushes[i].force, pushes[i].force);
+            }
+        }
+    }
+}
+
 TEST_F(SkipperDeviceTest, AttitudePushesInOppositePairsWithinTheSteeringPower)
 {
     AttitudeDevice attitude;
