@@ -384,17 +384,21 @@ void GameInterface::UpdateObjectMarkers()
     const Engine3D* engine = Root::Find<Engine3D>();
     if (camera == nullptr || engine == nullptr)
         return;
-    IndexedList<GameObject> inView;
-    selector->SelectInRect(inView, {-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f);
+    // The lists of the last tick are filled again, so a tick's markers allocate nothing.
+    std::vector<ShipCarcass*>& inView = m_shipsInView;
+    inView.clear();
+    selector->ForEachInRect({-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f,
+                            [&inView](GameObject& object)
+                            {
+                                if (auto* ship = RTTI_cast<ShipCarcass>(&object))
+                                    inView.push_back(ship);
+                            });
     const auto screenWidth = static_cast<float>(engine->GetScreenWidth());
-    std::vector<GameObjectRef> marked;
-    marked.reserve(static_cast<size_t>(inView.GetCount()));
-    std::vector<const GameObject*> markedNow;
-    for (auto it = inView.Begin(); it != inView.End(); ++it)
+    std::vector<GameObjectRef>& marked = m_nextMarked;
+    std::vector<const GameObject*>& markedNow = m_markedNow;
+    markedNow.clear();
+    for (ShipCarcass* ship : inView)
     {
-        auto* ship = RTTI_cast<ShipCarcass>(*it);
-        if (ship == nullptr)
-            continue;
         float diameter = ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);
         if (ship->IsKindOf(HullKinds::kBigCarcass))
             diameter *= kBigHullMarkerShare;
@@ -414,7 +418,8 @@ void GameInterface::UpdateObjectMarkers()
     }
     for (GameObjectRef& now : marked)
         static_cast<BaseCarcass*>(now.Peek())->SetSelectionMarker(true);
-    m_marked = std::move(marked);
+    m_marked.swap(marked);
+    marked.clear();
 }
 
 Camera* GameInterface::GetCamera() const

@@ -110,6 +110,12 @@ float ApparentWidth(const Camera& camera, const Vector3& position, float size, f
     return std::fabs(q.x - p.x) * screenWidth;
 }
 
+void ObjSelector::SelectInRect(IndexedList<GameObject>& list, const Vector3& a, const Vector3& b, float depth)
+{
+    list.Clear();
+    ForEachInRect(a, b, depth, [&list](GameObject& object) { list.Append(&object); });
+}
+
 void ObjSelector::Reset()
 {
     m_pick.Release();
@@ -242,9 +248,9 @@ BaseCarcass* BattleObjSelector::PickFallback()
     return nearest;
 }
 
-void BattleObjSelector::SelectInRect(IndexedList<GameObject>& list, const Vector3& a, const Vector3& b, float depth)
+void BattleObjSelector::ForEachInRect(const Vector3& a, const Vector3& b, float depth,
+                                      const std::function<void(GameObject&)>& visit)
 {
-    list.Clear();
     Camera* camera = GetCamera();
     if (camera == nullptr)
         return;
@@ -255,7 +261,7 @@ void BattleObjSelector::SelectInRect(IndexedList<GameObject>& list, const Vector
         [&](BaseCarcass& carcass)
         {
             if (!frustum.IsPointOutside(carcass.GetPosition()) && IsKnown(view, carcass))
-                list.Append(&carcass);
+                visit(carcass);
         });
 }
 

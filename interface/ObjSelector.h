@@ -11,6 +11,8 @@
 #include "core/GameObjectRef.h"
 #include "core/Vector3.h"
 
+#include <functional>
+
 class BaseCarcass;
 class Camera;
 class DragBox;
@@ -42,10 +44,12 @@ public:
     virtual void SelectBox(IndexedList<GameObject>& list, float depth) = 0;
     virtual void ClearDragBox() = 0;
     virtual bool SetDragBox(DragBox* box) = 0;
-    // The objects inside the viewport rectangle of the two corners, up to the depth (0: the far
-    // plane), into the emptied list.
-    virtual void SelectInRect(IndexedList<GameObject>& list, const Vector3& a, const Vector3& b,
-                              float depth) = 0;
+    // Visits the objects inside the viewport rectangle of the two corners, up to the depth (0: the
+    // far plane), in the view's order.
+    virtual void ForEachInRect(const Vector3& a, const Vector3& b, float depth,
+                               const std::function<void(GameObject&)>& visit) = 0;
+    // The objects ForEachInRect visits, into the emptied list.
+    void SelectInRect(IndexedList<GameObject>& list, const Vector3& a, const Vector3& b, float depth);
     // The point of the view under the cursor; false when there is none.
     virtual bool GetMapPoint(Vector3& out) = 0;
 
@@ -81,7 +85,8 @@ public:
         m_dragBox = box;
         return true;
     }
-    void SelectInRect(IndexedList<GameObject>& list, const Vector3& a, const Vector3& b, float depth) override;
+    void ForEachInRect(const Vector3& a, const Vector3& b, float depth,
+                       const std::function<void(GameObject&)>& visit) override;
     bool GetMapPoint(Vector3&) override { return false; }
 
     // True when the hull is tested by its bounding sphere instead of its mesh: never for a big

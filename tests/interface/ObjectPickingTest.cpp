@@ -287,6 +287,7 @@ TEST_F(ObjectPickingTest, MarkersFadeWithTheApparentSizeAndFollowTheView)
     ShipCarcass* huge = Fighter({-1.0f, 0.0f, 1.0f}, m_enemies);
     BaseCarcass* rock = Hull("asteroid_a", {0.0f, 0.0f, 200.0f});
     ShipCarcass* behind = Fighter({0.0f, 0.0f, -100.0f}, m_enemies);
+    const int32_t unmarkedReferences = small->GetRefCount();
     m_face->UpdateObjectMarkers();
     ASSERT_NE(small->GetSelectionMarker(), nullptr);
     ASSERT_NE(fading->GetSelectionMarker(), nullptr);
@@ -305,6 +306,12 @@ TEST_F(ObjectPickingTest, MarkersFadeWithTheApparentSizeAndFollowTheView)
     m_face->UpdateObjectMarkers();
     EXPECT_EQ(small->GetSelectionMarker(), nullptr);
     EXPECT_EQ(m_face->GetMarkedObjects().size(), 1u);
+    EXPECT_EQ(small->GetRefCount(), unmarkedReferences) << "an unmarked ship is held by no list";
+    // Back in view it is marked again, beside the one that stayed.
+    small->SetPosition({0.0f, 0.0f, 500.0f}, true);
+    m_face->UpdateObjectMarkers();
+    EXPECT_NE(small->GetSelectionMarker(), nullptr);
+    EXPECT_EQ(m_face->GetMarkedObjects().size(), 2u);
     m_face->ClearLevel();
     EXPECT_EQ(fading->GetSelectionMarker(), nullptr);
     EXPECT_TRUE(m_face->GetMarkedObjects().empty());
