@@ -61,6 +61,10 @@ public:
     bool Remove(const T* item);
     // Removes the node at the index and deletes its item; false for an invalid index.
     bool DeleteAt(int index);
+    // Unlinks every node whose item passes the test (items not deleted) in one walk from the
+    // head, where removing by index in a loop would walk from the head again after each removal;
+    // the number removed.
+    template <class Test> int RemoveIf(Test test);
 
     // The index of the first node holding the item (the cursor's when it holds it); -1 when absent.
     int IndexOf(const T* item) const;
@@ -309,6 +313,22 @@ template <class T> T* IndexedList<T>::RemoveAt(int index)
 {
     Node* node = NodeAt(index);
     return node != nullptr ? Unlink(node) : nullptr;
+}
+
+template <class T> template <class Test> int IndexedList<T>::RemoveIf(Test test)
+{
+    int removed = 0;
+    for (Node* node = m_head; node != nullptr;)
+    {
+        Node* next = node->m_next;
+        if (test(node->m_item))
+        {
+            Unlink(node);
+            ++removed;
+        }
+        node = next;
+    }
+    return removed;
 }
 
 template <class T> bool IndexedList<T>::Remove(const T* item)

@@ -234,19 +234,14 @@ int DiplomacyManager::KeepEnemies(IndexedList<BaseCarcass>& list, const HashStri
     // The group's record is looked up once for the whole list: a record, once made, stays. A
     // relation it lacks (or one towards the group itself) is asked in full, which may derive it.
     const RelationRecord* record = m_groups.Find(group);
-    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
-    {
-        ShipCarcass* ship = RTTI_cast<ShipCarcass>(list.GetItem(i));
+    list.RemoveIf([&](BaseCarcass* carcass) {
+        ShipCarcass* ship = RTTI_cast<ShipCarcass>(carcass);
         if (ship == nullptr)
-        {
-            list.RemoveAt(i);
-            continue;
-        }
+            return true;
         const HashString& other = GroupNameOf(*ship);
         const int32_t* stored = record != nullptr && !(other == group) ? record->Find(other) : nullptr;
-        if ((stored != nullptr ? *stored : GetRelation(group, other)) != kRelationWar)
-            list.RemoveAt(i);
-    }
+        return (stored != nullptr ? *stored : GetRelation(group, other)) != kRelationWar;
+    });
     return 1;
 }
 

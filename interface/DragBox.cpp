@@ -153,12 +153,10 @@ void DragBox::Filter(IndexedList<GameObject>& objects) const
     if (m_kind != kSelection)
         return;
     GamePlayer* player = FindGamePlayer();
-    for (int32_t i = objects.GetCount() - 1; i >= 0; --i)
-    {
-        auto* ship = dynamic_cast<ShipCarcass*>(objects.GetItem(i));
-        if (ship == nullptr || player == nullptr || !player->OwnsShip(ship))
-            objects.RemoveAt(i);
-    }
+    objects.RemoveIf([player](GameObject* object) {
+        auto* ship = dynamic_cast<ShipCarcass*>(object);
+        return ship == nullptr || player == nullptr || !player->OwnsShip(ship);
+    });
 }
 
 void DragBox::Highlight(IndexedList<GameObject>& found)

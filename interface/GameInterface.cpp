@@ -567,9 +567,7 @@ template <class Test> bool AnyOf(const IndexedList<GameObject>& objects, Test te
 
 template <class Test> void KeepOnly(IndexedList<GameObject>& objects, Test test)
 {
-    for (int32_t i = objects.GetCount() - 1; i >= 0; --i)
-        if (!test(objects.GetItem(i)))
-            objects.RemoveAt(i);
+    objects.RemoveIf([&test](GameObject* object) { return !test(object); });
 }
 
 // Keeps only the objects that pass, when one does; true then.

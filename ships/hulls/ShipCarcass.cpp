@@ -795,11 +795,7 @@ bool ShipCarcass::GetFreeRefPoints(RefPoint::Type type, IndexedList<RefPoint>& l
 {
     if (!GetRefPointsOfType(type, list))
         return false;
-    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
-    {
-        if (FindAttachInfoByRefPoint(list.GetItem(i)) != nullptr)
-            list.RemoveAt(i);
-    }
+    list.RemoveIf([this](RefPoint* point) { return FindAttachInfoByRefPoint(point) != nullptr; });
     return true;
 }
 

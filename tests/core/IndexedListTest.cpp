@@ -121,6 +121,46 @@ TEST(IndexedList, RemoveAtRelinksNeighboursAndReturnsTheItem)
     }
 }
 
+TEST(IndexedList, RemoveIfUnlinksEveryPassingItemAndKeepsTheOrder)
+{
+    const struct
+    {
+        const char* removedLetters;
+        const char* expected;
+    } cases[] = {{"", "abcde"}, {"abcde", ""}, {"a", "bcde"}, {"e", "abcd"}, {"bd", "ace"}, {"ace", "bd"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.removedLetters);
+        Letters letters;
+        IndexedList<char> list;
+        Fill(list, letters, "abcde");
+        list.GetItem(2);
+        const std::string removed = c.removedLetters;
+        EXPECT_EQ(list.RemoveIf([&removed](char* item) { return removed.find(*item) != std::string::npos; }),
+                  int(removed.size()));
+        ExpectContents(list, c.expected);
+        EXPECT_TRUE(list.Append(letters('z')));
+        ExpectContents(list, std::string(c.expected) + "z");
+    }
+}
+
+TEST(IndexedList, RemoveIfOnALongListStaysLinear)
+{
+    constexpr int kCount = 200000;
+    std::vector<int> values(kCount);
+    IndexedList<int> list;
+    for (int i = 0; i < kCount; ++i)
+    {
+        values[i] = i;
+        ASSERT_TRUE(list.Append(&values[i]));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(list.RemoveIf([](int* item) { return *item % 2 == 1; }), kCount / 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(list.GetCount(), kCount / 2);
+    EXPECT_EQ(*list.GetItem(kCount / 4), kCount / 2);
+}
+
 TEST(IndexedList, RemovingTheOnlyItemEmptiesTheList)
 {
     Letters letters;
