@@ -385,30 +385,28 @@ void GameInterface::UpdateObjectMarkers()
     if (camera == nullptr || engine == nullptr)
         return;
     // The lists of the last tick are filled again, so a tick's markers allocate nothing.
-    std::vector<ShipCarcass*>& inView = m_shipsInView;
-    inView.clear();
-    selector->ForEachInRect({-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f,
-                            [&inView](GameObject& object)
-                            {
-                                if (auto* ship = RTTI_cast<ShipCarcass>(&object))
-                                    inView.push_back(ship);
-                            });
     const auto screenWidth = static_cast<float>(engine->GetScreenWidth());
     std::vector<GameObjectRef>& marked = m_nextMarked;
     std::vector<const GameObject*>& markedNow = m_markedNow;
     markedNow.clear();
-    for (ShipCarcass* ship : inView)
-    {
-        float diameter = ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);
-        if (ship->IsKindOf(HullKinds::kBigCarcass))
-            diameter *= kBigHullMarkerShare;
-        ship->SetSelectionMarkerState(MarkerOpacity(diameter, m_minVisibleDiameter, m_maxVisibleDiameter));
-        if (diameter <= m_maxVisibleDiameter)
-        {
-            marked.emplace_back(ship);
-            markedNow.push_back(ship);
-        }
-    }
+    selector->ForEachInRect({-1.0f, 1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 0.0f,
+                            [&](GameObject& object)
+                            {
+                                auto* ship = RTTI_cast<ShipCarcass>(&object);
+                                if (ship == nullptr)
+                                    return;
+                                float diameter =
+                                    ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);
+                                if (ship->IsKindOf(HullKinds::kBigCarcass))
+                                    diameter *= kBigHullMarkerShare;
+                                ship->SetSelectionMarkerState(
+                                    MarkerOpacity(diameter, m_minVisibleDiameter, m_maxVisibleDiameter));
+                                if (diameter <= m_maxVisibleDiameter)
+                                {
+                                    marked.emplace_back(ship);
+                                    markedNow.push_back(ship);
+                                }
+                            });
     std::sort(markedNow.begin(), markedNow.end());
     for (GameObjectRef& before : m_marked)
     {

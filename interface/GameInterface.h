@@ -23,7 +23,6 @@
 class Camera;
 class GameObject;
 class GameWindow2;
-class ShipCarcass;
 class ShipFlight;
 class StreamIn;
 class StreamOut;
@@ -180,9 +179,8 @@ private:
     float m_moveRangeV = 0.0f;
     int32_t m_mouseScrolling = 0;
     std::vector<GameObjectRef> m_marked;
-    // Kept between the ticks for the markers' update: the ships in view, the next marked list
-    // (empty between updates) and the objects marked now, sorted.
-    std::vector<ShipCarcass*> m_shipsInView;
+    // Kept between the ticks for the markers' update: the next marked list (empty between updates)
+    // and the objects marked now, sorted.
     std::vector<GameObjectRef> m_nextMarked;
     std::vector<const GameObject*> m_markedNow;
     float m_minVisibleDiameter = 0.0f;
