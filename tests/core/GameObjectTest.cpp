@@ -48,7 +48,13 @@ MemoryStream Record(uint32_t id, const char* name)
     return stream;
 }
 
-using GameObjectTest = EngineFixture;
+class GameObjectTest : public EngineFixture
+{
+protected:
+    // The root deletes the objects a test leaves alive after the test's body has returned, so their
+    // count must outlive the body.
+    int m_deletions = 0;
+};
 
 TEST_F(GameObjectTest, ANewObjectIsAliveOnceReferencedAndRegisteredForUpdateAndSearch)
 {
@@ -147,25 +153,24 @@ TEST_F(GameObjectTest, ReferencesCountTheirObjectAndLetDeadOnesGo)
 
 TEST_F(GameObjectTest, TheTrashDeletesDeadObjectsOnlyOnceNothingRefersToThem)
 {
-    int deletions = 0;
-    auto* free = new Probe(&deletions);
-    auto* held = new Probe(&deletions);
-    auto* alive = new Probe(&deletions);
+    auto* free = new Probe(&m_deletions);
+    auto* held = new Probe(&m_deletions);
+    auto* alive = new Probe(&m_deletions);
     GameObjectRef holder(held);
     free->Kill();
     held->Kill();
     // A dead object outside the trash is never swept.
-    auto* stray = new Probe(&deletions);
+    auto* stray = new Probe(&m_deletions);
     stray->RefCounted::Release();
 
     EXPECT_EQ(EmptyGameTrash(), 1);
-    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(m_deletions, 1);
     EXPECT_EQ(Layers().GetLayer(LAYER_GAMETRASH)->GetCount(), 1);
     EXPECT_EQ(Layers().GetLayer(LAYER_GAMEOBJECT_SEARCH)->GetCount(), 3);
 
     holder.Release();
     EXPECT_EQ(EmptyGameTrash(), 1);
-    EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(m_deletions, 2);
     EXPECT_EQ(EmptyGameTrash(), 0);
     EXPECT_FALSE(alive->IsDead());
 }
