@@ -32,6 +32,7 @@
 #include "interface/GameInterface.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
+#include "platform/HeapPages.h"
 #include "script/ScriptDispatcher.h"
 #include "ships/ModuleManager.h"
 #include "ships/physics/CollisionManager.h"
@@ -404,6 +405,8 @@ LocalizationManager* Root::GetLocalizationManager()
 
 void CreateRoot()
 {
+    // Before the game's objects exist, so that they are made on huge pages.
+    Platform::UseHugePagesForHeap();
     // g_Root is set before the first manager exists, so managers can reach their elders.
     g_Root = new Root();
     g_Root->InitObjects();
