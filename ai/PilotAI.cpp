@@ -74,6 +74,8 @@ PilotAI::~PilotAI()
         m_nextMade->m_previousMade = m_previousMade;
     else
         s_lastMade = m_previousMade;
+    if (s_lastUpdated == this)
+        s_lastUpdated = nullptr;
 }
 
 const ClassID& PilotAI::GetStaticClassID()
@@ -368,7 +370,11 @@ void PilotAI::UpdateThrottle(ShipCarcass& ship, float dt)
 
 void PilotAI::FetchNextAhead() const
 {
-    const PilotAI* next = m_nextMade;
+    const bool fromNewest = s_lastUpdated != nullptr && s_lastUpdated == m_nextMade;
+    s_lastUpdated = this;
+    const auto following = [fromNewest](const PilotAI& ai)
+    { return fromNewest ? ai.m_previousMade : ai.m_nextMade; };
+    const PilotAI* next = following(*this);
     if (next == nullptr)
         return;
     if (GamePilot* pilot = next->m_pilot.Peek())
@@ -386,9 +392,10 @@ void PilotAI::FetchNextAhead() const
         for (size_t line = 0; line < Strategy::kTickLines; ++line)
             __builtin_prefetch(strategy + line * 64);
     }
-    if (const PilotAI* after = next->m_nextMade)
+    if (const PilotAI* after = following(*next))
     {
         __builtin_prefetch(after);
+        // Both neighbours' pointers share this line.
         __builtin_prefetch(&after->m_nextMade);
     }
 }

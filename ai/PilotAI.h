@@ -192,9 +192,12 @@ private:
     void ShowState(ShipCarcass& ship);
     void UpdateThrottle(ShipCarcass& ship, float dt);
     // Among hundreds of ships an AI's state has left the cache by its next tick. Each update asks
-    // for the lines the next AI made will read first (its values, its strategy's first members,
-    // its pilot's special actions) and for the first line of the one after it, whose pointers the
-    // next update reads.
+    // for the lines the next AI to update will read first (its values, its strategy's first
+    // members, its pilot's special actions) and for the first line of the one after it, whose
+    // pointers the next update reads. The next AI is a neighbour in the order of making: the
+    // newer one while the updates walk from the oldest (a caller's own list of pilots), the older
+    // one while they walk from the newest (the game objects' layer, which visits the newest
+    // first), as the AI updated just before shows.
     void FetchNextAhead() const;
     // Stops the current strategy, makes the slot's current and starts it through start (a Kind&);
     // nothing when the slot holds no Kind.
@@ -204,8 +207,10 @@ private:
     static bool SaveMap(StreamOut& out, const std::map<int32_t, int32_t>& map);
     static bool LoadMap(StreamIn& in, std::map<int32_t, int32_t>& map);
 
-    // The AIs in the order they were made, which is the order the game updates their pilots in.
+    // The AIs in the order they were made.
     static inline PilotAI* s_lastMade = nullptr;
+    // The AI whose update began last, to tell which way the updates walk; only compared, never read.
+    static inline const PilotAI* s_lastUpdated = nullptr;
 
     // What a tick reads first lies together, beside the neighbours in the order of making.
     TypedObjectRef<GamePilot> m_pilot;
