@@ -232,6 +232,21 @@ public:
                offset.Dot(m_sides[0]) >= m_sideLow[0] - grow && offset.Dot(m_sides[1]) >= m_sideLow[1] - grow;
     }
 
+    // Whether a point of the cube about the centre, of the half edge, may come within the sphere's
+    // reach anywhere on the ways: the same tests, each of the cube's point nearest to passing it. A
+    // cube's corners stick out of a plane less than its ball does, unless the plane is diagonal.
+    bool ReachesCube(const Vector3& centre, float half) const
+    {
+        const Vector3 offset = centre - m_start;
+        const Vector3 outside(std::max(std::fabs(offset.x) - half, 0.0f), std::max(std::fabs(offset.y) - half, 0.0f),
+                              std::max(std::fabs(offset.z) - half, 0.0f));
+        const float within = m_length + m_grow;
+        return outside.LengthSq() <= within * within &&
+               std::fabs(offset.Dot(m_normal)) - half * Spread(m_normal) <= m_thickness + m_grow &&
+               offset.Dot(m_sides[0]) + half * Spread(m_sides[0]) >= m_sideLow[0] - m_grow &&
+               offset.Dot(m_sides[1]) + half * Spread(m_sides[1]) >= m_sideLow[1] - m_grow;
+    }
+
     // The box of the start and the ends, grown by the sphere's reach.
     void GetBox(std::span<const Vector3> ends, Vector3& low, Vector3& high) const
     {
@@ -247,6 +262,9 @@ public:
     }
 
 private:
+    // How far a cube's corner sticks out along the direction, in half edges.
+    static float Spread(const Vector3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
     Vector3 m_start;
     float m_length = 0.0f;
     float m_grow = 0.0f;
@@ -487,11 +505,24 @@ void CollisionManager::SweptSphere::GetBox(Vector3& low, Vector3& high) const
 
 inline bool CollisionManager::SweptSphere::Passes(const Vector3& centre, float reach) const
 {
-    const Vector3 move(m_move[0], m_move[1], m_move[2]);
-    const Vector3 offset = centre - Vector3(m_start[0], m_start[1], m_start[2]);
-    const float along = std::clamp(offset.Dot(move) * m_inverseLengthSq, 0.0f, 1.0f);
+    const float x = centre.x - m_start[0];
+    const float y = centre.y - m_start[1];
+    const float z = centre.z - m_start[2];
+    return PassesAt(x, y, z, NearestAlong(x, y, z), reach);
+}
+
+inline float CollisionManager::SweptSphere::NearestAlong(float x, float y, float z) const
+{
+    return std::clamp((x * m_move[0] + y * m_move[1] + z * m_move[2]) * m_inverseLengthSq, 0.0f, 1.0f);
+}
+
+inline bool CollisionManager::SweptSphere::PassesAt(float x, float y, float z, float along, float reach) const
+{
     const float within = reach + m_grow + m_room;
-    return (offset - move * along).LengthSq() <= within * within;
+    const float dx = x - m_move[0] * along;
+    const float dy = y - m_move[1] * along;
+    const float dz = z - m_move[2] * along;
+    return dx * dx + dy * dy + dz * dz <= within * within;
 }
 
 template <class VisitCell, class Reach>
@@ -872,6 +903,10 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
     ways.m_ends.assign(ends.begin(), ends.end());
     ways.m_radius = radius;
     ways.m_hulls.clear();
+    ways.m_x.clear();
+    ways.m_y.clear();
+    ways.m_z.clear();
+    ways.m_reach.clear();
     std::fill(ways.m_held.begin(), ways.m_held.end(), nullptr);
     const WayFan fan(start, ends, radius);
     Vector3 low;
@@ -906,8 +941,11 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
         highCell[axis] = std::min(highCell[axis], filledHigh[axis]);
     }
     // A hull the ways come near holds its point nearest to them in one of its cells, so only the
-    // cells the ways come near are read: each within the ball about its centre through its corners.
-    constexpr float kCellBall = 0.8660254f * kCellSize + 1.0f;
+    // cells the ways come near are read (each a unit larger, against rounding).
+    constexpr float kHalfCell = 0.5f * kCellSize + 1.0f;
+    // The cells are found first and their hulls read after, so that the reads of the cells' lists
+    // overlap instead of each waiting for the memory in turn.
+    m_wayCells.clear();
     int32_t cell[3];
     for (cell[0] = lowCell[0]; cell[0] <= highCell[0]; ++cell[0])
         for (cell[1] = lowCell[1]; cell[1] <= highCell[1]; ++cell[1])
@@ -916,17 +954,22 @@ CollisionManager::WayHulls& CollisionManager::GatherWayHulls(const Vector3& star
                 const Vector3 centre((static_cast<float>(cell[0]) + 0.5f) * kCellSize,
                                      (static_cast<float>(cell[1]) + 0.5f) * kCellSize,
                                      (static_cast<float>(cell[2]) + 0.5f) * kCellSize);
-                if (!fan.Reaches(centre, kCellBall))
+                if (!fan.ReachesCube(centre, kHalfCell))
                     continue;
-                const std::vector<CellEntry>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2]));
-                if (hulls == nullptr)
-                    continue;
-                for (const CellEntry& entry : *hulls)
+                if (const std::vector<CellEntry>* hulls = m_cells.Find(CellKey(cell[0], cell[1], cell[2])))
                 {
-                    if (fan.Reaches(entry.centre, entry.reach))
-                        ways.Take(entry.carcass, entry.centre, entry.reach);
+                    __builtin_prefetch(hulls->data());
+                    m_wayCells.push_back(hulls);
                 }
             }
+    for (const std::vector<CellEntry>* hulls : m_wayCells)
+    {
+        for (const CellEntry& entry : *hulls)
+        {
+            if (fan.Reaches(entry.centre, entry.reach))
+                ways.Take(entry.carcass, entry.centre, entry.reach);
+        }
+    }
     return ways;
 }
 
@@ -935,14 +978,18 @@ void CollisionManager::WayHulls::Take(BaseCarcass* carcass, const Vector3& centr
     if (2 * (m_hulls.size() + 1) > m_held.size())
     {
         m_held.assign(std::max<size_t>(64, 2 * m_held.size()), nullptr);
-        for (const Near& near : m_hulls)
-            m_held[SlotOf(near.carcass)] = near.carcass;
+        for (const BaseCarcass* held : m_hulls)
+            m_held[SlotOf(held)] = held;
     }
     const size_t slot = SlotOf(carcass);
     if (m_held[slot] == carcass)
         return;
     m_held[slot] = carcass;
-    m_hulls.push_back({carcass, centre, reach});
+    m_hulls.push_back(carcass);
+    m_x.push_back(centre.x);
+    m_y.push_back(centre.y);
+    m_z.push_back(centre.z);
+    m_reach.push_back(reach);
 }
 
 size_t CollisionManager::WayHulls::SlotOf(const BaseCarcass* carcass) const
@@ -978,17 +1025,40 @@ bool CollisionManager::WayHulls::IsBlocked(size_t way, std::span<BaseCarcass* co
     const float length = movement.Length();
     const Vector3 unit = length > 0.0f ? movement * (1.0f / length) : Vector3::kZero;
     const float room = RoundingRoom(Magnitude(centre, m_start));
-    m_passed.clear();
-    for (const Near& near : m_hulls)
+    // First the tests of every hull's placed ball, branch-free so that they run several hulls at once
+    // (the clamp of the nearest point goes in a loop of its own, as the compiler leaves a loop with
+    // both unvectorised).
+    const size_t count = m_hulls.size();
+    m_along.resize(count);
+    m_found.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_along[i] = swept.NearestAlong(m_x[i] - centre.x, m_y[i] - centre.y, m_z[i] - centre.z);
+    for (size_t i = 0; i < count; ++i)
     {
-        const Vector3 offset = near.centre - centre;
+        const float x = m_x[i] - centre.x;
+        const float y = m_y[i] - centre.y;
+        const float z = m_z[i] - centre.z;
         // The hull's own sphere lies within its reach, so one whose reach is further off is not in it.
-        const float within = near.reach + m_radius + 1.0f;
-        if (offset.LengthSq() <= within * within && near.carcass->IsEligible() &&
-            IsInSphere(*near.carcass, m_radius, centre) && !isPassedOver(near.carcass))
+        const float within = m_reach[i] + m_radius + 1.0f;
+        const bool nearEnd = x * x + y * y + z * z <= within * within;
+        const bool passed = swept.PassesAt(x, y, z, m_along[i], m_reach[i]);
+        m_found[i] = (nearEnd ? kNearEnd : 0) | (passed ? kPassed : 0);
+    }
+    // The hulls the trace passes near count only when none blocks the sphere.
+    m_passed.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (m_found[i] == 0)
+            continue;
+        BaseCarcass* carcass = m_hulls[i];
+        if ((m_found[i] & kNearEnd) != 0 && carcass->IsEligible() && IsInSphere(*carcass, m_radius, centre) &&
+            !isPassedOver(carcass))
             return true;
-        if (swept.Passes(near.centre, near.reach))
-            m_passed.push_back({near.carcass, offset.Dot(unit) - near.reach - m_radius - room});
+        if ((m_found[i] & kPassed) != 0)
+        {
+            const Vector3 offset = Vector3(m_x[i], m_y[i], m_z[i]) - centre;
+            m_passed.push_back({carcass, offset.Dot(unit) - m_reach[i] - m_radius - room});
+        }
     }
     ++m_manager->m_queries;
     // Tried nearest first, the hulls end once the rest can touch only beyond the best hit.

@@ -111,14 +111,6 @@ public:
 
     private:
         friend class CollisionManager;
-        // A hull and the reach it was placed with. Whether a hull is eligible is asked only of those a
-        // query comes near, so that the gather reads no hull in the cells.
-        struct Near
-        {
-            BaseCarcass* carcass;
-            Vector3 centre;
-            float reach;
-        };
         // A hull a ray passes near and the least distance along the ray at which it may be met.
         struct Passed
         {
@@ -135,7 +127,20 @@ public:
         void Take(BaseCarcass* carcass, const Vector3& centre, float reach);
         // The slot of m_held that holds the hull, or the empty one where a search for it stops.
         size_t SlotOf(const BaseCarcass* carcass) const;
-        std::vector<Near> m_hulls;
+        // The hulls and the centres and reaches they were placed with, a column each, so that a way's
+        // tests run over all of them in one vectorised loop. Whether a hull is eligible is asked only
+        // of those a query comes near, so that the gather reads no hull in the cells.
+        std::vector<BaseCarcass*> m_hulls;
+        std::vector<float> m_x;
+        std::vector<float> m_y;
+        std::vector<float> m_z;
+        std::vector<float> m_reach;
+        // Per hull, what a way's tests found: its ball near the way's end, the way passing near it.
+        static constexpr int32_t kNearEnd = 1;
+        static constexpr int32_t kPassed = 2;
+        std::vector<int32_t> m_found;
+        // Per hull, the fraction of the way nearest to it.
+        std::vector<float> m_along;
         // The hulls of the list by their address, for Take: an open-addressing set of a power-of-two
         // size, kept at most half full.
         std::vector<const BaseCarcass*> m_held;
@@ -190,6 +195,11 @@ private:
         // Whether a ball about the centre comes within the sphere's reach (with room against rounding)
         // anywhere on the way: a hull whose reach lies further off is met by no part of the way.
         bool Passes(const Vector3& centre, float reach) const;
+        // The same in two steps, as plain arithmetic that a loop over many balls can vectorise: the
+        // fraction of the way nearest to a ball's centre at the offset from the way's start, and the test
+        // of the ball against the point there.
+        float NearestAlong(float x, float y, float z) const;
+        bool PassesAt(float x, float y, float z, float along, float reach) const;
 
     private:
         float m_start[3];
@@ -250,4 +260,6 @@ private:
     std::vector<BaseCarcass*> m_candidates;
     std::vector<BaseCarcass*> m_pushCandidates;
     WayHulls m_wayHulls;
+    // The cells a gather of ways reads, kept between gathers.
+    std::vector<const std::vector<CellEntry>*> m_wayCells;
 };
