@@ -10,8 +10,9 @@
 namespace
 {
 constexpr float kTickStep = 1.0f / 30.0f;
-// How many children ahead the record of the previous transforms asks for a child's lines.
-constexpr size_t kRecordLookAhead = 4;
+// The stages of a subtree the record of the previous transforms asks for ahead: the lines of a
+// generation, then its children arrays, for the child and its next three generations.
+constexpr int32_t kRecordStages = 7;
 constexpr ptrdiff_t kCacheLine = 64;
 // Everything derived from the world placement, which any change of it voids.
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
@@ -403,14 +404,17 @@ void SceneObject::RecordPreviousTransforms()
     m_unchangedSinceRecord = true;
     m_snap = false;
     m_previous = GetWorldTransform();
-    // The objects lie scattered through memory: the lines this record reads and writes of the first
-    // children are asked for together, and those of a child a few places on before it is needed.
-    for (size_t i = 0; i < std::min(m_children.size(), kRecordLookAhead); ++i)
-        m_children[i]->PrefetchRecord();
+    // The objects lie scattered through memory, and reaching a child's children takes a load of the
+    // child and then one of its array: the subtree of a child a few places on is asked for a stage at
+    // a time, one stage more each place nearer, so each stage finds the lines of the one before it in.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        if (i + kRecordLookAhead < m_children.size())
-            m_children[i + kRecordLookAhead]->PrefetchRecord();
+        for (int32_t stage = 0; stage < kRecordStages; ++stage)
+        {
+            const size_t ahead = i + static_cast<size_t>(kRecordStages - stage);
+            if (ahead < m_children.size())
+                m_children[ahead]->PrefetchStage(stage);
+        }
         m_children[i]->RecordPreviousTransforms();
     }
 
@@ -421,13 +425,30 @@ void SceneObject::RecordPreviousTransforms()
     }
 }
 
-void SceneObject::PrefetchRecord() const
+void SceneObject::PrefetchStage(int32_t stage) const
 {
-    // The fields a record touches run from the cache flags to the end of the previous transform.
-    const char* end = reinterpret_cast<const char*>(&m_previous + 1);
-    for (const char* line = reinterpret_cast<const char*>(&m_cacheFlags); line < end; line += kCacheLine)
-        __builtin_prefetch(line);
-    __builtin_prefetch(end - 1);
+    if (stage == 0)
+    {
+        // The fields a record touches run from the cache flags to the end of the previous transform.
+        const char* end = reinterpret_cast<const char*>(&m_previous + 1);
+        for (const char* line = reinterpret_cast<const char*>(&m_cacheFlags); line < end; line += kCacheLine)
+            __builtin_prefetch(line);
+        __builtin_prefetch(end - 1);
+    }
+    else if (stage == 1)
+    {
+        const char* begin = reinterpret_cast<const char*>(m_children.data());
+        const char* end = reinterpret_cast<const char*>(m_children.data() + m_children.size());
+        for (const char* line = begin; line < end; line += kCacheLine)
+            __builtin_prefetch(line);
+        if (begin < end)
+            __builtin_prefetch(end - 1);
+    }
+    else
+    {
+        for (const SceneObject* child : m_children)
+            child->PrefetchStage(stage - 2);
+    }
 }
 
 void SceneObject::RenderDebugShapes(float t)

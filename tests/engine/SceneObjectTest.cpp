@@ -196,6 +196,38 @@ TEST(SceneObjectTest, ObjectsInterpolateBetweenTicksOnlyAfterMovingSinceTheirRec
     EXPECT_FALSE(object->IsUnchangedSinceRecord());
 }
 
+TEST(SceneObjectTest, ARecordReachesEveryObjectOfAWideDeepTree)
+{
+    // More children than the record looks ahead over, each over generations deeper than it asks for,
+    // of one to three children each: the walk that runs ahead of the record must not lose any.
+    SceneObject world;
+    for (int i = 0; i < 12; ++i)
+    {
+        SceneObject* parent = &world;
+        for (int generation = 0; generation < 6; ++generation)
+        {
+            SceneObject* first = nullptr;
+            for (int sibling = 0; sibling <= (i + generation) % 3; ++sibling)
+            {
+                auto* child = new SceneObject();
+                child->SetPosition({float(i), float(generation), float(sibling)});
+                parent->AttachChild(child, 1);
+                first = first != nullptr ? first : child;
+            }
+            parent = first;
+        }
+    }
+    world.RecordPreviousTransforms();
+    world.SetPosition({0.0f, 0.0f, 100.0f});
+    world.RecordPreviousTransforms();
+    for (SceneObject* object : Walk(world))
+    {
+        EXPECT_TRUE(object->IsUnchangedSinceRecord());
+        ExpectVectorNear(object->GetPreviousTransform().position, object->GetWorldPosition());
+        ExpectMatrixNear(object->GetInterpolatedMatrix(0.5f), object->GetWorldMatrix());
+    }
+}
+
 TEST(SceneObjectTest, AnObjectWhosePreviousTransformWasNeverAskedForSkipsItsFirstInterpolation)
 {
     SceneObject loose;
