@@ -11,7 +11,8 @@ namespace
 {
 constexpr float kTickStep = 1.0f / 30.0f;
 // The stages of a subtree the record of the previous transforms asks for ahead: the lines of a
-// generation, then its children arrays, for the child and its next three generations.
+// generation, then its children arrays, for the child and its next three generations (whose arrays
+// are left to their own records).
 constexpr int32_t kRecordStages = 7;
 constexpr ptrdiff_t kCacheLine = 64;
 // Everything derived from the world placement, which any change of it voids.
@@ -399,23 +400,41 @@ void SceneObject::InvalidateBoundsChain(SceneObject* object)
 
 void SceneObject::RecordPreviousTransforms()
 {
+    Record(0);
+}
+
+void SceneObject::Record(int32_t prefetchedGenerations)
+{
     if (m_unchangedSinceRecord)
         m_unchangedForTick = true;
     m_unchangedSinceRecord = true;
     m_snap = false;
     m_previous = GetWorldTransform();
-    // The objects lie scattered through memory, and reaching a child's children takes a load of the
-    // child and then one of its array: the subtree of a child a few places on is asked for a stage at
-    // a time, one stage more each place nearer, so each stage finds the lines of the one before it in.
-    for (size_t i = 0; i < m_children.size(); ++i)
+    if (prefetchedGenerations > 0 && !HasLongChildList())
     {
-        for (int32_t stage = 0; stage < kRecordStages; ++stage)
+        for (SceneObject* child : m_children)
+            child->Record(prefetchedGenerations - 1);
+    }
+    else if (!m_children.empty())
+    {
+        // The objects lie scattered through memory, and reaching a child's children takes a load of
+        // the child and then one of its array: the subtree of a child a few places on is asked for a
+        // stage at a time, one stage more each place nearer, so each stage finds the lines of the one
+        // before it in. The first children go through the stages before the first record. A long list
+        // of children is always walked so, as the stages never ask for one (the world's hulls would
+        // all be asked for at once).
+        const auto count = static_cast<ptrdiff_t>(m_children.size());
+        for (ptrdiff_t i = -ptrdiff_t{kRecordStages}; i < count; ++i)
         {
-            const size_t ahead = i + static_cast<size_t>(kRecordStages - stage);
-            if (ahead < m_children.size())
-                m_children[ahead]->PrefetchStage(stage);
+            for (int32_t stage = 0; stage < kRecordStages; ++stage)
+            {
+                const ptrdiff_t ahead = i + kRecordStages - stage;
+                if (ahead >= 0 && ahead < count)
+                    m_children[static_cast<size_t>(ahead)]->PrefetchStage(stage);
+            }
+            if (i >= 0)
+                m_children[static_cast<size_t>(i)]->Record(kRecordStages / 2);
         }
-        m_children[i]->RecordPreviousTransforms();
     }
 
     if (m_constantMotion != nullptr)
@@ -444,11 +463,16 @@ void SceneObject::PrefetchStage(int32_t stage) const
         if (begin < end)
             __builtin_prefetch(end - 1);
     }
-    else
+    else if (!HasLongChildList())
     {
         for (const SceneObject* child : m_children)
             child->PrefetchStage(stage - 2);
     }
+}
+
+bool SceneObject::HasLongChildList() const
+{
+    return m_children.size() > static_cast<size_t>(kRecordStages);
 }
 
 void SceneObject::RenderDebugShapes(float t)

@@ -199,10 +199,15 @@ private:
     void LocalTransformChanged(int32_t flags);
     // InvalidateTransform of every child with the flags and a change of position.
     void InvalidateChildren(int32_t flags);
+    // RecordPreviousTransforms of an object whose subtree has been asked for that many generations
+    // down (its own children the first), arrays and all but those of the last.
+    void Record(int32_t prefetchedGenerations);
     // Asks for the memory lines RecordPreviousTransforms reads and writes of a generation of the
     // subtree: stage 2g those of the objects g generations down (the object itself at 0), stage 2g + 1
     // their children arrays. Each stage reads what the one before it asked for.
     void PrefetchStage(int32_t stage) const;
+    // More children than the record asks for ahead of it: a list the stages do not go into.
+    bool HasLongChildList() const;
     // Takes the child at the index out of the children, and tells it and its subtree.
     void DetachChildAt(int32_t index);
     bool HasFlag(int32_t flag) const { return (m_cacheFlags & flag) != 0; }

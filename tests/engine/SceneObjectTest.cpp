@@ -199,7 +199,8 @@ TEST(SceneObjectTest, ObjectsInterpolateBetweenTicksOnlyAfterMovingSinceTheirRec
 TEST(SceneObjectTest, ARecordReachesEveryObjectOfAWideDeepTree)
 {
     // More children than the record looks ahead over, each over generations deeper than it asks for,
-    // of one to three children each: the walk that runs ahead of the record must not lose any.
+    // of one to three children each, and now and then a long list inside a subtree asked for: the
+    // walk that runs ahead of the record must not lose any.
     SceneObject world;
     for (int i = 0; i < 12; ++i)
     {
@@ -207,7 +208,8 @@ TEST(SceneObjectTest, ARecordReachesEveryObjectOfAWideDeepTree)
         for (int generation = 0; generation < 6; ++generation)
         {
             SceneObject* first = nullptr;
-            for (int sibling = 0; sibling <= (i + generation) % 3; ++sibling)
+            const int siblings = generation == 2 && i % 4 == 0 ? 9 : 1 + (i + generation) % 3;
+            for (int sibling = 0; sibling < siblings; ++sibling)
             {
                 auto* child = new SceneObject();
                 child->SetPosition({float(i), float(generation), float(sibling)});
