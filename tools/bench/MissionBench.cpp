@@ -16,7 +16,7 @@
 // the scene and its effects, the session's binding), the collision pass, the weapons and their shots
 // with the hits, the trigger poll (the game's own, every 3 s of game time, so its cost is spread
 // over the ticks between), and the interface's tick (markers, pick and hover, the selector, the
-// frames and labels, the battle screen's tick). Rendering is timed apart, over frames of the same
+// battle screen's tick; the hulls' frames and labels tick with the hulls, in the layers' part). Rendering is timed apart, over frames of the same
 // scene afterwards: the engine's CPU beside the GL driver's.
 //
 // Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
@@ -43,7 +43,6 @@
 #include "gui/GUITextureManager.h"
 #include "interface/GameInterface.h"
 #include "interface/ObjSelector.h"
-#include "interface/battle/CarcassOverlays.h"
 #include "interface/battle/GameWindow2.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
@@ -274,21 +273,13 @@ void AimCamera(Camera& camera, int count)
 }
 
 // The interface's work of a tick: markers, the hover (with its pick under the cursor, the one pick
-// of a tick in the game), the selector's hold time, the frames and labels, and the battle screen's
-// tick.
-void InterfaceTick(const Mission& mission, GameInterface& face, ObjSelector& selector)
+// of a tick in the game), the selector's hold time and the battle screen's tick. The hulls' frames
+// and labels tick in the hulls' own update, with the world's layers.
+void InterfaceTick(GameInterface& face, ObjSelector& selector)
 {
     face.UpdateObjectMarkers();
     face.GetHover().Update(kTick);
     selector.Update(kTick);
-    for (BaseCarcass* hull : mission.hulls)
-    {
-        auto* ship = static_cast<ShipCarcass*>(hull);
-        if (ObjectHoverLabel* label = ship->GetHoverLabel())
-            label->Tick();
-        if (SelectionFrame* frame = ship->GetSelectionMarker())
-            frame->Tick();
-    }
     face.GetWindows().TickTop(kTick);
 }
 
@@ -343,7 +334,7 @@ MissionResult RunMission(int count, Camera& camera)
             result.pollMillis = clock - pollStart;
         collision.Update();
         timePart(kCollision, timed, clock);
-        InterfaceTick(mission, face, selector);
+        InterfaceTick(face, selector);
         timePart(kInterface, timed, clock);
         if (timed)
         {
