@@ -15,6 +15,17 @@ constexpr float kTickStep = 1.0f / 30.0f;
 // are left to their own records).
 constexpr int32_t kRecordStages = 7;
 constexpr ptrdiff_t kCacheLine = 64;
+
+// Asks for every memory line of the bytes [begin, end).
+void PrefetchLines(const void* begin, const void* end)
+{
+    const auto* first = static_cast<const char*>(begin);
+    const auto* last = static_cast<const char*>(end);
+    for (const char* line = first; line < last; line += kCacheLine)
+        __builtin_prefetch(line);
+    if (first < last)
+        __builtin_prefetch(last - 1);
+}
 // Everything derived from the world placement, which any change of it voids.
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
                                 SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |
@@ -449,20 +460,10 @@ void SceneObject::PrefetchStage(int32_t stage) const
     if (stage == 0)
     {
         // The fields a record touches run from the cache flags to the end of the previous transform.
-        const char* end = reinterpret_cast<const char*>(&m_previous + 1);
-        for (const char* line = reinterpret_cast<const char*>(&m_cacheFlags); line < end; line += kCacheLine)
-            __builtin_prefetch(line);
-        __builtin_prefetch(end - 1);
+        PrefetchLines(&m_cacheFlags, &m_previous + 1);
     }
     else if (stage == 1)
-    {
-        const char* begin = reinterpret_cast<const char*>(m_children.data());
-        const char* end = reinterpret_cast<const char*>(m_children.data() + m_children.size());
-        for (const char* line = begin; line < end; line += kCacheLine)
-            __builtin_prefetch(line);
-        if (begin < end)
-            __builtin_prefetch(end - 1);
-    }
+        PrefetchLines(m_children.data(), m_children.data() + m_children.size());
     else if (!HasLongChildList())
     {
         for (const SceneObject* child : m_children)
