@@ -39,11 +39,12 @@ void TailParams::Read(const INIFile& ini, const char* section)
 namespace
 {
 // A frame's camera-space points and their projections, by record index, with the side offset of the
-// piece from each record to the one before it; one set serves every trail, since trails draw one after
-// another, and it only grows, to the longest trail.
+// piece from each record to the one before it and the record's colour; one set serves every trail,
+// since trails draw one after another, and it only grows, to the longest trail.
 struct ProjectedPoints
 {
     std::vector<float> x, y, z, screenX, screenY, sideX, sideY;
+    std::vector<uint32_t> color;
 
     void Reserve(int32_t n)
     {
@@ -51,6 +52,7 @@ struct ProjectedPoints
             return;
         for (std::vector<float>* values : {&x, &y, &z, &screenX, &screenY, &sideX, &sideY})
             values->resize(static_cast<size_t>(n));
+        color.resize(static_cast<size_t>(n));
     }
 };
 
@@ -117,7 +119,6 @@ void TailFX::Records::Assign(int32_t n)
 {
     for (std::vector<float>* values : {&x, &y, &z, &width, &life})
         values->assign(static_cast<size_t>(n), 0.0f);
-    color.assign(static_cast<size_t>(n), 0u);
 }
 
 template <typename Run> void TailFX::ForEachLiveRange(Run run) const
@@ -132,11 +133,21 @@ template <typename Run> void TailFX::ForEachLiveRange(Run run) const
     }
 }
 
+// A loop of its own over the lives, with the fade copied out of the trail, which the compiler turns
+// into vector code.
+void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
+{
+    const Fade fade = m_fade;
+    const float* __restrict life = m_records.life.data();
+    for (int32_t r = begin; r < end; ++r)
+        colors[r] = fade.Of(life[r]);
+}
+
 TailSegment TailFX::GetLiveSegment(int32_t i) const
 {
     const size_t r = static_cast<size_t>(Back(m_newest, i));
     TailSegment segment;
-    segment.color = m_records.color[r];
+    segment.color = m_fade.Of(m_records.life[r]);
     segment.position = Vector3(m_records.x[r], m_records.y[r], m_records.z[r]);
     segment.width = m_records.width[r];
     segment.life = m_records.life[r];
@@ -212,7 +223,6 @@ void TailFX::UpdatePass3(float dt)
             m_newest = m_newest + 1 < records ? m_newest + 1 : 0;
             m_liveCount = std::min(m_liveCount + 1, records);
             const size_t r = static_cast<size_t>(m_newest);
-            m_records.color[r] = p.segmentColor;
             m_records.life[r] = m_newSegmentLife;
             m_records.x[r] = position.x;
             m_records.y[r] = position.y;
@@ -221,15 +231,12 @@ void TailFX::UpdatePass3(float dt)
         }
     }
 
-    Color color;
-    color.FromARGB(p.segmentColor);
-    const bool additive = m_blendMode == 3 || m_blendMode == 8;
-    // A trail whose segments live no time shows them dark: their share of it is 0.
-    const float lifeTime = p.segmentLiveTime > 0.0f ? p.segmentLiveTime : INFINITY;
+    m_fade.color.FromARGB(p.segmentColor);
+    m_fade.lifeTime = p.segmentLiveTime > 0.0f ? p.segmentLiveTime : INFINITY;
+    m_fade.additive = m_blendMode == 3 || m_blendMode == 8;
     const float growth = dt * p.sizeGrowSpeed;
     float* life = m_records.life.data();
     float* width = m_records.width.data();
-    uint32_t* colors = m_records.color.data();
     ForEachLiveRange(
         [&](int32_t begin, int32_t end)
         {
@@ -238,12 +245,6 @@ void TailFX::UpdatePass3(float dt)
                 life[r] = std::max(life[r] - dt, 0.0f);
                 width[r] += growth;
             }
-            if (additive)
-                for (int32_t r = begin; r < end; ++r)
-                    colors[r] = Color(0.0f, 0.0f, 0.0f, 1.0f).LerpToARGB(color, life[r] / lifeTime);
-            else
-                for (int32_t r = begin; r < end; ++r)
-                    colors[r] = Color(color.r, color.g, color.b, color.a * (life[r] / lifeTime)).ToARGB();
         });
     // The dead end stays while the one before it lives, so the ribbon fades into it.
     if (m_liveCount > 0 && life[Back(m_newest, m_liveCount - 1)] == 0.0f &&
@@ -289,6 +290,7 @@ void TailFX::Render(float t)
                           points.screenX.data(), points.screenY.data());
             BandSides(begin + 1, end, widths, points.z.data(), points.screenX.data(), points.screenY.data(),
                       points.sideX.data(), points.sideY.data());
+            FadeColors(begin, end, points.color.data());
         });
     // The piece from record 0 back round the ring to the last record.
     if (m_liveCount > m_newest + 1)
@@ -328,7 +330,7 @@ void TailFX::Render(float t)
         QuadVertex* quad = batch->NextQuad();
         if (previous == nullptr)
         {
-            const uint32_t startColor = m_records.color[static_cast<size_t>(record)];
+            const uint32_t startColor = points.color[static_cast<size_t>(record)];
             quad[0] = QuadVertex{corners[0], startColor, startU, 0.0f};
             quad[2] = QuadVertex{corners[2], startColor, startU, 1.0f};
         }
@@ -337,7 +339,7 @@ void TailFX::Render(float t)
             quad[0] = previous[1];
             quad[2] = previous[3];
         }
-        const uint32_t endColor = i + 1 < m_liveCount ? m_records.color[static_cast<size_t>(next)] : 0;
+        const uint32_t endColor = i + 1 < m_liveCount ? points.color[static_cast<size_t>(next)] : 0;
         quad[1] = QuadVertex{corners[1], endColor, endU, 0.0f};
         quad[3] = QuadVertex{corners[3], endColor, endU, 1.0f};
         previous = quad;

@@ -4,6 +4,7 @@
 // drawn facing the camera, fading along its length and widening with the
 // distance from the camera. The ribbon goes through the engine's quad batch.
 
+#include "core/Color.h"
 #include "core/String.h"
 #include "core/Vector3.h"
 #include "effects/DescriptionCache.h"
@@ -11,6 +12,7 @@
 #include "engine/LayerItem.h"
 #include "engine/SceneObject.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -97,11 +99,11 @@ public:
 
 private:
     // The segment records, one array per field, so that a tick's ageing and a frame's projection
-    // run over contiguous values.
+    // run over contiguous values. A segment's colour is no field: it follows from its life, and is
+    // found where it is read rather than for every live segment each tick.
     struct Records
     {
         std::vector<float> x, y, z, width, life;
-        std::vector<uint32_t> color;
 
         int32_t Size() const { return static_cast<int32_t>(life.size()); }
         void Assign(int32_t n);
@@ -115,6 +117,8 @@ private:
     }
     // Calls run(begin, end) for each of the one or two index ranges that hold the live records.
     template <typename Run> void ForEachLiveRange(Run run) const;
+    // The colours of the records [begin, end), by their index, as the last tick faded them.
+    void FadeColors(int32_t begin, int32_t end, uint32_t* colors) const;
 
     int32_t m_running = 0;
     int32_t m_selfDelete = 1;
@@ -125,6 +129,24 @@ private:
     int32_t m_newest = 0;
     int32_t m_liveCount = 0;
     TailParams m_params;
+    // How the last tick faded the segments: their colours follow from their lives by the colour and
+    // the life time of that tick until the next, whatever the description says in between.
+    struct Fade
+    {
+        Color color;
+        // A trail whose segments live no time shows them dark: their share of it is 0.
+        float lifeTime = INFINITY;
+        bool additive = true;
+
+        // The colour (0xAARRGGBB) of a segment with that life: an additive trail fades to black, any
+        // other to transparent.
+        uint32_t Of(float life) const
+        {
+            return additive ? Color(0.0f, 0.0f, 0.0f, 1.0f).LerpToARGB(color, life / lifeTime)
+                            : Color(color.r, color.g, color.b, color.a * (life / lifeTime)).ToARGB();
+        }
+    };
+    Fade m_fade;
     float m_newSegmentLife = 0.0f;
     Vector3 m_lastDrop;
     int32_t m_moved = 0;

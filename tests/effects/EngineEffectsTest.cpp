@@ -1,8 +1,10 @@
+#include "core/Color.h"
 #include "effects/EngineFX.h"
 #include "effects/ParticleSystem2.h"
 #include "effects/TailFX.h"
 #include "tests/effects/ParticleFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -125,6 +127,59 @@ TEST_F(EngineEffectsTest, TrailRecyclesItsOldestSegmentAndTakesRelativeValues)
     empty.SetPosition(Vector3(0.0f, 0.0f, 5.0f));
     empty.UpdatePass3(kEngineTick);
     EXPECT_EQ(empty.GetLiveCount(), 0);
+}
+
+// A segment's colour fades with its life from the trail's colour to black, by the colour and life time
+// the trail had at the last tick: a change of either shows from the next tick on.
+TEST_F(EngineEffectsTest, TrailColoursFadeWithLifeByTheLastTick)
+{
+    // Each channel times the share of the life left, up to whole, truncated; the alpha stays whole.
+    const auto faded = [](uint32_t argb, float share)
+    {
+        Color color;
+        color.FromARGB(argb);
+        const auto byte = [share](float channel)
+        { return static_cast<uint32_t>(std::min(channel * share, 1.0f) * 255.0f); };
+        return 0xFF000000u | byte(color.r) << 16 | byte(color.g) << 8 | byte(color.b);
+    };
+    TailParams params = Trail();
+    params.segmentColor = 0xFF80FF40u;
+    TailFX trail;
+    ASSERT_TRUE(trail.Init(params, false));
+    trail.Start();
+    for (int tick = 1; tick <= 40; ++tick)
+    {
+        trail.SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(tick)));
+        trail.UpdatePass3(kEngineTick);
+    }
+    const auto colours = [&trail]
+    {
+        std::vector<uint32_t> all;
+        for (int32_t i = 0; i < trail.GetLiveCount(); ++i)
+            all.push_back(trail.GetLiveSegment(i).color);
+        return all;
+    };
+    ASSERT_GT(trail.GetLiveCount(), 20);
+    for (int32_t i = 0; i < trail.GetLiveCount(); ++i)
+    {
+        const TailSegment segment = trail.GetLiveSegment(i);
+        EXPECT_EQ(segment.color, faded(0xFF80FF40u, segment.life)) << "segment " << i;
+    }
+    EXPECT_EQ(trail.GetLiveSegment(trail.GetLiveCount() - 1).color, 0xFF000000u) << "the dead end is black";
+
+    const std::vector<uint32_t> before = colours();
+    trail.SetColor(0xFF0000FFu);
+    TailParams shorter = params;
+    shorter.segmentLiveTime = 0.5f;
+    ASSERT_TRUE(trail.Init(shorter, false));
+    trail.SetColor(0xFF0000FFu);
+    EXPECT_EQ(colours(), before) << "the colours stay as the last tick faded them";
+    trail.UpdatePass3(kEngineTick);
+    for (int32_t i = 0; i < trail.GetLiveCount(); ++i)
+    {
+        const TailSegment segment = trail.GetLiveSegment(i);
+        EXPECT_EQ(segment.color, faded(0xFF0000FFu, segment.life / 0.5f)) << "segment " << i;
+    }
 }
 
 TEST_F(EngineEffectsTest, TrailDescriptionComesFromItsSection)

@@ -270,6 +270,11 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
             EXPECT_EQ(quad[k].position.y, expected.y) << "piece " << i << " corner " << k;
             EXPECT_EQ(quad[k].position.z, expected.z) << "piece " << i << " corner " << k;
         }
+        // A piece ends in the colour of its end segment, the ribbon's last piece in none.
+        const uint32_t endColor = i + 1 < pieces ? trail->GetLiveSegment(i + 1).color : 0u;
+        EXPECT_EQ(quad[1].color, endColor) << "piece " << i;
+        EXPECT_EQ(quad[3].color, endColor) << "piece " << i;
+        EXPECT_EQ(quad[0].color, i == 0 ? from.color : batch.GetQuad(first + i - 1)[1].color);
     }
     EXPECT_GT(behind, 5) << "the ribbon passes behind the camera";
     EXPECT_GT(onOneSpot, 2) << "pieces along the line of sight";
