@@ -7,6 +7,7 @@
 #include "game/Root.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -15,8 +16,11 @@ uint64_t g_lastContentStamp = 0;
 // The link store's blocks double from the first size, six times at most (to 1,024 links).
 constexpr size_t kFirstLinkBlock = 16;
 constexpr size_t kLinkBlockDoublings = 6;
-// How many links ahead a walk asks for the item it will visit.
+// How many links ahead a walk along the links asks for the item it will visit.
 constexpr int kLookAhead = 4;
+// How many places ahead the walk of a pass's array asks for the item it will visit: the array gives
+// the items without waiting for links, so they can be asked for further ahead.
+constexpr size_t kPassLookAhead = 8;
 } // namespace
 
 Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
@@ -54,15 +58,15 @@ float Layer::ItemStep(float step) const
 // scattered through memory and a walk of thousands of them would wait for each in turn, so the walk
 // asks for the item a few links ahead before it visits one; after a visit that changed the layer's
 // content the look-ahead starts again from the next link, never from a link that may have gone.
-template <class Wanted, class Visit> void Layer::ForEachItem(Wanted wanted, Visit visit)
+template <class Wanted, class Visit> void Layer::ForEachItemFrom(LayerLink* first, Wanted wanted, Visit visit)
 {
-    LayerLink* ahead = m_head;
+    LayerLink* ahead = first;
     for (int i = 0; i < kLookAhead && ahead != nullptr; ++i, ahead = ahead->next)
     {
         if (wanted(*ahead))
             __builtin_prefetch(ahead->item);
     }
-    for (LayerLink* link = m_head; link != nullptr;)
+    for (LayerLink* link = first; link != nullptr;)
     {
         LayerLink* next = link->next;
         const uint64_t stamp = m_contentStamp;
@@ -82,16 +86,53 @@ template <class Wanted, class Visit> void Layer::ForEachItem(Wanted wanted, Visi
 
 // Most items do something in one pass only (the second, as a rule): the other passes skip them on
 // the strength of their links, without a call and without reaching into the items.
+void Layer::RefreshPassLists()
+{
+    if (m_passListsStamp == m_contentStamp)
+        return;
+    for (std::vector<PassEntry>& list : m_passLists)
+        list.clear();
+    for (LayerLink* link = m_head; link != nullptr; link = link->next)
+    {
+        if (link->updatePasses == LayerLink::kPassesUnasked)
+            link->updatePasses = link->item->GetUpdatePasses();
+        for (int32_t pass = 0; pass < kPassCount; ++pass)
+        {
+            if ((link->updatePasses & (1 << pass)) != 0)
+                m_passLists[static_cast<size_t>(pass)].push_back({link->item, link->next});
+        }
+    }
+    m_passListsStamp = m_contentStamp;
+}
+
+// Walks the pass's array while the layer stays as it was made from; after a visit that changed the
+// layer's content the rest may name items that left, so the walk goes on along the links from the
+// link after the visited item's, which was the next one before the visit.
 template <class Visit> void Layer::ForEachItemInPass(int32_t pass, Visit visit)
 {
-    ForEachItem(
-        [pass](LayerLink& link)
-        {
-            if (link.updatePasses == LayerLink::kPassesUnasked)
-                link.updatePasses = link.item->GetUpdatePasses();
-            return (link.updatePasses & pass) != 0;
-        },
-        visit);
+    RefreshPassLists();
+    const std::vector<PassEntry>& entries = m_passLists[static_cast<size_t>(std::countr_zero(uint32_t(pass)))];
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPassLookAhead < count)
+            __builtin_prefetch(entries[i + kPassLookAhead].item);
+        const PassEntry entry = entries[i];
+        const uint64_t stamp = m_contentStamp;
+        visit(*entry.item);
+        if (m_contentStamp == stamp)
+            continue;
+        ForEachItemFrom(
+            entry.next,
+            [pass](LayerLink& link)
+            {
+                if (link.updatePasses == LayerLink::kPassesUnasked)
+                    link.updatePasses = link.item->GetUpdatePasses();
+                return (link.updatePasses & pass) != 0;
+            },
+            visit);
+        return;
+    }
 }
 
 LayerLink* Layer::NewLink()

@@ -7,6 +7,7 @@
 #include "core/Vector3.h"
 #include "engine/LayerItem.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -89,18 +90,34 @@ private:
     LayerLink* NewLink();
     void FreeLink(LayerLink* link);
 
-    // Visits the items of the links the test lets through, in list order.
-    template <class Wanted, class Visit> void ForEachItem(Wanted wanted, Visit visit);
+    // Visits the items of the links the test lets through, in list order from the link on.
+    template <class Wanted, class Visit> void ForEachItemFrom(LayerLink* first, Wanted wanted, Visit visit);
     // Visits every item.
     template <class Visit> void ForEachItem(Visit visit)
     {
-        ForEachItem([](LayerLink&) { return true; }, visit);
+        ForEachItemFrom(m_head, [](LayerLink&) { return true; }, visit);
     }
     // Visits the items that take part in the update pass (one of LayerItem's pass bits).
     template <class Visit> void ForEachItemInPass(int32_t pass, Visit visit);
+    // Makes the lists of the update passes again when the layer's content changed since they were made.
+    void RefreshPassLists();
+
+    // An item of an update pass, with the link after its own in the layer's list. The lists are by
+    // the pass bit's place: the first pass's at 0.
+    struct PassEntry
+    {
+        LayerItem* item;
+        LayerLink* next;
+    };
+    static constexpr int32_t kPassCount = 3;
 
     int32_t m_count = 0;
     uint64_t m_contentStamp;
+    // The items of each update pass in list order, kept while the content stamp is the one they were
+    // made at: a pass walks its array instead of every link of the layer, one after another through
+    // memory, and asks for the items it will visit further ahead.
+    std::array<std::vector<PassEntry>, kPassCount> m_passLists;
+    uint64_t m_passListsStamp = 0;
     LayerLink* m_head = nullptr;
     std::vector<std::unique_ptr<LayerLink[]>> m_linkBlocks;
     LayerLink* m_freeLinks = nullptr;
