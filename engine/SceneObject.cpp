@@ -1,5 +1,6 @@
 #include "engine/SceneObject.h"
 
+#include "core/Prefetch.h"
 #include "engine/Engine3D.h"
 #include "game/Root.h"
 
@@ -14,18 +15,6 @@ constexpr float kTickStep = 1.0f / 30.0f;
 // generation, then its children arrays, for the child and its next three generations (whose arrays
 // are left to their own records).
 constexpr int32_t kRecordStages = 7;
-constexpr ptrdiff_t kCacheLine = 64;
-
-// Asks for every memory line of the bytes [begin, end).
-void PrefetchLines(const void* begin, const void* end)
-{
-    const auto* first = static_cast<const char*>(begin);
-    const auto* last = static_cast<const char*>(end);
-    for (const char* line = first; line < last; line += kCacheLine)
-        __builtin_prefetch(line);
-    if (first < last)
-        __builtin_prefetch(last - 1);
-}
 // Everything derived from the world placement, which any change of it voids.
 constexpr int32_t kWorldFlags = SceneObject::kWorldPositionValid | SceneObject::kWorldRotationValid |
                                 SceneObject::kWorldScaleValid | SceneObject::kWorldTransformValid |

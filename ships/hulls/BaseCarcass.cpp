@@ -559,6 +559,8 @@ void BaseCarcass::ComputePendingMove()
 
 void BaseCarcass::Update(float dt)
 {
+    // The body's lines arrive while the markers tick.
+    m_body->PrefetchUpdate();
     TickMarkers();
     if (m_healthLabelTimer > 0.0f)
         m_healthLabelTimer -= dt;

@@ -1,6 +1,7 @@
 #include "ships/physics/KinematicCarcass.h"
 
 #include "core/Log.h"
+#include "core/Prefetch.h"
 #include "core/Stream.h"
 
 #include <algorithm>
@@ -308,6 +309,15 @@ void KinematicCarcass::Update(float dt)
         UpdateHistory();
         dt = dt - kSubStepCountdown;
     }
+}
+
+void KinematicCarcass::PrefetchUpdate() const
+{
+    PrefetchLines(this, &m_impulses + 1);
+    const std::array<Vector3d, kTracked>& slot = m_history[size_t((m_historyIndex.Get() + 1) % kHistoryLength)];
+    PrefetchLines(&slot, &slot + 1);
+    PrefetchLines(&m_averages, &m_averages + 1);
+    m_world.PrefetchStep();
 }
 
 void KinematicCarcass::UpdateHistory()

@@ -102,6 +102,10 @@ public:
     void Update(float dt);
     // Records the positions of particles 1, 4 and 0 after a world step and stops a body at rest.
     void UpdateHistory();
+    // Asks for the memory lines the next Update reads and writes: the bodies lie scattered through
+    // memory and each tick's update finds them gone from the cache, the history slot it writes most
+    // of all, as the slots take turns over 30 ticks.
+    void PrefetchUpdate() const;
 
     bool Save(StreamOut& out) override;
     // Reads the record. A damaged one (a failed read, a history out of range, ids the world lacks,

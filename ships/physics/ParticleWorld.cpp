@@ -1,5 +1,6 @@
 #include "ships/physics/ParticleWorld.h"
 
+#include "core/Prefetch.h"
 #include "core/Stream.h"
 
 #include <algorithm>
@@ -183,6 +184,12 @@ bool ParticleWorld::RelaxPass()
     for (size_t i = 0; i < count; ++i)
         moved |= RelaxLink(m_links[forward ? i : count - 1 - i]);
     return moved;
+}
+
+void ParticleWorld::PrefetchStep() const
+{
+    PrefetchLines(m_particles.data(), m_particles.data() + m_particles.size());
+    PrefetchLines(m_links.data(), m_links.data() + m_links.size());
 }
 
 void ParticleWorld::Step(double dt)

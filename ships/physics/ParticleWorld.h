@@ -109,6 +109,8 @@ public:
 
     // One time step of dt seconds: integrate, relax, derive velocities, commit.
     void Step(double dt);
+    // Asks for the memory lines a step reads: the particle table and the constraints.
+    void PrefetchStep() const;
 
     // The record above; false when any write failed (all are attempted).
     bool Save(StreamOut& out) const;
