@@ -133,14 +133,18 @@ template <typename Run> void TailFX::ForEachLiveRange(Run run) const
     }
 }
 
-// A loop of its own over the lives, with the fade copied out of the trail, which the compiler turns
+// Loops of their own over the lives, with the fade copied out of the trail, which the compiler turns
 // into vector code.
 void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
 {
     const Fade fade = m_fade;
     const float* __restrict life = m_records.life.data();
-    for (int32_t r = begin; r < end; ++r)
-        colors[r] = fade.Of(life[r]);
+    if (fade.additive)
+        for (int32_t r = begin; r < end; ++r)
+            colors[r] = fade.Of<true>(life[r]);
+    else
+        for (int32_t r = begin; r < end; ++r)
+            colors[r] = fade.Of<false>(life[r]);
 }
 
 TailSegment TailFX::GetLiveSegment(int32_t i) const

@@ -140,10 +140,14 @@ private:
 
         // The colour (0xAARRGGBB) of a segment with that life: an additive trail fades to black, any
         // other to transparent.
-        uint32_t Of(float life) const
+        uint32_t Of(float life) const { return additive ? Of<true>(life) : Of<false>(life); }
+        // The same for a trail known to be additive or not, for loops without the test.
+        template <bool kAdditive> uint32_t Of(float life) const
         {
-            return additive ? Color(0.0f, 0.0f, 0.0f, 1.0f).LerpToARGB(color, life / lifeTime)
-                            : Color(color.r, color.g, color.b, color.a * (life / lifeTime)).ToARGB();
+            if constexpr (kAdditive)
+                return Color(0.0f, 0.0f, 0.0f, 1.0f).LerpToARGB(color, life / lifeTime);
+            else
+                return Color(color.r, color.g, color.b, color.a * (life / lifeTime)).ToARGB();
         }
     };
     Fade m_fade;
