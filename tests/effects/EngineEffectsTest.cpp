@@ -31,6 +31,15 @@ protected:
         params.maxSegmentsCount = 50;
         return params;
     }
+    // Moves the trail one unit along z each tick, to z = ticks, and updates it each time.
+    static void FlyAlongZ(TailFX& trail, int ticks)
+    {
+        for (int tick = 1; tick <= ticks; ++tick)
+        {
+            trail.SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(tick)));
+            trail.UpdatePass3(kEngineTick);
+        }
+    }
     // Lets the clock declare a tick of 1/30 s and updates the glow with it.
     void Tick(EngineFX& glow)
     {
@@ -101,11 +110,7 @@ TEST_F(EngineEffectsTest, TrailRecyclesItsOldestSegmentAndTakesRelativeValues)
     TailFX trail;
     ASSERT_TRUE(trail.Init(params, false));
     trail.Start();
-    for (int tick = 1; tick <= 5; ++tick)
-    {
-        trail.SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(tick)));
-        trail.UpdatePass3(kEngineTick);
-    }
+    FlyAlongZ(trail, 5);
     ASSERT_EQ(trail.GetLiveCount(), 3);
     EXPECT_FLOAT_EQ(trail.GetLiveSegment(0).position.z, 5.0f);
     EXPECT_FLOAT_EQ(trail.GetLiveSegment(2).position.z, 3.0f);
@@ -147,11 +152,7 @@ TEST_F(EngineEffectsTest, TrailColoursFadeWithLifeByTheLastTick)
     TailFX trail;
     ASSERT_TRUE(trail.Init(params, false));
     trail.Start();
-    for (int tick = 1; tick <= 40; ++tick)
-    {
-        trail.SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(tick)));
-        trail.UpdatePass3(kEngineTick);
-    }
+    FlyAlongZ(trail, 40);
     const auto colours = [&trail]
     {
         std::vector<uint32_t> all;
