@@ -9,6 +9,7 @@
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
+#include "core/Prefetch.h"
 #include "core/Stream.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/ShipFlight.h"
@@ -389,8 +390,7 @@ void PilotAI::FetchNextAhead() const
     if (next->m_current != nullptr)
     {
         const auto* strategy = reinterpret_cast<const char*>(next->m_current);
-        for (size_t line = 0; line < Strategy::kTickLines; ++line)
-            __builtin_prefetch(strategy + line * 64);
+        PrefetchLines(strategy, strategy + Strategy::kTickLines * 64);
     }
     if (const PilotAI* after = following(*next))
     {

@@ -21,6 +21,14 @@ constexpr int kLookAhead = 4;
 // How many places ahead the walk of a pass's array asks for the item it will visit: the array gives
 // the items without waiting for links, so they can be asked for further ahead.
 constexpr size_t kPassLookAhead = 8;
+
+// The link's update passes, asked of its item the first time only.
+int32_t PassesOf(LayerLink& link)
+{
+    if (link.updatePasses == LayerLink::kPassesUnasked)
+        link.updatePasses = link.item->GetUpdatePasses();
+    return link.updatePasses;
+}
 } // namespace
 
 Layer::Layer(int32_t id, LayerManager* owner, RenderCallback beginRender, RenderCallback endRender)
@@ -84,8 +92,8 @@ template <class Wanted, class Visit> void Layer::ForEachItemFrom(LayerLink* firs
     }
 }
 
-// Most items do something in one pass only (the second, as a rule): the other passes skip them on
-// the strength of their links, without a call and without reaching into the items.
+// Most items do something in one pass only (the second, as a rule): a pass's array holds only its
+// own items, by the passes their links keep, so the other passes neither call nor reach into them.
 void Layer::RefreshPassLists()
 {
     if (m_passListsStamp == m_contentStamp)
@@ -94,11 +102,10 @@ void Layer::RefreshPassLists()
         list.clear();
     for (LayerLink* link = m_head; link != nullptr; link = link->next)
     {
-        if (link->updatePasses == LayerLink::kPassesUnasked)
-            link->updatePasses = link->item->GetUpdatePasses();
+        const int32_t passes = PassesOf(*link);
         for (int32_t pass = 0; pass < kPassCount; ++pass)
         {
-            if ((link->updatePasses & (1 << pass)) != 0)
+            if ((passes & (1 << pass)) != 0)
                 m_passLists[static_cast<size_t>(pass)].push_back({link->item, link->next});
         }
     }
@@ -122,15 +129,7 @@ template <class Visit> void Layer::ForEachItemInPass(int32_t pass, Visit visit)
         visit(*entry.item);
         if (m_contentStamp == stamp)
             continue;
-        ForEachItemFrom(
-            entry.next,
-            [pass](LayerLink& link)
-            {
-                if (link.updatePasses == LayerLink::kPassesUnasked)
-                    link.updatePasses = link.item->GetUpdatePasses();
-                return (link.updatePasses & pass) != 0;
-            },
-            visit);
+        ForEachItemFrom(entry.next, [pass](LayerLink& link) { return (PassesOf(link) & pass) != 0; }, visit);
         return;
     }
 }

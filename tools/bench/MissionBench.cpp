@@ -16,8 +16,9 @@
 // the scene and its effects, the session's binding), the collision pass, the weapons and their shots
 // with the hits, the trigger poll (the game's own, every 3 s of game time, so its cost is spread
 // over the ticks between), and the interface's tick (markers, pick and hover, the selector, the
-// battle screen's tick; the hulls' frames and labels tick with the hulls, in the layers' part). Rendering is timed apart, over frames of the same
-// scene afterwards: the engine's CPU beside the GL driver's.
+// battle screen's tick; the hulls' frames and labels tick with the hulls, in the layers' part).
+// Rendering is timed apart, over frames of the same scene afterwards: the engine's CPU beside the GL
+// driver's.
 //
 // Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
 // steering, integration, sphere-pair tests through a uniform grid and shots flown as segments
