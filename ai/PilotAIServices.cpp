@@ -6,8 +6,10 @@
 #include "core/ClassRegistry.h"
 #include "engine/MeshObject.h"
 #include "forces/DiplomacyManager.h"
+#include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
@@ -435,8 +437,11 @@ bool PilotAI::IsFlightLeader()
 
 bool PilotAI::IsPlayerMothership()
 {
-    // The player's mothership comes with the player's team.
-    return false;
+    if (!IsBigShip())
+        return false;
+    TeamManager* teams = Root::Find<TeamManager>();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    return player != nullptr && player->GetMothership() == GetShip();
 }
 
 bool PilotAI::IsInterceptor()

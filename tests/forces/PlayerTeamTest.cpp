@@ -3,11 +3,13 @@
 // their bad input.
 #include "PlayerFixture.h"
 #include "ai/CommandKinds.h"
+#include "ai/PilotAI.h"
 #include "core/LocalizationManager.h"
 #include "core/MemoryStream.h"
 #include "game/ObjectLinkResolver.h"
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
+#include "pilots/GamePilot.h"
 #include "pilots/Perk.h"
 #include "tests/interface/ScreenLogWindow.h"
 
@@ -107,6 +109,21 @@ TEST_F(PlayerTeamTest, TheMothershipIsTheFirstBigShipOfItsFlightCachedUntilItDie
     EXPECT_EQ(m_player->GetMothership(), second) << "searched again after it died";
     second->Kill();
     EXPECT_EQ(m_player->GetMothership(), nullptr);
+}
+
+TEST_F(PlayerTeamTest, OnlyThePlayersMothershipsAIKnowsItFliesIt)
+{
+    RecordingShip* escort = Ship("escort");
+    TestBigShip* first = BigShip("captain");
+    TestBigShip* second = BigShip("mate");
+    const auto flies = [](ShipCarcass* ship) { return ship->GetPilot()->GetAI()->IsPlayerMothership(); };
+    EXPECT_FALSE(flies(first)) << "no flight \"Mothership\" yet";
+    FlightOf(*m_group, "Mothership", {escort, first, second});
+    EXPECT_FALSE(flies(escort)) << "no big ship";
+    EXPECT_TRUE(flies(first));
+    EXPECT_FALSE(flies(second)) << "a big ship, but not the mothership";
+    first->Kill();
+    EXPECT_TRUE(flies(second)) << "the next big ship of the flight once the first died";
 }
 
 TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
