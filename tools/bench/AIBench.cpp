@@ -37,9 +37,10 @@
 // Last the fight scenes. "assault": N fighters, each ordered to attack one of 50 asteroids (which live
 // through the run) and making runs at it with its guns firing, the shots flying through the
 // projectile manager. "dogfight": two sides of N/2, each a team's group in flights of five, the
-// teams at war, a fifth of each side ordered every tick to attack a ship of the other; the ships
-// see their targets through their groups, so the fights go on with the guns firing. Per N they print the
-// whole tick, the cost per ship, the AI's share (orders and the pilots' updates), the weapons' and
+// teams at war, a fifth of each side ordered every tick to attack the ship of the other side that
+// was nearest at the start (so the work per ship does not grow with the cube); the ships see their
+// targets through their groups, so the fights go on with the guns firing. Per N they print the whole
+// tick, the cost per ship, the AI's share (orders and the pilots' updates), the weapons' and
 // shots' share, the AI with the bodies and collisions, and a flat baseline: Destruction with its
 // tasks on scripted services over flat arrays. Goals: the AI's share at 500 within 3 ms and at most
 // 6 x the baseline, its cost per ship at 500 at most 1.3 x that at 50, and the AI, bodies and
@@ -87,6 +88,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -734,6 +736,31 @@ void MakeTwoSidesAtWar(const std::vector<BaseCarcass*>& hulls)
     }
 }
 
+// For each hull, the nearest hull of the other half (the first half against the rest), so that
+// the fights stay local: with targets anywhere in the cube, every chase would grow with the scene
+// and the work per ship with it.
+std::vector<BaseCarcass*> NearestEnemies(const std::vector<BaseCarcass*>& hulls)
+{
+    const size_t half = hulls.size() / 2;
+    std::vector<BaseCarcass*> enemies(hulls.size(), nullptr);
+    for (size_t i = 0; i < hulls.size(); ++i)
+    {
+        const size_t first = i < half ? half : 0;
+        const size_t end = i < half ? hulls.size() : half;
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t j = first; j < end; ++j)
+        {
+            const float distance = (hulls[j]->GetPosition() - hulls[i]->GetPosition()).Length();
+            if (distance < nearest)
+            {
+                nearest = distance;
+                enemies[i] = hulls[j];
+            }
+        }
+    }
+    return enemies;
+}
+
 // Every team, group and flight and every relation let go of.
 void EndSides()
 {
@@ -768,9 +795,12 @@ FightResult RunFightScene(FightScene scene, int count)
             ship->GetReceiver().OnCommand(&order);
         }
     }
-    const size_t half = hulls.size() / 2;
+    std::vector<BaseCarcass*> enemies;
     if (scene == FightScene::kDogfight)
+    {
         MakeTwoSidesAtWar(hulls);
+        enemies = NearestEnemies(hulls);
+    }
     CollisionManager& collision = *Root::Find<CollisionManager>();
     FightResult result;
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
@@ -780,8 +810,7 @@ FightResult RunFightScene(FightScene scene, int count)
         {
             for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
             {
-                BaseCarcass* enemy = hulls[i < half ? half + i % (hulls.size() - half) : i % half];
-                CommandAttack order(enemy);
+                CommandAttack order(enemies[i]);
                 hulls[i]->GetReceiver().OnCommand(&order);
             }
         }
