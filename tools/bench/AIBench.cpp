@@ -88,7 +88,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -736,31 +735,6 @@ void MakeTwoSidesAtWar(const std::vector<BaseCarcass*>& hulls)
     }
 }
 
-// For each hull, the nearest hull of the other half (the first half against the rest), so that
-// the fights stay local: with targets anywhere in the cube, every chase would grow with the scene
-// and the work per ship with it.
-std::vector<BaseCarcass*> NearestEnemies(const std::vector<BaseCarcass*>& hulls)
-{
-    const size_t half = hulls.size() / 2;
-    std::vector<BaseCarcass*> enemies(hulls.size(), nullptr);
-    for (size_t i = 0; i < hulls.size(); ++i)
-    {
-        const size_t first = i < half ? half : 0;
-        const size_t end = i < half ? hulls.size() : half;
-        float nearest = std::numeric_limits<float>::max();
-        for (size_t j = first; j < end; ++j)
-        {
-            const float distance = (hulls[j]->GetPosition() - hulls[i]->GetPosition()).Length();
-            if (distance < nearest)
-            {
-                nearest = distance;
-                enemies[i] = hulls[j];
-            }
-        }
-    }
-    return enemies;
-}
-
 // Every team, group and flight and every relation let go of.
 void EndSides()
 {
@@ -795,11 +769,11 @@ FightResult RunFightScene(FightScene scene, int count)
             ship->GetReceiver().OnCommand(&order);
         }
     }
-    std::vector<BaseCarcass*> enemies;
+    std::vector<size_t> enemies;
     if (scene == FightScene::kDogfight)
     {
         MakeTwoSidesAtWar(hulls);
-        enemies = NearestEnemies(hulls);
+        enemies = NearestEnemies(hulls.size(), [&hulls](size_t i) { return hulls[i]->GetPosition(); });
     }
     CollisionManager& collision = *Root::Find<CollisionManager>();
     FightResult result;
@@ -810,7 +784,7 @@ FightResult RunFightScene(FightScene scene, int count)
         {
             for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
             {
-                CommandAttack order(enemies[i]);
+                CommandAttack order(hulls[enemies[i]]);
                 hulls[i]->GetReceiver().OnCommand(&order);
             }
         }

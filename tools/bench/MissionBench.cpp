@@ -4,8 +4,9 @@
 // where N runs that one size alone, for a profile.
 //
 // N = 50, 100, 250 and 500 ships in two teams at war, at the hull benchmark's constant density: the
-// player's half (fighters and every third a corvette) ordered to attack the raiders' half, the
-// raiders patrolling with leave to engage, flights of five on both sides. The ships live through
+// player's half (fighters and every third a corvette), each ordered to attack the raider nearest to
+// it at the start (so that the chases, and the work per ship, do not grow with the cube), the raiders
+// patrolling with leave to engage, flights of five on both sides. The ships live through
 // the run whatever they meet, so the fight does not thin out. The level's triggers watch them (the
 // 7-s hint timer, the beacon on the player's side, the raiders' first flight dying, the hero's ship
 // dying) with 20 volume triggers more (a third each on a ship, a flight and a side); their
@@ -227,9 +228,11 @@ Mission MakeMission(int count)
         TakeOutWeapons(*ship, mission.weapons);
     }
     MakeSides(mission, half);
+    const std::vector<size_t> enemies = NearestEnemies(
+        mission.hulls.size(), [&mission](size_t i) { return mission.hulls[i]->GetPosition(); });
     for (size_t i = 0; i < half; ++i)
     {
-        CommandAttack order(mission.hulls[half + i % (mission.hulls.size() - half)]);
+        CommandAttack order(mission.hulls[enemies[i]]);
         mission.hulls[i]->GetReceiver().OnCommand(&order);
     }
     for (size_t i = half; i < mission.hulls.size(); ++i)
@@ -367,25 +370,24 @@ MissionResult RunMission(int count, Camera& camera)
     return result;
 }
 
-// The plainest form of the same world: ships as flat arrays seeking their targets and firing when
-// they face them in reach, integrated, tested in pairs through a uniform grid, and shots flown as
-// segments tested against the ships of the grid cells they end in.
+// The plainest form of the same world: ships as flat arrays seeking the enemy nearest to them at the
+// start and firing when they face it in reach, integrated, tested in pairs through a uniform grid,
+// and shots flown as segments tested against the ships of the grid cells they end in.
 class FlatMission
 {
 public:
     explicit FlatMission(int count)
     {
         m_count = static_cast<size_t>(count);
-        const size_t half = m_count / 2;
         const float edge = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(count));
         SeedRand(static_cast<uint32_t>(count));
         for (size_t i = 0; i < m_count; ++i)
         {
             m_position.push_back({Uniform(-edge, edge), Uniform(-edge, edge), Uniform(-edge, edge)});
             m_velocity.push_back({Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)});
-            m_target.push_back(i < half ? half + i % (m_count - half) : i - half);
             m_cooldown.push_back(Uniform(0.0f, kFirePeriod));
         }
+        m_target = NearestEnemies(m_count, [this](size_t i) { return m_position[i]; });
     }
     // The CPU time of a tick.
     double Run()

@@ -2,8 +2,8 @@
 // What the hull and AI benchmarks share: the thread's CPU clock, the game
 // layers, the demo's hull, module and ship-description databases, ships that
 // live through a run whatever they meet, their weapons taken out to be timed
-// apart, and hulls scattered at constant density (the volume grows with their
-// number) drifting inwards a little.
+// apart, hulls scattered at constant density (the volume grows with their
+// number) drifting inwards a little, and each ship's nearest enemy at the start.
 
 #include "core/Rand.h"
 #include "engine/LayerId.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 // The edge of the cube each hull has to itself.
@@ -102,4 +103,29 @@ inline void ScatterHulls(const std::vector<BaseCarcass*>& hulls)
             Vector3(Uniform(-30, 30), Uniform(-30, 30), Uniform(-30, 30)) - hull->GetPosition() * 0.05f;
         hull->GetBody().SetVelocity(Vector3d(drift));
     }
+}
+
+// For each of count ships in two sides (the first half against the rest), the index of the nearest
+// ship of the other side, position(i) being where ship i stands; so that the fights stay local: with
+// targets anywhere in the cube, every chase would grow with the scene and the work per ship with it.
+template <class Position> std::vector<size_t> NearestEnemies(size_t count, Position position)
+{
+    const size_t half = count / 2;
+    std::vector<size_t> enemies(count, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t first = i < half ? half : 0;
+        const size_t end = i < half ? count : half;
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t j = first; j < end; ++j)
+        {
+            const float distance = (position(j) - position(i)).Length();
+            if (distance < nearest)
+            {
+                nearest = distance;
+                enemies[i] = j;
+            }
+        }
+    }
+    return enemies;
 }
