@@ -235,9 +235,10 @@ void SceneObject::InvalidateTransform(int32_t flags)
 void SceneObject::InvalidateChildren(int32_t flags)
 {
     // The children lie scattered through memory: all of them are asked for before the first is
-    // walked into, so that they arrive together rather than one after another.
+    // walked into, so that they arrive together rather than one after another. What a child's
+    // invalidation reads runs from its start to its bounds listener, over two lines mostly.
     for (SceneObject* child : m_children)
-        __builtin_prefetch(child);
+        PrefetchLines(child, &child->m_boundsListener + 1);
     for (SceneObject* child : m_children)
         child->InvalidateTransform(flags | kChangedPosition);
 }
