@@ -2,6 +2,10 @@
 // from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench [scene], where
 // scene is one of "flat", "strategies", "assault", "dogfight" and "sides" (every scene without one).
 //
+// Every scene runs its sizes three times over in turn, and each size keeps the round with its
+// quickest whole tick (with that round's baseline), so that a slow spell of the machine during one
+// size does not decide the ratios between sizes.
+//
 // N = 50, 100, 250 and 500 demo fighters ("fighter_std") flown by pilots of the demo database, in
 // the hull benchmark's scene (constant density, drifting). Every tick a fifth of them receive an
 // order through their receivers, a SmallShipSkipperDevice and a LevelDevice on each ship's pilot AI
@@ -658,14 +662,23 @@ void ReportStrategyScenes(const int (&counts)[4])
     {
         std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
                     "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
+        struct Measured
+        {
+            SceneResult flown;
+            SceneResult flat;
+        };
+        const std::vector<Measured> rounds = QuickestRounds(
+            counts,
+            [scene](int count) { return Measured{RunStrategyScene(scene, count), FlatStrategyBaseline(scene, count)}; },
+            [](const Measured& measured) { return measured.flown.millisPerTick; });
         double perShipAt50 = 0.0;
         SceneResult at500;
         SceneResult baselineAt500;
         double perShipAt500 = 0.0;
-        for (const int count : counts)
+        for (size_t i = 0; i < rounds.size(); ++i)
         {
-            const SceneResult flown = RunStrategyScene(scene, count);
-            const SceneResult flat = FlatStrategyBaseline(scene, count);
+            const int count = counts[i];
+            const auto& [flown, flat] = rounds[i];
             const double perShip = flown.aiMillisPerTick * 1000.0 / count;
             std::printf("%6d %12.3f %12.2f %12.3f %14.1f %12.3f %14.1f\n", count, flown.millisPerTick,
                         flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick, flown.queriesPerTick,
@@ -869,15 +882,23 @@ void ReportFightScene(FightScene scene, const char* name)
     std::printf("\nscene \"%s\"\n", name);
     std::printf("%6s %12s %12s %12s %14s %14s %12s\n", "ships", "ms/tick", "us/ship", "AI ms", "weapons ms",
                 "AI+world ms", "baseline ms");
+    struct Measured
+    {
+        FightResult flown;
+        double baseline;
+    };
     const int counts[] = {50, 100, 250, 500};
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts, [scene](int count) { return Measured{RunFightScene(scene, count), FightBaseline(scene, count)}; },
+        [](const Measured& measured) { return measured.flown.millisPerTick; });
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
     FightResult at500;
     double baselineAt500 = 0.0;
-    for (const int count : counts)
+    for (size_t i = 0; i < rounds.size(); ++i)
     {
-        const FightResult flown = RunFightScene(scene, count);
-        const double baseline = FightBaseline(scene, count);
+        const int count = counts[i];
+        const auto& [flown, baseline] = rounds[i];
         const double perShip = flown.aiMillisPerTick * 1000.0 / count;
         std::printf("%6d %12.3f %12.2f %12.3f %14.3f %14.3f %12.3f\n", count, flown.millisPerTick,
                     flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick, flown.weaponsMillisPerTick,
@@ -1193,14 +1214,22 @@ void ReportSidesScene(const int (&counts)[4])
                 "%14s %10s %14s %14s %10s\n",
                 kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
                 "visible", "baseline ms", "worst base ms", "visible");
+    struct Measured
+    {
+        SidesResult flown;
+        SidesResult flat;
+    };
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts, [](int count) { return Measured{RunSidesScene(count), FlatSidesBaseline(count)}; },
+        [](const Measured& measured) { return measured.flown.millisPerTick; });
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
     SidesResult at500;
     SidesResult baselineAt500;
-    for (const int count : counts)
+    for (size_t i = 0; i < rounds.size(); ++i)
     {
-        const SidesResult flown = RunSidesScene(count);
-        const SidesResult flat = FlatSidesBaseline(count);
+        const int count = counts[i];
+        const auto& [flown, flat] = rounds[i];
         const double perShip = flown.sidesMillisPerTick * 1000.0 / count;
         std::printf("%6d %12.3f %12.3f %14.2f %14.3f %10ld %14.3f %14.3f %10ld\n", count, flown.millisPerTick,
                     flown.sidesMillisPerTick, perShip, flown.worstSidesMillis, flown.visible,
@@ -1224,26 +1253,40 @@ void ReportSidesScene(const int (&counts)[4])
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
 void ReportFlatScene(const int (&counts)[4])
 {
+    struct Measured
+    {
+        TickResult flown;
+        double baseline;
+        double flatFlights;
+    };
+    // Every round counts towards the allocations, the quickest or not.
+    long allocations = 0;
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts,
+        [&allocations](int count)
+        {
+            const Measured measured{RunScene(count), FlatBaseline(count), FlatFlightsBaseline(count)};
+            allocations += measured.flown.deviceAllocations;
+            return measured;
+        },
+        [](const Measured& measured) { return measured.flown.millisPerTick; });
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
     std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s\n", "ships", "ms/tick", "us/ship", "AI ms",
                 "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms");
-    long allocations = 0;
     TickResult at500;
     double shareAt500 = 0.0;
     double baselineAt500 = 0.0;
     double flightsPerShipAt50 = 0.0;
     double flightsPerShipAt500 = 0.0;
     double flatFlightsAt500 = 0.0;
-    for (const int count : counts)
+    for (size_t i = 0; i < rounds.size(); ++i)
     {
-        const TickResult flown = RunScene(count);
-        const double baseline = FlatBaseline(count);
-        const double flatFlights = FlatFlightsBaseline(count);
+        const int count = counts[i];
+        const auto& [flown, baseline, flatFlights] = rounds[i];
         const double flightsPerShip = flown.flightMillisPerTick * 1000.0 / count;
         const double share = flown.aiMillisPerTick;
         const double perShip = share * 1000.0 / count;
-        allocations += flown.deviceAllocations;
         std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld %12.3f %15.3f\n", count,
                     flown.millisPerTick, flown.millisPerTick * 1000.0 / count, share,
                     flown.deviceMillisPerTick, baseline, flown.deviceAllocations, flown.flightMillisPerTick,

@@ -24,7 +24,9 @@
 // Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
 // steering, integration, sphere-pair tests through a uniform grid and shots flown as segments
 // against the grid. Goals: 500 ships within 10 ms of one core per tick, the cost per ship at 500 at
-// most 1.3 x that at 50.
+// most 1.3 x that at 50. The sizes run three times over in turn, and each keeps the round with its
+// quickest mission tick (with that round's baseline and rendering), so that a slow spell of the
+// machine during one size does not decide the ratio between sizes.
 
 #include "ai/CommandKinds.h"
 #include "engine/Camera.h"
@@ -552,18 +554,25 @@ int main(int argc, char** argv)
         std::printf(" %10s", name);
     std::printf(" %9s %8s %10s %8s %11s %11s %9s\n", "us/ship", "poll ms", "baseline", "ratio", "render eng",
                 "render drv", "shots");
+    struct Measured
+    {
+        MissionResult flown;
+        double baseline;
+    };
+    // One size may be named on the command line, for a profile of it alone.
+    const std::vector<int> counts =
+        argc > 1 ? std::vector<int>{std::atoi(argv[1])} : std::vector<int>{50, 100, 250, 500};
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts, [&camera](int count) { return Measured{RunMission(count, camera), FlatMission(count).Run()}; },
+        [](const Measured& measured) { return measured.flown.tickMillis; });
     MissionResult at500;
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
     double baselineAt500 = 0.0;
-    // One size may be named on the command line, for a profile of it alone.
-    const std::vector<int> counts =
-        argc > 1 ? std::vector<int>{std::atoi(argv[1])} : std::vector<int>{50, 100, 250, 500};
-    for (const int count : counts)
+    for (size_t i = 0; i < rounds.size(); ++i)
     {
-        const MissionResult flown = RunMission(count, camera);
-        FlatMission flat(count);
-        const double baseline = flat.Run();
+        const int count = counts[i];
+        const auto& [flown, baseline] = rounds[i];
         const double perShip = flown.tickMillis * 1000.0 / count;
         std::printf("%6d %9.3f", count, flown.tickMillis);
         for (const double part : flown.partMillis)

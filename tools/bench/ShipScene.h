@@ -3,7 +3,8 @@
 // layers, the demo's hull, module and ship-description databases, ships that
 // live through a run whatever they meet, their weapons taken out to be timed
 // apart, hulls scattered at constant density (the volume grows with their
-// number) drifting inwards a little, and each ship's nearest enemy at the start.
+// number) drifting inwards a little, each ship's nearest enemy at the start, and
+// the sizes measured in rounds.
 
 #include "core/Rand.h"
 #include "engine/LayerId.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <span>
 #include <vector>
 
 // The edge of the cube each hull has to itself.
@@ -128,4 +130,28 @@ template <class Position> std::vector<size_t> NearestEnemies(size_t count, Posit
         }
     }
     return enemies;
+}
+
+// Each size is measured this many times, the sizes in turn, and keeps its quickest round: the
+// machine's speed drifts over seconds, and a slow spell during one size alone would decide a ratio
+// between two sizes.
+constexpr int kRounds = 3;
+
+// measure(count) for every count, kRounds times over with the sizes in turn; per count, in the
+// order of counts, what measure answered in the round whose millis(answer) was least.
+template <class Measure, class Millis> auto QuickestRounds(std::span<const int> counts, Measure measure, Millis millis)
+{
+    std::vector<decltype(measure(counts[0]))> quickest;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (size_t i = 0; i < counts.size(); ++i)
+        {
+            auto answer = measure(counts[i]);
+            if (round == 0)
+                quickest.push_back(std::move(answer));
+            else if (millis(answer) < millis(quickest[i]))
+                quickest[i] = std::move(answer);
+        }
+    }
+    return quickest;
 }
