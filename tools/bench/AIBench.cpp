@@ -669,7 +669,9 @@ void ReportStrategyScenes(const int (&counts)[4])
         };
         const std::vector<Measured> rounds = QuickestRounds(
             counts,
-            [scene](int count) { return Measured{RunStrategyScene(scene, count), FlatStrategyBaseline(scene, count)}; },
+            [scene](int count) {
+                return Measured{RunStrategyScene(scene, count), FlatStrategyBaseline(scene, count)};
+            },
             [](const Measured& measured) { return measured.flown.millisPerTick; });
         double perShipAt50 = 0.0;
         SceneResult at500;
@@ -889,7 +891,10 @@ void ReportFightScene(FightScene scene, const char* name)
     };
     const int counts[] = {50, 100, 250, 500};
     const std::vector<Measured> rounds = QuickestRounds(
-        counts, [scene](int count) { return Measured{RunFightScene(scene, count), FightBaseline(scene, count)}; },
+        counts,
+        [scene](int count) {
+            return Measured{RunFightScene(scene, count), FightBaseline(scene, count)};
+        },
         [](const Measured& measured) { return measured.flown.millisPerTick; });
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;
@@ -1220,7 +1225,10 @@ void ReportSidesScene(const int (&counts)[4])
         SidesResult flat;
     };
     const std::vector<Measured> rounds = QuickestRounds(
-        counts, [](int count) { return Measured{RunSidesScene(count), FlatSidesBaseline(count)}; },
+        counts,
+        [](int count) {
+            return Measured{RunSidesScene(count), FlatSidesBaseline(count)};
+        },
         [](const Measured& measured) { return measured.flown.millisPerTick; });
     double perShipAt50 = 0.0;
     double perShipAt500 = 0.0;

@@ -230,8 +230,8 @@ Mission MakeMission(int count)
         TakeOutWeapons(*ship, mission.weapons);
     }
     MakeSides(mission, half);
-    const std::vector<size_t> enemies = NearestEnemies(
-        mission.hulls.size(), [&mission](size_t i) { return mission.hulls[i]->GetPosition(); });
+    const std::vector<size_t> enemies = NearestEnemies(mission.hulls.size(), [&mission](size_t i)
+                                                       { return mission.hulls[i]->GetPosition(); });
     for (size_t i = 0; i < half; ++i)
     {
         CommandAttack order(mission.hulls[enemies[i]]);
@@ -563,7 +563,10 @@ int main(int argc, char** argv)
     const std::vector<int> counts =
         argc > 1 ? std::vector<int>{std::atoi(argv[1])} : std::vector<int>{50, 100, 250, 500};
     const std::vector<Measured> rounds = QuickestRounds(
-        counts, [&camera](int count) { return Measured{RunMission(count, camera), FlatMission(count).Run()}; },
+        counts,
+        [&camera](int count) {
+            return Measured{RunMission(count, camera), FlatMission(count).Run()};
+        },
         [](const Measured& measured) { return measured.flown.tickMillis; });
     MissionResult at500;
     double perShipAt50 = 0.0;

@@ -139,7 +139,8 @@ constexpr int kRounds = 3;
 
 // measure(count) for every count, kRounds times over with the sizes in turn; per count, in the
 // order of counts, what measure answered in the round whose millis(answer) was least.
-template <class Measure, class Millis> auto QuickestRounds(std::span<const int> counts, Measure measure, Millis millis)
+template <class Measure, class Millis>
+auto QuickestRounds(std::span<const int> counts, Measure measure, Millis millis)
 {
     std::vector<decltype(measure(counts[0]))> quickest;
     for (int round = 0; round < kRounds; ++round)
