@@ -390,7 +390,7 @@ void PilotAI::FetchNextAhead() const
     if (next->m_current != nullptr)
     {
         const auto* strategy = reinterpret_cast<const char*>(next->m_current);
-        PrefetchLines(strategy, strategy + Strategy::kTickLines * 64);
+        PrefetchLines(strategy, strategy + Strategy::kTickLines * kCacheLine);
     }
     if (const PilotAI* after = following(*next))
     {

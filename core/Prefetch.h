@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
+// The bytes of one memory line.
+constexpr std::ptrdiff_t kCacheLine = 64;
+
 // Asks for every memory line of the bytes [begin, end).
 inline void PrefetchLines(const void* begin, const void* end)
 {
-    constexpr std::ptrdiff_t kCacheLine = 64;
     const auto* first = static_cast<const char*>(begin);
     const auto* last = static_cast<const char*>(end);
     for (const char* line = first; line < last; line += kCacheLine)
