@@ -1,6 +1,7 @@
 // Measures the pilot AI's share of a game tick and prints it beside its goals. Not a test; run it
-// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench [scene], where
-// scene is one of "flat", "strategies", "assault", "dogfight" and "sides" (every scene without one).
+// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench [scene [size]],
+// where scene is one of "flat", "strategies", "assault", "dogfight" and "sides" (every scene without
+// one); a size runs that number of ships alone, for a profile, and prints no goals.
 //
 // Every scene runs its sizes three times over in turn, and each size keeps the round with its
 // quickest whole tick (with that round's baseline), so that a slow spell of the machine during one
@@ -94,6 +95,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,14 @@ Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)
 {
     const float angle = 0.3f * clock + 0.05f * static_cast<float>(i);
     return centre + Vector3(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
+}
+
+// Whether the sizes run include both ends that the goals compare; a size named alone is a
+// profile's run, with no goals to print.
+bool RunsBothEnds(std::span<const int> counts)
+{
+    return std::find(counts.begin(), counts.end(), 50) != counts.end() &&
+           std::find(counts.begin(), counts.end(), 500) != counts.end();
 }
 
 struct Steering
@@ -656,7 +666,7 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
 }
 
 // Runs every strategy scene at every size and prints the figures and the goals.
-void ReportStrategyScenes(const int (&counts)[4])
+void ReportStrategyScenes(std::span<const int> counts)
 {
     for (const StrategyScene scene : kStrategyScenes)
     {
@@ -694,6 +704,8 @@ void ReportStrategyScenes(const int (&counts)[4])
                 perShipAt500 = perShip;
             }
         }
+        if (!RunsBothEnds(counts))
+            continue;
         const double ratio = at500.aiMillisPerTick / baselineAt500.millisPerTick;
         if (scene == StrategyScene::kPatrol)
         {
@@ -879,7 +891,7 @@ double FightBaseline(FightScene scene, int count)
 }
 
 // Runs the scene at every size and prints its figures beside the goals.
-void ReportFightScene(FightScene scene, const char* name)
+void ReportFightScene(FightScene scene, const char* name, std::span<const int> counts)
 {
     std::printf("\nscene \"%s\"\n", name);
     std::printf("%6s %12s %12s %12s %14s %14s %12s\n", "ships", "ms/tick", "us/ship", "AI ms", "weapons ms",
@@ -889,7 +901,6 @@ void ReportFightScene(FightScene scene, const char* name)
         FightResult flown;
         double baseline;
     };
-    const int counts[] = {50, 100, 250, 500};
     const std::vector<Measured> rounds = QuickestRounds(
         counts,
         [scene](int count) {
@@ -917,6 +928,8 @@ void ReportFightScene(FightScene scene, const char* name)
             baselineAt500 = baseline;
         }
     }
+    if (!RunsBothEnds(counts))
+        return;
     const std::string prefix = name;
     PrintGoal(prefix + ": AI's share at 500", at500.aiMillisPerTick, 3.0, " ms");
     PrintGoal(prefix + ": AI's share / flat baseline at 500", at500.aiMillisPerTick / baselineAt500, 6.0);
@@ -1213,7 +1226,7 @@ SidesResult FlatSidesBaseline(int count)
 }
 
 // Runs the sides scene at every size and prints its figures beside the goals.
-void ReportSidesScene(const int (&counts)[4])
+void ReportSidesScene(std::span<const int> counts)
 {
     std::printf("\nscene \"sides\" (%d teams of %d groups, half the pairs of groups at war)\n%6s %12s %12s %14s "
                 "%14s %10s %14s %14s %10s\n",
@@ -1251,6 +1264,8 @@ void ReportSidesScene(const int (&counts)[4])
             baselineAt500 = flat;
         }
     }
+    if (!RunsBothEnds(counts))
+        return;
     PrintGoal("sides: groups' and diplomacy's share at 500", at500.sidesMillisPerTick, 1.5, " ms");
     PrintGoal("sides: worst tick of that share at 500", at500.worstSidesMillis, 4.0, " ms");
     PrintGoal("sides: cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
@@ -1259,7 +1274,7 @@ void ReportSidesScene(const int (&counts)[4])
     PrintGoal("sides: whole tick at 500", at500.millisPerTick, 10.0, " ms");
 }
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
-void ReportFlatScene(const int (&counts)[4])
+void ReportFlatScene(std::span<const int> counts)
 {
     struct Measured
     {
@@ -1314,15 +1329,18 @@ void ReportFlatScene(const int (&counts)[4])
             baselineAt500 = baseline;
         }
     }
-    PrintGoal("AI's share at 500", shareAt500, 1.5, " ms");
-    PrintGoal("AI's share / flat baseline at 500", shareAt500 / baselineAt500, 6.0);
-    PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
-    PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
-    std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
-                allocations == 0 ? "met" : "NOT met");
-    PrintGoal("flights' share at 500", at500.flightMillisPerTick, 1.0, " ms");
-    PrintGoal("flights' share / flat baseline at 500", at500.flightMillisPerTick / flatFlightsAt500, 3.0);
-    PrintGoal("flights' cost per ship at 500 / at 50", flightsPerShipAt500 / flightsPerShipAt50, 1.3);
+    if (RunsBothEnds(counts))
+    {
+        PrintGoal("AI's share at 500", shareAt500, 1.5, " ms");
+        PrintGoal("AI's share / flat baseline at 500", shareAt500 / baselineAt500, 6.0);
+        PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
+        PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
+        std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
+                    allocations == 0 ? "met" : "NOT met");
+        PrintGoal("flights' share at 500", at500.flightMillisPerTick, 1.0, " ms");
+        PrintGoal("flights' share / flat baseline at 500", at500.flightMillisPerTick / flatFlightsAt500, 3.0);
+        PrintGoal("flights' cost per ship at 500 / at 50", flightsPerShipAt500 / flightsPerShipAt50, 1.3);
+    }
     std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
                 WedgeQueryMicros());
 }
@@ -1330,6 +1348,19 @@ void ReportFlatScene(const int (&counts)[4])
 
 int main(int argc, char** argv)
 {
+    // One scene may be named on the command line ("flat", "strategies", "assault", "dogfight",
+    // "sides"), and after it one size, for a profile of that size alone; without a name every
+    // scene runs.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto runs = [&only](const char* scene) { return only.empty() || only == scene; };
+    const std::vector<int> counts =
+        argc > 2 ? std::vector<int>{std::atoi(argv[2])} : std::vector<int>{50, 100, 250, 500};
+    if (counts.front() < 1)
+    {
+        std::fprintf(stderr, "ai_bench: the size must be a number of ships\n");
+        return 1;
+    }
+
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "ai_bench") || !PrepareShipWorld("ai_bench"))
         return 1;
@@ -1343,19 +1374,14 @@ int main(int argc, char** argv)
     // A running game: the ships keep their pilots' hook answers for a while, as in a mission.
     Root::GetGame()->SetTimeSpeed(1);
 
-    // One scene may be named on the command line ("flat", "strategies", "assault", "dogfight",
-    // "sides"); without a name every scene runs.
-    const std::string only = argc > 1 ? argv[1] : "";
-    const auto runs = [&only](const char* scene) { return only.empty() || only == scene; };
-    const int counts[] = {50, 100, 250, 500};
     if (runs("flat"))
         ReportFlatScene(counts);
     if (runs("strategies"))
         ReportStrategyScenes(counts);
     if (runs("assault"))
-        ReportFightScene(FightScene::kAssault, "assault");
+        ReportFightScene(FightScene::kAssault, "assault", counts);
     if (runs("dogfight"))
-        ReportFightScene(FightScene::kDogfight, "dogfight");
+        ReportFightScene(FightScene::kDogfight, "dogfight", counts);
     if (runs("sides"))
         ReportSidesScene(counts);
     Root::Find<Engine3D>()->Release(true);
