@@ -115,12 +115,25 @@ Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)
     return centre + Vector3(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
 }
 
-// Whether the sizes run include both ends that the goals compare; a size named alone is a
-// profile's run, with no goals to print.
-bool RunsBothEnds(std::span<const int> counts)
+// A scene's figures and its baseline's, from one round.
+template <class Flown, class Baseline> struct WithBaseline
 {
-    return std::find(counts.begin(), counts.end(), 50) != counts.end() &&
-           std::find(counts.begin(), counts.end(), 500) != counts.end();
+    Flown flown;
+    Baseline baseline;
+};
+
+// The scene and then its baseline at every count, in rounds, each count keeping the round with the
+// scene's quickest whole tick.
+template <class RunFlown, class RunBaseline>
+auto MeasureWithBaseline(std::span<const int> counts, RunFlown runFlown, RunBaseline runBaseline)
+{
+    using Measured = WithBaseline<decltype(runFlown(0)), decltype(runBaseline(0))>;
+    return QuickestRounds(
+        counts,
+        [&](int count) {
+            return Measured{runFlown(count), runBaseline(count)};
+        },
+        [](const Measured& measured) { return measured.flown.millisPerTick; });
 }
 
 struct Steering
@@ -672,54 +685,37 @@ void ReportStrategyScenes(std::span<const int> counts)
     {
         std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
                     "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
-        struct Measured
-        {
-            SceneResult flown;
-            SceneResult flat;
-        };
-        const std::vector<Measured> rounds = QuickestRounds(
-            counts,
-            [scene](int count) {
-                return Measured{RunStrategyScene(scene, count), FlatStrategyBaseline(scene, count)};
-            },
-            [](const Measured& measured) { return measured.flown.millisPerTick; });
-        double perShipAt50 = 0.0;
-        SceneResult at500;
-        SceneResult baselineAt500;
-        double perShipAt500 = 0.0;
+        const auto rounds = MeasureWithBaseline(
+            counts, [scene](int count) { return RunStrategyScene(scene, count); },
+            [scene](int count) { return FlatStrategyBaseline(scene, count); });
         for (size_t i = 0; i < rounds.size(); ++i)
         {
             const int count = counts[i];
             const auto& [flown, flat] = rounds[i];
-            const double perShip = flown.aiMillisPerTick * 1000.0 / count;
             std::printf("%6d %12.3f %12.2f %12.3f %14.1f %12.3f %14.1f\n", count, flown.millisPerTick,
                         flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick, flown.queriesPerTick,
                         flat.millisPerTick, flat.queriesPerTick);
-            if (count == 50)
-                perShipAt50 = perShip;
-            if (count == 500)
-            {
-                at500 = flown;
-                baselineAt500 = flat;
-                perShipAt500 = perShip;
-            }
         }
-        if (!RunsBothEnds(counts))
+        const auto* at50 = AtCount(counts, rounds, 50);
+        const auto* at500 = AtCount(counts, rounds, 500);
+        if (at50 == nullptr || at500 == nullptr)
             continue;
-        const double ratio = at500.aiMillisPerTick / baselineAt500.millisPerTick;
+        const SceneResult& flown = at500->flown;
+        const double ratio = flown.aiMillisPerTick / at500->baseline.millisPerTick;
         if (scene == StrategyScene::kPatrol)
         {
-            PrintGoal("AI's share at 500", at500.aiMillisPerTick, 3.0, " ms");
+            PrintGoal("AI's share at 500", flown.aiMillisPerTick, 3.0, " ms");
             PrintGoal("AI's share / flat baseline at 500", ratio, 6.0);
         }
         else
         {
             if (scene == StrategyScene::kStand)
-                PrintGoal("AI's share at 500", at500.aiMillisPerTick, 1.0, " ms");
+                PrintGoal("AI's share at 500", flown.aiMillisPerTick, 1.0, " ms");
             std::printf("AI's share / flat baseline at 500: %.2f\n", ratio);
         }
-        PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
-        PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
+        PrintGoal("AI's cost per ship at 500 / at 50",
+                  PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
+        PrintGoal("whole tick at 500", flown.millisPerTick, 10.0, " ms");
     }
 }
 // The fight scenes.
@@ -896,46 +892,29 @@ void ReportFightScene(FightScene scene, const char* name, std::span<const int> c
     std::printf("\nscene \"%s\"\n", name);
     std::printf("%6s %12s %12s %12s %14s %14s %12s\n", "ships", "ms/tick", "us/ship", "AI ms", "weapons ms",
                 "AI+world ms", "baseline ms");
-    struct Measured
-    {
-        FightResult flown;
-        double baseline;
-    };
-    const std::vector<Measured> rounds = QuickestRounds(
-        counts,
-        [scene](int count) {
-            return Measured{RunFightScene(scene, count), FightBaseline(scene, count)};
-        },
-        [](const Measured& measured) { return measured.flown.millisPerTick; });
-    double perShipAt50 = 0.0;
-    double perShipAt500 = 0.0;
-    FightResult at500;
-    double baselineAt500 = 0.0;
+    const auto rounds = MeasureWithBaseline(
+        counts, [scene](int count) { return RunFightScene(scene, count); },
+        [scene](int count) { return FightBaseline(scene, count); });
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
         const auto& [flown, baseline] = rounds[i];
-        const double perShip = flown.aiMillisPerTick * 1000.0 / count;
         std::printf("%6d %12.3f %12.2f %12.3f %14.3f %14.3f %12.3f\n", count, flown.millisPerTick,
                     flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick, flown.weaponsMillisPerTick,
                     flown.worldMillisPerTick, baseline);
-        if (count == 50)
-            perShipAt50 = perShip;
-        if (count == 500)
-        {
-            perShipAt500 = perShip;
-            at500 = flown;
-            baselineAt500 = baseline;
-        }
     }
-    if (!RunsBothEnds(counts))
+    const auto* at50 = AtCount(counts, rounds, 50);
+    const auto* at500 = AtCount(counts, rounds, 500);
+    if (at50 == nullptr || at500 == nullptr)
         return;
+    const FightResult& flown = at500->flown;
     const std::string prefix = name;
-    PrintGoal(prefix + ": AI's share at 500", at500.aiMillisPerTick, 3.0, " ms");
-    PrintGoal(prefix + ": AI's share / flat baseline at 500", at500.aiMillisPerTick / baselineAt500, 6.0);
-    PrintGoal(prefix + ": AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
-    PrintGoal(prefix + ": AI, bodies and collisions at 500", at500.worldMillisPerTick, 10.0, " ms");
-    std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, at500.millisPerTick);
+    PrintGoal(prefix + ": AI's share at 500", flown.aiMillisPerTick, 3.0, " ms");
+    PrintGoal(prefix + ": AI's share / flat baseline at 500", flown.aiMillisPerTick / at500->baseline, 6.0);
+    PrintGoal(prefix + ": AI's cost per ship at 500 / at 50",
+              PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
+    PrintGoal(prefix + ": AI, bodies and collisions at 500", flown.worldMillisPerTick, 10.0, " ms");
+    std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, flown.millisPerTick);
 }
 
 // The sides scene.
@@ -1232,114 +1211,79 @@ void ReportSidesScene(std::span<const int> counts)
                 "%14s %10s %14s %14s %10s\n",
                 kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
                 "visible", "baseline ms", "worst base ms", "visible");
-    struct Measured
-    {
-        SidesResult flown;
-        SidesResult flat;
-    };
-    const std::vector<Measured> rounds = QuickestRounds(
-        counts,
-        [](int count) {
-            return Measured{RunSidesScene(count), FlatSidesBaseline(count)};
-        },
-        [](const Measured& measured) { return measured.flown.millisPerTick; });
-    double perShipAt50 = 0.0;
-    double perShipAt500 = 0.0;
-    SidesResult at500;
-    SidesResult baselineAt500;
+    const auto rounds = MeasureWithBaseline(counts, RunSidesScene, FlatSidesBaseline);
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
         const auto& [flown, flat] = rounds[i];
-        const double perShip = flown.sidesMillisPerTick * 1000.0 / count;
         std::printf("%6d %12.3f %12.3f %14.2f %14.3f %10ld %14.3f %14.3f %10ld\n", count, flown.millisPerTick,
-                    flown.sidesMillisPerTick, perShip, flown.worstSidesMillis, flown.visible,
-                    flat.sidesMillisPerTick, flat.worstSidesMillis, flat.visible);
-        if (count == 50)
-            perShipAt50 = perShip;
-        if (count == 500)
-        {
-            perShipAt500 = perShip;
-            at500 = flown;
-            baselineAt500 = flat;
-        }
+                    flown.sidesMillisPerTick, flown.sidesMillisPerTick * 1000.0 / count,
+                    flown.worstSidesMillis, flown.visible, flat.sidesMillisPerTick, flat.worstSidesMillis,
+                    flat.visible);
     }
-    if (!RunsBothEnds(counts))
+    const auto* at50 = AtCount(counts, rounds, 50);
+    const auto* at500 = AtCount(counts, rounds, 500);
+    if (at50 == nullptr || at500 == nullptr)
         return;
-    PrintGoal("sides: groups' and diplomacy's share at 500", at500.sidesMillisPerTick, 1.5, " ms");
-    PrintGoal("sides: worst tick of that share at 500", at500.worstSidesMillis, 4.0, " ms");
-    PrintGoal("sides: cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
-    PrintGoal("sides: share / flat baseline at 500", at500.sidesMillisPerTick / baselineAt500.sidesMillisPerTick,
-              3.0);
-    PrintGoal("sides: whole tick at 500", at500.millisPerTick, 10.0, " ms");
+    const SidesResult& flown = at500->flown;
+    PrintGoal("sides: groups' and diplomacy's share at 500", flown.sidesMillisPerTick, 1.5, " ms");
+    PrintGoal("sides: worst tick of that share at 500", flown.worstSidesMillis, 4.0, " ms");
+    PrintGoal("sides: cost per ship at 500 / at 50",
+              PerShipGrowth(at50->flown.sidesMillisPerTick, flown.sidesMillisPerTick), 1.3);
+    PrintGoal("sides: share / flat baseline at 500",
+              flown.sidesMillisPerTick / at500->baseline.sidesMillisPerTick, 3.0);
+    PrintGoal("sides: whole tick at 500", flown.millisPerTick, 10.0, " ms");
 }
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
 void ReportFlatScene(std::span<const int> counts)
 {
-    struct Measured
+    // The devices' baseline and the flights' one.
+    struct FlatBaselines
     {
-        TickResult flown;
-        double baseline;
-        double flatFlights;
+        double devices;
+        double flights;
     };
     // Every round counts towards the allocations, the quickest or not.
     long allocations = 0;
-    const std::vector<Measured> rounds = QuickestRounds(
+    const auto rounds = MeasureWithBaseline(
         counts,
         [&allocations](int count)
         {
-            const Measured measured{RunScene(count), FlatBaseline(count), FlatFlightsBaseline(count)};
-            allocations += measured.flown.deviceAllocations;
-            return measured;
+            const TickResult flown = RunScene(count);
+            allocations += flown.deviceAllocations;
+            return flown;
         },
-        [](const Measured& measured) { return measured.flown.millisPerTick; });
-    double perShipAt50 = 0.0;
-    double perShipAt500 = 0.0;
+        [](int count) {
+            return FlatBaselines{FlatBaseline(count), FlatFlightsBaseline(count)};
+        });
     std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s\n", "ships", "ms/tick", "us/ship", "AI ms",
                 "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms");
-    TickResult at500;
-    double shareAt500 = 0.0;
-    double baselineAt500 = 0.0;
-    double flightsPerShipAt50 = 0.0;
-    double flightsPerShipAt500 = 0.0;
-    double flatFlightsAt500 = 0.0;
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
-        const auto& [flown, baseline, flatFlights] = rounds[i];
-        const double flightsPerShip = flown.flightMillisPerTick * 1000.0 / count;
-        const double share = flown.aiMillisPerTick;
-        const double perShip = share * 1000.0 / count;
+        const auto& [flown, flat] = rounds[i];
         std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld %12.3f %15.3f\n", count,
-                    flown.millisPerTick, flown.millisPerTick * 1000.0 / count, share,
-                    flown.deviceMillisPerTick, baseline, flown.deviceAllocations, flown.flightMillisPerTick,
-                    flatFlights);
-        if (count == 50)
-        {
-            perShipAt50 = perShip;
-            flightsPerShipAt50 = flightsPerShip;
-        }
-        if (count == 500)
-        {
-            flightsPerShipAt500 = flightsPerShip;
-            flatFlightsAt500 = flatFlights;
-            perShipAt500 = perShip;
-            at500 = flown;
-            shareAt500 = share;
-            baselineAt500 = baseline;
-        }
+                    flown.millisPerTick, flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick,
+                    flown.deviceMillisPerTick, flat.devices, flown.deviceAllocations,
+                    flown.flightMillisPerTick, flat.flights);
     }
-    if (RunsBothEnds(counts))
+    const auto* at50 = AtCount(counts, rounds, 50);
+    const auto* at500 = AtCount(counts, rounds, 500);
+    if (at50 != nullptr && at500 != nullptr)
     {
-        PrintGoal("AI's share at 500", shareAt500, 1.5, " ms");
-        PrintGoal("AI's share / flat baseline at 500", shareAt500 / baselineAt500, 6.0);
-        PrintGoal("AI's cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3);
-        PrintGoal("whole tick at 500", at500.millisPerTick, 10.0, " ms");
+        const TickResult& flown = at500->flown;
+        PrintGoal("AI's share at 500", flown.aiMillisPerTick, 1.5, " ms");
+        PrintGoal("AI's share / flat baseline at 500", flown.aiMillisPerTick / at500->baseline.devices, 6.0);
+        PrintGoal("AI's cost per ship at 500 / at 50",
+                  PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
+        PrintGoal("whole tick at 500", flown.millisPerTick, 10.0, " ms");
         std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
                     allocations == 0 ? "met" : "NOT met");
-        PrintGoal("flights' share at 500", at500.flightMillisPerTick, 1.0, " ms");
-        PrintGoal("flights' share / flat baseline at 500", at500.flightMillisPerTick / flatFlightsAt500, 3.0);
-        PrintGoal("flights' cost per ship at 500 / at 50", flightsPerShipAt500 / flightsPerShipAt50, 1.3);
+        PrintGoal("flights' share at 500", flown.flightMillisPerTick, 1.0, " ms");
+        PrintGoal("flights' share / flat baseline at 500",
+                  flown.flightMillisPerTick / at500->baseline.flights, 3.0);
+        PrintGoal("flights' cost per ship at 500 / at 50",
+                  PerShipGrowth(at50->flown.flightMillisPerTick, flown.flightMillisPerTick), 1.3);
     }
     std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
                 WedgeQueryMicros());

@@ -568,40 +568,30 @@ int main(int argc, char** argv)
             return Measured{RunMission(count, camera), FlatMission(count).Run()};
         },
         [](const Measured& measured) { return measured.flown.tickMillis; });
-    MissionResult at500;
-    double perShipAt50 = 0.0;
-    double perShipAt500 = 0.0;
-    double baselineAt500 = 0.0;
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
         const auto& [flown, baseline] = rounds[i];
-        const double perShip = flown.tickMillis * 1000.0 / count;
         std::printf("%6d %9.3f", count, flown.tickMillis);
         for (const double part : flown.partMillis)
             std::printf(" %10.3f", part);
-        std::printf(" %9.2f %8.3f %10.3f %8.1f %11.3f %11.3f %9.1f\n", perShip, flown.pollMillis, baseline,
-                    flown.tickMillis / baseline, flown.renderEngineMillis, flown.renderDriverMillis,
-                    flown.shotsPerTick);
-        if (count == 50)
-            perShipAt50 = perShip;
-        if (count == 500)
-        {
-            perShipAt500 = perShip;
-            at500 = flown;
-            baselineAt500 = baseline;
-        }
+        std::printf(" %9.2f %8.3f %10.3f %8.1f %11.3f %11.3f %9.1f\n", flown.tickMillis * 1000.0 / count,
+                    flown.pollMillis, baseline, flown.tickMillis / baseline, flown.renderEngineMillis,
+                    flown.renderDriverMillis, flown.shotsPerTick);
     }
-    // A size named alone is a profile's run: no figures at both ends to set against the goals.
-    if (perShipAt50 > 0.0 && perShipAt500 > 0.0)
+    const Measured* at50 = AtCount<Measured>(counts, rounds, 50);
+    const Measured* at500 = AtCount<Measured>(counts, rounds, 500);
+    if (at50 != nullptr && at500 != nullptr)
     {
+        const MissionResult& flown = at500->flown;
         std::printf("shares of the tick at 500:");
         for (int part = 0; part < kPartCount; ++part)
-            std::printf(" %s %.1f%%", kPartNames[part], 100.0 * at500.partMillis[part] / at500.tickMillis);
+            std::printf(" %s %.1f%%", kPartNames[part], 100.0 * flown.partMillis[part] / flown.tickMillis);
         std::printf("\n");
-        std::printf("mission tick / flat baseline at 500: %.1f x\n", at500.tickMillis / baselineAt500);
-        PrintGoal("mission tick at 500", at500.tickMillis, 10.0, " ms");
-        PrintGoal("cost per ship at 500 / at 50", perShipAt500 / perShipAt50, 1.3, " x");
+        std::printf("mission tick / flat baseline at 500: %.1f x\n", flown.tickMillis / at500->baseline);
+        PrintGoal("mission tick at 500", flown.tickMillis, 10.0, " ms");
+        PrintGoal("cost per ship at 500 / at 50", PerShipGrowth(at50->flown.tickMillis, flown.tickMillis),
+                  1.3, " x");
     }
     game.ReleaseLevel();
     delete scene;

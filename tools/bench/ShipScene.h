@@ -15,6 +15,7 @@
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/weapons/WeaponModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -155,4 +156,19 @@ auto QuickestRounds(std::span<const int> counts, Measure measure, Millis millis)
         }
     }
     return quickest;
+}
+
+// Of the answers that QuickestRounds gave for counts, the one for count; null when count was not
+// run (a size run alone, for a profile, has no other end to set its goals against).
+template <class Answer>
+const Answer* AtCount(std::span<const int> counts, const std::vector<Answer>& answers, int count)
+{
+    const auto it = std::find(counts.begin(), counts.end(), count);
+    return it == counts.end() ? nullptr : &answers[static_cast<size_t>(it - counts.begin())];
+}
+
+// The cost per ship at 500 ships over that at 50, from the two sizes' milliseconds per tick.
+inline double PerShipGrowth(double millisAt50, double millisAt500)
+{
+    return (millisAt500 / 500.0) / (millisAt50 / 50.0);
 }
