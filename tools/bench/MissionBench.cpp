@@ -579,8 +579,8 @@ int main(int argc, char** argv)
                     flown.pollMillis, baseline, flown.tickMillis / baseline, flown.renderEngineMillis,
                     flown.renderDriverMillis, flown.shotsPerTick);
     }
-    const Measured* at50 = AtCount<Measured>(counts, rounds, 50);
-    const Measured* at500 = AtCount<Measured>(counts, rounds, 500);
+    const auto* at50 = AtCount(counts, rounds, 50);
+    const auto* at500 = AtCount(counts, rounds, 500);
     if (at50 != nullptr && at500 != nullptr)
     {
         const MissionResult& flown = at500->flown;
