@@ -201,8 +201,15 @@ std::span<const ScriptDispatcher::Attachment> ScriptDispatcher::AttachedTo(UniqI
         Reindex();
     else if (m_indexedGeneration != ScriptTrigger::GetEventGeneration())
         ReindexMovedEvents();
-    // Sorted by object, then place: the id's entries are one run, in list order.
-    const auto [first, last] = std::ranges::equal_range(m_byObject, object.Get(), {}, &Attachment::object);
+    // Sorted by object, then place: the id's entries are one run, in list order. (Not the ranges
+    // form of the search: clang 14, which builds the fuzz targets, rejects the library's ranges.)
+    struct ByObject
+    {
+        bool operator()(const Attachment& entry, uint32_t id) const { return entry.object < id; }
+        bool operator()(uint32_t id, const Attachment& entry) const { return id < entry.object; }
+    };
+    const auto [first, last] =
+        std::equal_range(m_byObject.begin(), m_byObject.end(), object.Get(), ByObject{});
     return {first, last};
 }
 
