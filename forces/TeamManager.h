@@ -18,7 +18,7 @@
 
 class GamePlayer;
 class GameTeam;
-class Quaternion;
+struct Quaternion;
 class StreamIn;
 class StreamOut;
 struct Vector3;

@@ -28,7 +28,7 @@
 
 class AttachedSymbol;
 class CarcassExplosionParams;
-class CollisionHit;
+struct CollisionHit;
 class SceneObject;
 class ShaderFX;
 class Command;
