@@ -237,11 +237,16 @@ bool ParticleWorld::SaveEntries(StreamOut& out, const std::vector<Entry>& entrie
     bool ok = out.WriteInt32(int32_t(entries.size()));
     for (const Entry& e : entries)
     {
-        ok &= out.WriteUInt32(e.id);
-        ok &= DoubleCodec::Write(out, e.mass) & DoubleCodec::Write(out, e.damping);
-        ok &= DoubleCodec::Write(out, e.reserved) & DoubleCodec::Write(out, e.restSpeed);
-        ok &= DoubleCodec::Write(out, e.position) & DoubleCodec::Write(out, e.candidate);
-        ok &= DoubleCodec::Write(out, e.velocity);
+        // One statement per field: the fields go out in this order, and every one is written
+        // whatever became of the one before.
+        ok = out.WriteUInt32(e.id) && ok;
+        ok = DoubleCodec::Write(out, e.mass) && ok;
+        ok = DoubleCodec::Write(out, e.damping) && ok;
+        ok = DoubleCodec::Write(out, e.reserved) && ok;
+        ok = DoubleCodec::Write(out, e.restSpeed) && ok;
+        ok = DoubleCodec::Write(out, e.position) && ok;
+        ok = DoubleCodec::Write(out, e.candidate) && ok;
+        ok = DoubleCodec::Write(out, e.velocity) && ok;
     }
     return ok;
 }
