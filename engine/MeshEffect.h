@@ -2,6 +2,7 @@
 // Timed effects that change how a mesh object is drawn (its material effects),
 // and the list of them each mesh object keeps and updates every tick.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

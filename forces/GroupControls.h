@@ -32,6 +32,7 @@
 class BaseCarcass;
 class MapRadarInterface;
 class ShipFlight;
+class ShipCarcass;
 class ShipGroup;
 
 class GroupAIControl final : public ForceControl, public VarStruct

@@ -3,6 +3,7 @@
 #include "core/Tokenizer.h"
 #include "effects/PlaneSymbol.h"
 #include "gui/GUIFont.h"
+#include "gui/GUITextureRect.h"
 
 GUIScreenLog::GUIScreenLog(const String& name) : GUIVisual(name)
 {

@@ -4,6 +4,7 @@
 #include "gui/GUIButton.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUIText.h"
+#include "gui/GUITextureRect.h"
 #include "interface/GameInterface.h"
 #include "interface/InterfaceModeStack.h"
 #include "interface/OrderModes.h"

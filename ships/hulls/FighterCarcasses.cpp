@@ -5,6 +5,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "engine/MeshObject.h"
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
 #include "forces/TeamManager.h"

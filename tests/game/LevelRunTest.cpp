@@ -27,6 +27,7 @@
 #include "gui/GUIText.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
+#include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
 #include "pilots/SpecialsManager.h"
 #include "platform/Messages.h"

@@ -6,6 +6,7 @@
 #include "SaveFilesFixture.h"
 
 #include "game/SaveManager.h"
+#include "game/World.h"
 #include "game/UserProfileManager.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"

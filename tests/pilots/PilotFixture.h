@@ -7,6 +7,7 @@
 #include "core/LogCapture.h"
 #include "core/Stream.h"
 #include "core/StreamBytes.h"
+#include "core/XMLDocument.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
 #include "game/GameSession.h"

@@ -6,6 +6,7 @@
 
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
+#include "engine/MeshObject.h"
 #include "pilots/GamePilot.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"

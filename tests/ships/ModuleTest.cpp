@@ -6,6 +6,7 @@
 #include "core/XMLLeafNodes.h"
 #include "gui/GUIStandartColors.h"
 #include "interface/ObjectKindTables.h"
+#include "ships/ModuleArray.h"
 #include "ships/ModuleFixture.h"
 #include "ships/QuestObject.h"
 

@@ -1,6 +1,7 @@
 // The ship's shader effects that share one slot, its booster engines, the engine
 // loop that follows the engine power, and the build of ships from descriptions.
 
+#include "ships/ModuleFixture.h"
 #include "ships/ShipFixture.h"
 
 #include "ai/AIParameters.h"
