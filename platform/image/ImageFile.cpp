@@ -6,6 +6,7 @@
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -22,22 +23,21 @@ bool IsDds(const uint8_t* data, size_t size)
     return size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
 }
 
-// The kind of a picture file by its first bytes; TGA has no signature and is what is left.
-ImageFileFormat SniffPicture(const uint8_t* data, size_t size)
-{
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        return ImageFileFormat::Bmp;
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return ImageFileFormat::Jpg;
-    if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return ImageFileFormat::Png;
-    return ImageFileFormat::Tga;
-}
-
 // The byte at an offset, 0 past the end, as the picture decoder reads it.
 uint8_t ByteAt(const uint8_t* data, size_t size, size_t at)
 {
     return at < size ? data[at] : 0;
+}
+
+uint32_t Little16(const uint8_t* data, size_t size, size_t at)
+{
+    return ByteAt(data, size, at) | (ByteAt(data, size, at + 1) << 8);
+}
+
+uint32_t Big32(const uint8_t* data, size_t size, size_t at)
+{
+    return (static_cast<uint32_t>(ByteAt(data, size, at)) << 24) | (ByteAt(data, size, at + 1) << 16) |
+           (ByteAt(data, size, at + 2) << 8) | ByteAt(data, size, at + 3);
 }
 
 // Whether the picture decoder takes the file for a JPEG: it starts with the start-of-image marker,
@@ -48,6 +48,93 @@ bool StartsWithJpegMarker(const uint8_t* data, size_t size)
     while (at < size && data[at] == 0xFF)
         ++at;
     return at > 0 && at < size && data[at] == 0xD8;
+}
+
+// The kind of a picture file by its first bytes; TGA has no signature and is what is left.
+ImageFileFormat SniffPicture(const uint8_t* data, size_t size)
+{
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return ImageFileFormat::Bmp;
+    if (StartsWithJpegMarker(data, size))
+        return ImageFileFormat::Jpg;
+    if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return ImageFileFormat::Png;
+    return ImageFileFormat::Tga;
+}
+
+constexpr size_t kTgaHeaderBytes = 18;
+
+// Whether the file starts with a TGA header the picture decoder reads: colour-mapped, true-colour
+// or grey, raw or run-length coded. The decoder also takes other formats (GIF, PSD, HDR, PIC,
+// PNM), which no game file is; none of their signatures reads as such a header.
+bool IsTgaHeader(const uint8_t* data, size_t size)
+{
+    if (size < kTgaHeaderBytes)
+        return false;
+    const uint8_t mapType = data[1];
+    const uint8_t imageType = data[2] & 7;
+    const uint8_t bits = data[16];
+    return mapType <= 1 && imageType >= 1 && imageType <= 3 && (data[2] & ~0xB) == 0 &&
+           (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32);
+}
+
+// The fewest bytes in which a file of the format can hold that many pixels. The decoder fills
+// what a short file lacks with zeros, so a few damaged bytes would otherwise make an image of
+// whatever size their header declares.
+uint64_t LeastFileBytes(const uint8_t* data, size_t size, ImageFileFormat format, uint64_t width,
+                        uint64_t height)
+{
+    const uint64_t pixels = width * height;
+    switch (format)
+    {
+    case ImageFileFormat::Tga:
+    {
+        // A raw pixel takes its bytes; a run-length packet holds at most 128 pixels in a byte of
+        // count and one pixel's bytes.
+        const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+        const uint64_t mapBytes = data[1] == 1 ? Little16(data, size, 5) * ((data[7] + 7u) / 8u) : 0;
+        const uint64_t start = kTgaHeaderBytes + data[0] + mapBytes;
+        const bool runLength = (data[2] & 8) != 0;
+        return start + (runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes);
+    }
+    case ImageFileFormat::Bmp:
+    {
+        // Rows of whole 32-bit words; the decoder reads no compressed bitmaps.
+        const uint32_t headerBytes = Little16(data, size, 14);
+        const uint64_t bits = Little16(data, size, headerBytes == 12 ? 24 : 28);
+        return (width * bits + 31) / 32 * 4 * height;
+    }
+    case ImageFileFormat::Png:
+    {
+        // The rows, each with its filter byte, come deflated, which shrinks at most 1032 to 1.
+        static constexpr uint8_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+        const uint8_t depth = ByteAt(data, size, 24);
+        const uint8_t colourType = ByteAt(data, size, 25);
+        const uint64_t channels = colourType < sizeof(kChannels) ? kChannels[colourType] : 1;
+        const uint64_t rowBytes = (width * channels * depth + 7) / 8 + 1;
+        return (rowBytes * height + 1031) / 1032;
+    }
+    default:
+        // A JPEG: every 8 x 8 block of its sharpest component takes at least one bit.
+        return (pixels + 511) / 512;
+    }
+}
+
+// The bytes a file's pixels may come from: a PNG's image data chunks, every other format's whole
+// file.
+uint64_t PixelDataBytes(const uint8_t* data, size_t size, ImageFileFormat format)
+{
+    if (format != ImageFileFormat::Png)
+        return size;
+    uint64_t total = 0;
+    for (size_t at = 8; at + 12 <= size;)
+    {
+        const uint64_t length = std::min<uint64_t>(Big32(data, size, at), size - at - 12);
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            total += length;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return total;
 }
 
 // Whether every Huffman table of a JPEG's table segment (from its length field on) holds at most
@@ -106,10 +193,16 @@ bool PictureInfo(const uint8_t* data, size_t size, int& width, int& height, int&
         return false;
     if (StartsWithJpegMarker(data, size) && !JpegHuffmanTablesFit(data, size))
         return false;
+    const ImageFileFormat format = SniffPicture(data, size);
+    if (format == ImageFileFormat::Tga && !IsTgaHeader(data, size))
+        return false;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components))
         return false;
-    return width > 0 && height > 0 && static_cast<uint32_t>(width) <= kMaxPictureSize &&
-           static_cast<uint32_t>(height) <= kMaxPictureSize;
+    if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxPictureSize ||
+        static_cast<uint32_t>(height) > kMaxPictureSize)
+        return false;
+    return LeastFileBytes(data, size, format, static_cast<uint64_t>(width), static_cast<uint64_t>(height)) <=
+           PixelDataBytes(data, size, format);
 }
 
 void AppendBytes(void* context, void* data, int size)

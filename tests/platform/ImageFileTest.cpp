@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -140,6 +141,107 @@ TEST(ImageFile, RefusesAJpegHuffmanTableOfMoreCodesThanATableHolds)
         ImageLevels image;
         EXPECT_FALSE(ReadImageFileInfo(file.data(), file.size(), info));
         EXPECT_FALSE(ReadImageFile(file.data(), file.size(), image));
+    }
+}
+
+// A file of the format with the picture, as the writers make it.
+std::vector<uint8_t> Written(ImageFileFormat format, uint32_t width, uint32_t height,
+                             const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> file;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    if (format == ImageFileFormat::Tga)
+        EXPECT_TRUE(stbi_write_tga_to_func(Append, &file, w, h, 4, rgba.data()));
+    else
+        EXPECT_TRUE(WriteImageFile(format, Argb(width, height, rgba), file));
+    return file;
+}
+
+void PutBig16(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    file[at] = static_cast<uint8_t>(value >> 8);
+    file[at + 1] = static_cast<uint8_t>(value);
+}
+
+void PutBig32(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    PutBig16(file, at, value >> 16);
+    PutBig16(file, at + 2, value);
+}
+
+void PutLittle32(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A header of 18 bytes and nine bytes of pixels: 27 bytes that declare 1284 x 8736 pixels.
+std::vector<uint8_t> DamagedTarga(uint8_t imageType)
+{
+    std::vector<uint8_t> file = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x05, 0x20, 0x22, 24, 0};
+    file.resize(27, 0x7F);
+    return file;
+}
+
+TEST(ImageFile, RefusesAFileTooShortForThePixelsItsHeaderDeclares)
+{
+    // The decoder fills a short file with zeros: each of these would make an image of hundreds of
+    // megabytes out of a few bytes.
+    const std::vector<uint8_t> small = Written(ImageFileFormat::Png, 8, 4, Quadrants(8, 4, kColours));
+    std::vector<uint8_t> png = small;
+    PutBig32(png, 16, 12000); // IHDR width
+    PutBig32(png, 20, 12000); // IHDR height
+    std::vector<uint8_t> bmp = Written(ImageFileFormat::Bmp, 8, 4, Quadrants(8, 4, kColours));
+    PutLittle32(bmp, 22, 9000); // height
+    std::vector<uint8_t> jpeg = Written(ImageFileFormat::Jpg, 8, 4, Quadrants(8, 4, kColours));
+    for (size_t at = 2; at + 8 < jpeg.size(); ++at)
+    {
+        // The frame header: length, precision, height and width.
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2))
+        {
+            PutBig16(jpeg, at + 5, 12000);
+            PutBig16(jpeg, at + 7, 12000);
+            break;
+        }
+    }
+    // Formats the decoder knows but no game file is, with pictures they need no bytes for.
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x80, 0x3E, 0x80, 0x3E, 0, 0, 0};
+    const std::string pnm = "P5\n12000 12000\n255\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {{"raw TGA", DamagedTarga(2)},
+                 {"run-length TGA", DamagedTarga(10)},
+                 {"BMP", bmp},
+                 {"PNG", png},
+                 {"JPEG", jpeg},
+                 {"GIF", gif},
+                 {"PNM", std::vector<uint8_t>(pnm.begin(), pnm.end())}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImageFileInfo info;
+        ImageLevels image;
+        EXPECT_FALSE(ReadImageFileInfo(c.file.data(), c.file.size(), info));
+        EXPECT_FALSE(ReadImageFile(c.file.data(), c.file.size(), image));
+    }
+}
+
+TEST(ImageFile, ReadsBigPicturesOfOneColourInSmallFiles)
+{
+    // The bound on a file's pixels is what its coding can hold, not what a typical picture takes.
+    const std::vector<uint8_t> rgba =
+        Quadrants(1024, 512, {{{9, 9, 9, 255}, {9, 9, 9, 255}, {9, 9, 9, 255}, {9, 9, 9, 255}}});
+    for (ImageFileFormat format : {ImageFileFormat::Tga, ImageFileFormat::Png, ImageFileFormat::Jpg})
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::vector<uint8_t> file = Written(format, 1024, 512, rgba);
+        ImageLevels image;
+        ASSERT_TRUE(ReadImageFile(file.data(), file.size(), image));
+        EXPECT_EQ(image.width, 1024u);
+        EXPECT_EQ(image.height, 512u);
     }
 }
 
