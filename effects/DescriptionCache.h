@@ -63,15 +63,16 @@ template <class Description> bool LoadDescription(Description& description, cons
 inline constexpr int32_t kMaxDescriptionRecords = 65536;
 
 // A record count from a description file, made safe to allocate: a negative or unreadable count
-// gives none and a count above kMaxDescriptionRecords is cut to it with a warning naming what it counts.
-inline int32_t LimitDescriptionCount(double count, const char* what)
+// gives none and a count above most (kMaxDescriptionRecords unless the records are heavier) is cut
+// to it with a warning naming what it counts.
+inline int32_t LimitDescriptionCount(double count, const char* what, int32_t most = kMaxDescriptionRecords)
 {
     if (!(count > 0.0))
         return 0;
-    if (count > kMaxDescriptionRecords)
+    if (count > most)
     {
-        LogWarn("%s: %g records asked for, %d made\n", what, count, kMaxDescriptionRecords);
-        return kMaxDescriptionRecords;
+        LogWarn("%s: %g records asked for, %d made\n", what, count, most);
+        return most;
     }
     return static_cast<int32_t>(count);
 }

@@ -2,10 +2,17 @@
 
 #include "core/Quaternion.h"
 #include "effects/CompositeExplosion.h"
+#include "effects/DescriptionCache.h"
 #include "effects/EffectRandom.h"
 #include "effects/ExplosionFX.h"
 
 #include <cmath>
+
+namespace
+{
+// Every flame is an explosion of its own with its flashes; a hull never shows more at once.
+constexpr int32_t kMaxFlames = 256;
+} // namespace
 
 int32_t MeshExplosionFX::Start(SceneObject* hull, const char* name, int32_t count, float time, float size,
                                int32_t flags)
@@ -16,8 +23,10 @@ int32_t MeshExplosionFX::Start(SceneObject* hull, const char* name, int32_t coun
     const float radius = hull->GetBoundingSphere(kSceneKindMesh).radius;
     if (time <= 0.0f)
         time = 1.0f;
-    if (count == -1)
-        count = 2 - static_cast<int32_t>(radius * time * -3.0f);
+    // The count, or the hull's size and the burning time, come from descriptions: either is cut
+    // to the flames a hull can show.
+    const double wanted = count == -1 ? 2.0 + std::trunc(radius * time * 3.0f) : count;
+    count = LimitDescriptionCount(wanted, "MeshExplosionFX flames", kMaxFlames);
     if (NamesCompositeExplosion(name))
         return StartComposite(hull, name, count, time, flags);
 

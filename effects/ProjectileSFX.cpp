@@ -10,6 +10,9 @@
 namespace
 {
 constexpr const char* kConfigurationSection = "PROJECTILE_SFX_CFG";
+// A weapon names its look by a small index; each descriptor reads a score of keys, so a family of
+// the general bound would cost hundreds of megabytes to read.
+constexpr int32_t kMaxFamilyDescriptors = 256;
 
 // "<family>SFX_<n>_<key>".
 std::string SFXKey(const char* family, int32_t n, const char* key)
@@ -37,8 +40,8 @@ template <class Descriptor> void ReadFamily(const INIFile& ini, const char* coun
     auto& family = ProjectileSFXArray<Descriptor>::Instance();
     std::string what = "ProjectileManager ";
     what += countKey;
-    const int32_t count =
-        std::max(1, LimitDescriptionCount(ini.GetInt(kConfigurationSection, countKey, 1), what.c_str()));
+    const int32_t count = std::max(1, LimitDescriptionCount(ini.GetInt(kConfigurationSection, countKey, 1),
+                                                            what.c_str(), kMaxFamilyDescriptors));
     family.SetCount(count);
     for (int32_t n = 1; n <= count; ++n)
     {

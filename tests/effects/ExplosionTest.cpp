@@ -533,6 +533,39 @@ TEST_F(ExplosionTest, ExplosionScriptsReadTheirDefaultsAndAreCached)
               std::string::npos);
 }
 
+TEST_F(ExplosionTest, CountsFromDescriptionsAreCutToWhatAHullCanShow)
+{
+    // Each flame and each debris piece is an object of its own: a damaged script or a burning time
+    // of ages would otherwise make millions of them.
+    WritePfx("explosionscript/flood.esc", "[ExplosionScript]\nstart_splinter_max_trow_count = 2000000000\n"
+                                          "end_splinter_max_trow_count = 300\nfire_flame_count = -1\n");
+    CarcassExplosionParams flood;
+    ASSERT_TRUE(flood.Init("flood.esc"));
+    EXPECT_EQ(flood.start_splinter_max_trow_count, 256);
+    EXPECT_EQ(flood.end_splinter_max_trow_count, 256);
+    EXPECT_EQ(flood.fire_flame_count, -1) << "a count from the hull's size stays";
+
+    struct Case
+    {
+        int32_t count;
+        float time;
+        size_t flames;
+    } cases[] = {{100000, 1.0f, 256}, {-1, 1.0e30f, 256}, {-1, 1.0f, 32}, {256, 1.0f, 256}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " over " << c.time << " s");
+        SceneObject* hull = MakeHull(10.0f, {});
+        m_scene->GetWorld().AttachChild(hull, 1);
+        auto* cover = new MeshExplosionFX();
+        EXPECT_EQ(cover->Start(hull, "missing.efl", c.count, c.time, 0.0f, 1), 1);
+        EXPECT_EQ(cover->GetChildren().size(), c.flames);
+    }
+    const std::string log = LoggedText();
+    EXPECT_NE(log.find("start_splinter_max_trow_count: 2e+09 records asked for, 256 made\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("MeshExplosionFX flames: 100000 records asked for, 256 made\n"), std::string::npos);
+}
+
 TEST_F(ExplosionTest, FlashCreationCullsByItsRadiusAndDimsWithDistance)
 {
     WritePfx("FlashFX/none.flsh", "[FLASHFX]\nvisibleRadius = -1\n");

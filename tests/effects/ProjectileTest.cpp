@@ -101,6 +101,17 @@ TEST_F(ProjectileTest, ConfigurationFillsTheFamiliesAndFallsBackToTheFirstDescri
               std::string::npos);
 }
 
+TEST_F(ProjectileTest, AFamilyHoldsNoMoreDescriptorsThanAWeaponCanName)
+{
+    Configure("LaserSFXCount = 100000\nTracerSFXCount = 256\nLaserSFX_256_Width = 4\n");
+    EXPECT_EQ(ProjectileSFXArray<LaserSFX>::Instance().GetCount(), 256);
+    EXPECT_EQ(ProjectileSFXArray<TracerSFX>::Instance().GetCount(), 256);
+    EXPECT_FLOAT_EQ(ProjectileSFXArray<LaserSFX>::Instance().Get(255)->width, 4.0f);
+    EXPECT_NE(
+        LoggedText().find("(WARN) ProjectileManager LaserSFXCount: 100000 records asked for, 256 made\n"),
+        std::string::npos);
+}
+
 TEST_F(ProjectileTest, FireSoundsOfOneGunPointKeepTheirPeriod)
 {
     Configure("TracerSFXCount = 2\nTracerSFX_1_PlaySoundPeriod = 0.5\nTracerSFX_2_PlaySoundPeriod = 0\n");
