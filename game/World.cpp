@@ -369,7 +369,7 @@ void World::Update(float step)
 
 namespace
 {
-// Writes the line to the log and to the debugger output.
+// Writes the line to the debugger output and, once, to the log.
 [[gnu::format(printf, 1, 2)]] void StatLine(const char* format, ...)
 {
     va_list args;
@@ -377,7 +377,6 @@ namespace
     String line;
     line.FormatV(format, args);
     va_end(args);
-    Log("%s", line.c_str());
     LogDebug("%s", line.c_str());
 }
 

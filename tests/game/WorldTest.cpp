@@ -212,7 +212,13 @@ TEST_F(WorldTest, ReportListsTheLayersAndTheSoundCounts)
     EXPECT_NE(report.find("\n<SoundManager>\nLoaded sounds: 0\nLoaded musics: <not loaded>\n"),
               std::string::npos);
     m_world->TraceStatistics();
-    EXPECT_NE(Entries().find("(STAT): TextureManager:\n"), std::string::npos);
-    EXPECT_NE(Entries().find("(STAT): All meshes size: "), std::string::npos);
+    // Each line once, though it also goes to the debugger output.
+    const std::string log = Entries();
+    for (const char* line : {"(STAT): TextureManager:\n", "(STAT): All meshes size: "})
+    {
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line;
+    }
 }
 } // namespace
