@@ -12,6 +12,7 @@
 #include "interface/battle/FlightBar.h"
 #include "tests/interface/BattleScreenHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,41 @@ TEST_F(FlightBarTest, WidthAndOffsetFollowTheStateAndTheShipCount)
     m_bar->SetAllExpanded(false);
     EXPECT_EQ(EntryOf(one)->GetPanel()->GetLeft(), 35);
     EXPECT_EQ(EntryOf(four)->GetPanel()->GetLeft(), 140);
+}
+
+TEST_F(FlightBarTest, OnTheDemosBattleScreenAnEntryShowsJustItsOpenPartAtTheScreensEdge)
+{
+    // Nothing clips the list panel's children: the screen's right edge must be the panel's, or a
+    // closed entry shows the start of its first ship frame, cut off by the edge.
+    ASSERT_TRUE(m_gui->LoadWindow("DATA\\GUI\\GameWindow2.scr", nullptr, "GameWindow2", ""));
+    GUIWindow* screen = m_gui->FindWindow("GameWindow2");
+    ASSERT_NE(screen, nullptr);
+    BattleScreenHost host(screen);
+    FlightBar bar(&host);
+    ASSERT_EQ(bar.Init(), 1);
+    ShipFlight* raiders = Contact(m_enemies, 3);
+    ContactRefresh();
+    bar.Tick(kTick);
+    ASSERT_EQ(bar.GetEntryCount(), 1);
+    FlightBarFlight& entry = *bar.GetEntry(0);
+    ASSERT_EQ(entry.GetFlight(), raiders);
+    const struct
+    {
+        int32_t state;
+        int32_t open;
+    } rows[] = {
+        {FlightBarFlight::kCollapsed, 25},
+        {FlightBarFlight::kHalfOpen, 60},
+        {FlightBarFlight::kExpanded, 130},
+    };
+    for (const auto& row : rows)
+    {
+        entry.SetState(row.state);
+        entry.LayOut();
+        GUIPanel& panel = *entry.GetPanel();
+        const int32_t left = panel.GetScreenPosition().x;
+        EXPECT_EQ(std::min(left + panel.GetWidth(), screen->GetWidth()) - left, row.open) << row.state;
+    }
 }
 
 TEST_F(FlightBarTest, LostShipsCloseTheGapAndTheLastOneTakesTheEntryAtTheNextTick)

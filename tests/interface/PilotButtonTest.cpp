@@ -152,6 +152,37 @@ TEST_F(PilotButtonTest, TheColumnStacksTheSystemsAboveTheActionsFiveApart)
     EXPECT_EQ(entry->GetSpecialPanel()->GetChildCount(), 3);
 }
 
+// The strip on the demo's battle screen at its size.
+class PilotButtonDemoScreenTest : public PilotButtonTest
+{
+protected:
+    void SetUp() override { StartStrip(800, 600, "DATA\\GUI\\GameWindow2.scr"); }
+};
+
+TEST_F(PilotButtonDemoScreenTest, AnOpenColumnLeavesTheScreenLogClear)
+{
+    // More than any pilot of the demo opens: two actions and a system module.
+    ShipCarcass* ship = Fighter("Alpha");
+    Learn(ship, true);
+    Refit(ship, "engine_booster");
+    m_panel->Rebuild();
+    ASSERT_TRUE(m_panel->ShowSpecialButtons(true));
+    auto* log = dynamic_cast<GUIVisual*>(m_root->FindChild("logMainInfo", true));
+    ASSERT_NE(log, nullptr);
+    const IntPoint logAt = log->GetScreenPosition();
+    const auto& buttons = ButtonOf(ship)->GetSpecialButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const auto& button : buttons)
+    {
+        GUIButton& face = *button->GetComponent();
+        const IntPoint at = face.GetScreenPosition();
+        const bool apart = at.x >= logAt.x + log->GetWidth() || at.x + face.GetWidth() <= logAt.x ||
+                           at.y >= logAt.y + log->GetHeight() || at.y + face.GetHeight() <= logAt.y;
+        EXPECT_TRUE(apart) << "a button at " << at.x << ", " << at.y << ", the log from " << logAt.y << " to "
+                           << logAt.y + log->GetHeight();
+    }
+}
+
 TEST_F(PilotButtonTest, TheColumnStaysClosedForAPilotOffHisShipOrWithoutAnything)
 {
     ShipCarcass* bare = Fighter("Alpha");

@@ -36,7 +36,8 @@ class PilotPanelTest : public ShipWorldFixture
 {
 protected:
     void SetUp() override { StartStrip(320, 240); }
-    void StartStrip(int32_t width, int32_t height)
+    // The strip over a screen of its own, or over the named screen description.
+    void StartStrip(int32_t width, int32_t height, const char* screenFile = nullptr)
     {
         StartWorld(width, height, 7);
         ASSERT_FALSE(HasFatalFailure());
@@ -51,12 +52,16 @@ protected:
         ASSERT_NE(m_group, nullptr);
         for (const char* texts : {"DATA\\LocData\\English\\ui.loc", "DATA\\LocData\\English\\pilots.loc"})
             ASSERT_TRUE(Root::GetLocalizationManager()->LoadLOCFile(texts)) << texts;
-        m_folder.WriteFile("DATA/GUI/StripScreen.scr", Screen(width, height));
+        if (screenFile == nullptr)
+        {
+            m_folder.WriteFile("DATA/GUI/StripScreen.scr", Screen(width, height));
+            screenFile = "DATA\\GUI\\StripScreen.scr";
+        }
         GUIApplication& gui = *Root::GetGUIApplication();
         ASSERT_EQ(gui.Init(m_world.get()), 1);
         RegisterGUIPrototypes(gui);
         ASSERT_EQ(gui.GetTextureManager()->ReadTextureFile("DATA\\GUI\\system.def"), 1);
-        ASSERT_TRUE(gui.LoadWindow("DATA\\GUI\\StripScreen.scr", nullptr, "GameWindow2", ""));
+        ASSERT_TRUE(gui.LoadWindow(screenFile, nullptr, "GameWindow2", ""));
         m_root = gui.FindWindow("GameWindow2");
         ASSERT_NE(m_root, nullptr);
         gui.ShowWindow(m_root);
