@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -202,6 +203,40 @@ TEST_F(GUIMessageBoxTest, MissingFilesShowNothing)
     EXPECT_EQ(Box(), nullptr);
     EXPECT_EQ(m_game->GetPauseDepth(), 0);
     EXPECT_NE(LinesWith("ReadTextureFile ERROR"), "");
+}
+
+TEST_F(GUIMessageBoxTest, TheBoxHidesWhatLiesUnderIt)
+{
+    // A question over a menu must not show the menu's items through it.
+    ASSERT_NO_FATAL_FAILURE(StartScreen());
+    ASSERT_EQ(m_gui->ShowMessageBox("Title", "Leave the game?", 2, nullptr, nullptr), 1);
+    m_gui->Update(0.0f, -1.0f);
+    auto* panel = BoxPart<GUIVisual>("pInfo");
+    const IntPoint at = panel->GetScreenPosition();
+    std::vector<uint8_t> shown[2];
+    const uint32_t under[2] = {0xFF000000, 0xFFFFFFFF};
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderDevice& device = *m_engine->GetDevice();
+        device.Clear(under[i]);
+        device.BeginScene();
+        m_gui->Draw();
+        device.EndScene();
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> rgba = ReadBack(*m_engine, width, height);
+        for (int y = at.y; y < at.y + panel->GetHeight(); ++y)
+        {
+            for (int x = at.x; x < at.x + panel->GetWidth(); ++x)
+            {
+                const size_t pixel = (static_cast<size_t>(y) * width + x) * 4;
+                shown[i].insert(shown[i].end(), rgba.begin() + pixel, rgba.begin() + pixel + 3);
+            }
+        }
+    }
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_TRUE(shown[0] == shown[1]) << "the box's pixels change with what lies under it";
+    m_gui->CloseMessageBoxes();
 }
 
 TEST_F(GUIMessageBoxTest, ANoticeAndAQuestion)
