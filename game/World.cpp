@@ -287,7 +287,8 @@ int32_t World::InitSky(const char* name)
             flare.Set(textures->GetSymbollTextureWithCoords(image.c_str(), cells.c_str(), -1));
             if (flare.Get()->GetDeviceTexture() == nullptr)
             {
-                LogError("World::InitSky: error load lenseffect: %s\n", flareFile.c_str());
+                if (m_unloadedFlares.insert(flareFile.c_str()).second)
+                    LogError("World::InitSky: error load lenseffect: %s\n", flareFile.c_str());
                 continue;
             }
             auto* lensFlare = new LensFlare(flare.GetSymbol(), -1, 0);

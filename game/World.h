@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 class SkyBox;
 class SkyStars;
@@ -52,6 +54,9 @@ private:
     std::unique_ptr<SkyStars> m_stars;
     TextureRef m_reflection;
     String m_environmentName;
+    // The flare pictures that did not load, each reported the first time only: the sky is built
+    // again for the menu and every level, and the texture manager keeps the failure.
+    std::unordered_set<std::string> m_unloadedFlares;
 };
 
 // The sky position of (azimuth, angle from +Y in degrees, distance).

@@ -201,6 +201,20 @@ TEST_F(WorldTest, ABrokenStarFileLeavesNoStarField)
     EXPECT_EQ(Entries().find("absent.stars"), std::string::npos);
 }
 
+TEST_F(WorldTest, AFlarePictureThatDoesNotLoadIsReportedOnce)
+{
+    // The menu and every level build the sky again.
+    WriteEnv("flare.env", "Sun1_Pos=10 80 5\nSun1_LensFlareFile=flares\\absent\n");
+    for (int build = 0; build < 3; ++build)
+        ASSERT_EQ(m_world->InitSky("flare.env"), 1);
+    EXPECT_EQ(CountKind(kSceneKindLight), 1) << "the sun keeps its light";
+    const std::string log = Entries();
+    const std::string line = "World::InitSky: error load lenseffect: flares\\absent\n";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+}
+
 TEST_F(WorldTest, ReportListsTheLayersAndTheSoundCounts)
 {
     m_world->WriteReport();
