@@ -7,6 +7,7 @@
 #include "gui/GUIAdvText.h"
 #include "gui/GUIEdit.h"
 #include "gui/GUIScreenLog.h"
+#include "gui/GUITextureRect.h"
 #include "platform/dinput/DirectInputKeys.h"
 #include "tests/gui/GUIScreenFixture.h"
 

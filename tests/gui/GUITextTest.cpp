@@ -6,6 +6,7 @@
 #include "core/MemoryFile.h"
 #include "effects/PlaneSymbol.h"
 #include "gui/GUIFont.h"
+#include "gui/GUITextFX.h"
 #include "tests/gui/GUIScreenFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/LocalizationManager.h"
+#include "engine/InputEvents.h"
 #include "forces/GamePlayer.h"
 #include "forces/TeamManager.h"
 #include "gui/GUIText.h"
@@ -70,7 +71,7 @@ TEST_F(GameVideoWindowTest, TheVideoModeTakesTheGUIAndTheWorld)
 {
     ASSERT_TRUE(Modes().Push(kModeVideo));
     PassBits bits = kPassAll;
-    Modes().GetTop()->HandleInput(kTick, &bits);
+    Modes().GetTop()->HandleInput(InputEvents::kTick, &bits);
     EXPECT_EQ(bits, kPassSystem);
     EXPECT_EQ(Modes().GetTopKind(), kModeVideo);
 }
