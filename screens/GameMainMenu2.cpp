@@ -37,13 +37,14 @@ int32_t WidestLine(GUIText* text)
     return text != nullptr ? text->GetTextWidth() : 0;
 }
 
-// Every item gets the hover sound and, where the table has one, its click.
+// Every item gets the hover sound and, where the table has one, its click. A button calls its
+// focus-gained callback, not the mouse-enter one, when the pointer enters it.
 void BindMenu(GUIMenu* menu, std::initializer_list<GUIVisualCallback> clicks)
 {
     for (int32_t i = 0; menu != nullptr && i < menu->GetItemCount(); ++i)
     {
         GUIButton* item = menu->GetItem(i);
-        item->GetCallbacks().mouseEnter = GameMainMenu2::PlayHoverSound;
+        item->GetCallbacks().focusGained = GameMainMenu2::PlayHoverSound;
         if (static_cast<size_t>(i) < clicks.size())
             item->GetCallbacks().click = clicks.begin()[i];
     }
