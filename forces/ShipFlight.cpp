@@ -676,6 +676,9 @@ float ShipFlight::GetMinMaxSpeed()
 
 float ShipFlight::GetFormationRadius()
 {
+    // The places hang on the leader: one lost since the last update is replaced first, and without
+    // one each ship stands for its own place.
+    RemoveDeadMembers();
     ShipCarcass* leader = GetLeaderShip();
     const Vector3 center = leader != nullptr ? leader->GetPosition() : GetCenter();
     float radius = 0.0f;
@@ -684,7 +687,10 @@ float ShipFlight::GetFormationRadius()
         ShipCarcass* ship = (*it)->GetShip();
         Vector3 place;
         Vector3 velocity;
-        WhereIsMyPosition(ship, &place, &velocity);
+        if (leader != nullptr)
+            WhereIsMyPosition(ship, &place, &velocity);
+        else
+            place = ship->GetPosition();
         radius = std::max(radius, (place - center).Length() + 0.5f * ship->GetSize());
     }
     return radius;
@@ -889,6 +895,12 @@ void ShipFlight::WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3
 void ShipFlight::GetFormationPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity)
 {
     ShipFlight* flight = ship != nullptr ? ship->GetFlight() : nullptr;
+    // The places hang on the leader: one lost since the flight's last update is replaced first, and
+    // a flight left without one answers as no flight does.
+    if (flight != nullptr && flight->GetLeaderShip() == nullptr)
+        flight->RemoveDeadMembers();
+    if (flight != nullptr && flight->GetLeaderShip() == nullptr)
+        flight = nullptr;
     Vector3 place;
     Vector3 leaderVelocity;
     // The flight's answer replaces the ship's own position, so that is read (from the ship's mesh,

@@ -178,7 +178,7 @@ public:
     int SendCommandToAll(Command* command, bool skipLeader);
     void WhereIsMyPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity);
     // Where the ship is to fly: its place in its flight and its leader's velocity; without a flight
-    // its own position and no velocity, without a ship the origin. Either output may be null.
+    // or a leader its own position and no velocity, without a ship the origin. Outputs may be null.
     static void GetFormationPosition(ShipCarcass* ship, Vector3* position, Vector3* velocity);
     // Selection (the UI control's).
     int Select();

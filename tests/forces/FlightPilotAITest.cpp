@@ -91,6 +91,42 @@ TEST_F(FlightPilotAITest, APlaceMayBeAskedWithoutOutputsOrShipAndAWingmanWithout
     EXPECT_NE(m_folder.ReadFile("LOGfile.txt").substr(before.size()).find("has no mesh"), std::string::npos);
 }
 
+// A wingman may ask for its place between its leader's death and the flight's next update: a leader
+// who died with his ship is replaced first, and one who lives on without his ship leaves no place
+// to give. Neither is the flight's fault, so nothing is logged.
+TEST_F(FlightPilotAITest, AWingmanAskingRightAfterItsLeadersDeathIsAnsweredWithoutAFault)
+{
+    for (const bool pilotDies : {true, false})
+    {
+        SCOPED_TRACE(pilotDies ? "the pilot dies with his ship" : "the pilot lives on");
+        ShipFlight* flight = NewFlight();
+        RecordingShip* lead = Member(*flight, "lead", Vector3(100, 0, 50));
+        RecordingShip* second = Member(*flight, "second", Vector3(0, 0, 0));
+        RecordingShip* third = Member(*flight, "third", Vector3(-50, 0, 0));
+        const size_t before = m_folder.ReadFile("LOGfile.txt").size();
+        if (pilotDies)
+            lead->GetPilot()->Kill();
+        lead->Kill();
+
+        Vector3 place;
+        Vector3 velocity(1, 1, 1);
+        AIOf(*third).GetFormationPosition(&place, &velocity);
+        if (pilotDies)
+        {
+            EXPECT_EQ(flight->GetLeaderShip(), second);
+            ExpectNearVector(place, Vector3(20, 0, -30));
+        }
+        else
+        {
+            EXPECT_EQ(flight->GetLeaderShip(), nullptr);
+            ExpectNearVector(place, third->GetPosition());
+            ExpectNearVector(velocity, Vector3());
+        }
+        EXPECT_GT(flight->GetFormationRadius(), 0.0f);
+        EXPECT_EQ(m_folder.ReadFile("LOGfile.txt").substr(before), "");
+    }
+}
+
 TEST_F(FlightPilotAITest, AFlightFliesAtItsSlowestShipsSpeedAndItsLeaderAtSevenTenthsOfIt)
 {
     ShipFlight* flight = NewFlight();

@@ -106,6 +106,6 @@ TEST_F(FlightRunTest, AFlightFollowsItsLeaderToThePointItWasSent)
     const std::string log = Entries();
     EXPECT_NE(log.find("[ScriptSystem] Player"), std::string::npos) << log;
     // The level's own fight may have begun by then.
-    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
 }
 } // namespace

@@ -39,16 +39,6 @@ protected:
         return m_samples;
     }
 
-    // The game ended and started again on the same folder, its clock back at zero.
-    void Restart()
-    {
-        DemoRunFixture::TearDown();
-        LogOpen("LOGfile.txt");
-        CreateRoot();
-        m_now = 0.0;
-        UseSteppedClock();
-    }
-
 private:
     // From the menu's tutorial item through the beacon, the contact and the orders of the won run
     // into the fight.

@@ -1,22 +1,17 @@
 #pragma once
-// The errors the demo mission's log may hold at its end.
+// What the demo mission's log must not hold at its end: an error or a script's error.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-// When the raiders' leader dies before his wingmen, each wingman left asks once for his place in
-// the formation before the flight elects its next leader at its next update, and that is logged.
-inline constexpr const char* kLeaderlessLine =
-    "(ERROR) FlightAIControl(flight=R1)::WhereIsMyPosition(raider_a) - нет лидера в звене!";
-
-// The log's "(ERROR)" lines but the raiders' leaderless one.
-inline std::vector<std::string> ErrorsButTheLeaderless(const std::string& log)
+// The log's "(ERROR)" and "[ScriptError]" lines.
+inline std::vector<std::string> FaultLines(const std::string& log)
 {
-    std::vector<std::string> errors;
+    std::vector<std::string> faults;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("(ERROR)") != std::string::npos && line != kLeaderlessLine)
-            errors.push_back(line);
-    return errors;
+        if (line.find("(ERROR)") != std::string::npos || line.find("[ScriptError]") != std::string::npos)
+            faults.push_back(line);
+    return faults;
 }

@@ -39,15 +39,15 @@ protected:
 
     MissionPlayFixture() { m_resolution = "800 600"; }
 
-    // The game's start, its sound on the stepped clock: a loopback device that each frame mixes
-    // for one tick, and the music worker's passes (a voice's end, the music's fades and turns)
-    // made by the frames every 200 ms of that clock instead of by its thread. On the real device
-    // a voice ends after so much real time, so a radio message would last a number of ticks that
-    // depends on how fast the machine renders them.
-    void StartGame()
+    // The game's start with the command line, its sound on the stepped clock: a loopback device
+    // that each frame mixes for one tick, and the music worker's passes (a voice's end, the music's
+    // fades and turns) made by the frames every 200 ms of that clock instead of by its thread. On
+    // the real device a voice ends after so much real time, so a radio message would last a number
+    // of ticks that depends on how fast the machine renders them.
+    void StartGame(const char* commandLine = "")
     {
         Platform::UseSoundLoopback(true);
-        const int32_t started = TheGame().InitApplication("");
+        const int32_t started = TheGame().InitApplication(commandLine);
         Platform::UseSoundLoopback(false);
         ASSERT_EQ(started, 1);
         SoundManager* sound = Root::Find<SoundManager>();
@@ -55,6 +55,16 @@ protected:
         sound->GetMusicManager()->StopThread();
         m_soundOnTestClock = true;
         m_sinceWorkerPass = 0.0f;
+    }
+
+    // The game ended and started again on the same folder, its clock back at zero.
+    void Restart()
+    {
+        DemoRunFixture::TearDown();
+        LogOpen("LOGfile.txt");
+        CreateRoot();
+        m_now = 0.0;
+        UseSteppedClock();
     }
 
     // The main menu of a fresh start, the profile "Tester" set as the mission wants it: only the

@@ -117,7 +117,7 @@ protected:
         const std::string log = Entries();
         EXPECT_NE(log.find(endLine), std::string::npos);
         EXPECT_EQ(Count(log, "level_0_01: mission won") + Count(log, "level_0_01: mission lost"), 1u) << "one end only";
-        EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+        EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
         EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
     }
 };

@@ -405,7 +405,7 @@ TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
         for (size_t found = log.find(line); found != std::string::npos; found = log.find(line, found + 1))
             ++endLines;
     EXPECT_EQ(endLines, 1u) << log;
-    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
     EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);

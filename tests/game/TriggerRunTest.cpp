@@ -100,7 +100,7 @@ TEST_F(TriggerRunTest, TheHintComesAtTheThirdPollAndThePlayersShipsThenReachTheB
     EXPECT_EQ(Count(log, kBeacon), 1u);
     EXPECT_EQ(log.find("[ScriptError]"), std::string::npos) << log;
     // The fight has begun by then.
-    EXPECT_EQ(ErrorsButTheLeaderless(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
     EXPECT_EQ(Root::GetDiplomacyManager()->GetRelation(GetPlayerGroupName(), HashString("RaiderGroup")),
               kRelationWar);
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_beacon");
