@@ -7,13 +7,20 @@
 #include "game/states/LevelStateSteps.h"
 #include "interface/GameInterface.h"
 
+namespace
+{
+// Seconds the camera takes to blend into the editor's free view.
+constexpr float kCameraBlend = 0.8f;
+} // namespace
+
 StateEditEnvironment::StateEditEnvironment() : StateEditor(kModeEnvironmentEditor) {}
 
 StateEditClouds::StateEditClouds() : StateEditor(kModeCloudEditor) {}
 
 void StateEditor::Enter()
 {
-    // The battle camera's free mode comes with the battle interface.
+    if (GameInterface* face = Root::GetGameInterface())
+        face->GetCameraModes().SetFreeMode(kCameraBlend);
     if (InterfaceModeStack* modes = LevelStateSteps::Modes())
         modes->PopToOrPush(m_mode);
     const Input* input = Root::GetInput();

@@ -9,7 +9,7 @@
 class StateEditor : public GameState
 {
 public:
-    // Takes the editor's mode and puts the cursor where the mouse is.
+    // Frees the battle camera, takes the editor's mode and puts the cursor where the mouse is.
     void Enter() override;
     // Gives the editor's mode back when it is on top.
     void Leave() override;

@@ -103,7 +103,7 @@ TEST_F(LevelStatesTest, TheStartUpGoesWhereMainIniSays)
     }
 }
 
-TEST_F(LevelStatesTest, TheEditorsHoldTheirModeWhileEntered)
+TEST_F(LevelStatesTest, TheEditorsFreeTheCameraAndHoldTheirModeWhileEntered)
 {
     const struct
     {
@@ -112,8 +112,10 @@ TEST_F(LevelStatesTest, TheEditorsHoldTheirModeWhileEntered)
     } cases[] = {{kStateEditEnvironment, kModeEnvironmentEditor}, {kStateEditClouds, kModeCloudEditor}};
     for (const auto& c : cases)
     {
+        m_face->GetCameraModes().SetCameraMode(kCameraNone, 0.0f, false, Quaternion::kIdentity);
         ASSERT_EQ(States().SetState(c.kind), 1);
         EXPECT_EQ(m_face->GetModes().GetTopKind(), c.mode);
+        EXPECT_EQ(m_face->GetCameraModes().GetMode(), kCameraFree) << "the editors look around freely";
         States().Update(0.1f);
         EXPECT_EQ(States().GetCurrentStateID(), c.kind) << "no way out of its own";
         States().SetState(kStateNone);
