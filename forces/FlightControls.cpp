@@ -5,6 +5,8 @@
 #include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
+#include "game/Root.h"
+#include "interface/GameInterface.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/ShipCarcass.h"
 
@@ -341,8 +343,9 @@ int FlightUIControl::Select()
     }
     if (count == 0)
     {
-        // The interface's ship selection drops a flight that has nothing to select; it comes with
-        // the battle interface.
+        // Every ship heads for the base: the interface's ship selection lets the flight go.
+        if (GameInterface* face = Root::GetGameInterface())
+            face->GetSelection().Remove(flight);
         return 0;
     }
     SetFlags(GetFlags() | kSelected | kSelectionChanged);

@@ -541,7 +541,8 @@ void GameInterface::ToggleObjects(const IndexedList<GameObject>& objects)
 
 void GameInterface::SetSelectionShown(bool shown)
 {
-    for (int32_t i = 0; i < m_selection.GetCount(); ++i)
+    // From the last: a flight with nothing left to select leaves the selection as it is shown.
+    for (int32_t i = m_selection.GetCount() - 1; i >= 0; --i)
     {
         ShipFlight* flight = m_selection.GetFlight(i);
         if (flight == nullptr)

@@ -6,7 +6,9 @@
 #include "core/Quaternion.h"
 #include "core/Rand.h"
 #include "core/Stream.h"
+#include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
+#include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
 #include "game/Root.h"
 #include "script/ScriptParam.h"
@@ -228,7 +230,10 @@ void ShipSelection::ComeToHangar(BaseCarcass* carrier)
 
 void ShipSelection::SendToBase()
 {
-    // The player's mothership to fly home to comes with the player.
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    if (ShipCarcass* mothership = player != nullptr ? player->GetMothership() : nullptr)
+        ComeToHangar(mothership);
 }
 
 void ShipSelection::ComeToPortal(BaseCarcass* portal)

@@ -62,7 +62,7 @@ public:
     // Attacks the ships of that flight.
     void AttackFlight(ShipFlight* flight);
     void ComeToHangar(BaseCarcass* carrier);
-    // Home to the player's mothership, which comes with the player.
+    // Home to the player's mothership; nothing without one.
     void SendToBase();
     void ComeToPortal(BaseCarcass* portal);
     // 0 hold, 1 stop.

@@ -1,6 +1,6 @@
 // The ship selection over flights of recording ships: membership, the orders to the live flights,
 // the scripted formation move, the acknowledgement's pick and the record. Flights join through the
-// record here: adding needs the player's team, which comes with the groups.
+// record here: adding needs the player's team, over which ShipSelectionTeamsTest adds them.
 #include "tests/forces/FlightFixture.h"
 
 #include "ai/CommandKinds.h"
