@@ -126,9 +126,10 @@ void GUIScrollPanel::Update(float step)
     const int32_t slot = m_itemHeight + m_itemSpacing;
     // Slots without height show every item.
     m_visibleCount = slot > 0 ? m_height / slot : count;
-    const int32_t position = m_scrollBar != nullptr ? m_scrollBar->GetPosition() : 0;
+    // The bar clamps its position to the new maximum: a list that shrank is laid out from there.
     if (m_scrollBar != nullptr)
         m_scrollBar->SetMax(count - m_visibleCount > 0 ? count - m_visibleCount : 0);
+    const int32_t position = m_scrollBar != nullptr ? m_scrollBar->GetPosition() : 0;
     int32_t y = 0;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -1,7 +1,7 @@
 // Scroll panels: the items shown through the panel's height from the bar's
-// position, the bar's range and visibility, the variable panel's refusal to
-// scroll past its last item, and the bar kept over a second reading and over
-// deleted items.
+// position, the bar's range and visibility, a list shrinking below the position,
+// the variable panel's refusal to scroll past its last item, and the bar kept
+// over a second reading and over deleted items.
 #include "gui/GUIScrollPanel.h"
 #include "engine/render/RenderDevice.h"
 #include "gui/GUIScrollBar.h"
@@ -83,6 +83,13 @@ TEST_F(GUIScrollPanelTest, EqualSlotsShowTheItemsFromTheBarsPosition)
     Frame();
     EXPECT_EQ(Layout(*panel, bar), "- - - - - - 0 25 50 75 ");
     EXPECT_EQ(bar->GetHeight(), 100);
+    // A list that shrinks below the position is shown from the clamped position in the same frame.
+    for (const char* name : {"item9", "item8", "item7", "item6", "item5"})
+        ASSERT_TRUE(GUIComponent::DeleteComponent(panel->FindChild(name, false)));
+    Frame();
+    EXPECT_EQ(bar->GetMax(), 1);
+    EXPECT_EQ(bar->GetPosition(), 1);
+    EXPECT_EQ(Layout(*panel, bar), "- 0 25 50 75 ");
 }
 
 TEST_F(GUIScrollPanelTest, FewItemsHideTheBarAndDeletingKeepsIt)
