@@ -4,6 +4,7 @@
 
 #include "ai/AIParameters.h"
 #include "ai/RandomDirectionInCone.h"
+#include "core/LocalizationManager.h"
 #include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/Rand.h"
@@ -20,8 +21,12 @@
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
+#include "game/Game.h"
 #include "game/Root.h"
+#include "game/UserProfile.h"
+#include "game/UserProfileManager.h"
 #include "interface/BattleMode.h"
+#include "interface/GameInterface.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
@@ -36,6 +41,26 @@ ShipCarcass* ShooterShip(const CollisionHit* hit)
     if (hit == nullptr || hit->mover == nullptr || !hit->mover->IsKindOf(ShipCarcass::GetStaticClassID()))
         return nullptr;
     return static_cast<ShipCarcass*>(hit->mover);
+}
+
+// The current user profile, whose pauses the player's warnings ask; null without one.
+const UserProfile* PlayerProfile()
+{
+    const Game* game = Root::GetGame();
+    const UserProfileManager* profiles = game != nullptr ? game->GetUserProfileManager() : nullptr;
+    return profiles != nullptr ? profiles->GetCurrent() : nullptr;
+}
+
+// A warning the player's profile asks the game to stop for: its text on the screen log, and the
+// game paused.
+void WarnPlayer(const char* key)
+{
+    const LocalizationManager* loc = Root::GetLocalizationManager();
+    GameInterface* face = Root::GetGameInterface();
+    if (loc != nullptr && face != nullptr)
+        face->AddScreenLogLine(loc->GetString(key), -1.0f);
+    if (Game* game = Root::GetGame())
+        game->SetTimeSpeed(0);
 }
 } // namespace
 
@@ -113,8 +138,12 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
             }
         }
     }
-    // The player's warnings need the forces to tell a player's ship.
-    static_cast<void>(aboveHalf);
+    const UserProfile* profile = PlayerProfile();
+    if (profile != nullptr && DiplomacyManager::IsPlayerShip(this) && profile->IsPauseOnShipArmor50() &&
+        aboveHalf && 0.5f * maxHitPoints > GetHitPoints())
+        WarnPlayer("#UI_ShipArmor50");
+    // The mothership's warning below a fifth of its hull joins with the big ships, the only
+    // motherships.
     static_cast<void>(aboveFifth);
     return GetHitPoints();
 }
@@ -275,8 +304,15 @@ int ShipCarcass::Destroy()
 {
     if (IsDying())
         return 0;
-    // The player's loss warnings come with the player's team.
-    TellFlightShipGone();
+    if (GetFlight() != nullptr)
+    {
+        TellFlightShipGone();
+        // The pilot's last words come with the pilots' speech.
+        const UserProfile* profile = PlayerProfile();
+        if (profile != nullptr && profile->IsPauseOnPlayerShipDestroyed() &&
+            DiplomacyManager::IsPlayerShip(this))
+            WarnPlayer("#UI_PlayerShipDestroyed");
+    }
     SetSelectionRing(false, true);
     return BaseCarcass::Destroy();
 }

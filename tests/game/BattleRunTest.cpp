@@ -28,6 +28,8 @@
 #include "game/UserProfileManager.h"
 #include "game/World.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIScreenLog.h"
+#include "gui/GUIWindow.h"
 #include "interface/BattleMode.h"
 #include "interface/battle/CarcassOverlays.h"
 #include "interface/battle/FlightBar.h"
@@ -616,5 +618,74 @@ TEST_F(BattleRunTest, AScriptsMovieHoldsTheSelectionsRingsAndThePausesUntilEscap
     EXPECT_TRUE(tester.IsPauseOnEnemyDetected());
     tester.SetPauseSettingsEnabled(false);
     ExpectNoErrorLogged();
+}
+
+// A player's ship falling below half its hull, and a player's ship lost, put their warning on the
+// screen log and pause the game when the profile asks; a ship already below half, one still above
+// it and another side's ship do not.
+TEST_F(BattleRunTest, APlayersShipBelowHalfItsHullOrLostWarnsAndPausesWhenTheProfileAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    UserProfile& tester = *TheGame().GetUserProfileManager()->GetCurrent();
+    tester.SetPauseSettingsEnabled(true);
+    tester.SetPauseOnShipArmor50(true);
+    tester.SetPauseOnPlayerShipDestroyed(true);
+    const auto* screenLog =
+        dynamic_cast<GUIScreenLog*>(BattleScreen().GetRoot()->FindChild("logMainInfo", true));
+    ASSERT_NE(screenLog, nullptr);
+    const auto lastLine = [screenLog]
+    {
+        return screenLog->GetMessageCount() > 0
+                   ? std::string(screenLog->GetMessageText(screenLog->GetMessageCount() - 1).c_str())
+                   : "";
+    };
+    const std::string halfLine = "A ship's armour is below half!";
+    const struct
+    {
+        const char* pilot;
+        float from, to;
+        bool profileAsks, warns;
+    } hits[] = {
+        {"Wing2", 0.6f, 0.4f, true, true},   {"Wing2", 0.45f, 0.3f, true, false},
+        {"Wing2", 0.8f, 0.55f, true, false}, {"raider_wing", 0.6f, 0.4f, true, false},
+        {"Wing2", 0.6f, 0.4f, false, false},
+    };
+    for (const auto& c : hits)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.pilot << " " << c.from << " to " << c.to << " asks " << c.profileAsks);
+        ShipCarcass* ship = ShipOf(c.pilot);
+        ASSERT_NE(ship, nullptr);
+        tester.SetPauseOnShipArmor50(c.profileAsks);
+        TheGame().SetTimeSpeed(1);
+        const int32_t lines = screenLog->GetMessageCount();
+        // Without shields the whole hit reaches the hull.
+        ship->SetEnergy(0.0f);
+        ship->SetHitPoints(c.from * ship->GetMaxHitPoints());
+        ship->TakeDamage((c.from - c.to) * ship->GetMaxHitPoints(), 0, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(ship->GetHitPoints(), c.to * ship->GetMaxHitPoints(), 1.0f)
+            << "the demo's hooks take nothing off";
+        EXPECT_EQ(TheGame().GetTimeSpeed(), c.warns ? 0 : 1);
+        EXPECT_EQ(screenLog->GetMessageCount(), lines + (c.warns ? 1 : 0));
+        if (c.warns)
+            EXPECT_EQ(lastLine(), halfLine);
+    }
+
+    for (const char* pilot : {"raider_wing", "Wing1"})
+    {
+        SCOPED_TRACE(pilot);
+        TheGame().SetTimeSpeed(1);
+        ShipCarcass* ship = ShipOf(pilot);
+        ASSERT_NE(ship, nullptr);
+        const bool players = std::string(pilot) == "Wing1";
+        const int32_t lines = screenLog->GetMessageCount();
+        ship->Destroy();
+        EXPECT_EQ(TheGame().GetTimeSpeed(), players ? 0 : 1);
+        EXPECT_EQ(screenLog->GetMessageCount(), lines + (players ? 1 : 0));
+        if (players)
+            EXPECT_EQ(lastLine(), "A ship of ours is destroyed!");
+    }
+    tester.SetPauseSettingsEnabled(false);
+    ExpectNoErrorButTheSignLogged();
 }
 } // namespace
