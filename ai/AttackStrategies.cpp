@@ -85,7 +85,7 @@ void Destruction::Start(BaseCarcass* target)
     BaseCarcass* live = GetTargetCarcass(m_target);
     if (live != nullptr)
         SwitchTask(m_current, m_destroyTarget, [live](DestroyTarget& task) { task.Start(live); });
-    // The helper lines towards the target come with the battle screen.
+    // The strategic map's helper lines towards the target come with the map.
 }
 
 void Destruction::Stop()

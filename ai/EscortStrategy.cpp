@@ -63,7 +63,7 @@ void Escort::Start(GameObject* object)
         return;
     }
     m_escorterId.Set(static_cast<uint32_t>(escorted->GetEscortDispatcher().Register(services.GetSize())));
-    // The helper lines towards the escorted object come with the battle screen.
+    // The strategic map's helper lines towards the escorted object come with the map.
 }
 
 void Escort::Stop()

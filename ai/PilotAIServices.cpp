@@ -413,7 +413,7 @@ bool PilotAI::IsChasedBy(const UniqID& pilot)
 
 bool PilotAI::DockIntoMothership()
 {
-    // Docking needs the player's mothership and its hangar, which come with the player's team.
+    // Docking needs the player's mothership and its hangar, which come with the big ships.
     return false;
 }
 
@@ -470,7 +470,7 @@ bool PilotAI::IsStation()
 
 Vector3 PilotAI::GetTractorBeamPoint(const Vector3& /*target*/)
 {
-    // Only the player's mothership has a tractor beam; it comes with the player's team.
+    // Only the player's mothership has a tractor beam; it comes with the big ships.
     return GetPosition();
 }
 

@@ -135,7 +135,7 @@ void Move::Start(const Vector3& destination, int32_t engage)
     if (IsAttached())
         m_lastSearch = GetServices()->GetTime();
     m_subtasks.Switch(m_comeTo, [&](ComeTo& task) { task.SetDestination(destination); });
-    // The helper lines towards the point come with the battle screen.
+    // The strategic map's helper lines towards the point come with the map.
 }
 
 bool Move::IsOver()

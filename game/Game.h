@@ -60,7 +60,7 @@ public:
     // Loads the level's scripts from "DATA\Scripts\<level>\" with a progress bar; 0 when the
     // folder has no "level.lst".
     int LoadLevelScripts();
-    // Loads the texts of the level named directly (the campaign's missions come with the forces).
+    // Loads the texts of the level named directly (the campaign's come with the mission tree).
     void ReadCurrentLOC();
     // The step of setting a level up that reads the module manager's four databases from
     // "DATA\GAME", once per run: nothing when all are loaded, else each in turn, a failure

@@ -174,7 +174,7 @@ int SetQuestState(lua_State* L)
     return Lua4::ReturnNone(L);
 }
 
-// The exit code goes to the player's mission tree, which comes with the forces.
+// The exit code goes to the player's mission tree, which comes with the mission descriptions.
 int SetMissionExitCode(lua_State* L)
 {
     return Lua4::ReturnNone(L);

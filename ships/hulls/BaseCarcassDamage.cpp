@@ -78,7 +78,7 @@ float BaseCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
         FireHitExplosion(*hit);
     const float left = current - amount;
     SetHitPoints(left);
-    // The remark itself is spoken through the pilot manager, which comes with the pilots.
+    // The remark itself is the pilots' speech, which comes with the pilot manager's speech table.
     static_cast<void>(pilot);
     if (left <= 0.0f)
     {
