@@ -3,6 +3,7 @@
 #include "MusicFixture.h"
 
 #include "audio/OggSampleSource.h"
+#include "audio/SoundStream.h"
 #include "core/VFSFile.h"
 
 namespace
