@@ -4,6 +4,13 @@
 // object is never handed out. In a stream a reference is the object's UniqID;
 // reading one queues the reference with the link resolver, which binds it once
 // every object of the load exists.
+//
+// The count holds off only the trash's deletion: at shut-down the
+// layers delete every object they hold without regard to references, so a
+// holder whose object may be deleted first lets go of it before. Objects that
+// hold each other tell each other when either goes; whoever ends a world with
+// engaged weapons clears their targets first, and one with piloted ships kills
+// the pilots first, whose AI lets go of its targets with them.
 
 #include "core/GameObject.h"
 #include "core/UniqID.h"

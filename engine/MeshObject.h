@@ -89,6 +89,8 @@ public:
     // Reads the mesh "DATA\OBJECT\<name>.imd" with its reference points and child meshes; a mesh that
     // cannot be read is logged and "empty_mesh" shown instead (IsLoaded false).
     explicit MeshObject(const char* name);
+    // Deletes the material effects first, while the parts they put their stages on still exist,
+    // then takes the object's glow flares out of the scene's flare layer.
     ~MeshObject() override;
 
     // The world spheres are rebuilt at their next use; an object attached under another mesh makes
@@ -224,8 +226,12 @@ protected:
 
     // Each reference point as a box of half its width and height, in its colour.
     void RenderRefPoints(const Matrix4& matrix) const;
+    // A FLARE point puts a glow flare of this object into the scene's flare layer (nothing without a
+    // scene), which the destructor takes out again.
     virtual bool OnRF_Flare(RefPoint& point);
     virtual bool OnRF_Module(RefPoint& point);
+    // A FIRE point hangs an engine trail and an engine glow under the object, as its children, which
+    // SetVisible and SetEnginePower drive.
     virtual bool OnRF_Fire(RefPoint& point);
 
 private:

@@ -46,7 +46,13 @@ public:
     void ApplyCommandLine(const char* commandLine);
     // Runs frames whenever no window message waits, until WM_QUIT.
     void MainLoop();
-    // One frame: the lost device, the tick, the render; 0 ends the program.
+    // One frame: the lost device, the tick, the render; 0 ends the program. A due tick reads the
+    // input and runs the debug keys, then (unless a debug key froze the game) updates in this order:
+    // sound, game interface (on the real step, so it works while paused), game state, session,
+    // active selector, video titles, the layers' three passes, the trigger poll, the collision pass
+    // (after every update has left its move pending) and the camera (last, so it follows where
+    // everything went). Every frame of each 30th tick empties the game trash while a session exists;
+    // then the render, the interface's frame pass, the quit check and the automatic pause.
     int UpdateGame();
     // Ends the current level when the window closes or the frame ends the program: the texture
     // pre-cache list of the level (main.ini "CollectTextureCache" 1), the level name, the level.

@@ -168,7 +168,8 @@ public:
     void Relink();
     // Points every live module back at its record, keeping the records not bound yet.
     void LinkModules();
-    // Hands the message to every live module that accepts one of its type bits; 1.
+    // Hands the message to every live module that accepts one of its type bits; 1. The receivers
+    // are chosen before the first is called, so a module may leave the array while it handles it.
     int Receive(Command* command);
     // The live ship, or null.
     ShipCarcass* GetCarcass();

@@ -182,6 +182,8 @@ public:
     void RecomputeReceiverFlags();
 
     // Messages, damage, defence and destruction.
+    // The pilot (its AI) has every message first; one it does not take goes to the module arrays.
+    // 0 for an inactive or dead ship.
     int OnCommand(Command* command) override;
     float TakeDamage(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit,
                      GamePilot* pilot) override;
