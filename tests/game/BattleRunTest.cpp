@@ -668,7 +668,9 @@ TEST_F(BattleRunTest, APlayersShipBelowHalfItsHullOrLostWarnsAndPausesWhenThePro
         EXPECT_EQ(TheGame().GetTimeSpeed(), c.warns ? 0 : 1);
         EXPECT_EQ(screenLog->GetMessageCount(), lines + (c.warns ? 1 : 0));
         if (c.warns)
+        {
             EXPECT_EQ(lastLine(), halfLine);
+        }
     }
 
     for (const char* pilot : {"raider_wing", "Wing1"})
@@ -683,7 +685,9 @@ TEST_F(BattleRunTest, APlayersShipBelowHalfItsHullOrLostWarnsAndPausesWhenThePro
         EXPECT_EQ(TheGame().GetTimeSpeed(), players ? 0 : 1);
         EXPECT_EQ(screenLog->GetMessageCount(), lines + (players ? 1 : 0));
         if (players)
+        {
             EXPECT_EQ(lastLine(), "A ship of ours is destroyed!");
+        }
     }
     tester.SetPauseSettingsEnabled(false);
     ExpectNoErrorButTheSignLogged();
