@@ -210,6 +210,8 @@ void TailFX::OnTransformChanged(int32_t)
 
 void TailFX::UpdatePass3(float dt)
 {
+    if (dt > 0.0f)
+        m_newTextureU = 1;
     const TailParams& p = m_params;
     if (m_running)
         m_newSegmentLife = std::min(m_newSegmentLife + dt, p.segmentLiveTime);
@@ -278,7 +280,13 @@ void TailFX::Render(float t)
         m_records.z[static_cast<size_t>(m_newest)] = interpolated.m[14];
     }
 
-    const float u = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
+    // The texture's shimmer moves on with game time only, so a paused trail stands still.
+    if (m_newTextureU)
+    {
+        m_textureU = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
+        m_newTextureU = 0;
+    }
+    const float u = m_textureU;
     // Every point is projected once, as the end of one piece and the start of the next, and every
     // piece's side offset is found, in loops of their own that the compiler turns into vector code.
     const Matrix4& view = camera->GetViewMatrix();

@@ -154,5 +154,8 @@ private:
     float m_newSegmentLife = 0.0f;
     Vector3 m_lastDrop;
     int32_t m_moved = 0;
+    // The texture's u of the ribbon's ends, drawn afresh at the first draw after a tick of game time.
+    float m_textureU = 0.0f;
+    int32_t m_newTextureU = 1;
     TextureRef m_texture;
 };

@@ -9,6 +9,7 @@
 #include "engine/MeshObject.h"
 #include "engine/QuadBatch.h"
 #include "engine/RootScene.h"
+#include "game/Root.h"
 #include "tests/effects/EffectsGoldenTest.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -278,6 +280,55 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
     }
     EXPECT_GT(behind, 5) << "the ribbon passes behind the camera";
     EXPECT_GT(onOneSpot, 2) << "pieces along the line of sight";
+    delete trail;
+}
+
+// A trail is drawn the same in every frame while the game is paused (its ticks step no game time),
+// texture included; a tick of game time moves its texture on.
+TEST_F(ParticlesDrawTest, APausedTrailDrawsTheSameRibbonInEveryFrame)
+{
+    m_camera->SetPosition({0.0f, 0.0f, 0.0f});
+    m_camera->SetRotation(Quaternion::kIdentity);
+    m_camera->UpdateView(1.0f);
+    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
+    TailParams params;
+    params.segmentLength = 0.01f;
+    params.segmentLiveTime = 100.0f;
+    auto* trail = new TailFX();
+    m_scene->GetWorld().AttachChild(trail, 1);
+    trail->Init(params, false);
+    trail->Start();
+    for (int i = 0; i < 5; ++i)
+    {
+        trail->SetPosition({static_cast<float>(i), 0.0f, 20.0f});
+        trail->UpdatePass3(kDrawTick);
+    }
+    // The u of every corner of the ribbon in one frame.
+    const auto drawnU = [&]
+    {
+        Root::Find<Engine3D>()->FlushBatches();
+        const int32_t first = batch.GetFirst();
+        trail->Render(1.0f);
+        std::vector<float> u;
+        for (int32_t quad = first; quad < batch.GetFirst(); ++quad)
+            for (int k = 0; k < 4; ++k)
+                u.push_back(batch.GetQuad(quad)[k].u);
+        return u;
+    };
+    std::vector<float> before = drawnU();
+    ASSERT_EQ(before.size(), 16u);
+    struct Case
+    {
+        float step;
+        bool same;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{0.0f, true}, Case{kDrawTick, false}})
+    {
+        trail->UpdatePass3(c.step);
+        const std::vector<float> after = drawnU();
+        EXPECT_EQ(after == before, c.same) << "a tick of " << c.step << " s";
+        before = after;
+    }
     delete trail;
 }
 
