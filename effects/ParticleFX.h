@@ -56,6 +56,9 @@ public:
     int32_t UploadVertices();
 
     int32_t GetBlendMode() const { return m_blendMode; }
+    void SetBlendMode(int32_t mode) { m_blendMode = mode; }
+    // Holds the texture (null: none) in place of the one before.
+    void SetTexture(TextureResource* texture) { m_texture.Set(texture); }
     int32_t GetCapacity() const { return m_capacity; }
     int32_t GetCount() const { return m_count; }
     float GetRadius() const { return m_radius; }

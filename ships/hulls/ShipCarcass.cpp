@@ -90,6 +90,7 @@ ShipCarcass::~ShipCarcass()
     if (m_boosterCount != 0 && GetMesh() != nullptr)
         GetMesh()->RestoreEngineFX();
     DeleteEngineSound();
+    SetSelectionRing(false, true);
     ClearModuleArrays();
     m_systemPoints.clear();
     UnbindPilot();

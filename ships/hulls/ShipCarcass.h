@@ -35,6 +35,7 @@ class BaseModule;
 class MeshEffect;
 class NullCarcass;
 class ShipFlight;
+class SelectionRingFX;
 class ShipGroup;
 class SoundObject;
 
@@ -235,6 +236,7 @@ public:
     const HolderProperties& GetHolderProperties() const { return m_holder; }
     bool IsKillAwardPending() const { return m_killAwardPending.Get(); }
     bool IsRingWanted() const { return m_ringShown.Get(); }
+    SelectionRingFX* GetSelectionRing() const { return m_selectionRing; }
     bool IsHullRestorerEnabled() const { return m_hullRestorer.IsEnabled(); }
     // Switches the hull restorer and starts its period afresh.
     void SetHullRestorer(bool enabled) { m_hullRestorer = ValueRestorer(&m_hullWork, 1.0f, enabled); }
@@ -437,6 +439,8 @@ private:
     int32_t m_boosterCount = 0;
     int32_t m_cloakState = 0;
 
+    // The ring under the ship while its wanted state is on; hung under the mesh, deleted by the ship.
+    SelectionRingFX* m_selectionRing = nullptr;
     SoundObject* m_engineSound = nullptr;
     bool m_engineSoundCreated = false;
     float m_engineLevel = 0.0f;

@@ -10,9 +10,11 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "effects/ParticleSystem2.h"
+#include "effects/SelectionRingFX.h"
 #include "effects/ShaderFX.h"
 #include "engine/MeshObject.h"
 #include "engine/SceneObject.h"
+#include "engine/TextureManager.h"
 #include "game/Root.h"
 #include "ships/hulls/ShipCarcass.h"
 
@@ -24,6 +26,10 @@ namespace
 constexpr const char* kSmokePrefix = "BROCKENENGINE";
 // The scene kinds of the effects the switches turn off and on.
 constexpr int32_t kParticleKind = 14;
+// The selection ring: opaque green, additive, its texture.
+constexpr uint32_t kSelectionRingColor = 0xFF00A000;
+constexpr int32_t kSelectionRingBlend = 3;
+constexpr const char* kSelectionRingTexture = "ship_selection.dds";
 // The smallest saved smoke entry: an empty name, the emitter life, a position and a rotation.
 constexpr int64_t kMinSmokeBytes = 4 + 4 + 12 + 16;
 
@@ -205,7 +211,21 @@ void ShipCarcass::SetSelectionRing(bool on, bool forced)
     if (!forced && on == m_ringShown.Get())
         return;
     m_ringShown.Set(on);
-    // The ring itself is a flat effect still to be built; the wanted state is kept and saved.
+    delete m_selectionRing;
+    m_selectionRing = nullptr;
+    MeshObject* mesh = GetMesh();
+    if (!on || mesh == nullptr)
+        return;
+    m_selectionRing = new SelectionRingFX();
+    m_selectionRing->Setup(kSelectionRingColor, GetSize() * 0.5f);
+    m_selectionRing->SetBlendMode(kSelectionRingBlend);
+    if (TextureManager* textures = Root::Find<TextureManager>())
+        m_selectionRing->SetTexture(textures->GetTexture(kSelectionRingTexture, 0, -1, 1));
+    m_selectionRing->SetName("mark");
+    m_selectionRing->SetOwnedByParent(false);
+    // Translation only: the ring stays level while the ship banks.
+    mesh->AttachChild(m_selectionRing, kInheritPosition);
+    m_selectionRing->SnapTransform();
 }
 
 void ShipCarcass::SwitchEffects(bool on)
