@@ -4,8 +4,11 @@
 
 #include <lauxlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -18,14 +21,29 @@ char g_tracebackKey; // the traceback of the last error, kept by the message han
 constexpr const char* kTagField = "__tag";
 constexpr int kTracebackLevels = 12;
 
+// The processor time the calling thread used: a script's work, however busy the machine is.
+std::chrono::nanoseconds ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // What a state may use, and what it used; the allocator's user data, so every thread of the state
 // reaches it.
 struct Limits
 {
     size_t memoryLimit = Lua4::kMemoryLimit;
     size_t memoryUsed = 0;
-    int instructionBudget = Lua4::kInstructionBudget;
+    // The most any call may spend (tests lower it), and what the running call from the game may.
+    Lua4::Budget ceiling = Lua4::kCallBudget;
+    Lua4::Budget budget = Lua4::kCallBudget;
     long long instructionsRun = 0;
+    // The time the running call's script code took up to the start of its current stretch; a
+    // game function ends a stretch, its return or its call into the scripts begins the next.
+    std::chrono::nanoseconds scriptTime{};
+    std::chrono::nanoseconds stretchStart{};
+    bool inGameFunction = false;
     // Protected calls running; 0 while the game itself works on the state.
     int callDepth = 0;
     // The registry reference of the message handler, made once with the state so that a call
@@ -65,26 +83,46 @@ Limits& LimitsOf(lua_State* L)
     return *static_cast<Limits*>(limits);
 }
 
+void EndStretch(Limits& limits)
+{
+    limits.scriptTime += ThreadTime() - limits.stretchStart;
+}
+
 // The instruction hook of every thread: ends the call from the game once it ran past the budget.
+// Past the time, the work no count saw is charged as the whole budget.
 void CountInstructions(lua_State* L, lua_Debug*)
 {
     Lua4::ChargeInstructions(L, Lua4::kHookInterval);
+    Limits& limits = LimitsOf(L);
+    const std::chrono::duration<double> spent = limits.scriptTime + (ThreadTime() - limits.stretchStart);
+    if (spent.count() > limits.budget.seconds)
+        Lua4::ChargeInstructions(L, limits.budget.instructions);
 }
 
-// lua_pcall within the limits. A call from the game starts a fresh instruction count that the calls
-// it makes share.
-int LimitedPCall(lua_State* L, int nargs, int nresults, int handler)
+// lua_pcall within the limits. A call from the game starts a fresh count and time that the calls
+// it makes share; a call that a game function makes runs script code again, so its time counts.
+int LimitedPCall(lua_State* L, int nargs, int nresults, int handler, const Lua4::Budget& budget)
 {
     Limits& limits = LimitsOf(L);
     const bool fromGame = limits.callDepth == 0;
+    const bool fromGameFunction = limits.inGameFunction;
     if (fromGame)
     {
+        limits.budget = {std::min(budget.instructions, limits.ceiling.instructions),
+                         std::min(budget.seconds, limits.ceiling.seconds)};
         limits.instructionsRun = 0;
+        limits.scriptTime = {};
         lua_sethook(L, CountInstructions, LUA_MASKCOUNT, Lua4::kHookInterval);
     }
+    if (fromGame || fromGameFunction)
+        limits.stretchStart = ThreadTime();
+    limits.inGameFunction = false;
     ++limits.callDepth;
     const int status = lua_pcall(L, nargs, nresults, handler);
     --limits.callDepth;
+    if (fromGameFunction)
+        EndStretch(limits);
+    limits.inGameFunction = fromGameFunction;
     // The garbage of a script that ran out of memory must not fail the next call; a full
     // collection also restarts a collector the script stopped.
     if (fromGame && status == LUA_ERRMEM)
@@ -189,6 +227,32 @@ void LogLines(const char* text)
     }
 }
 
+// A game function registered for the scripts, its own function the upvalue; its time is the
+// game's, not the script's.
+int RunGameFunction(lua_State* L)
+{
+    const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
+    Limits& limits = LimitsOf(L);
+    if (limits.callDepth == 0 || limits.inGameFunction)
+        return function(L);
+    // Lua raises its errors (out of memory) as exceptions, which pass through here.
+    struct GameStretch
+    {
+        Limits& limits;
+        explicit GameStretch(Limits& l) : limits(l)
+        {
+            EndStretch(limits);
+            limits.inGameFunction = true;
+        }
+        ~GameStretch()
+        {
+            limits.inGameFunction = false;
+            limits.stretchStart = ThreadTime();
+        }
+    } stretch(limits);
+    return function(L);
+}
+
 // Hands the error message at the top to the script's "_ERRORMESSAGE", or logs it with the
 // traceback; pops the message. Returns the status to report, kStatusErrErr when the
 // script's handler failed itself.
@@ -203,7 +267,7 @@ int ReportError(lua_State* L, int status)
     if (lua_isfunction(L, -1))
     {
         lua_pushstring(L, text.c_str());
-        if (LimitedPCall(L, 1, 0, 0) == 0)
+        if (LimitedPCall(L, 1, 0, 0, LimitsOf(L).budget) == 0)
             return status;
         const char* handlerError = lua_tostring(L, -1);
         Log("[ScriptError] error in _ERRORMESSAGE: %s\n", handlerError ? handlerError : "?");
@@ -275,7 +339,18 @@ void SetMemoryLimit(lua_State* L, size_t bytes)
 
 void SetInstructionBudget(lua_State* L, int instructions)
 {
-    LimitsOf(L).instructionBudget = instructions;
+    LimitsOf(L).ceiling.instructions = instructions;
+}
+
+void SetTimeLimit(lua_State* L, double seconds)
+{
+    LimitsOf(L).ceiling.seconds = seconds;
+}
+
+void PushGameFunction(lua_State* L, lua_CFunction function)
+{
+    lua_pushcfunction(L, function);
+    lua_pushcclosure(L, RunGameFunction, 1);
 }
 
 void ChargeInstructions(lua_State* L, long long instructions)
@@ -284,11 +359,11 @@ void ChargeInstructions(lua_State* L, long long instructions)
     if (limits.callDepth == 0)
         return;
     limits.instructionsRun += instructions;
-    if (limits.instructionsRun <= limits.instructionBudget)
+    if (limits.instructionsRun <= limits.budget.instructions)
         return;
     // From now on every instruction fails, so a pcall of the script cannot hold on to the call.
     lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
-    luaL_error(L, "the script ran past its budget of %d instructions", limits.instructionBudget);
+    luaL_error(L, "the script ran past its budget of %d instructions", limits.budget.instructions);
 }
 
 void AddInstructions(lua_State* L, long long instructions)
@@ -297,7 +372,7 @@ void AddInstructions(lua_State* L, long long instructions)
     if (limits.callDepth == 0)
         return;
     limits.instructionsRun += instructions;
-    if (limits.instructionsRun > limits.instructionBudget)
+    if (limits.instructionsRun > limits.budget.instructions)
         lua_sethook(L, CountInstructions, LUA_MASKCOUNT, 1);
 }
 
@@ -409,7 +484,7 @@ int DoBuffer(lua_State* L, const char* data, size_t size, const char* name)
     return RunLoaded(L, LoadText(L, data, size, name));
 }
 
-int Call(lua_State* L, int nargs, int nresults)
+int Call(lua_State* L, int nargs, int nresults, const Budget& budget)
 {
     const int function = lua_gettop(L) - nargs;
     if (function < 1)
@@ -421,7 +496,7 @@ int Call(lua_State* L, int nargs, int nresults)
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, LimitsOf(L).messageHandler);
     lua_insert(L, function);
-    const int status = StatusFrom51(LimitedPCall(L, nargs, nresults, function));
+    const int status = StatusFrom51(LimitedPCall(L, nargs, nresults, function, budget));
     lua_remove(L, function);
     if (status == kStatusOk)
         return kStatusOk;

@@ -14,7 +14,7 @@
 //   chunks.
 // Scripts come from outside data, so the layer also keeps them inside the game:
 // no debug library, no access to the shared metatables, a memory limit for the
-// state and an instruction budget for every call from the game.
+// state and a budget of instructions and time for every call from the game.
 
 #include "core/String.h"
 
@@ -43,11 +43,27 @@ inline constexpr int kFirstUserTag = 6;
 
 // The memory the scripts of a state may hold; far above what any mission needs.
 inline constexpr size_t kMemoryLimit = size_t{256} << 20;
-// The instructions one call from the game may run, the calls it makes included; no real mission
-// script comes near it, an endless loop reaches it in about a second. Native work that grows with
-// its data counts too: each kBytesPerInstruction bytes the scripts allocate, each step of the
-// pattern matcher, and each new coroutine kHookInterval.
-inline constexpr int kInstructionBudget = 300'000'000;
+// What one call from the game may spend: the instructions it may run, the calls it makes included,
+// and the processor time its script code may take. Native work that grows with its data counts as
+// instructions: each kBytesPerInstruction bytes the scripts allocate, each step of the pattern
+// matcher, and each new coroutine kHookInterval. The time catches the work inside one instruction
+// that no count can see: a concatenation copies its operands and interns the result, comparing it
+// with every kept string of the same hash, and Lua hashes a long string from a sample of its
+// characters, so a script can make thousands of strings share one chain, and walk it again on each
+// concatenation without allocating anything. The game's own registered functions run outside that
+// time, unless they call into the scripts. Past either limit the call fails with the budget's error.
+struct Budget
+{
+    int instructions;
+    double seconds;
+};
+// A call of a chunk or of a script function on an event: no real mission script comes near it. Its
+// instructions take about a second; the time is twice that, so that only work no count sees
+// reaches it.
+inline constexpr Budget kCallBudget = {300'000'000, 2.0};
+// A hook, a function the game asks for a value while it runs its tick (ScriptParam), once per ship
+// and more: its instructions are a small fraction of a tick.
+inline constexpr Budget kHookBudget = {100'000, 0.05};
 inline constexpr size_t kBytesPerInstruction = 16;
 // The count hook sees a thread's instructions in steps of this many. A new thread counts afresh
 // and what it ran since its last step is never seen, so a new coroutine is charged a step at once.
@@ -58,9 +74,14 @@ inline constexpr int kHookInterval = 1000;
 lua_State* NewState();
 // Closes a state made by NewState.
 void CloseState(lua_State* L);
-// Lower limits for tests: the memory the scripts may hold and the instruction budget of a call.
+// Lower limits for tests: the memory the scripts may hold, and the instructions and the time of
+// every call's budget.
 void SetMemoryLimit(lua_State* L, size_t bytes);
 void SetInstructionBudget(lua_State* L, int instructions);
+void SetTimeLimit(lua_State* L, double seconds);
+// Pushes the game's native function as a script function that runs outside the time of the
+// call's budget, unless it calls into the scripts again.
+void PushGameFunction(lua_State* L, lua_CFunction function);
 // Charges native work done for a script to the budget of the running call from the game (outside
 // one, nothing); past the budget it raises the budget's error, so call it only where a Lua error
 // may be raised.
@@ -93,9 +114,9 @@ int DoBuffer(lua_State* L, const char* data, size_t size, const char* name);
 // all). On failure the function and its arguments are gone, the error went to the script's
 // "_ERRORMESSAGE" when it defines one, else to the log as "[ScriptError] ..." with a traceback,
 // and the status tells which failure it was. A call from the game (not from inside another call)
-// fails when it runs past the instruction budget; a script that runs out of the memory limit fails
-// with Lua's "not enough memory" (kStatusErrMem).
-int Call(lua_State* L, int nargs, int nresults);
+// fails when it runs past its budget; a script that runs out of the memory limit fails with Lua's
+// "not enough memory" (kStatusErrMem).
+int Call(lua_State* L, int nargs, int nresults, const Budget& budget = kCallBudget);
 
 // Lua 4's size of the table at the index: its field "n" when that is a number, else the largest
 // positive number key with a value; 0 for a value that is not a table. Inside a call from the game

@@ -65,7 +65,9 @@ public:
     // holds it.
     static lua_State* GetState();
 
-    // Makes the native function the global of that name; 0 without a state, else 1.
+    // Makes the native function the global of that name; 0 without a state, else 1. Registered
+    // functions, and the methods below, are the game's work: their time is not the calling
+    // script's (Lua4::PushGameFunction).
     static int RegisterScriptFunction(const char* name, lua_CFunction function);
     // Registers the functions of the table in its order.
     template <size_t N> static void RegisterScriptFunctions(const ScriptFunction (&functions)[N])

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 namespace
 {
 using Lua4LimitsTest = ScriptFixture;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 TEST_F(Lua4LimitsTest, ScriptsReachNeitherTheDebugLibraryNorTheSharedMetatables)
 {
@@ -188,5 +196,60 @@ TEST_F(Lua4LimitsTest, NativeWorkThatGrowsWithItsDataCountsTowardsTheBudget)
     }
     // A plain find is charged for what it scans, not for the subject's size.
     EXPECT_EQ(Run("return string.find(string.rep('a', 1000000) .. 'b', 'b', 999990, true)"), 1000001);
+}
+
+TEST_F(Lua4LimitsTest, WorkInsideAnInstructionThatNoCountSeesEndsTheCallByItsTime)
+{
+    // A concatenation interns its string: it compares the string with every kept one of the same
+    // hash, and Lua hashes a long string from a sample of its characters, so strings that differ
+    // elsewhere all share one chain. Each shape spends seconds inside a few thousand instructions,
+    // most of them without an allocation; a low time limit ends it long before.
+    constexpr const char* kBudgetError = "the script ran past its budget of 300000000 instructions";
+    Lua4::SetTimeLimit(L(), 0.05);
+    const char* const shapes[] = {
+        // Each new string walks the chain of all those before it.
+        "local t = {}; for i = 1, 20000 do t[i] = string.rep('z', 1000) .. i end",
+        // Strings kept once, then made again and again: every lookup walks the chain, and
+        // allocates nothing.
+        "local t, z = {}, string.rep('z', 1000); for i = 1, 2000 do t[i] = z .. i end; "
+        "for j = 1, 100 do for i = 1, 2000 do local s = z .. i end end",
+        // One string of a megabyte copied and compared by each concatenation.
+        "local big = string.rep('z', 1000000); local keep = big .. 'x'; "
+        "for i = 1, 20000 do local s = big .. 'x' end",
+    };
+    for (const char* shape : shapes)
+    {
+        const int before = LogCount(kBudgetError);
+        lua_settop(L(), 0);
+        EXPECT_EQ(Lua4::DoString(L(), shape), Lua4::kStatusErrRun) << shape;
+        EXPECT_EQ(LogCount(kBudgetError), before + 1) << shape;
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+    }
+
+    // The game's own functions take their time outside the script's, unless they run script code.
+    Lua4::PushGameFunction(L(), [](lua_State*) -> int
+                           {
+                               const double start = ThreadSeconds();
+                               while (ThreadSeconds() - start < 0.04)
+                               {
+                               }
+                               return 0;
+                           });
+    lua_setglobal(L(), "Slow");
+    Lua4::PushGameFunction(L(), [](lua_State* state) -> int
+                           {
+                               lua_getglobal(state, "Intern");
+                               Lua4::Call(state, 0, 0);
+                               return 0;
+                           });
+    lua_setglobal(L(), "CallsBack");
+    EXPECT_EQ(Run("for i = 1, 4 do Slow() end; return 1"), 1);
+    ASSERT_EQ(Lua4::DoString(L(), "function Intern() local t = {}; "
+                                  "for i = 1, 20000 do t[i] = string.rep('z', 1000) .. i end end"),
+              Lua4::kStatusOk);
+    const int before = LogCount(kBudgetError);
+    lua_settop(L(), 0);
+    EXPECT_EQ(Lua4::DoString(L(), "Slow(); CallsBack(); return 1"), Lua4::kStatusErrRun);
+    EXPECT_GT(LogCount(kBudgetError), before);
 }
 } // namespace
