@@ -302,7 +302,7 @@ void GamePilot::GainExperience(float amount)
     call.PushHandle(kScriptClass, GetUniqID());
     call.PushNumber(amount);
     call.Execute();
-    m_points.Set(m_points.Get() + static_cast<float>(call.GetNumber(1)));
+    m_points.Set(m_points.Get() + static_cast<float>(call.GetNumber(1, amount)));
 }
 
 void GamePilot::OnEnemyKilled(GameObject* victim, bool killer, float amount)

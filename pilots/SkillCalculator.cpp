@@ -11,7 +11,7 @@ float CallSkillFunction(const char* function, const GamePilot& pilot, int32_t st
     call.PushHandle(GamePilot::kScriptClass, pilot.GetUniqID());
     call.PushNumber(static_cast<float>(stored));
     call.Execute();
-    return static_cast<float>(call.GetNumber(1));
+    return static_cast<float>(call.GetNumber(1, stored));
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "game/Root.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptParam.h"
 
 #include <lauxlib.h>
 
@@ -134,6 +135,7 @@ void ScriptBase::InitState()
     if (g_luaState)
         return;
     g_luaState = Lua4::NewState();
+    ScriptParam::ForgetFailures();
     if (!g_luaState)
     {
         Log("[ScriptError] cannot create the Lua state\n");
@@ -150,7 +152,7 @@ int ScriptBase::RegisterScriptFunction(const char* name, lua_CFunction function)
 {
     if (!g_luaState)
         return 0;
-    lua_pushcclosure(g_luaState, function, 0);
+    Lua4::PushGameFunction(g_luaState, function);
     lua_setglobal(g_luaState, name);
     return 1;
 }
@@ -218,7 +220,7 @@ void ScriptBase::RegisterScriptClass(lua_State* L, int classIndex, FillFunction 
 void ScriptBase::RegisterScriptMethod(lua_State* L, const char* name, lua_CFunction function)
 {
     lua_pushstring(L, name);
-    lua_pushcclosure(L, function, 0);
+    Lua4::PushGameFunction(L, function);
     lua_settable(L, -3);
 }
 

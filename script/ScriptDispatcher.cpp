@@ -7,6 +7,7 @@
 #include "game/Root.h"
 #include "script/Lua4.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptParam.h"
 #include "script/Script_LoadSave.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ int ScriptDispatcher::Reset()
         return 0;
     for (const ScriptTrigger* trigger : GetTriggers())
         DeleteTrigger(*trigger);
+    ScriptParam::ForgetFailures();
     return Script_LoadSave(L).ResetState();
 }
 

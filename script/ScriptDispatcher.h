@@ -45,8 +45,9 @@ public:
     // Calls the global function: judged, true when it returned a number other than 0; not judged,
     // true when it ran without a Lua error. False with a log entry when the global is not a function.
     static bool CallScriptFunction(const char* name, bool judged);
-    // Deletes every script trigger and clears the script data (functions and constants stay); 0
-    // without a state, else 1. The trigger context stays.
+    // Deletes every script trigger, clears the script data (functions and constants stay) and
+    // forgets the hooks' failures of the level (ScriptParam); 0 without a state, else 1. The
+    // trigger context stays.
     int Reset();
 
     // Writes the script state, then the number of script triggers and each one; false when a

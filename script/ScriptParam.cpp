@@ -5,6 +5,9 @@
 #include "script/ScriptBase.h"
 
 #include <cassert>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -17,7 +20,31 @@ constexpr const char* kStatusTexts[] = {
     "memory allocation error",
     "error while running _ERRORMESSAGE",
 };
+
+// What the calls of one function did in this level.
+struct CallRecord
+{
+    int failures = 0;
+    bool loggedNotFinite = false;
+};
+
+std::unordered_map<std::string, CallRecord>& CallRecords()
+{
+    static std::unordered_map<std::string, CallRecord> records;
+    return records;
+}
+
+// Finite also as the float the game keeps most numbers in.
+bool IsFiniteFloat(double value)
+{
+    return std::isfinite(static_cast<float>(value));
+}
 } // namespace
+
+void ScriptParam::ForgetFailures()
+{
+    CallRecords().clear();
+}
 
 ScriptParam::ScriptParam(const char* functionName, int32_t argumentCount, int32_t resultCount)
     : m_state(GetLuaState()), m_argumentCount(argumentCount), m_resultCount(resultCount),
@@ -37,7 +64,11 @@ ScriptParam::ScriptParam(const char* functionName, int32_t argumentCount, int32_
     lua_pushstring(m_state, m_functionName.c_str());
     lua_rawget(m_state, LUA_GLOBALSINDEX);
     if (lua_isfunction(m_state, -1))
+    {
         m_found = true;
+        const auto record = CallRecords().find(m_functionName.c_str());
+        m_fallenBack = record != CallRecords().end() && record->second.failures >= kFailuresToFallBack;
+    }
     else
         Log("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_functionName.c_str());
 }
@@ -73,7 +104,7 @@ void ScriptParam::PushHandle(int classIndex, const UniqID& id)
 
 void ScriptParam::Execute()
 {
-    if (!m_state || !m_found)
+    if (!m_state || !m_found || m_fallenBack)
         return;
     const int pushed = lua_gettop(m_state) - m_base - 1;
     if (pushed != m_argumentCount)
@@ -84,15 +115,41 @@ void ScriptParam::Execute()
             m_functionName.c_str(), m_argumentCount, pushed);
         return;
     }
-    const int status = Lua4::Call(m_state, m_argumentCount, m_resultCount);
+    const int status = Lua4::Call(m_state, m_argumentCount, m_resultCount, Lua4::kHookBudget);
     m_executed = status == Lua4::kStatusOk;
-    if (status > Lua4::kStatusOk && status <= Lua4::kStatusErrErr)
+    if (m_executed)
+        return;
+    if (status <= Lua4::kStatusErrErr)
         Log("[void ScriptParam::Execute()] %s executing function \"%s\"\n", kStatusTexts[status],
             m_functionName.c_str());
+    if (++CallRecords()[m_functionName.c_str()].failures == kFailuresToFallBack)
+        Log("[ScriptSystem] ScriptParam' function %s failed %d times; its fallback answers until the level "
+            "ends\n",
+            m_functionName.c_str(), kFailuresToFallBack);
 }
 
-double ScriptParam::GetNumber(int i) const
+bool ScriptParam::IsFinite(double value) const
 {
+    if (IsFiniteFloat(value))
+        return true;
+    CallRecord& record = CallRecords()[m_functionName.c_str()];
+    // A NaN's sign depends on how it was made; it says nothing.
+    if (!record.loggedNotFinite)
+        Log("[ScriptSystem] ScriptParam' function %s answered %g; its fallback answers instead\n",
+            m_functionName.c_str(), std::isnan(value) ? std::fabs(value) : value);
+    record.loggedNotFinite = true;
+    return false;
+}
+
+bool ScriptParam::IsFinite(const Vector3& value) const
+{
+    return IsFinite(value.x) && IsFinite(value.y) && IsFinite(value.z);
+}
+
+double ScriptParam::GetNumber(int i, double fallback) const
+{
+    if (m_fallenBack)
+        return fallback;
     if (!m_executed)
     {
         Log("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
@@ -100,11 +157,14 @@ double ScriptParam::GetNumber(int i) const
     }
     if (i < 1 || i > lua_gettop(m_state) - m_base)
         return 0;
-    return Lua4::ToNumber(m_state, m_base + i);
+    const double number = Lua4::ToNumber(m_state, m_base + i);
+    return IsFinite(number) ? number : fallback;
 }
 
 const char* ScriptParam::GetString(int i) const
 {
+    if (m_fallenBack)
+        return nullptr;
     if (!m_executed)
     {
         Log("[ScriptSystem] Error! ScriptParam can't get string before executes script function!\n");
@@ -117,7 +177,7 @@ const char* ScriptParam::GetString(int i) const
 
 Vector3 ScriptParam::GetVector3(int position) const
 {
-    if (!m_state)
+    if (!m_state || m_fallenBack)
         return Vector3(0, 0, 0);
     const int absolute = position < 0 ? lua_gettop(m_state) + position + 1 : m_base + position;
     if (absolute < 1 || Lua4::Tag(m_state, absolute) != ScriptClassTable[kScriptClassVector3])
@@ -130,12 +190,13 @@ Vector3 ScriptParam::GetVector3(int position) const
     const float x = static_cast<float>(ScriptBase::GetNumericField2(m_state, "x", absolute));
     const float y = static_cast<float>(ScriptBase::GetNumericField2(m_state, "y", absolute));
     const float z = static_cast<float>(ScriptBase::GetNumericField2(m_state, "z", absolute));
-    return Vector3(x, y, z);
+    const Vector3 value(x, y, z);
+    return IsFinite(value) ? value : Vector3(0, 0, 0);
 }
 
 Vector3 ScriptParam::GetTableVector3(int position, int k) const
 {
-    if (!m_state)
+    if (!m_state || m_fallenBack)
         return Vector3(1, 1, 1);
     const int absolute = position < 0 ? lua_gettop(m_state) + position + 1 : m_base + position;
     if (absolute < 1)
@@ -143,12 +204,16 @@ Vector3 ScriptParam::GetTableVector3(int position, int k) const
     const float x = static_cast<float>(ScriptBase::GetElementNumericField(m_state, "x", k, absolute));
     const float y = static_cast<float>(ScriptBase::GetElementNumericField(m_state, "y", k, absolute));
     const float z = static_cast<float>(ScriptBase::GetElementNumericField(m_state, "z", k, absolute));
-    return Vector3(x, y, z);
+    const Vector3 value(x, y, z);
+    return IsFinite(value) ? value : Vector3(1, 1, 1);
 }
 
 bool ScriptParam::GetTableVector3Checked(int position, int k, Vector3& out) const
 {
+    if (m_fallenBack)
+        return false;
     bool found = false;
+    bool finite = true;
     if (m_state && m_executed)
     {
         const int top = lua_gettop(m_state);
@@ -161,15 +226,19 @@ bool ScriptParam::GetTableVector3Checked(int position, int k, Vector3& out) cons
             if (Lua4::Tag(m_state, element) == ScriptClassTable[kScriptClassVector3] &&
                 lua_istable(m_state, element))
             {
-                out = Vector3(static_cast<float>(ScriptBase::GetNumericField2(m_state, "x", element)),
-                              static_cast<float>(ScriptBase::GetNumericField2(m_state, "y", element)),
-                              static_cast<float>(ScriptBase::GetNumericField2(m_state, "z", element)));
-                found = true;
+                const Vector3 value(static_cast<float>(ScriptBase::GetNumericField2(m_state, "x", element)),
+                                    static_cast<float>(ScriptBase::GetNumericField2(m_state, "y", element)),
+                                    static_cast<float>(ScriptBase::GetNumericField2(m_state, "z", element)));
+                finite = IsFinite(value);
+                found = finite;
+                if (found)
+                    out = value;
             }
             lua_settop(m_state, top);
         }
     }
-    if (!found)
+    // A vector that is not finite was logged as such.
+    if (!found && finite)
         Log("[ScriptSystem]Error - ScriptParam:GetTableVector3(%i arg, %i) isn't a Vector3\n", position, k);
     return found;
 }

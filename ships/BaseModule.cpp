@@ -123,5 +123,5 @@ float BaseModule::CallPilotHook(const char* hook, float value)
     call.PushHandle(kPilotHandleClass, ship->GetPilotUniqID());
     call.PushNumber(value);
     call.Execute();
-    return static_cast<float>(call.GetNumber(1));
+    return static_cast<float>(call.GetNumber(1, value));
 }

@@ -223,7 +223,7 @@ float ShipCarcass::CallHook(HookIndex hook, float v)
     call.PushHandle(kPilotScriptClass, GetPilotUniqID());
     call.PushNumber(v);
     call.Execute();
-    const auto result = static_cast<float>(call.GetNumber(1));
+    const auto result = static_cast<float>(call.GetNumber(1, v));
     const float draw = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
     cache.input = v;
     cache.output = result;

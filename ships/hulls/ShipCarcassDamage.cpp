@@ -31,6 +31,7 @@
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace
@@ -90,8 +91,8 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
         call.PushHandle(kPilotScriptClass, shooter->GetPilotUniqID());
         call.PushNumber(amount);
         call.Execute();
-        if (static_cast<int32_t>(call.GetNumber(1)) != 0)
-            amount = static_cast<float>(call.GetNumber(2));
+        if (std::trunc(call.GetNumber(1)) != 0)
+            amount = static_cast<float>(call.GetNumber(2, amount));
     }
     if (kind == kLaserDamage)
     {
@@ -109,7 +110,7 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
         call.PushHandle(kPilotScriptClass, GetPilotUniqID());
         call.PushNumber(amount);
         call.Execute();
-        amount = static_cast<float>(call.GetNumber(1));
+        amount = static_cast<float>(call.GetNumber(1, amount));
     }
     const float maxEnergy = GetMaxEnergy();
     m_energy.Set(std::min(m_energy.Get(), maxEnergy));

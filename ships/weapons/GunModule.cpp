@@ -137,8 +137,8 @@ bool GunModule::ShootProjectile(ModulePoint& point, const Vector3& direction, co
         call.PushNumber(skill);
         call.PushNumber(damage);
         call.Execute();
-        skill = static_cast<float>(call.GetNumber(1));
-        damage = static_cast<float>(call.GetNumber(2));
+        skill = static_cast<float>(call.GetNumber(1, skill));
+        damage = static_cast<float>(call.GetNumber(2, damage));
     }
     float skillAngle = 0.0f;
     if (m_sureShot.Get())

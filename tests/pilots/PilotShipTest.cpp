@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class PilotShipTest : public ShipFixture
@@ -100,6 +102,23 @@ TEST_F(PilotShipTest, APilotBringsTheHooksAndTheFireRateIntoTheShipsValues)
         Lua4::DoString(ScriptBase::GetState(), "function ModifyShipSteeringPower(p, v) return v * 2 end"),
         Lua4::kStatusOk);
     EXPECT_EQ(ship->GetSteeringPower(), 6.0f);
+}
+
+// A hook's answer that is no finite number never reaches the ship: the value stays as the hook
+// found it, so no ship flies at a speed that is not a number.
+TEST_F(PilotShipTest, AHooksAnswerThatIsNotFiniteLeavesTheShipsValueAsItWas)
+{
+    for (const char* answer : {"0/0", "1/0", "-1/0"})
+    {
+        SCOPED_TRACE(answer);
+        const std::string hooks = std::string("function ModifyShipMaxSpeed(p, v) return ") + answer +
+                                  " end function ModifyShipSteeringPower(p, v) return " + answer + " end";
+        ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), hooks.c_str()), Lua4::kStatusOk);
+        TestShip* ship = MakeShip();
+        ship->SetPilot(NewPilot("ace"));
+        EXPECT_EQ(ship->GetMaxSpeed(), 120.0f);
+        EXPECT_EQ(ship->GetSteeringPower(), 3.0f);
+    }
 }
 
 TEST_F(PilotShipTest, ADefendOrderFindsThePilotAndItsShip)

@@ -4,6 +4,7 @@
 // metatable on the globals.
 #include "DispatcherFixture.h"
 #include "core/VFSTestArchives.h"
+#include "script/ScriptParam.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@
 
 namespace
 {
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class ScriptHooksTest : public DispatcherFixture
 {
 protected:
@@ -200,5 +209,58 @@ TEST_F(ScriptHooksTest, AnErroringMetatableOnTheGlobalsDoesNotStopTheHooks)
     EXPECT_EQ(Dispatcher().LoadLevel("DATA/Scripts/Meta/"), 1) << "the level's loader is still read";
     EXPECT_EQ(Dispatcher().Reset(), 1);
     EXPECT_TRUE(IsScriptFunction("OnStartGame"));
+}
+
+// A hook the game asks on every tick runs within a small budget of its own; one that keeps failing
+// is logged once and answered by its fallback for the rest of the level, so the game plays on.
+TEST_F(ScriptHooksTest, AHookThatKeepsFailingIsAnsweredByItsFallbackUntilTheNextLevel)
+{
+    m_folder.WriteFile("DATA/Scripts/Hooks/level.lst", "return { 'hooks.script' }\n");
+    m_folder.WriteFile("DATA/Scripts/Hooks/hooks.script",
+                       "CALLS = {}\n"
+                       "local function Count(name) CALLS[name] = (CALLS[name] or 0) + 1 end\n"
+                       "function ModifyShipMaxSpeed(p, v) Count('spin') while true do end end\n"
+                       "function ModifyShipSteeringPower(p, v) Count('error') error('no steering') end\n"
+                       "function ModifyShieldRestoreSpeed(p, v) Count('fine') return v * 2 end\n");
+    struct Case
+    {
+        const char* hook;
+        const char* counter;
+        const char* failure; // logged by each failing call
+        double answer;       // of a call that works
+    };
+    const Case cases[] = {
+        {"ModifyShipMaxSpeed", "spin", "the script ran past its budget of 100000 instructions", 0},
+        {"ModifyShipSteeringPower", "error", "no steering", 0},
+        {"ModifyShieldRestoreSpeed", "fine", nullptr, 14},
+    };
+    for (int level = 0; level < 2; ++level)
+    {
+        ASSERT_EQ(LoadLevel("DATA/Scripts/Hooks/"), 1);
+        MarkLog();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.hook);
+            for (int tick = 0; tick < 10; ++tick)
+            {
+                ScriptParam call(c.hook, 2, 1);
+                call.PushNumber(1);
+                call.PushNumber(7);
+                call.Execute();
+                const bool fallenBack = c.failure != nullptr && tick >= ScriptParam::kFailuresToFallBack;
+                EXPECT_EQ(call.GetNumber(1, 7), fallenBack ? 7 : c.answer) << tick;
+            }
+            const int calls = c.failure != nullptr ? ScriptParam::kFailuresToFallBack : 10;
+            EXPECT_EQ(Run(std::string("return CALLS.") + c.counter), std::to_string(calls));
+            const std::string fallBack = std::string("[ScriptSystem] ScriptParam' function ") + c.hook +
+                                         " failed 3 times; its fallback answers until the level ends\n";
+            const std::string log = NewLog();
+            EXPECT_EQ(CountOf(log, fallBack), c.failure != nullptr ? 1 : 0);
+            if (c.failure != nullptr)
+            {
+                EXPECT_EQ(CountOf(log, c.failure), ScriptParam::kFailuresToFallBack);
+            }
+        }
+    }
 }
 } // namespace

@@ -213,4 +213,59 @@ TEST_F(ScriptParamTest, VectorResults)
     EXPECT_EQ(none.GetVector3(1).x, 0);
     EXPECT_EQ(LogCount("[ScriptSystem]Error - ScriptParam:GetVector3(1 arg) isn't a Vector3\n"), 1);
 }
+
+// An answer that is not finite never reaches the game: it reads as the caller's fallback, and each
+// function is logged once, however often it answers so.
+TEST_F(ScriptParamTest, NumbersThatAreNotFiniteReadAsTheFallbackLoggedOncePerFunction)
+{
+    struct Case
+    {
+        const char* answer;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"0/0", "nan"}, {"1/0", "inf"}, {"-1/0", "-inf"}, {"1e300", "1e+300"}, {"-2^200", "-1.60694e+60"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        const std::string name = std::string("Answer") + std::to_string(&c - cases);
+        ASSERT_EQ(Run(("function " + name + "(v) return " + c.answer + ", v end return 1").c_str()), 1);
+        for (int call = 0; call < 3; ++call)
+        {
+            ScriptParam hook(name.c_str(), 1, 2);
+            hook.PushNumber(12);
+            hook.Execute();
+            EXPECT_EQ(hook.GetNumber(1, 12), 12);
+            EXPECT_EQ(hook.GetNumber(1), 0) << "without a fallback of the caller's";
+            EXPECT_EQ(hook.GetNumber(2), 12) << "a finite result beside it";
+        }
+        EXPECT_EQ(LogCount("[ScriptSystem] ScriptParam' function " + name + " answered " + c.logged +
+                           "; its fallback answers instead\n"),
+                  1);
+    }
+
+    // Vectors: the readers' own fallbacks, logged once per function too.
+    ASSERT_EQ(Run("function BadPlace() return Vector3(1, 0/0, 3) end "
+                  "function BadFormation() return {Vector3(1/0, 2, 3), Vector3(4, 5, 6)} end return 1"),
+              1);
+    for (int call = 0; call < 2; ++call)
+    {
+        ScriptParam place("BadPlace", 0, 1);
+        place.Execute();
+        EXPECT_EQ(place.GetVector3(1).y, 0);
+        ScriptParam formation("BadFormation", 0, 1);
+        formation.Execute();
+        EXPECT_EQ(formation.GetTableVector3(1, 1).x, 1);
+        EXPECT_EQ(formation.GetTableVector3(1, 2).x, 4);
+        Vector3 slot(7, 7, 7);
+        EXPECT_FALSE(formation.GetTableVector3Checked(1, 1, slot));
+        EXPECT_EQ(slot.x, 7);
+        EXPECT_TRUE(formation.GetTableVector3Checked(1, 2, slot));
+        EXPECT_EQ(slot.z, 6);
+    }
+    EXPECT_EQ(LogCount("[ScriptSystem] ScriptParam' function BadPlace answered nan"), 1);
+    EXPECT_EQ(LogCount("[ScriptSystem] ScriptParam' function BadFormation answered inf"), 1);
+    EXPECT_EQ(LogCount("isn't a Vector3"), 0) << "a vector that is not finite is no wrong kind";
+}
 } // namespace
