@@ -329,8 +329,9 @@ int AttachEvent(lua_State* L)
 }
 
 // AttachCondition and AttachAction (handle, function): the global that holds the function
-// becomes the condition or the action; a function no global holds empties it.
-int AttachFunction(lua_State* L, const char* notFunction, const char* notFound,
+// becomes the condition or the action; a function no global holds empties it, and says so, since a
+// trigger calls its functions by their names.
+int AttachFunction(lua_State* L, const char* notFunction, const char* notFound, const char* anonymous,
                    void (ScriptTrigger::*set)(const String&))
 {
     if (lua_gettop(L) != 2)
@@ -349,6 +350,8 @@ int AttachFunction(lua_State* L, const char* notFunction, const char* notFound,
         LogError(notFound, static_cast<int>(id));
         return 0;
     }
+    if (name.IsEmpty())
+        LogError("%s", anonymous);
     (trigger->*set)(name);
     return 1;
 }
@@ -357,6 +360,8 @@ int AttachCondition(lua_State* L)
 {
     return AttachFunction(L, "[ScriptSystem] Trigger:AttachCondition  arg is not function\n",
                           "ScriptDispatcher::AttachConditionToTrigger() : trigger by id = %i not found!",
+                          "[ScriptSystem] Trigger:AttachCondition  arg is a function no global holds; the "
+                          "trigger cannot call it\n",
                           &ScriptTrigger::SetCondition);
 }
 
@@ -364,6 +369,8 @@ int AttachAction(lua_State* L)
 {
     return AttachFunction(L, "[ScriptSystem] Trigger:AttachAction  arg is not function\n",
                           "ScriptDispatcher::AttachActionToTrigger() : trigger by id = %i not found!",
+                          "[ScriptSystem] Trigger:AttachAction  arg is a function no global holds; the "
+                          "trigger cannot call it\n",
                           &ScriptTrigger::SetAction);
 }
 

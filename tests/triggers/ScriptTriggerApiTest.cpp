@@ -124,10 +124,15 @@ TEST_F(ScriptTriggerApiTest, AttachConditionAndActionTakeTheNameOfTheGlobalFunct
     EXPECT_EQ(Run("return tostring(rawequal(AttachActionToTrigger(t, Act), t))"), "true");
     EXPECT_EQ(ScriptTriggerOf("t")->GetCondition(), "return Cond();");
     EXPECT_EQ(ScriptTriggerOf("t")->GetAction(), "Act();");
-    // A function no global holds empties the chunk.
-    Run("local f = function() return 1 end AttachConditionToTrigger(t, f) AttachActionToTrigger(t, f)");
+    // A function no global holds empties the chunk, and the log says why the trigger stays silent.
+    MarkLog();
+    Run("local f = function() return 1 end "
+        "AttachConditionToTrigger(t, f) AttachActionToTrigger(t, function() end)");
     EXPECT_TRUE(ScriptTriggerOf("t")->GetCondition().IsEmpty());
     EXPECT_TRUE(ScriptTriggerOf("t")->GetAction().IsEmpty());
+    for (const char* attach : {"AttachCondition", "AttachAction"})
+        ExpectLogged(std::string("(ERROR) [ScriptSystem] Trigger:") + attach +
+                     "  arg is a function no global holds; the trigger cannot call it\n");
 }
 
 TEST_F(ScriptTriggerApiTest, ActivateSetsTheFlagAndTheWorldTriggersPassiveness)
