@@ -7,7 +7,7 @@
 // polled four times, so raised events reach the script triggers. The dispatcher is saved and
 // loaded again, which must work and give the same script triggers; each world trigger that
 // loaded is saved and loaded into a fresh trigger, which must save the same bytes again.
-// Everything loaded then goes.
+// Everything loaded then goes, once all were checked.
 
 #include "core/ClassFactory.h"
 #include "core/MemoryStream.h"
@@ -171,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         dispatcher.Reset();
     }
+    // The copies live until every trigger was checked: a later trigger's link to an earlier one
+    // must still find it.
+    std::vector<Trigger*> copies;
     for (Trigger* trigger : loaded)
     {
         const std::vector<uint8_t> bytes = Bytes(*trigger);
@@ -183,11 +186,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (copy == nullptr)
             __builtin_trap();
         resolver.ResolveAll();
+        copies.push_back(copy);
         if (Bytes(*copy) != bytes)
             __builtin_trap();
-        copy->Kill();
-        trigger->Kill();
     }
+    for (Trigger* trigger : loaded)
+        trigger->Kill();
+    for (Trigger* copy : copies)
+        copy->Kill();
     EmptyGameTrash();
     return 0;
 }
