@@ -20,6 +20,7 @@
 #include "interface/battle/PilotPanel.h"
 #include "script/ScriptParam.h"
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -392,7 +393,7 @@ void GameWindow2::NextTutorialStep()
         return;
     ScriptParam call(function, 0, 1);
     call.Execute();
-    const bool stays = static_cast<int32_t>(call.GetNumber(1)) == 0;
+    const bool stays = std::trunc(call.GetNumber(1)) == 0;
     if (auto* button = FindUnder<GUIVisual>(m_root, "btNextStep"))
         button->SetVisible(stays ? 1 : 0);
 }
