@@ -107,7 +107,7 @@ int32_t GamePilot::GetPropertyCost(const char* name) const
     call.PushString(name != nullptr ? name : "");
     call.Execute();
     // A cost no int can hold is no price: the property is not for sale.
-    return Truncated(call.GetNumber(1)).value_or(-1);
+    return Truncated(call.GetNumber(1, -1)).value_or(-1);
 }
 
 bool GamePilot::BuyProperty(const char* name)
