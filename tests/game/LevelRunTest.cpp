@@ -4,6 +4,7 @@
 #include "MenuRunFixture.h"
 
 #include "core/Console.h"
+#include "core/LocalizationManager.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
@@ -118,6 +119,23 @@ protected:
         for (int i = 0; i < 300 && Entries().find(line) == std::string::npos; ++i)
             Frames(1);
         ASSERT_NE(Entries().find(line), std::string::npos) << line;
+    }
+    // A real click on the item of the main menu: the tutorial is item 2.
+    void ClickMenuItem(int32_t index)
+    {
+        const GameWindow* menu = Root::GetGameInterface()->GetWindows().GetWindow(GW_GAMEMAINMENU2);
+        ASSERT_NE(menu, nullptr);
+        const auto* items = dynamic_cast<const GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true));
+        ASSERT_NE(items, nullptr);
+        GUIVisual& item = *items->GetItem(index);
+        const IntPoint at = item.GetScreenPosition();
+        const MouseState& mouse = Root::GetInput()->GetMouseState();
+        Motion(at.x + item.GetWidth() / 2 - static_cast<int>(mouse.x),
+               at.y + item.GetHeight() / 2 - static_cast<int>(mouse.y));
+        Frames(1);
+        Button(SDL_BUTTON_LEFT, true);
+        Frames(1);
+        Button(SDL_BUTTON_LEFT, false);
     }
     void ExpectNoErrorLogged()
     {
@@ -282,19 +300,7 @@ TEST_F(LevelRunTest, TheMenusTutorialItemReachesTheMission)
     ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "", ""));
     Frames(3);
     ASSERT_EQ(State(), kStateMainMenu);
-    const GameWindow* menu = Root::GetGameInterface()->GetWindows().GetWindow(GW_GAMEMAINMENU2);
-    ASSERT_NE(menu, nullptr);
-    const auto* items = dynamic_cast<const GUIMenu*>(menu->GetRoot()->FindChild("pMenuMM", true));
-    ASSERT_NE(items, nullptr);
-    GUIVisual& tutorial = *items->GetItem(2);
-    const IntPoint at = tutorial.GetScreenPosition();
-    const MouseState& mouse = Root::GetInput()->GetMouseState();
-    Motion(at.x + tutorial.GetWidth() / 2 - static_cast<int>(mouse.x),
-           at.y + tutorial.GetHeight() / 2 - static_cast<int>(mouse.y));
-    Frames(1);
-    Button(SDL_BUTTON_LEFT, true);
-    Frames(1);
-    Button(SDL_BUTTON_LEFT, false);
+    ASSERT_NO_FATAL_FAILURE(ClickMenuItem(2));
     Frames(5);
     EXPECT_EQ(State(), kStateMission);
     EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 5}));
@@ -303,6 +309,96 @@ TEST_F(LevelRunTest, TheMenusTutorialItemReachesTheMission)
     EXPECT_STREQ(TheGame().GetWorld()->GetEnvironmentName().c_str(), "level_0_01.env");
     ExpectNoErrorLogged();
 }
+
+std::vector<std::string> g_fatalReports;
+
+void RecordFatalReport(const char*, const char* text)
+{
+    g_fatalReports.emplace_back(text);
+}
+
+// A level played again and again from the menu, and how it is entered and left.
+struct Replay
+{
+    // The case's name.
+    const char* way;
+    int rounds;
+    // The tutorial's menu item and the in-game menu's leave item, or the level named as the
+    // developer starts name it and the console's "exit_to_menu".
+    bool throughMenus;
+};
+
+class LevelReplayTest : public LevelRunTest, public ::testing::WithParamInterface<Replay>
+{
+protected:
+    void SetUp() override
+    {
+        g_fatalReports.clear();
+        LocalizationManager::SetFatalMessageSink(RecordFatalReport);
+    }
+    void TearDown() override
+    {
+        LevelRunTest::TearDown();
+        LocalizationManager::SetFatalMessageSink(nullptr);
+    }
+    void Enter()
+    {
+        if (GetParam().throughMenus)
+        {
+            ASSERT_NO_FATAL_FAILURE(ClickMenuItem(2));
+            return;
+        }
+        TheGame().m_levelNamedDirectly = 1;
+        TheGame().SetNextLevel(String("level_0_01"), 1);
+        TheGame().GetStateManager().SetState(kStateLoadLevel);
+    }
+    void Leave()
+    {
+        if (!GetParam().throughMenus)
+        {
+            Root::GetConsole()->Execute(String("exit_to_menu"), 0, 1);
+            return;
+        }
+        GameWindow* menu = Root::GetGameInterface()->GetWindows().OpenWindow(GW_INGAMEMENU, false);
+        ASSERT_NE(menu, nullptr);
+        dynamic_cast<const GUIMenu*>(menu->GetRoot()->FindChild("pMenu", true))->GetItem(4)->Click();
+        Frames(1);
+        Tap(SDL_SCANCODE_RETURN);
+    }
+};
+
+// Each play loads the level's texts: leaving releases them, so no load finds its keys taken and no
+// fatal box shows.
+TEST_P(LevelReplayTest, LoadsTheLevelsTextsAfreshEachTime)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "", ""));
+    Frames(3);
+    const LocalizationManager& texts = *Root::GetLocalizationManager();
+    for (int round = 1; round <= GetParam().rounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(State(), kStateMainMenu);
+        ASSERT_NO_FATAL_FAILURE(Enter());
+        for (int i = 0; i < 20 && State() != kStateMission; ++i)
+            Frames(1);
+        ASSERT_EQ(State(), kStateMission);
+        Frames(30);
+        EXPECT_STREQ(texts.GetString(String("#M01_Hint")).c_str(), "Take the hero's flight to the beacon.");
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        for (int i = 0; i < 10 && State() != kStateMainMenu; ++i)
+            Frames(1);
+        ASSERT_EQ(State(), kStateMainMenu);
+        EXPECT_STREQ(texts.GetString(String("#M01_Hint")).c_str(), "Not found string: #M01_HINT")
+            << "the level's texts went with it";
+    }
+    EXPECT_EQ(g_fatalReports, std::vector<std::string>());
+    ExpectNoErrorLogged();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheMenu, LevelReplayTest,
+                         ::testing::Values(Replay{"TheTutorialTwice", 2, true},
+                                           Replay{"ALevelNamedDirectlyThreeTimes", 3, false}),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.way); });
 
 // The in-game menu, which the battle screen will open over the mission: "no" to leaving keeps the
 // mission paused under the menu, "yes" leaves through one tick of leaving for the main menu, with
