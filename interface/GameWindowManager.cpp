@@ -92,11 +92,35 @@ GameWindow* GameWindowManager::OpenWindow(int32_t kind, bool reuse)
     }
     GameWindow* top = GetTop();
     top->PushMode();
-    top->Open(true);
+    if (!top->Open(true))
+    {
+        DropUnopened(top);
+        return nullptr;
+    }
     top->OnGameState(CurrentStateKind());
     if (!m_interfaceShown)
         HideAllRootWindows();
     return top;
+}
+
+void GameWindowManager::DropUnopened(GameWindow* window)
+{
+    // A window whose screen did not load must hold neither the input nor a pause.
+    window->PopMode();
+    window->Hide(false);
+    Remove(window);
+    GameWindow* below = GetTop();
+    if (below == nullptr)
+        return;
+    // The window below gets back its mode, and its screen with the focus; when the opening hid
+    // it, it is opened again and takes its pause anew.
+    below->PushMode();
+    if (below->IsShown())
+        below->ShowRoot();
+    else
+        below->Open(false);
+    if (!m_interfaceShown)
+        HideAllRootWindows();
 }
 
 bool GameWindowManager::PopTop(bool noReopen)

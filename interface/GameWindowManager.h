@@ -31,7 +31,8 @@ public:
     std::unique_ptr<GameWindow> CreateWindow(int32_t kind);
 
     // Opens a new window of that kind on top or, with reuse, the open one (closing those above
-    // it); the top window, or null when nothing could be made (the stack is then unchanged).
+    // it); the top window, or null when nothing could be made or opened (a window that fails to
+    // open is removed at once, and the one below is shown again).
     GameWindow* OpenWindow(int32_t kind, bool reuse);
     // Closes the top window and, unless noReopen, opens the one below again; false when empty.
     bool PopTop(bool noReopen);
@@ -70,6 +71,9 @@ private:
     // Removes the window from the stack and deletes it, after the running Tick when it is the
     // window being ticked.
     void Remove(GameWindow* window);
+    // Removes the top window whose Open failed, with its mode and pause, and gives the window
+    // below back what the opening took from it.
+    void DropUnopened(GameWindow* window);
 
     std::vector<std::unique_ptr<GameWindow>> m_windows;
     int32_t m_interfaceShown = 1;

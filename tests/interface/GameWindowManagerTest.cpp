@@ -169,6 +169,35 @@ TEST_F(GameWindowManagerTest, KindsWithoutAClassOpenNothing)
     EXPECT_EQ(Pause(), 1);
 }
 
+// A window whose screen does not load goes at once: it keeps neither the input nor a pause, and the
+// window below is shown again with its mode and the focus.
+TEST_F(GameWindowManagerTest, AWindowThatFailsToOpenGoesAtOnceAndGivesBackWhatItTook)
+{
+    InstallWindow(Windows(), GW_WINDOWSAVE, {true, kModeModalWindow, true, false}, m_log);
+    InstallWindow(Windows(), GW_HELPSCREEN, {false, kModeModalWindow, true, false}, m_log);
+    for (const int32_t failing : {GW_WINDOWSAVE, GW_HELPSCREEN})
+    {
+        SCOPED_TRACE(failing == GW_WINDOWSAVE ? "exclusive" : "non-exclusive");
+        Windows().CloseAll();
+        RecordingWindow* base = Open(GW_BASEWINDOW2);
+        m_log.clear();
+        EXPECT_EQ(Open(failing), nullptr);
+        EXPECT_EQ(m_log, std::to_string(failing) + ".delete ");
+        EXPECT_EQ(Kinds(Windows()), "5");
+        EXPECT_EQ(Kinds(Modes()), "17");
+        EXPECT_EQ(Pause(), 1);
+        EXPECT_TRUE(base->IsShown());
+        EXPECT_TRUE(base->RootShown());
+        EXPECT_EQ(m_gui->GetFocus(), base->GetRoot());
+    }
+    // With nothing below, nothing stays.
+    Windows().CloseAll();
+    EXPECT_EQ(Open(GW_WINDOWSAVE), nullptr);
+    EXPECT_EQ(Windows().GetCount(), 0);
+    EXPECT_EQ(Kinds(Modes()), "");
+    EXPECT_EQ(Pause(), 0);
+}
+
 TEST_F(GameWindowManagerTest, WindowsOpenedWhileTheInterfaceIsHiddenStayHiddenUntilItIsShown)
 {
     RecordingWindow* base = Open(GW_BASEWINDOW2);

@@ -53,12 +53,13 @@ inline void InstallMode(InterfaceModeStack& stack, int32_t kind, int32_t priorit
 }
 
 // What a window of the kind table does: exclusive or not, the mode it holds (0 none), whether the
-// window below refreshes when it closes.
+// window below refreshes when it closes, whether its screen loads.
 struct WindowTraits
 {
     bool exclusive = true;
     int32_t mode = kModeWindow;
     bool refreshesBelow = true;
+    bool loads = true;
 };
 
 // A window with a root GUI window of its own, counting its refreshes and logging its opening,
@@ -74,6 +75,8 @@ public:
 
     bool Load() override
     {
+        if (!m_traits.loads)
+            return false;
         static int32_t serial = 0;
         GUIApplication* gui = Root::GetGUIApplication();
         const std::string name = "Window" + std::to_string(GetKind()) + "_" + std::to_string(++serial);
