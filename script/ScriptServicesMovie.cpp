@@ -23,16 +23,27 @@ MovieManager* Movies()
     return game ? game->GetMovieManager() : nullptr;
 }
 
-// The movie of the handle at the index; null for a value that is no table (a nil list element
-// would otherwise read as id 0, the level's first movie). Without a movie the method's text is
-// logged with the id, unless method is null. The lookup walks the manager's list, so the script is
+// True for a handle of one of the movie classes.
+bool IsMovieHandle(lua_State* L, int index)
+{
+    for (const int classIndex : {ScriptServicesMovie::kClassFreeMovie, ScriptServicesMovie::kClassTargetMovie,
+                                 ScriptServicesMovie::kClassAsimuthMovie, ScriptServicesMovie::kClassMapMovie})
+        if (ScriptArgs::HasClassTag(L, index, classIndex))
+            return true;
+    return false;
+}
+
+// The movie of the handle at the index; null for a value that is no movie's handle (a nil list
+// element would otherwise read as id 0, the level's first movie, and a ship's or flight's handle
+// whose id equals a movie's would drive that movie). Without a movie the method's text is logged
+// with the id, unless method is null. The lookup walks the manager's list, so the script is
 // charged for it.
 Movie* MovieOf(lua_State* L, int index, const char* method)
 {
     const int32_t id = static_cast<int32_t>(ScriptArgs::HandleID(L, index));
     MovieManager* movies = Movies();
     Movie* movie = nullptr;
-    if (movies && lua_istable(L, index))
+    if (movies && IsMovieHandle(L, index))
     {
         Lua4::AddInstructions(L, movies->GetMovieCount());
         movie = movies->FindMovie(id);

@@ -238,6 +238,39 @@ TEST_F(ScriptMovieTest, MissingParamsAndMissingMoviesAreLogged)
     EXPECT_FALSE(Movies()->IsPlaying());
 }
 
+// A handle of another class whose id equals a movie's drives no movie, whichever method it reaches.
+TEST_F(ScriptMovieTest, AnotherClassesHandleWithAMoviesIdIsNoMovie)
+{
+    lua_getglobal(L(), "M");
+    const UniqID movieID(ScriptArgs::HandleID(L(), -1));
+    lua_pop(L(), 1);
+    const std::string notFound = "movie by id = " + std::to_string(movieID.Get()) + " not found!";
+    for (const int classIndex : {kScriptClassCarcass, kScriptClassFlight, kScriptClassGroup, kScriptClassPilot,
+                                 kScriptClassTrigger})
+    {
+        SCOPED_TRACE(classIndex);
+        ScriptBase::PushScriptHandle(L(), classIndex, movieID);
+        lua_setglobal(L(), "Other");
+        const std::string rows[][2] = {
+            {"F.InitMovie, Other, 3", "ScriptServicesMovie::InitMovie() : " + notFound},
+            {"F.SetLength, Other, 9", "ScriptServicesMovie::SetLength() : " + notFound},
+            {"F.AddPosKey, Other, 1, 2, 3, 4", "ScriptServicesMovie::AddPosKey() : " + notFound},
+            {"F.AddScriptKey, Other, 'IntroKey', 1", "ScriptServicesMovie::AddScriptKey() : " + notFound},
+            {"PlayList, {Other}", "ScriptServicesMovie::PlayList() : " + notFound},
+            {"F.Play, Other", ""},
+        };
+        for (const auto& row : rows)
+            ExpectCall({row[0].c_str(), row[1].c_str(), "none"});
+        EXPECT_EQ(Run("return Outcome(F.AttachAction, Other, IntroEnded)"), "value");
+        const Movie& movie = MovieOf("M");
+        EXPECT_EQ(movie.m_plays, 0);
+        EXPECT_EQ(movie.m_length, 0.0f);
+        EXPECT_EQ(movie.m_positionKeys.GetCount() + movie.m_scriptKeys.GetCount(), 0);
+        EXPECT_TRUE(movie.m_action.IsEmpty());
+        EXPECT_FALSE(Movies()->IsPlaying());
+    }
+}
+
 TEST_F(ScriptMovieTest, TheFreeMovieTakesItsTracksTimingAndChunks)
 {
     const CallCase calls[] = {
