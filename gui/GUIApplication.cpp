@@ -415,10 +415,12 @@ GUIWindow* GUIApplication::FindWindow(const char* name) const
 
 int32_t GUIApplication::IndexOfWindow(const char* name) const
 {
+    // A closed window waits in the list for the next update to delete it: one who looks it up by
+    // name, to show it again, would keep a window about to go.
     for (int32_t i = 0; i < m_windows.GetCount(); ++i)
     {
         const GUIWindow* window = m_windows.GetItem(i);
-        if (window != nullptr && window->GetName() == name)
+        if (window != nullptr && !window->IsClosed() && window->GetName() == name)
             return i;
     }
     return -1;

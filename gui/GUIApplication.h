@@ -93,7 +93,7 @@ public:
     const GUIComponent* FindPrototype(int32_t classId) const;
     const IndexedList<GUIComponent>& GetPrototypes() const { return m_prototypes; }
 
-    // The first top-level window of that exact name; null when none.
+    // The first top-level window of that exact name that is not closed; null when none.
     GUIWindow* FindWindow(const char* name) const;
     // Its index in the window list; -1 when none.
     int32_t IndexOfWindow(const char* name) const;

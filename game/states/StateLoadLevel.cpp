@@ -135,13 +135,16 @@ void StateLoadLevel::Leave()
 
 void StateLoadLevel::LeaveLoading()
 {
+    // A window the level's script opened while it loaded (a video) lies over the loading screen and
+    // goes with it, before the GUI's windows are closed: left in the stack, it would keep a screen
+    // the GUI deletes, and be opened on it again when the window above it closes.
+    if (GameWindowManager* windows = LevelStateSteps::Windows())
+        windows->CloseWindow(GW_LOADINGSCREEN, 1);
     if (GUIApplication* gui = Root::GetGUIApplication())
     {
         gui->CloseMessageBoxes();
         gui->HideAllWindows(1);
     }
-    if (GameWindowManager* windows = LevelStateSteps::Windows())
-        windows->CloseWindow(GW_LOADINGSCREEN, 0);
     if (InterfaceModeStack* modes = LevelStateSteps::Modes())
         modes->PopIfTop(kModeInputLock);
 }

@@ -286,6 +286,27 @@ TEST_F(GUIInputTest, LoadingAWindowTwiceReusesItAndFocusBringsItToTheFront)
     EXPECT_EQ(m_gui->IndexOfWindow("A"), 0);
 }
 
+// A window closed waits for the next update to be deleted: loaded again meanwhile, it is made anew
+// instead of taken back from the list, where it would be deleted under its new owner.
+TEST_F(GUIInputTest, AWindowLoadedAgainAfterItsCloseIsANewOne)
+{
+    m_folder.WriteFile("w.scr", "[A]\nWidth=10\n");
+    ASSERT_EQ(m_gui->LoadWindow("w.scr", nullptr, "A", ""), 1);
+    GUIWindow* closed = m_gui->FindWindow("A");
+    m_gui->HideWindow(closed, 1);
+    EXPECT_EQ(m_gui->FindWindow("A"), nullptr);
+    ASSERT_EQ(m_gui->LoadWindow("w.scr", nullptr, "A", ""), 1);
+    GUIWindow* again = m_gui->FindWindow("A");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, closed);
+    Frame();
+    EXPECT_EQ(m_gui->FindWindow("A"), again);
+    int named = 0;
+    for (auto it = m_gui->GetWindows().Begin(); it != m_gui->GetWindows().End(); ++it)
+        named += (*it)->GetName() == "A" ? 1 : 0;
+    EXPECT_EQ(named, 1) << "the closed one went";
+}
+
 TEST_F(GUIInputTest, ANestedWindowMovesAmongItsSiblings)
 {
     GUIWindow* outer = LoadShown("[W]\nChild=2\nObject1=inner\nObject2=p\n[inner]\nClass=GUIWindow\n"
