@@ -45,14 +45,26 @@ void WriteEntry(const char* text)
     g_logFile->Flush();
 }
 
+// Formats an entry into the buffer; an entry cut at the buffer's size still ends its line, so
+// that the next entry starts a line of its own.
+void FormatEntry(char (&entry)[kEntrySize], const char* format, va_list args)
+{
+    const int length = std::vsnprintf(entry, kEntrySize, format, args);
+    if (length >= static_cast<int>(kEntrySize))
+        entry[kEntrySize - 2] = '\n';
+}
+
 void WriteFormatted(const char* format, va_list args)
 {
     char entry[kEntrySize];
-    std::vsnprintf(entry, sizeof(entry), format, args);
+    FormatEntry(entry, format, args);
     WriteEntry(entry);
 }
 
-void WritePrefixed(const char* prefix, const char* format, va_list args, bool isError = false)
+// Writes a prefixed entry; with toStderr the entry goes to stderr as well, also while the log is
+// closed.
+void WritePrefixed(const char* prefix, const char* format, va_list args, bool isError = false,
+                   bool toStderr = false)
 {
     const std::lock_guard lock(g_logMutex);
     // An error is kept also while the log is closed: it may be why the program cannot start.
@@ -61,8 +73,10 @@ void WritePrefixed(const char* prefix, const char* format, va_list args, bool is
     // The prefix becomes part of the format; composed in a string, so a long format is never cut.
     const std::string prefixed = std::string(prefix) + format;
     char entry[kEntrySize] = {};
-    std::vsnprintf(entry, sizeof(entry), prefixed.c_str(), args);
+    FormatEntry(entry, prefixed.c_str(), args);
     WriteEntry(entry);
+    if (toStderr)
+        std::fputs(Cp1251::MixedToUtf8(entry).c_str(), stderr);
     if (isError)
         g_lastError = std::string(entry).substr(std::min(std::strlen(prefix), std::strlen(entry)));
 }
@@ -80,18 +94,19 @@ std::string TimeLine(const char* format)
 }
 } // namespace
 
-void LogOpen(const char* fileName)
+bool LogOpen(const char* fileName)
 {
     const std::lock_guard lock(g_logMutex);
     VFS* vfs = VFS::GetInstance();
     if (g_logFile || !vfs)
-        return;
+        return g_logFile != nullptr;
     g_logFile = vfs->OpenWrite(fileName);
     if (g_logFile && vfs->GetWriteDir())
         g_faultHandle = Platform::OpenFileHandle(std::string(vfs->GetWriteDir()) + "/" + fileName,
                                                  Cp1251::ToLower, Platform::FileAccess::Write, false);
     const std::string line = TimeLine("Log started: %H:%M:%S, %A, %B %d, %Y\n\n");
     WriteEntry(line.c_str());
+    return g_logFile != nullptr;
 }
 
 void LogClose()
@@ -133,6 +148,14 @@ void LogError(const char* format, ...)
     va_end(args);
 }
 
+void LogErrorToStderr(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WritePrefixed("(ERROR) ", format, args, true, true);
+    va_end(args);
+}
+
 void LogWarn(const char* format, ...)
 {
     va_list args;
@@ -154,7 +177,7 @@ void LogDebug(const char* format, ...)
     char text[kEntrySize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    FormatEntry(text, format, args);
     va_end(args);
     std::fputs(Cp1251::MixedToUtf8(text).c_str(), stderr);
     const std::lock_guard lock(g_logMutex);

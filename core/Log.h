@@ -15,11 +15,13 @@ inline constexpr const char* kLogFileName = "LOGfile.txt";
 
 // Opens the log file of that name for writing through the virtual file system and writes the
 // start line; does nothing when the log is already open. A failed open leaves the log closed.
-void LogOpen(const char* fileName);
+// True when the log is open.
+bool LogOpen(const char* fileName);
 // Writes the stop line and closes the log; does nothing more when it is closed.
 void LogClose();
 
-// Writes the formatted text (at most 255 bytes) as one entry; nothing when the log is closed.
+// Writes the formatted text (at most 255 bytes) as one entry; nothing when the log is closed. A
+// longer text is cut to its first 254 bytes and a line end, so that the next entry starts a line.
 [[gnu::format(printf, 1, 2)]] void Log(const char* format, ...);
 // Writes "(ERROR) " and the formatted text as one entry; nothing when the log is closed.
 [[gnu::format(printf, 1, 2)]] void LogError(const char* format, ...);
@@ -29,6 +31,9 @@ void LogClose();
 [[gnu::format(printf, 1, 2)]] void LogInfo(const char* format, ...);
 // Writes the formatted text to stderr (the debugger output) and as one entry to the log.
 [[gnu::format(printf, 1, 2)]] void LogDebug(const char* format, ...);
+// LogError, and the same text on stderr: for the failures that stop the game or lose the
+// player's data, which must be heard also where no one reads the log (or it cannot be written).
+[[gnu::format(printf, 1, 2)]] void LogErrorToStderr(const char* format, ...);
 
 // Writes the text as it stands (no format, no conversion, no cut) at the end of the log, with
 // calls that are safe in a fault handler: no lock, no allocation, so a fault inside the log or

@@ -365,7 +365,7 @@ bool DustFX::LoadFromStream(StreamIn& in)
     if (!in.ReadInt32(idLength) || idLength != kDustIdLength || !in.Read(id, kDustIdLength) ||
         std::memcmp(id, kDustId, kDustIdLength) != 0)
     {
-        LogError("Bad dustFx id in stream");
+        LogError("Bad dustFx id in stream\n");
         return false;
     }
     String textureName;

@@ -74,7 +74,7 @@ int32_t ProjectileManager::Init(const char* textureName, const char* coordsName,
     m_atlas.Set(atlas);
     // The texture manager lends a texture for a missing file too, one without a device texture.
     if (atlas == nullptr || atlas->GetDeviceTexture() == nullptr)
-        LogError("ProjectileManager::Init: error load SFX plain_texture and coods (%s, %s)", textureName,
+        LogError("ProjectileManager::Init: error load SFX plain_texture and coods (%s, %s)\n", textureName,
                  coordsName);
     s_current = this;
     return ReadSFXConfiguration(configurationName);

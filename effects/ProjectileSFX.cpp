@@ -121,7 +121,7 @@ bool ReadProjectileConfiguration(const char* name)
     INIFile ini;
     if (!ini.Load(path.c_str()))
     {
-        LogError("ProjectileManager::ReadSFXConfiguration fail: error open file: %s", path.c_str());
+        LogError("ProjectileManager::ReadSFXConfiguration fail: error open file: %s\n", path.c_str());
         return false;
     }
     ReadFamily<TracerSFX>(ini, "TracerSFXCount");

@@ -401,7 +401,7 @@ void ShipFlight::Disband()
             ship = m_members.GetItem(i)->GetShip();
         if (ship == nullptr)
         {
-            LogError("Flight %s contains NULL pointer as flight->LastShip()", GetFullName().c_str());
+            LogError("Flight %s contains NULL pointer as flight->LastShip()\n", GetFullName().c_str());
             return;
         }
         RemoveShip(ship);

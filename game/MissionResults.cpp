@@ -117,17 +117,17 @@ bool MissionResults::Save(StreamOut& out) const
     // fails the whole save.
     if (!SaveBlock(m_info, out))
     {
-        LogError("Ошибка сохранения AftermathInfo!");
+        LogError("Ошибка сохранения AftermathInfo!\n");
         return false;
     }
     if (!SavePoints(end_pilots_points_info, out))
     {
-        LogError("Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!");
+        LogError("Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!\n");
         return false;
     }
     if (!SavePoints(start_pilots_points_info, out))
     {
-        LogError("Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!");
+        LogError("Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!\n");
         return false;
     }
     return true;
@@ -140,17 +140,17 @@ bool MissionResults::Load(StreamIn& in)
     // A stream out of step would only read junk, so the first failed read ends the load.
     if (!LoadBlock(m_info, in))
     {
-        LogError("Ошибка загрузки AftermathInfoStruct!");
+        LogError("Ошибка загрузки AftermathInfoStruct!\n");
         return false;
     }
     if (!LoadPoints(end_pilots_points_info, in))
     {
-        LogError("Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!");
+        LogError("Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n");
         return false;
     }
     if (!LoadPoints(start_pilots_points_info, in))
     {
-        LogError("Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!");
+        LogError("Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!\n");
         return false;
     }
     return true;

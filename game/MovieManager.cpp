@@ -133,7 +133,7 @@ int32_t MovieManager::PlayMovie(int32_t id)
         m_savedController = cameras->DetachController();
     if (!StartMovieCamera(m_current))
     {
-        LogError("MovieManager::PlayMovie::Can'not create camera controller");
+        LogError("MovieManager::PlayMovie::Can'not create camera controller\n");
         RestorePlayerController();
         m_playing = 0;
         m_active = 0;
@@ -284,7 +284,7 @@ void MovieManager::Update(float step)
     {
         if (!StartMovieCamera(next))
         {
-            LogError("MovieManager::PlayMovie::Can'not create camera controller");
+            LogError("MovieManager::PlayMovie::Can'not create camera controller\n");
             EndMovie();
             return;
         }
@@ -382,7 +382,7 @@ void MovieManager::StopMovie()
         return;
     if (m_current && m_current->m_kind == Movie::kMap)
     {
-        LogError("MovieManager::StopMovie():Invalid camera control type!");
+        LogError("MovieManager::StopMovie():Invalid camera control type!\n");
         return;
     }
     m_playing = 0;

@@ -207,7 +207,7 @@ bool PrerequisitesContainer::InitPrerequisites(const XML::XMLElement* element)
     if (!(element->GetName().GetString() == "prerequisites"))
     {
         LogError("PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - "
-                 "given element is of type %s, but required \"prerequisites\"",
+                 "given element is of type %s, but required \"prerequisites\"\n",
                  element->GetName().c_str());
         return false;
     }

@@ -31,7 +31,7 @@ const ClassID CLSID_BigShip(5);
 constexpr const char* kFlightAbsentAtFocusOn = "[SriptSystem] Error! Flight is absent at FocusOn command!\n";
 constexpr const char* kFlightAbsentAtLeader =
     "[SriptSystem] Error! Flight is absent at Flight_GetPilotLeader command!\n";
-constexpr const char* kNoFlightToStop = "ScriptDispatcherServices::Flight_Stop() : flight = NULL!";
+constexpr const char* kNoFlightToStop = "ScriptDispatcherServices::Flight_Stop() : flight = NULL!\n";
 
 // The live game object of the handle at the index, of the class; null otherwise.
 template <class Object> Object* ObjectAt(lua_State* L, int index)
@@ -93,14 +93,14 @@ int TeamAddPilot(lua_State* L)
 {
     if (!ScriptArgs::HasClassTag(L, 2, kScriptClassPilot))
     {
-        Log("[ScriptError]Team:AddPilot gets a invalid class! Check it out!");
+        Log("[ScriptError]Team:AddPilot gets a invalid class! Check it out!\n");
         return Lua4::ReturnNone(L);
     }
     GamePlayer* player = Player();
     const GameTeam* team = TeamOf(L);
     if (player == nullptr || team != player)
     {
-        Log("[ScriptError] Team:AddPilot - team is not GamePlayer class!");
+        Log("[ScriptError] Team:AddPilot - team is not GamePlayer class!\n");
         return Lua4::ReturnNone(L);
     }
     if (GamePilot* pilot = ObjectAt<GamePilot>(L, 2))
@@ -118,7 +118,7 @@ int CheckAllegiance(lua_State* L)
     GameTeam* team = TeamOf(L);
     if (team == nullptr)
     {
-        Log("[ScriptError]CheckAllegiance() - team not found!");
+        Log("[ScriptError]CheckAllegiance() - team not found!\n");
         return Lua4::ReturnNone(L);
     }
     for (auto group = team->GroupsBegin(); group != team->GroupsEnd(); ++group)
@@ -167,7 +167,7 @@ int CreateShipAttachedRadar(lua_State* L)
 {
     if (GroupOf(L) != nullptr && ObjectAt<BaseCarcass>(L, 2) == nullptr)
         LogError("В момент создания 'корабельного' радара ничего не вышло - из скрипта передан UID "
-                 "неопознанного космического объекта");
+                 "неопознанного космического объекта\n");
     return 0;
 }
 
@@ -202,7 +202,7 @@ int AddShip(lua_State* L)
 {
     if (!ScriptArgs::HasClassTag(L, 2, kScriptClassCarcass))
     {
-        Log("[ScriptError]Flight:AddShip gets a invalid class! Check it out!");
+        Log("[ScriptError]Flight:AddShip gets a invalid class! Check it out!\n");
         return Lua4::ReturnNone(L);
     }
     ShipFlight* flight = FlightOf(L);
@@ -221,7 +221,7 @@ int FlightAddPilot(lua_State* L)
 {
     if (!ScriptArgs::HasClassTag(L, 2, kScriptClassPilot))
     {
-        Log("[ScriptError]Flight:AddPilot gets a invalid class! Check it out!");
+        Log("[ScriptError]Flight:AddPilot gets a invalid class! Check it out!\n");
         return Lua4::ReturnNone(L);
     }
     ShipFlight* flight = FlightOf(L);
@@ -306,7 +306,7 @@ int SetFormation(lua_State* L)
     ShipFlight* flight = FlightOf(L);
     if (flight == nullptr)
     {
-        Log("ScriptDispatcherServices::Flight_SetFormation() : flight = NULL");
+        Log("ScriptDispatcherServices::Flight_SetFormation() : flight = NULL\n");
         return Lua4::ReturnNone(L);
     }
     if (flight->GetMemberCount() == 0)
@@ -422,7 +422,7 @@ int SetOrientation(lua_State* L)
     const FlightAIControl* control = flight->GetAIControl();
     if (control == nullptr || control->GetFormationName().IsEmpty())
     {
-        Log("[ScriptSystem] Error! Not set formation for flight!");
+        Log("[ScriptSystem] Error! Not set formation for flight!\n");
         return Lua4::ReturnNone(L);
     }
     IndexedList<ShipCarcass> ships;
@@ -514,14 +514,14 @@ int GetPilotByNumber(lua_State* L)
     ShipFlight* flight = FlightOf(L);
     if (flight == nullptr)
     {
-        LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;");
+        LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;\n");
         return 0;
     }
     const int number = ScriptArgs::Int(L, 2);
     const GamePilot* pilot = number >= 1 ? flight->GetPilotByNumber(number - 1) : nullptr;
     if (pilot == nullptr)
     {
-        LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pPilot = NULL;");
+        LogInfo("ScriptDispatcherServices::Flight_GetPilotByNumber pPilot = NULL;\n");
         return 0;
     }
     return PushHandle(L, kScriptClassPilot, *pilot);

@@ -97,7 +97,7 @@ int FocusOn(lua_State* L)
     {
         if (!isShip(1))
         {
-            Log("[ScriptSystem] Error : FocusOn() param isn't 'ship' classname");
+            Log("[ScriptSystem] Error : FocusOn() param isn't 'ship' classname\n");
             return Lua4::ReturnNone(L);
         }
         take(1, focus);
@@ -112,7 +112,7 @@ int FocusOn(lua_State* L)
         lua_settop(L, top);
         if (!ship)
         {
-            Log("[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname");
+            Log("[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname\n");
             return Lua4::ReturnNone(L);
         }
     }
@@ -310,7 +310,7 @@ int LoadCloud(lua_State* L)
     DustFX* cloud = count >= 1 ? LoadDustFX(ScriptArgs::Text(L, 1).c_str()) : nullptr;
     if (cloud == nullptr)
     {
-        LogError("ScriptServiceDispatcher:LoadDust: Cloud not created!");
+        LogError("ScriptServiceDispatcher:LoadDust: Cloud not created!\n");
         return Lua4::ReturnNone(L);
     }
     cloud->SetRotation(count >= 3 ? QuaternionFromDirection(ScriptArgs::Vector(L, 3)) : Quaternion::kIdentity);

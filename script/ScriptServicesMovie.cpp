@@ -49,7 +49,7 @@ Movie* MovieOf(lua_State* L, int index, const char* method)
         movie = movies->FindMovie(id);
     }
     if (!movie && method)
-        LogError("ScriptServicesMovie::%s() : movie by id = %i not found!", method, id);
+        LogError("ScriptServicesMovie::%s() : movie by id = %i not found!\n", method, id);
     return movie;
 }
 
@@ -58,7 +58,7 @@ bool HasParams(lua_State* L, int least, const char* method)
 {
     if (lua_gettop(L) - 1 >= least)
         return true;
-    Log("Warning! %s has no params!", method);
+    Log("Warning! %s has no params!\n", method);
     return false;
 }
 

@@ -78,7 +78,7 @@ int GetTriggerContext(lua_State* L)
     }
     if (trigger == nullptr)
     {
-        LogWarn("[Script System] GetTriggerContext - no valid trigger context!");
+        LogWarn("[Script System] GetTriggerContext - no valid trigger context!\n");
         ScriptBase::PushScriptHandle(L, kScriptClassTrigger, UniqID());
         return 1;
     }
@@ -132,7 +132,7 @@ int AddQuest(lua_State* L)
 {
     if (lua_gettop(L) != 4)
     {
-        LogError("[ScriptSystem] AddQuest Error!! wrong number of args!");
+        LogError("[ScriptSystem] AddQuest Error!! wrong number of args!\n");
         return Lua4::ReturnNone(L);
     }
     QuestList* quests = Quests();
@@ -148,7 +148,7 @@ int AddQuest(lua_State* L)
 int RemoveQuest(lua_State* L)
 {
     if (lua_gettop(L) != 1)
-        LogError("[ScriptSystem] RemoveQuest Error!! wrong number of args!");
+        LogError("[ScriptSystem] RemoveQuest Error!! wrong number of args!\n");
     else if (QuestList* quests = Quests())
         quests->RemoveQuest(ScriptArgs::Text(L, 1).c_str());
     return Lua4::ReturnNone(L);
@@ -159,7 +159,7 @@ int SetQuestState(lua_State* L)
 {
     if (lua_gettop(L) != 2)
     {
-        LogError("[ScriptSystem] AddQuest Error!! wrong number of args!");
+        LogError("[ScriptSystem] AddQuest Error!! wrong number of args!\n");
         return Lua4::ReturnNone(L);
     }
     const QuestList* quests = Quests();
@@ -283,7 +283,7 @@ int CreateTrigger(lua_State* L)
     ScriptDispatcher* dispatcher = Dispatcher();
     if (dispatcher == nullptr)
     {
-        LogError("ScriptDispatcher::CreateTrigger() : Can't create trigger!");
+        LogError("ScriptDispatcher::CreateTrigger() : Can't create trigger!\n");
         return 0;
     }
     ScriptBase::PushScriptHandle(L, kScriptClassTrigger, UniqID(dispatcher->CreateTrigger().GetID()));
@@ -302,7 +302,8 @@ int AttachEvent(lua_State* L)
     ScriptTrigger* trigger = TriggerOf(id);
     if (trigger == nullptr)
     {
-        LogError("ScriptDispatcher::AttachEventToTrigger(): trigger by id = %i not found!", static_cast<int>(id));
+        LogError("ScriptDispatcher::AttachEventToTrigger(): trigger by id = %i not found!\n",
+                 static_cast<int>(id));
         return 0;
     }
     if (event == 0)
@@ -359,7 +360,7 @@ int AttachFunction(lua_State* L, const char* notFunction, const char* notFound, 
 int AttachCondition(lua_State* L)
 {
     return AttachFunction(L, "[ScriptSystem] Trigger:AttachCondition  arg is not function\n",
-                          "ScriptDispatcher::AttachConditionToTrigger() : trigger by id = %i not found!",
+                          "ScriptDispatcher::AttachConditionToTrigger() : trigger by id = %i not found!\n",
                           "[ScriptSystem] Trigger:AttachCondition  arg is a function no global holds; the "
                           "trigger cannot call it\n",
                           &ScriptTrigger::SetCondition);
@@ -368,7 +369,7 @@ int AttachCondition(lua_State* L)
 int AttachAction(lua_State* L)
 {
     return AttachFunction(L, "[ScriptSystem] Trigger:AttachAction  arg is not function\n",
-                          "ScriptDispatcher::AttachActionToTrigger() : trigger by id = %i not found!",
+                          "ScriptDispatcher::AttachActionToTrigger() : trigger by id = %i not found!\n",
                           "[ScriptSystem] Trigger:AttachAction  arg is a function no global holds; the "
                           "trigger cannot call it\n",
                           &ScriptTrigger::SetAction);
@@ -384,7 +385,7 @@ int Activate(lua_State* L)
     ScriptTrigger* trigger = TriggerOf(id);
     if (trigger == nullptr)
     {
-        LogError("ScriptDispatcher::Activate() : Trigger by id = %i not found!", static_cast<int>(id));
+        LogError("ScriptDispatcher::Activate() : Trigger by id = %i not found!\n", static_cast<int>(id));
         return 0;
     }
     trigger->SetActive(flag);
@@ -397,8 +398,9 @@ int Activate(lua_State* L)
 int AssotiateTrigger(lua_State* L)
 {
     const auto data = static_cast<int32_t>(ScriptArgs::HandleID(L, 2));
-    return ApplyToWorldTrigger<Trigger>(L, "ScriptDispatcher::AssotiateTrigger() : Trigger by id = %i not found!",
-                                        [data](Trigger& world) { world.SetAssociatedData(data); });
+    return ApplyToWorldTrigger<Trigger>(
+        L, "ScriptDispatcher::AssotiateTrigger() : Trigger by id = %i not found!\n",
+        [data](Trigger& world) { world.SetAssociatedData(data); });
 }
 
 // GetAssotiatedData(handle): what AssotiateTrigger kept, as an unsigned number; none without a
@@ -409,7 +411,8 @@ int GetAssotiatedData(lua_State* L)
     const ScriptTrigger* trigger = TriggerOf(id);
     if (trigger == nullptr)
     {
-        LogError("ScriptDispatcher::GetAssotiatedData() : Trigger by id = %i not found!", static_cast<int>(id));
+        LogError("ScriptDispatcher::GetAssotiatedData() : Trigger by id = %i not found!\n",
+                 static_cast<int>(id));
         return 0;
     }
     const Trigger* world = WorldTriggerOf<Trigger>(trigger->GetEvent().GetObjectID());
@@ -504,8 +507,9 @@ int SetTaggedObject(lua_State* L, int classIndex, const char* wrongTag, const ch
 int InsideVolume_SetObject(lua_State* L)
 {
     return SetTaggedObject<BaseCarcass, TriggerInsideVolume>(
-        L, kScriptClassCarcass, "[ScriptSystem] SetObject for ObjectInsideVolume param isn't 'carcass' classname\n",
-        "ScriptDispatcher::SetObject() : trigger by id = %i not found!", &TriggerInsideVolume::SetObject);
+        L, kScriptClassCarcass,
+        "[ScriptSystem] SetObject for ObjectInsideVolume param isn't 'carcass' classname\n",
+        "ScriptDispatcher::SetObject() : trigger by id = %i not found!\n", &TriggerInsideVolume::SetObject);
 }
 
 int InsideVolume_GetTargetObject(lua_State* L)
@@ -520,7 +524,8 @@ int InsideVolume_GetDestination(lua_State* L)
 
 int InsideVolume_SetVolume(lua_State* L)
 {
-    return SetFixedVolume<TriggerInsideVolume>(L, "ScriptDispatcher::SetVolume() : trigger by id = %i not found!");
+    return SetFixedVolume<TriggerInsideVolume>(
+        L, "ScriptDispatcher::SetVolume() : trigger by id = %i not found!\n");
 }
 
 int InsideVolume_Test(lua_State* L)
@@ -533,8 +538,9 @@ int InsideVolume_Test(lua_State* L)
 int ObjectDied_SetObject(lua_State* L)
 {
     return SetTaggedObject<BaseCarcass, TriggerObjectDied>(
-        L, kScriptClassCarcass, "[ScriptSystem] FocusOn() param isn't 'carcass' classname",
-        "ScriptDispatcher::TriggerObjectDied_SetObject() : Trigger by id = %i not found!", &TriggerObjectDied::SetObject);
+        L, kScriptClassCarcass, "[ScriptSystem] FocusOn() param isn't 'carcass' classname\n",
+        "ScriptDispatcher::TriggerObjectDied_SetObject() : Trigger by id = %i not found!\n",
+        &TriggerObjectDied::SetObject);
 }
 
 int ObjectDied_GetLastPosition(lua_State* L)
@@ -542,7 +548,7 @@ int ObjectDied_GetLastPosition(lua_State* L)
     const ScriptDispatcher* dispatcher = Dispatcher();
     if (dispatcher == nullptr || !dispatcher->GetInTrigger())
     {
-        LogError("[ScriptSystem] TriggerObjectDied:GetLastPosition is invalid! Event is not valid!");
+        LogError("[ScriptSystem] TriggerObjectDied:GetLastPosition is invalid! Event is not valid!\n");
         return Lua4::ReturnNone(L);
     }
     return AnswerForContext<TriggerObjectDied>(
@@ -552,16 +558,18 @@ int ObjectDied_GetLastPosition(lua_State* L)
 // Class 4: a carcass inside the sphere another carries.
 int InsideObjectVolume_SetObjects(lua_State* L)
 {
-    if (WrongCount(L, 3, "[ScriptSystem] TriggerInsideObjectVolume_SetObjects() gets invalid number of args!!"))
+    if (WrongCount(L, 3,
+                   "[ScriptSystem] TriggerInsideObjectVolume_SetObjects() gets invalid number of args!!\n"))
         return Lua4::ReturnNone(L);
     if (!ScriptArgs::HasClassTag(L, 2, kScriptClassCarcass) || !ScriptArgs::HasClassTag(L, 3, kScriptClassCarcass))
     {
-        LogError("[ScriptSystem] Error : TriggerInsideObjectVolume_SetObjects() params aren't carcases");
+        LogError("[ScriptSystem] Error : TriggerInsideObjectVolume_SetObjects() params aren't carcases\n");
         return Lua4::ReturnNone(L);
     }
     return ApplyToWorldTrigger<TriggerInsideObjectVolume>(
-        L, "ScriptDispatcher::TriggerInsideObjectVolume_SetObjects() : Trigger by id = %i not found!",
-        [L](TriggerInsideObjectVolume& world) {
+        L, "ScriptDispatcher::TriggerInsideObjectVolume_SetObjects() : Trigger by id = %i not found!\n",
+        [L](TriggerInsideObjectVolume& world)
+        {
             BaseCarcass* object = ObjectArg<BaseCarcass>(L, 2);
             BaseCarcass* owner = ObjectArg<BaseCarcass>(L, 3);
             if (object != nullptr && owner != nullptr)
@@ -571,30 +579,32 @@ int InsideObjectVolume_SetObjects(lua_State* L)
 
 int InsideObjectVolume_SetVolume(lua_State* L)
 {
-    if (WrongCount(L, 2, "[ScriptSystem] TriggerInsideObjectVolume_SetVolume() gets invalid number of args!!"))
+    if (WrongCount(L, 2,
+                   "[ScriptSystem] TriggerInsideObjectVolume_SetVolume() gets invalid number of args!!\n"))
         return Lua4::ReturnNone(L);
     const float radius = ScriptArgs::Float(L, 2);
     return ApplyToWorldTrigger<TriggerInsideObjectVolume>(
-        L, "ScriptDispatcher::TriggerInsideObjectVolume_SetVolume() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerInsideObjectVolume_SetVolume() : Trigger by id = %i not found!\n",
         [radius](TriggerInsideObjectVolume& world) { world.SetVolume(radius, 1); });
 }
 
 // Class 5: a countdown, carrying a flight and a destination for the script.
 int Timer_SetTime(lua_State* L)
 {
-    if (WrongCount(L, 2, "[ScriptSystem] Invalid params into TriggerTimer:SetTime()"))
+    if (WrongCount(L, 2, "[ScriptSystem] Invalid params into TriggerTimer:SetTime()\n"))
         return Lua4::ReturnNone(L);
     const float seconds = ScriptArgs::Float(L, 2);
     return ApplyToWorldTrigger<TriggerOnTime>(
-        L, "ScriptDispatcher::TriggerTimer_SetTime() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerTimer_SetTime() : Trigger by id = %i not found!\n",
         [seconds](TriggerOnTime& world) { world.SetTime(seconds); });
 }
 
 int Timer_SetObject(lua_State* L)
 {
     return SetTaggedObject<ShipFlight, TriggerOnTime>(
-        L, kScriptClassFlight, "[ScriptSystem] Error : SetObject for Timer param isn't 'flight' classname",
-        "ScriptDispatcher::TriggerTimer_SetObject() : Trigger by id = %i not found!", &TriggerOnTime::SetObject);
+        L, kScriptClassFlight, "[ScriptSystem] Error : SetObject for Timer param isn't 'flight' classname\n",
+        "ScriptDispatcher::TriggerTimer_SetObject() : Trigger by id = %i not found!\n",
+        &TriggerOnTime::SetObject);
 }
 
 int Timer_GetObject(lua_State* L)
@@ -606,7 +616,7 @@ int Timer_SetDestination(lua_State* L)
 {
     const Vector3 destination = ScriptArgs::Vector(L, 2);
     return ApplyToWorldTrigger<TriggerOnTime>(
-        L, "ScriptDispatcher::TriggerTimer_SetDestination() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerTimer_SetDestination() : Trigger by id = %i not found!\n",
         [&destination](TriggerOnTime& world) { world.SetDestination(destination); });
 }
 
@@ -618,16 +628,17 @@ int Timer_GetDestination(lua_State* L)
 
 // Class 6: a ship of a side inside the sphere an owner carries.
 constexpr char kSideObjectVolumeCount[] =
-    "[ScriptSystem] TriggerSideInsideObjectVolume_SetSide() gets invalid number of args!!";
+    "[ScriptSystem] TriggerSideInsideObjectVolume_SetSide() gets invalid number of args!!\n";
 
 int SideObjectVolume_SetObject(lua_State* L)
 {
     if (WrongTag(L, 2, kScriptClassCarcass,
-                 "[ScriptSystem] TriggerSideInsideObjectVolume_SetSide() param isn't 'carcass' classname"))
+                 "[ScriptSystem] TriggerSideInsideObjectVolume_SetSide() param isn't 'carcass' classname\n"))
         return Lua4::ReturnNone(L);
     return ApplyToWorldTrigger<TriggerSideInsideObjectVolume>(
-        L, "ScriptDispatcher::TriggerSideInsideObjectVolume_SetObject() : Trigger by id = %i not found!",
-        [L](TriggerSideInsideObjectVolume& world) {
+        L, "ScriptDispatcher::TriggerSideInsideObjectVolume_SetObject() : Trigger by id = %i not found!\n",
+        [L](TriggerSideInsideObjectVolume& world)
+        {
             if (BaseCarcass* owner = ObjectArg<BaseCarcass>(L, 2))
                 world.SetObject(owner, 0.0f);
         });
@@ -639,7 +650,7 @@ int SideObjectVolume_SetVolume(lua_State* L)
         return Lua4::ReturnNone(L);
     const float radius = ScriptArgs::Float(L, 2);
     return ApplyToWorldTrigger<TriggerSideInsideObjectVolume>(
-        L, "ScriptDispatcher::TriggerSideInsideObjectVolume_SetVolume() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerSideInsideObjectVolume_SetVolume() : Trigger by id = %i not found!\n",
         [radius](TriggerSideInsideObjectVolume& world) { world.SetRadius(radius); });
 }
 
@@ -663,14 +674,14 @@ int SideObjectVolume_SetSide(lua_State* L)
 int SideVolume_SetSide(lua_State* L)
 {
     return SetSide<TriggerSideInsideVolume>(
-        L, "[ScriptSystem] TriggerSideInsideVolume_SetSide() gets invalid number of args!!",
+        L, "[ScriptSystem] TriggerSideInsideVolume_SetSide() gets invalid number of args!!\n",
         "TriggerSideInsideVolume_SetSide - scriptDispatcher.FindTrigger(scriptTriggerID) returned NULL!\n");
 }
 
 int SideVolume_SetVolume(lua_State* L)
 {
     return SetFixedVolume<TriggerSideInsideVolume>(
-        L, "ScriptDispatcher::TriggerSideInsideVolume_SetVolume() : Trigger by id = %i not found!");
+        L, "ScriptDispatcher::TriggerSideInsideVolume_SetVolume() : Trigger by id = %i not found!\n");
 }
 
 // The pilot of the ship that entered; nil without one.
@@ -690,15 +701,16 @@ int SideVolume_GetPilot(lua_State* L)
 int FlightVolume_SetObject(lua_State* L)
 {
     return SetTaggedObject<ShipFlight, TriggerFlightInsideVolume>(
-        L, kScriptClassFlight, "[ScriptSystem]  SetObject for FlightInsideVolume param isn't 'flight' classname",
-        "ScriptDispatcher::TriggerFlightInsideVolume_SetObject() : Trigger by id = %i not found!",
+        L, kScriptClassFlight,
+        "[ScriptSystem]  SetObject for FlightInsideVolume param isn't 'flight' classname\n",
+        "ScriptDispatcher::TriggerFlightInsideVolume_SetObject() : Trigger by id = %i not found!\n",
         &TriggerFlightInsideVolume::SetFlight);
 }
 
 int FlightVolume_SetVolume(lua_State* L)
 {
     return SetFixedVolume<TriggerFlightInsideVolume>(
-        L, "ScriptDispatcher::TriggerFlightInsideVolume_SetVolume() : Trigger by id = %i not found!");
+        L, "ScriptDispatcher::TriggerFlightInsideVolume_SetVolume() : Trigger by id = %i not found!\n");
 }
 
 int FlightVolume_GetTargetObject(lua_State* L)
@@ -714,14 +726,17 @@ int FlightVolume_GetDestination(lua_State* L)
 // Class 9: a ship of a flight inside the sphere an owner carries.
 int FlightObjectVolume_SetObjects(lua_State* L)
 {
-    if (WrongCount(L, 4, "[ScriptSystem] TriggerFlightInsideObjectVolume_SetObjects gets wrong number of args!"))
+    if (WrongCount(L, 4,
+                   "[ScriptSystem] TriggerFlightInsideObjectVolume_SetObjects gets wrong number of args!\n"))
         return Lua4::ReturnNone(L);
-    if (WrongTag(L, 2, kScriptClassFlight,
-                 "[ScriptSystem] SetObject for FlightInsideObjectVolume first param isn't 'flight' classname"))
+    if (WrongTag(
+            L, 2, kScriptClassFlight,
+            "[ScriptSystem] SetObject for FlightInsideObjectVolume first param isn't 'flight' classname\n"))
         return Lua4::ReturnNone(L);
     return ApplyToWorldTrigger<TriggerFlightInsideObjectVolume>(
-        L, "ScriptDispatcher::TriggerFlightInsideObjectVolume_SetObjects() : Trigger by id = %i not found!",
-        [L](TriggerFlightInsideObjectVolume& world) {
+        L, "ScriptDispatcher::TriggerFlightInsideObjectVolume_SetObjects() : Trigger by id = %i not found!\n",
+        [L](TriggerFlightInsideObjectVolume& world)
+        {
             ShipFlight* flight = ObjectArg<ShipFlight>(L, 2);
             BaseCarcass* owner = ObjectArg<BaseCarcass>(L, 3);
             if (flight != nullptr && owner != nullptr)
@@ -746,8 +761,10 @@ int FlightObjectVolume_GetDestinationObject(lua_State* L)
 int FlightDied_SetObject(lua_State* L)
 {
     return SetTaggedObject<ShipFlight, TriggerFlightDied>(
-        L, kScriptClassFlight, "[ScriptSystem] TriggerFlightDied SetObject()' param isn't 'flight' classname",
-        "ScriptDispatcher::TriggerFlightDied_SetObject() : Trigger by id = %i not found!", &TriggerFlightDied::SetFlight);
+        L, kScriptClassFlight,
+        "[ScriptSystem] TriggerFlightDied SetObject()' param isn't 'flight' classname\n",
+        "ScriptDispatcher::TriggerFlightDied_SetObject() : Trigger by id = %i not found!\n",
+        &TriggerFlightDied::SetFlight);
 }
 
 // Class 11: the camera turning by a limit from where it looks now.
@@ -756,10 +773,9 @@ int CameraRotate_SetParams(lua_State* L)
     const float limit = ScriptArgs::Float(L, 2);
     const int32_t axisMode = lua_gettop(L) == 3 ? ScriptArgs::Int(L, 3) : 4;
     return ApplyToWorldTrigger<TriggerCameraRotate>(
-        L, "ScriptDispatcher::TriggerCameraRotate_SetParams() : Trigger by id = %i not found!",
-        [limit, axisMode](TriggerCameraRotate& world) {
-            world.SetParams(TriggerCameraRotate::CurrentDirection(), limit, axisMode);
-        });
+        L, "ScriptDispatcher::TriggerCameraRotate_SetParams() : Trigger by id = %i not found!\n",
+        [limit, axisMode](TriggerCameraRotate& world)
+        { world.SetParams(TriggerCameraRotate::CurrentDirection(), limit, axisMode); });
 }
 
 // Class 12: the camera nearing a carcass.
@@ -769,13 +785,13 @@ int CameraReach_SetParams(lua_State* L)
         ScriptArgs::HasClassTag(L, 2, kScriptClassCarcass) ? ObjectArg<BaseCarcass>(L, 2) : nullptr;
     if (carcass == nullptr)
     {
-        Log("[ScriptSystem] Error : TriggerCameraReach()::SetParams first param isn't 'carcass' classname");
+        Log("[ScriptSystem] Error : TriggerCameraReach()::SetParams first param isn't 'carcass' classname\n");
         return Lua4::ReturnNone(L);
     }
     const float distance = ScriptArgs::Float(L, 3);
     const int32_t nearer = lua_gettop(L) == 4 ? ScriptArgs::Int(L, 4) : 1;
     return ApplyToWorldTrigger<TriggerCameraReach>(
-        L, "ScriptDispatcher::TriggerCameraReach_SetParams() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerCameraReach_SetParams() : Trigger by id = %i not found!\n",
         [=](TriggerCameraReach& world) { world.SetParams(carcass, distance, nearer); });
 }
 
@@ -783,45 +799,48 @@ int CameraReach_SetParams(lua_State* L)
 // Class 13: a carcass among the camera's targets.
 int OnFocus_SetObject(lua_State* L)
 {
-    if (WrongCount(L, 2, "[ScriptSystem] TriggerOnfocus_SetObject() gets invalid number of args!!"))
+    if (WrongCount(L, 2, "[ScriptSystem] TriggerOnfocus_SetObject() gets invalid number of args!!\n"))
         return Lua4::ReturnNone(L);
     return SetTaggedObject<BaseCarcass, TriggerOnFocus>(
-        L, kScriptClassCarcass, "[ScriptSystem] TriggerOnfocus_SetObject() param isn't carcass",
-        "ScriptDispatcher::TriggerOnFocus_SetObject() : Trigger by id = %i not found!", &TriggerOnFocus::SetObject);
+        L, kScriptClassCarcass, "[ScriptSystem] TriggerOnfocus_SetObject() param isn't carcass\n",
+        "ScriptDispatcher::TriggerOnFocus_SetObject() : Trigger by id = %i not found!\n",
+        &TriggerOnFocus::SetObject);
 }
 
 // Class 14: a carcass's health.
 int OnHealth_SetObject(lua_State* L)
 {
-    if (WrongCount(L, 2, "[ScriptSystem] TriggerOnHealth_SetObject() gets invalid number of args!!"))
+    if (WrongCount(L, 2, "[ScriptSystem] TriggerOnHealth_SetObject() gets invalid number of args!!\n"))
         return Lua4::ReturnNone(L);
     return SetTaggedObject<BaseCarcass, TriggerOnHealth>(
-        L, kScriptClassCarcass, "[ScriptSystem] Error : TriggerOnHealth_SetObject() param isn't carcass",
-        "ScriptDispatcher::TriggerOnHealth_SetObject() : Trigger by id = %i not found!", &TriggerOnHealth::SetObject);
+        L, kScriptClassCarcass, "[ScriptSystem] Error : TriggerOnHealth_SetObject() param isn't carcass\n",
+        "ScriptDispatcher::TriggerOnHealth_SetObject() : Trigger by id = %i not found!\n",
+        &TriggerOnHealth::SetObject);
 }
 
 int OnHealth_SetHealth(lua_State* L)
 {
     if (lua_gettop(L) < 2)
     {
-        LogError("[ScriptSystem] TriggerOnHealth_SetHealth() gets invalid number of args!!");
+        LogError("[ScriptSystem] TriggerOnHealth_SetHealth() gets invalid number of args!!\n");
         return Lua4::ReturnNone(L);
     }
     const float threshold = ScriptArgs::Float(L, 2);
     const int32_t below = lua_gettop(L) == 3 ? ScriptArgs::Int(L, 3) : 1;
     return ApplyToWorldTrigger<TriggerOnHealth>(
-        L, "ScriptDispatcher::TriggerOnHealth_SetHealth() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerOnHealth_SetHealth() : Trigger by id = %i not found!\n",
         [threshold, below](TriggerOnHealth& world) { world.SetHealth(threshold, below); });
 }
 
 // Class 15: the camera switching to a controller type.
 int OnCameraSwitch_SetCameraType(lua_State* L)
 {
-    if (WrongCount(L, 2, "[ScriptSystem] TriggerOnCameraSwitch_SetCameraType() gets invalid number of args!!"))
+    if (WrongCount(L, 2,
+                   "[ScriptSystem] TriggerOnCameraSwitch_SetCameraType() gets invalid number of args!!\n"))
         return Lua4::ReturnNone(L);
     const int32_t type = ScriptArgs::Int(L, 2);
     return ApplyToWorldTrigger<TriggerOnCameraSwitch>(
-        L, "ScriptDispatcher::TriggerOnCameraSwitch_SetCameraType() : Trigger by id = %i not found!",
+        L, "ScriptDispatcher::TriggerOnCameraSwitch_SetCameraType() : Trigger by id = %i not found!\n",
         [type](TriggerOnCameraSwitch& world) { world.SetCameraType(type); });
 }
 
@@ -835,8 +854,9 @@ int OnEscort_SetObject(lua_State* L)
 int OnPilotIntoBase_SetObject(lua_State* L)
 {
     return SetTaggedObject<GamePilot, TriggerOnPilotIntoBase>(
-        L, kScriptClassPilot, "[ScriptSystem] TriggerOnPilotIntoBase_SetObject()' param isn't 'pilot' classname",
-        "ScriptDispatcher::TriggerOnPilotIntoBase_SetObject() : Trigger by id = %i not found!",
+        L, kScriptClassPilot,
+        "[ScriptSystem] TriggerOnPilotIntoBase_SetObject()' param isn't 'pilot' classname\n",
+        "ScriptDispatcher::TriggerOnPilotIntoBase_SetObject() : Trigger by id = %i not found!\n",
         &TriggerOnPilotIntoBase::SetObject);
 }
 
@@ -844,8 +864,9 @@ int OnPilotIntoBase_SetObject(lua_State* L)
 int OnUseSpecial_SetObject(lua_State* L)
 {
     return SetTaggedObject<GamePilot, TriggerOnUseSpecial>(
-        L, kScriptClassPilot, "[ScriptSystem] TriggerOnUseSpecial_SetObject()' param isn't 'pilot' classname",
-        "ScriptDispatcher::TriggerOnUseSpecial_SetObject() : Trigger by id = %i not found!",
+        L, kScriptClassPilot,
+        "[ScriptSystem] TriggerOnUseSpecial_SetObject()' param isn't 'pilot' classname\n",
+        "ScriptDispatcher::TriggerOnUseSpecial_SetObject() : Trigger by id = %i not found!\n",
         &TriggerOnUseSpecial::SetObject);
 }
 

@@ -111,8 +111,9 @@ int32_t TriggerObjectDied::UpdateTriggerState(float)
         const MeshObject* mesh = carcass->GetMesh();
         if (mesh == nullptr)
         {
-            LogError("TriggerObjectDied('%s')::UpdateTriggerState - targetObject('%s')->GetMesh() == NULL!!!",
-                     GetName().GetString().c_str(), carcass->GetName().GetString().c_str());
+            LogError(
+                "TriggerObjectDied('%s')::UpdateTriggerState - targetObject('%s')->GetMesh() == NULL!!!\n",
+                GetName().GetString().c_str(), carcass->GetName().GetString().c_str());
             return 0;
         }
         m_lastPosition = mesh->GetWorldPosition();

@@ -83,7 +83,7 @@ void SplitPlayerFlights(GamePlayer& player)
             ShipCarcass* last = flight->GetShipByNumber(flight->GetShipCount() - 1);
             if (last == nullptr)
             {
-                LogError("Flight %s contains NULL pointer as flight->LastShip()",
+                LogError("Flight %s contains NULL pointer as flight->LastShip()\n",
                          flight->GetName().GetString().c_str());
                 break;
             }

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -118,13 +124,17 @@ TEST_F(LogTest, ANewRunReplacesTheOldLogUnderAnySpelling)
     EXPECT_EQ(m_folder.ReadFile("LOGfile.txt").find("previous"), std::string::npos);
 }
 
-TEST_F(LogTest, LongEntriesAreCutTo255Bytes)
+// A cut entry still ends its line, so the next entry is not glued to it; one that fits is kept whole.
+TEST_F(LogTest, LongEntriesAreCutTo255BytesEndingTheirLine)
 {
     LogOpen("LOGfile.txt");
     const std::string longText(300, 'a');
     Log("%s", longText.c_str());
-    LogError("%s", longText.c_str());
-    EXPECT_EQ(Body(), std::string(255, 'a') + "(ERROR) " + std::string(247, 'a'));
+    LogError("%s\n", longText.c_str());
+    LogDebug("%s", longText.c_str());
+    Log("%s\n", std::string(254, 'b').c_str());
+    EXPECT_EQ(Body(), std::string(254, 'a') + "\n(ERROR) " + std::string(246, 'a') + "\n" +
+                          std::string(254, 'a') + "\n" + std::string(254, 'b') + "\n");
 }
 
 TEST_F(LogTest, GameTextIsWrittenAsUtf8)
@@ -202,5 +212,78 @@ TEST_F(LogTest, MessageBoxesWithoutADisplay)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Error occured, please see log-file for info\nCaption: 100% При in 7\n");
     EXPECT_EQ(Body(), "(ERROR) \tDX Error (0x80004005): DDERR_GENERIC\n");
+}
+
+// The text of the adjacent string literals that begin at pos after blanks, escapes as written;
+// false when none begins there.
+bool ReadLiteralText(const std::string& source, size_t pos, std::string& text)
+{
+    const auto skipBlanks = [&]
+    {
+        while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos])))
+            ++pos;
+    };
+    skipBlanks();
+    if (pos >= source.size() || source[pos] != '"')
+        return false;
+    text.clear();
+    while (pos < source.size() && source[pos] == '"')
+    {
+        for (++pos; pos < source.size() && source[pos] != '"'; ++pos)
+        {
+            if (source[pos] == '\\')
+                text += source[pos++];
+            text += source[pos];
+        }
+        ++pos;
+        skipBlanks();
+    }
+    return true;
+}
+
+// The log adds no line end of its own, so an entry whose text lacks one glues the next entry to
+// its line. Every call of the program that gives the log a literal text ends it with a line end.
+TEST(LogCallsTest, EveryLiteralEntryOfTheProgramEndsItsLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path top(KESTRANE_SOURCE_DIR);
+    const std::set<std::string> notProgram = {"tests", "tools", "fuzz", "data", "data-root"};
+    std::vector<fs::path> files = {top / "main.cpp"};
+    for (const fs::directory_entry& folder : fs::directory_iterator(top))
+    {
+        const std::string name = folder.path().filename().string();
+        // Build folders hold a cache of their own and no source.
+        if (!folder.is_directory() || name.starts_with(".") || notProgram.count(name) != 0 ||
+            fs::exists(folder.path() / "CMakeCache.txt"))
+            continue;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path()))
+            if (file.path().extension() == ".cpp" || file.path().extension() == ".h")
+                files.push_back(file.path());
+    }
+    ASSERT_GT(files.size(), 100u) << top;
+
+    std::vector<std::string> unended;
+    for (const fs::path& file : files)
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* function :
+             {"Log(", "LogError(", "LogWarn(", "LogInfo(", "LogDebug(", "LogErrorToStderr("})
+        {
+            const std::string call(function);
+            for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1))
+            {
+                const char before = at > 0 ? source[at - 1] : ' ';
+                std::string text;
+                if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' || before == '.' ||
+                    before == '>' || before == ':' || !ReadLiteralText(source, at + call.size(), text))
+                    continue;
+                // "%s" hands on a text made elsewhere, whose line end is its maker's.
+                if (text != "%s" && !text.ends_with("\\n"))
+                    unended.push_back(fs::relative(file, top).string() + ": " + call + text);
+            }
+        }
+    }
+    EXPECT_EQ(unended, std::vector<std::string>{});
 }
 } // namespace
