@@ -19,16 +19,26 @@ int main(int argc, char** argv)
 
     // The file system is made before the log and the root and goes after them.
     std::unique_ptr<VFS> vfs = CreateVFS();
-    LogOpen(kLogFileName);
+    // What an earlier run, ended in the middle of writing a file, left behind.
+    vfs->RemoveStaleTemporaryFiles();
+    if (!LogOpen(kLogFileName))
+        ReportUnwritableLog(kLogFileName);
     vfs->LogRefusedArchives();
     CreateRoot();
     Game* game = Root::GetGame();
     int status = 0;
     if (game && game->InitApplication(commandLine.c_str()))
+    {
         game->MainLoop();
+        status = game->GetExitStatus();
+    }
     else
         status = ReportFailedStartUp();
+    // The settings and profiles are written as the root goes.
+    const int32_t failedWrites = vfs->GetFailedWrites();
     DeleteRoot();
+    if (vfs->GetFailedWrites() != failedWrites)
+        status = ReportLostSettings();
     LogClose();
     vfs.reset();
     return status;

@@ -392,11 +392,22 @@ bool VFS::WriteWholeFile(const char* name, const void* data, size_t size)
                 VFSResolver::Written(folder, path);
         }
     }
-    // Logged without the lock: opening the log takes this lock under the log's own.
-    if (error != 0)
-        LogError("VFS: cannot write file %s: %s\n", name ? name : "",
-                 std::generic_category().message(error).c_str());
-    return error == 0;
+    if (error == 0)
+        return true;
+    // What was to be kept is lost, so the player hears of it even without the log (a read-only
+    // program folder has none). Logged without the lock: opening the log takes this lock under
+    // the log's own.
+    ++m_failedWrites;
+    LogErrorToStderr("VFS: cannot write file %s: %s\n", name ? name : "",
+                     std::generic_category().message(error).c_str());
+    return false;
+}
+
+void VFS::RemoveStaleTemporaryFiles()
+{
+    const char* writeDir = GetWriteDir();
+    if (writeDir)
+        Platform::RemoveStaleReplaceFiles(WithoutTrailingSlash(writeDir));
 }
 
 bool VFS::ReadWholeFile(const char* name, ByteBuffer& buffer)

@@ -9,6 +9,7 @@
 #include "core/VFSFile.h"
 #include "core/VFSResolver.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,12 @@ public:
     // written this way. False, with a log entry naming the reason, when it failed; the old file is
     // then untouched.
     bool WriteWholeFile(const char* name, const void* data, size_t size);
+    // How many whole-file writes have failed so far; the program's end compares it to tell
+    // whether what it writes as it ends (settings, profiles) was lost.
+    int32_t GetFailedWrites() const { return m_failedWrites; }
+    // Deletes the temporary files that whole-file writes of earlier runs, ended part-way, left
+    // anywhere in the write folder; those of a process still running stay.
+    void RemoveStaleTemporaryFiles();
     // Reads a whole file into the buffer; false when it cannot be opened, its size is unknown
     // or a byte is missing (the buffer is unchanged when it cannot be opened).
     bool ReadWholeFile(const char* name, ByteBuffer& buffer);
@@ -101,6 +108,7 @@ private:
     VFSResolver m_resolver;
     // The archives refused by Mount and not yet logged by LogRefusedArchives.
     std::vector<std::string> m_refusedArchives;
+    std::atomic<int32_t> m_failedWrites{0};
 };
 
 // The root's file system opens the file for reading; null (and the root's log entry) without it.

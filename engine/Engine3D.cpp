@@ -122,10 +122,14 @@ int32_t Engine3D::Init()
     if (!m_window)
     {
         // The client area is the display size; SDL places and frames the window itself.
-        m_window =
-            Platform::Window::Create("Engine_window", "Kestrane", m_width, m_height, m_fullScreen != 0);
+        std::string whyNot;
+        m_window = Platform::Window::Create("Engine_window", "Kestrane", m_width, m_height, m_fullScreen != 0,
+                                            &whyNot);
         if (!m_window)
+        {
+            LogErrorToStderr("Engine: %s\n", whyNot.c_str());
             return E_FAIL;
+        }
     }
     m_framesPerSecond = 0.0f;
     const MainINI* ini = Root::Find<MainINI>();

@@ -266,6 +266,7 @@ void Game::ApplyCommandLine(const char* commandLine)
     {
         m_levelName = m_commandLine.GetValue(option);
         m_levelNamedDirectly = 1;
+        m_levelFromCommandLine = 1;
     }
 }
 
@@ -376,11 +377,11 @@ int Game::UpdateGame()
     return 1;
 }
 
-void Game::LoadModuleDatabases()
+bool Game::LoadModuleDatabases()
 {
     ModuleManager* modules = Root::GetModuleManager();
     if (modules == nullptr || modules->IsLoaded())
-        return;
+        return modules != nullptr;
     static constexpr struct
     {
         bool (ModuleManager::*load)(const char*);
@@ -396,11 +397,31 @@ void Game::LoadModuleDatabases()
         {&ModuleManager::LoadShipDescriptionsXML, "DATA\\GAME\\ShipDescriptions.xml",
          "Game::InitGame(): error in LoadShipDescriptionsXML!\n"},
     };
+    bool loaded = true;
     for (const auto& database : kDatabases)
     {
         if (!(modules->*database.load)(database.file))
-            LogError("%s", database.error);
+        {
+            LogErrorToStderr("%s", database.error);
+            loaded = false;
+        }
     }
+    return loaded;
+}
+
+bool Game::HasDatabases() const
+{
+    const ModuleManager* modules = Root::Find<ModuleManager>();
+    const PilotManager* pilots = Root::Find<PilotManager>();
+    return modules && modules->IsLoaded() && pilots && pilots->IsLoaded() && m_specialsLoaded &&
+           !m_specialsFailed;
+}
+
+void Game::QuitWithFailure()
+{
+    m_exitStatus = 1;
+    if (GUIApplication* gui = Root::GetGUIApplication())
+        gui->SetQuit();
 }
 
 void Game::EndLevel()
@@ -437,7 +458,7 @@ int Game::InitGame()
     // The specials are read once per run, even after a failure.
     if (!m_specialsLoaded)
     {
-        LoadSpecialsDatabases();
+        m_specialsFailed = !LoadSpecialsDatabases();
         m_specialsLoaded = 1;
     }
     return 1;
@@ -513,14 +534,25 @@ int Game::LoadLevelScripts()
     String list = folder;
     list += "level.lst";
     if (!vfs || !vfs->Exists(list.c_str()))
+    {
+        LogErrorToStderr("Game::LoadLevelScripts(): the level '%s' has no list of scripts '%s'\n",
+                         level.c_str(), list.c_str());
         return 0;
+    }
     const MainINI* ini = Root::Find<MainINI>();
     if (TextureManager* textures = Root::Find<TextureManager>();
         ini && ini->m_collectTextureCache == 0 && textures)
         textures->LoadPrecache(level.c_str());
     progress(0.6f);
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher())
-        scripts->LoadLevel(folder.c_str());
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+    if (!scripts || !scripts->LoadLevel(folder.c_str()))
+    {
+        LogErrorToStderr(
+            "Game::LoadLevelScripts(): the scripts of the level '%s' in '%s' did not load (see the "
+            "log)\n",
+            level.c_str(), list.c_str());
+        return 0;
+    }
     progress(1.0f);
     m_levelChangeRequested = 0;
     return 1;

@@ -63,15 +63,23 @@ public:
     int InitGame();
     // Releases everything of the current level; nothing more when none is set up.
     void ReleaseLevel();
-    // Loads the level's scripts from "DATA\Scripts\<level>\" with a progress bar; 0 when the
-    // folder has no "level.lst".
+    // Loads the level's scripts from "DATA\Scripts\<level>\" with a progress bar; 0, with the
+    // reason in the log and on stderr, when the folder has no "level.lst" or its scripts fail.
     int LoadLevelScripts();
     // Loads the texts of the level named directly (the campaign's come with the mission tree).
     void ReadCurrentLOC();
     // The step of setting a level up that reads the module manager's four databases from
     // "DATA\GAME", once per run: nothing when all are loaded, else each in turn, a failure
-    // logged and the next one still read.
-    void LoadModuleDatabases();
+    // logged (and told on stderr) and the next one still read; false when one failed.
+    bool LoadModuleDatabases();
+    // Whether the game's databases (modules, hulls, pilots, perks, specials) are loaded, which
+    // a level needs to be played; InitGame reads them.
+    bool HasDatabases() const;
+    // Ends the program after a failure it cannot go on from (a level named on the command line
+    // that cannot be played): the GUI's quit flag, and a failure exit status.
+    void QuitWithFailure();
+    // The program's exit status: 0, or 1 once QuitWithFailure was called.
+    int32_t GetExitStatus() const { return m_exitStatus; }
     // The last step of the start-up: loads every user profile, then registers
     // "g_current_profile" (a stored value selects its profile); false when a profile cannot be
     // loaded.
@@ -146,6 +154,8 @@ public:
     int32_t m_newLevel = 0;
     String m_levelName;
     int32_t m_levelNamedDirectly = 0;
+    // Set while the level named with "-loadlevel" has not been set up yet: its failure ends the run.
+    int32_t m_levelFromCommandLine = 0;
     int32_t m_levelChangeRequested = 0;
     int32_t m_savedGameChosen = 0;
     int32_t m_backToBase = 0;
@@ -168,6 +178,8 @@ private:
     int32_t m_savedSpeed = 1;
     int32_t m_pauseDepth = 0;
     int32_t m_specialsLoaded = 0;
+    bool m_specialsFailed = false;
+    int32_t m_exitStatus = 0;
     float m_triggerTime = 0.0f;
     StateManager m_stateManager;
     ParameterList m_commandLine;

@@ -208,13 +208,14 @@ std::unique_ptr<GUITextureRect> PilotManager::GetPilotFaceImage(const GamePilot*
     return pilot != nullptr ? GetFaceImage(pilot->GetFaceTexture().c_str(), sizeIndex) : nullptr;
 }
 
-void LoadPilotDatabases()
+bool LoadPilotDatabases()
 {
     PilotManager* pilots = Root::GetPilotManager();
     if (pilots == nullptr || pilots->IsLoaded())
-        return;
+        return pilots != nullptr;
     if (!pilots->LoadPilotXML("DATA\\GAME\\pilots.xml"))
-        LogError("Game::InitGame(): error in GetPilotManager().LoadPilotXML!\n");
+        LogErrorToStderr("Game::InitGame(): error in GetPilotManager().LoadPilotXML!\n");
     if (!pilots->LoadPerkXML("DATA\\GAME\\perks.xml"))
-        LogError("Game::InitGame(): error in GetPilotManager().LoadPerkXML!\n");
+        LogErrorToStderr("Game::InitGame(): error in GetPilotManager().LoadPerkXML!\n");
+    return pilots->IsLoaded();
 }

@@ -84,5 +84,6 @@ private:
 };
 
 // Loads the pilot and perk databases while they are not loaded and the specials catalogue, each
-// failure logged with the game's text; every level load calls it.
-void LoadPilotDatabases();
+// failure logged with the game's text and told on stderr; every level load calls it. False when a
+// database is still not loaded.
+bool LoadPilotDatabases();

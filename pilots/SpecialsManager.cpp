@@ -135,10 +135,13 @@ const BaseSpecialAction* SpecialsManager::FindByInternalName(const char* text) c
     return nullptr;
 }
 
-void LoadSpecialsDatabases()
+bool LoadSpecialsDatabases()
 {
     SpecialsManager* specials = Root::GetSpecialsManager();
-    if (specials != nullptr &&
-        !specials->LoadXMLDocuments("DATA\\GAME\\specializations.xml", "DATA\\GAME\\specials.xml"))
-        LogError("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!\n");
+    if (specials == nullptr)
+        return false;
+    if (specials->LoadXMLDocuments("DATA\\GAME\\specializations.xml", "DATA\\GAME\\specials.xml"))
+        return true;
+    LogErrorToStderr("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!\n");
+    return false;
 }

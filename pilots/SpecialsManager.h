@@ -54,6 +54,6 @@ private:
     std::map<int32_t, Specialization> m_specializations;
 };
 
-// Reads the specializations and the specials of "DATA\GAME", the failure logged with the game's text;
-// the level loading calls it once per run.
-void LoadSpecialsDatabases();
+// Reads the specializations and the specials of "DATA\GAME", the failure logged with the game's text
+// and told on stderr; the level loading calls it once per run. False when they could not be read.
+bool LoadSpecialsDatabases();

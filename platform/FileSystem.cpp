@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -519,6 +521,63 @@ int ReplaceFileWhole(const std::string& nativePath, const void* data, size_t siz
 void LimitReplaceFileWrites(int64_t bytes)
 {
     g_replaceWriteLimit = bytes;
+}
+
+namespace
+{
+// The process id in the name of a temporary file of ReplaceFileWhole (".<pid>-<n>.tmp"); 0 for
+// any other name.
+pid_t ReplaceFileOwner(const std::string& name)
+{
+    constexpr std::string_view kEnd = ".tmp";
+    if (name.size() < 7 || name[0] != '.' || !name.ends_with(kEnd))
+        return 0;
+    const std::string_view middle = std::string_view(name).substr(1, name.size() - 1 - kEnd.size());
+    const size_t dash = middle.find('-');
+    const auto digits = [](std::string_view text)
+    {
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
+        return 0;
+    const long pid = std::stol(std::string(middle.substr(0, dash)));
+    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessRuns(pid_t pid)
+{
+    return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
+} // namespace
+
+int RemoveStaleReplaceFiles(const std::string& folder)
+{
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(listing))
+        names.emplace_back(entry->d_name);
+    closedir(listing);
+    int removed = 0;
+    for (const std::string& name : names)
+    {
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            removed += RemoveStaleReplaceFiles(path);
+        else if (const pid_t owner = ReplaceFileOwner(name);
+                 S_ISREG(info.st_mode) && owner != 0 && !ProcessRuns(owner) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        ForgetFolderListing(folder);
+    return removed;
 }
 
 bool IsFolder(std::string_view path, CaseFold fold)

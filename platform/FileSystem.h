@@ -86,6 +86,10 @@ bool CommitFileHandle(int handle);
 // existing file keeps its permissions. Returns 0, or the system's error number of the step that
 // failed; the old file is then untouched and the temporary file is gone.
 int ReplaceFileWhole(const std::string& nativePath, const void* data, size_t size);
+// Deletes, in the folder and the folders below it (never through a link), the temporary files
+// ReplaceFileWhole leaves when its process ends before the rename: files named ".<pid>-<n>.tmp"
+// whose process no longer runs. Returns how many were deleted.
+int RemoveStaleReplaceFiles(const std::string& folder);
 // For tests of the failure paths: from now on ReplaceFileWhole stops with ENOSPC, as on a full
 // disk, once it has written this many bytes of a file; a negative count lifts the limit.
 void LimitReplaceFileWrites(int64_t bytes);

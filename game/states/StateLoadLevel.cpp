@@ -1,5 +1,6 @@
 #include "game/states/StateLoadLevel.h"
 
+#include "core/Log.h"
 #include "game/Game.h"
 #include "game/MainINI.h"
 #include "game/MovieManager.h"
@@ -18,6 +19,26 @@ void LeaveLevel(void*, int32_t)
 {
     if (Game* game = Root::GetGame())
         game->GetStateManager().SetState(kStateLeaveLevel);
+}
+
+// The level cannot be played (its reason is logged): back to the menu under the fatal box. A level
+// named on the command line ends the run instead, with a failure status: it is all that was asked.
+void FailLevel(Game& game)
+{
+    LevelStateSteps::ShowCursor();
+    game.m_savedGameChosen = 0;
+    game.m_backToBase = 0;
+    game.m_newLevel = 0;
+    // Else the main menu would name the level again at once, and fail again, for ever.
+    game.m_levelNamedDirectly = 0;
+    game.GetStateManager().SetState(kStateLeaveLevel);
+    if (game.m_levelFromCommandLine)
+    {
+        game.m_levelFromCommandLine = 0;
+        game.QuitWithFailure();
+        return;
+    }
+    LevelStateSteps::ShowMessage("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, LeaveLevel);
 }
 } // namespace
 
@@ -67,6 +88,13 @@ bool StateLoadLevel::SetUpLevel()
         game->GetStateManager().SetState(kStateLeaveLevel);
         return false;
     }
+    if (!game->HasDatabases())
+    {
+        LogErrorToStderr("StateLoadLevel: the level '%s' cannot be played without the game's databases\n",
+                         game->GetLevelName().c_str());
+        FailLevel(*game);
+        return false;
+    }
     if (ScriptDispatcher* scripts = Root::Find<ScriptDispatcher>())
     {
         scripts->Reset();
@@ -103,6 +131,7 @@ void StateLoadLevel::LoadScripts()
     StateManager& states = game->GetStateManager();
     if (ini && !ini->m_startGame)
     {
+        game->m_levelFromCommandLine = 0;
         RunTestModes();
         states.SetState(kStateDirectLevel);
         return;
@@ -111,6 +140,7 @@ void StateLoadLevel::LoadScripts()
         movies->SetMode(MovieManager::kMissionMovies);
     if (game->LoadLevelScripts())
     {
+        game->m_levelFromCommandLine = 0;
         m_phase = 5;
         // This state is gone once the mission has entered.
         states.SetState(kStateMission);
@@ -118,14 +148,7 @@ void StateLoadLevel::LoadScripts()
             mission->SetStartFlags(1, 0);
         return;
     }
-    LevelStateSteps::ShowCursor();
-    game->m_savedGameChosen = 0;
-    game->m_backToBase = 0;
-    game->m_newLevel = 0;
-    // Else the main menu would name the level again at once, and fail again, for ever.
-    game->m_levelNamedDirectly = 0;
-    states.SetState(kStateLeaveLevel);
-    LevelStateSteps::ShowMessage("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, LeaveLevel);
+    FailLevel(*game);
 }
 
 void StateLoadLevel::Leave()

@@ -53,15 +53,41 @@ bool KeepsWindowFixed()
 {
     return Swallows(SC_SIZE) || Swallows(SC_MOVE) || Swallows(SC_MAXIMIZE);
 }
+
+// SDL falls back on a driver without a screen when it reaches no display: a window there is one
+// no one sees. Such a driver serves only when asked for by name.
+bool ShowsNothing()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool headless =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return headless && (asked == nullptr || asked[0] == '\0');
+}
+
+void Fail(std::string* whyNot, const std::string& reason)
+{
+    if (whyNot)
+        *whyNot = reason;
+    else
+        std::fprintf(stderr, "Window: %s\n", reason.c_str());
+}
 } // namespace
 
 std::unique_ptr<Window> Window::Create(const char* className, const char* title, int clientWidth,
-                                       int clientHeight, bool fullscreen)
+                                       int clientHeight, bool fullscreen, std::string* whyNot)
 {
     KeepGLDriversLoadedUnderSanitizer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        std::fprintf(stderr, "Window: cannot start the video system: %s\n", SDL_GetError());
+        Fail(whyNot, std::string("cannot start the video system: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (ShowsNothing())
+    {
+        Fail(whyNot, "no display to open the window on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
+                     "without a screen)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     // The fixed-function pipeline needs a compatibility context; a 2.1 request gets one.
@@ -85,7 +111,7 @@ std::unique_ptr<Window> Window::Create(const char* className, const char* title,
                                           clientHeight, flags);
     if (!window)
     {
-        std::fprintf(stderr, "Window: cannot create the window: %s\n", SDL_GetError());
+        Fail(whyNot, std::string("cannot create the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -13,9 +13,11 @@ class Window
 {
 public:
     // Opens a window of that client size (fullscreen at that size when asked) and shows it;
-    // null when the video system or the window cannot be made (the reason goes to stderr).
+    // null when the video system or the window cannot be made, or when no display can be
+    // reached and no driver without one was asked for by name (SDL_VIDEODRIVER). The reason
+    // goes to whyNot when given, else to stderr.
     static std::unique_ptr<Window> Create(const char* className, const char* title, int clientWidth,
-                                          int clientHeight, bool fullscreen);
+                                          int clientHeight, bool fullscreen, std::string* whyNot = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

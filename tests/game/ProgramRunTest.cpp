@@ -14,11 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <random>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,8 +71,9 @@ protected:
     }
 
     // Starts the program headless with the command-line argument (none for null), its standard
-    // error going to "stderr.txt"; its id.
-    pid_t Start(const char* argument = nullptr)
+    // error going to "stderr.txt"; its id. inChild runs in the new process before the program
+    // starts, to change its surroundings; the process ends with kCannotPrepare when it fails.
+    pid_t Start(const char* argument = nullptr, const std::function<bool()>& inChild = {})
     {
         const pid_t child = fork();
         if (child == 0)
@@ -78,11 +82,32 @@ protected:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (!freopen((m_folder.Path() / "stderr.txt").c_str(), "w", stderr))
                 _exit(126);
+            if (inChild && !inChild())
+                _exit(kCannotPrepare);
             const std::string program = (m_folder.Path() / "kestrane").string();
             execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
             _exit(127);
         }
         return child;
+    }
+
+    static constexpr int kCannotPrepare = 125;
+
+    // Waits for the program's end; its status as waitpid gives it, or -1 when it still ran after
+    // the limit (it is then killed).
+    static int WaitForEnd(pid_t child, std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = -1;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (waitpid(child, &status, WNOHANG) == child)
+                return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
     }
 
     // Waits until the log holds the text; false after ten seconds.
@@ -261,8 +286,9 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
     {
         const char* name;
         std::function<void(const TempFolder&)> spoil;
-        // In the log, and on standard error with the message box's caption.
+        // In the log, and on standard error (with the message box's caption, or before it).
         const char* reason;
+        std::function<bool()> inChild;
     } cases[] = {
         {"a broken localisation",
          [](const TempFolder& folder)
@@ -274,16 +300,24 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
          [](const TempFolder& folder)
          { folder.WriteFile("default.cfg", "gr_init_resolution 100000 100000 32 0\n"); },
          "\tDX Error (0x"},
+        // SDL falls back on its driver without a screen; a window no one sees is no start.
+        {"no display", [](const TempFolder&) {}, "Engine: no display to open the window on",
+         []
+         {
+             for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+                 unsetenv(name);
+             return true;
+         }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Install();
         c.spoil(m_folder);
-        const pid_t child = Start();
+        const pid_t child = Start(nullptr, c.inChild);
         ASSERT_GT(child, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = WaitForEnd(child, std::chrono::minutes(1));
+        ASSERT_NE(status, -1) << "still running a minute after its start";
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_NE(WEXITSTATUS(status), 0);
         const std::string log = m_folder.ReadFile("LOGfile.txt");
@@ -291,9 +325,8 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
         EXPECT_EQ(log.find("Game::InitApplication() OK"), std::string::npos) << log;
         EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
         const std::string stderrText = m_folder.ReadFile("stderr.txt");
-        const size_t said = stderrText.find("Start-up failed: ");
-        EXPECT_NE(said, std::string::npos) << stderrText;
-        EXPECT_NE(stderrText.find(c.reason, said), std::string::npos) << stderrText;
+        EXPECT_NE(stderrText.find("Start-up failed: "), std::string::npos) << stderrText;
+        EXPECT_NE(stderrText.find(c.reason), std::string::npos) << stderrText;
     }
 }
 
@@ -325,6 +358,154 @@ TEST_F(ProgramRunTest, AnArchiveThatCannotBeMountedIsLogged)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const std::string log = m_folder.ReadFile("LOGfile.txt");
     EXPECT_NE(log.find("(ERROR) VFS: cannot attach path DATA/empty.DAT\n"), std::string::npos) << log;
+}
+
+// A level named on the command line that cannot be played (its list of scripts or a database of
+// the game missing or broken) ends the run with a failure status, saying why on standard error
+// and in the log, instead of leaving the game at the main menu.
+TEST_F(ProgramRunTest, ALevelThatCannotBePlayedEndsTheRunSayingWhy)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const TempFolder&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"no list of scripts",
+         [](const TempFolder& folder) { fs::remove(folder.Path() / "DATA/Scripts/level_0_01/level.lst"); },
+         "Game::LoadLevelScripts(): the level 'level_0_01' has no list of scripts"},
+        {"a broken list of scripts",
+         [](const TempFolder& folder)
+         { folder.WriteFile("DATA/Scripts/level_0_01/level.lst", "return 7\n"); },
+         "Game::LoadLevelScripts(): the scripts of the level 'level_0_01'"},
+        {"a broken hull database",
+         [](const TempFolder& folder) { folder.WriteFile("DATA/GAME/carcasses.xml", "<carcasses"); },
+         "Game::InitGame(): error in LoadCarcassXML!"},
+        {"no pilot database",
+         [](const TempFolder& folder) { fs::remove(folder.Path() / "DATA/GAME/pilots.xml"); },
+         "Game::InitGame(): error in GetPilotManager().LoadPilotXML!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Install();
+        m_folder.WriteFile("main.ini", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
+        c.spoil(m_folder);
+        const pid_t child = Start("-loadlevel:level_0_01");
+        ASSERT_GT(child, 0);
+        const int status = WaitForEnd(child, std::chrono::minutes(1));
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        ASSERT_NE(status, -1) << "still running a minute after its start\n" << log;
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(log.find(std::string("(ERROR) ") + c.reason), std::string::npos) << log;
+        EXPECT_EQ(log.find("OnStartGame"), std::string::npos) << log;
+        EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
+        const std::string stderrText = m_folder.ReadFile("stderr.txt");
+        EXPECT_NE(stderrText.find(c.reason), std::string::npos) << stderrText;
+    }
+}
+
+// Settings that cannot be written as the game ends are lost: the run says so on standard error
+// (and in the log, where it can be written) and ends with a failure status. A read-only program
+// folder has no log either, which the start says at once.
+TEST_F(ProgramRunTest, SettingsThatCannotBeWrittenAtTheEndFailTheRunSayingWhy)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const TempFolder&)> spoil;
+        std::function<bool()> inChild;
+        // On standard error, in this order.
+        std::vector<std::string> told;
+        bool logged;
+    } cases[] = {
+        {"a settings file the folder cannot take",
+         [](const TempFolder& folder)
+         {
+             fs::remove(folder.Path() / "default.cfg");
+             fs::create_directory(folder.Path() / "default.cfg");
+         },
+         {},
+         {"(ERROR) VFS: cannot write file default.cfg: ", "The settings were not all saved at the end: "},
+         true},
+        // The folder is mounted read-only for the program alone, which root, who writes through
+        // permissions, needs; where the system allows no mount the case is skipped.
+        {"a read-only program folder",
+         [](const TempFolder&) {},
+         [folder = m_folder.Path().string()]
+         {
+             return unshare(CLONE_NEWNS) == 0 &&
+                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                    mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+         },
+         {"Log: cannot write \"LOGfile.txt\" in the program folder ",
+          "(ERROR) VFS: cannot write file default.cfg: Read-only file system",
+          "The settings were not all saved at the end: "},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Install();
+        fs::remove(m_folder.Path() / "LOGfile.txt");
+        c.spoil(m_folder);
+        const pid_t child = Start(nullptr, c.inChild);
+        ASSERT_GT(child, 0);
+        bool started = true;
+        if (c.logged)
+            started = WaitForLog("(INFO) Game::InitApplication() OK\n");
+        else // without a log the end of the start-up cannot be seen: it is given time enough
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        kill(child, SIGTERM);
+        const int status = WaitForEnd(child, std::chrono::minutes(1));
+        ASSERT_NE(status, -1);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotPrepare)
+        {
+            std::cout << "[  SKIPPED ] " << c.name << ": no mount of its own here\n";
+            continue;
+        }
+        ASSERT_TRUE(started) << m_folder.ReadFile("LOGfile.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        const std::string stderrText = m_folder.ReadFile("stderr.txt");
+        size_t at = 0;
+        for (const std::string& line : c.told)
+        {
+            const size_t found = stderrText.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << stderrText;
+            at = found + 1;
+        }
+        const std::string log = m_folder.ReadFile("LOGfile.txt");
+        EXPECT_EQ(log.find("(ERROR) VFS: cannot write file default.cfg: ") != std::string::npos, c.logged)
+            << log;
+    }
+}
+
+// A whole-file write ended by a kill leaves its hidden temporary file; the next start deletes
+// those of processes that no longer run, wherever the game writes, and nothing else.
+TEST_F(ProgramRunTest, TheTemporaryFilesOfAnEndedRunGoAtTheNextStart)
+{
+    // Above the largest process id the system gives.
+    const std::string stale = ".2147483000-";
+    const std::string alive = "." + std::to_string(getpid()) + "-0.tmp";
+    fs::create_directories(m_folder.Path() / "Profiles/Tester");
+    for (const std::string& name :
+         {stale + "0.tmp", stale + "12.tmp", alive, std::string(".2147483000-0.txt"),
+          std::string("2147483000-0.tmp"), "Profiles/Tester/" + stale + "3.tmp"})
+        m_folder.WriteFile(name, "partial");
+    // A link leads out of the program folder: what lies there is not the game's.
+    const TempFolder elsewhere;
+    elsewhere.WriteFile(stale + "5.tmp", "someone else's");
+    fs::create_directory_symlink(elsewhere.Path(), m_folder.Path() / "linked");
+    const ClosedRun run = RunAndClose(SIGTERM, std::chrono::milliseconds(0));
+    ASSERT_TRUE(run.started) << run.log;
+    EXPECT_TRUE(fs::exists(elsewhere.Path() / (stale + "5.tmp")));
+    for (const std::string& gone : {stale + "0.tmp", stale + "12.tmp", "Profiles/Tester/" + stale + "3.tmp"})
+        EXPECT_FALSE(fs::exists(m_folder.Path() / gone)) << gone;
+    for (const std::string& kept : {alive, std::string(".2147483000-0.txt"), std::string("2147483000-0.tmp")})
+        EXPECT_TRUE(fs::exists(m_folder.Path() / kept)) << kept;
 }
 // A developer's start straight into the demo level, recording the camera, closed once the mission
 // runs (about five seconds in, more on a loaded machine).
@@ -358,6 +539,99 @@ TEST_F(ProgramRunTest, ALevelNamedOnTheCommandLineRunsAndEndsInOrder)
     ASSERT_NE(stop, std::string::npos) << record;
     EXPECT_EQ(record.find("\r\n"), stop) << "nothing recorded between the two lines";
     EXPECT_EQ(record.substr(record.size() - 2), "\r\n");
+}
+
+// Closing signals at random moments of the intro clip, the main menu and a level: every run ends in
+// order within two seconds of its close (its log stopped; the libraries' own teardown after it is
+// not the game's), with exit status 0 and its settings written whole. The sanitizers' build runs
+// several times slower, so there only the end itself is asked. A suite of its own, as it starts the
+// program many times. (tools/close-stress/ closes the program's window under X a hundred times, the
+// in-game menu included.)
+class ProgramCloseStressTest : public ProgramRunTest
+{
+protected:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kTimed = false;
+#else
+    static constexpr bool kTimed = true;
+#endif
+
+    // Waits until the log holds the text, looking every 10 ms; how long that took, or the limit.
+    std::chrono::milliseconds TimeUntilLogged(const std::string& text, std::chrono::milliseconds limit) const
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto took = std::chrono::milliseconds(0);
+        while (took < limit && m_folder.ReadFile("LOGfile.txt").find(text) == std::string::npos)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         start);
+        }
+        return took;
+    }
+};
+
+TEST_F(ProgramCloseStressTest, EveryCloseEndsTheRunSoonWithItsSettingsWhole)
+{
+    const struct
+    {
+        const char* name;
+        const char* argument;
+        const char* mainIni;
+        // The log line after which the place is reached, and how long the program stays there.
+        const char* reached;
+        int stayMs;
+    } places[] = {
+        {"the intro clip", nullptr, nullptr, "(INFO) Game::InitApplication() OK\n", 1500},
+        {"the main menu", nullptr, nullptr, "[ScriptSystem] menu: background built", 1500},
+        {"a level", "-loadlevel:level_0_01", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n",
+         "[ScriptSystem] level_0_01: OnStartGame", 1500},
+    };
+    const ScopedEnvironment sound("ALSOFT_DRIVERS", "null");
+    const unsigned seed = std::random_device{}();
+    std::cout << "[          ] closing moments from seed " << seed << "\n";
+    std::mt19937 random(seed);
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (const auto& place : places)
+        {
+            const int stay = std::uniform_int_distribution<int>(0, place.stayMs)(random);
+            SCOPED_TRACE(std::string(place.name) + ", closed " + std::to_string(stay) + " ms in");
+            Install();
+            fs::remove(m_folder.Path() / "LOGfile.txt");
+            if (place.mainIni)
+                m_folder.WriteFile("main.ini", place.mainIni);
+            const pid_t child = Start(place.argument);
+            ASSERT_GT(child, 0);
+            bool reached = false;
+            for (int i = 0; i < 6 && !reached; ++i)
+                reached = WaitForLog(place.reached);
+            std::this_thread::sleep_for(std::chrono::milliseconds(stay));
+            kill(child, SIGTERM);
+            const auto took = TimeUntilLogged("\nLog stopped: ", std::chrono::seconds(15));
+            const int status = WaitForEnd(child, std::chrono::seconds(15));
+            const std::string log = m_folder.ReadFile("LOGfile.txt");
+            std::cout << "[          ] " << place.name << ", closed " << stay << " ms in: ended "
+                      << took.count() << " ms after the close\n";
+            ASSERT_TRUE(reached) << log;
+            ASSERT_NE(status, -1) << "still running 15 s after the close\n" << log;
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            if (kTimed)
+                EXPECT_LE(took, std::chrono::milliseconds(2000));
+            EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos)
+                << log;
+            // Whole: the header, every setting, the last line ended.
+            const std::string settings = m_folder.ReadFile("default.cfg");
+            EXPECT_EQ(settings.rfind(";*****", 0), 0u) << settings;
+            EXPECT_NE(settings.find("\ngr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\""),
+                      std::string::npos)
+                << settings;
+            EXPECT_NE(settings.find("\nvolume_music "), std::string::npos) << settings;
+            EXPECT_EQ(settings.back(), '\n') << settings;
+        }
+    }
 }
 
 // The demo mission played by the program alone, at normal speed and without a profile, so nothing
