@@ -22,6 +22,12 @@ constexpr float kOuterScale = 1.025f;
 
 SelectionRingFX::SelectionRingFX() : ParticleFX(LAYER_PARTICLES) {}
 
+SelectionRingFX::~SelectionRingFX()
+{
+    if (m_ownerSlot != nullptr)
+        *m_ownerSlot = nullptr;
+}
+
 int32_t SelectionRingFX::Setup(uint32_t color, float radius)
 {
     m_color.FromARGB(color);

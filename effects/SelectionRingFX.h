@@ -16,6 +16,11 @@ class SelectionRingFX final : public ParticleFX
 public:
     // White, no segments, in "LAYER_PARTICLES".
     SelectionRingFX();
+    // Empties the owner's pointer, also when the layer deletes the ring first.
+    ~SelectionRingFX() override;
+
+    // The owner's pointer to the ring.
+    void SetOwnerSlot(SelectionRingFX** slot) { m_ownerSlot = slot; }
 
     // Colour (0xAARRGGBB) and a positive radius: 62 segments; returns Build's result.
     int32_t Setup(uint32_t color, float radius);
@@ -41,6 +46,7 @@ private:
     // Every segment's bands take the ring colour lit towards white by the segment's glow.
     void ColourSegments();
 
+    SelectionRingFX** m_ownerSlot = nullptr;
     Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_ringRadius = 0.0f;
     float m_band = 1.0f;

@@ -439,7 +439,8 @@ private:
     int32_t m_boosterCount = 0;
     int32_t m_cloakState = 0;
 
-    // The ring under the ship while its wanted state is on; hung under the mesh, deleted by the ship.
+    // The ring under the ship while its wanted state is on; hung under the mesh, deleted by the ship
+    // (or by its layer when that goes first, which empties this).
     SelectionRingFX* m_selectionRing = nullptr;
     SoundObject* m_engineSound = nullptr;
     bool m_engineSoundCreated = false;

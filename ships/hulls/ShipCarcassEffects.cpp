@@ -211,12 +211,13 @@ void ShipCarcass::SetSelectionRing(bool on, bool forced)
     if (!forced && on == m_ringShown.Get())
         return;
     m_ringShown.Set(on);
+    // Its destructor empties the pointer.
     delete m_selectionRing;
-    m_selectionRing = nullptr;
     MeshObject* mesh = GetMesh();
     if (!on || mesh == nullptr)
         return;
     m_selectionRing = new SelectionRingFX();
+    m_selectionRing->SetOwnerSlot(&m_selectionRing);
     m_selectionRing->Setup(kSelectionRingColor, GetSize() * 0.5f);
     m_selectionRing->SetBlendMode(kSelectionRingBlend);
     if (TextureManager* textures = Root::Find<TextureManager>())
