@@ -459,7 +459,7 @@ TEST_F(SpecialsTest, PrerequisiteReadingStopsAtTheUnexpected)
         "(ERROR) PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerequisite - "
         "unexpected element encountered\n"
         "(ERROR) PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - "
-        "given element is of type Prerequisites, but required \"prerequisites\""
+        "given element is of type Prerequisites, but required \"prerequisites\"\n"
         "(ERROR) PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - "
         "given element is a null pointer\n"
         "(ERROR) Parent::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type Parent; "
