@@ -10,6 +10,7 @@
 #include "platform/dinput/DirectInputKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -17,17 +18,26 @@ constexpr uint32_t kPressedBit = 0x80;
 constexpr int32_t kKeyboardBufferSize = 16;
 constexpr int32_t kMouseBufferSize = 64;
 
+// A held key catches up on the repeats a long tick missed, but never by more than the
+// device buffers presses, whatever repeat interval the console set.
+constexpr int32_t kMostRepeatsPerTick = kKeyboardBufferSize;
+
 bool ValidDevice(int32_t deviceId)
 {
     return deviceId == Input::kKeyboard || deviceId == Input::kMouse;
 }
 
-// The keys whose repeat gives editing flags instead of text.
-struct EditKey
+bool IsEditKey(int32_t code)
 {
-    int32_t code;
-    bool* flag;
-};
+    return code == Platform::DIK_BACK || code == Platform::DIK_DELETE || code == Platform::DIK_LEFT ||
+           code == Platform::DIK_RIGHT;
+}
+
+// The keys that type: those with text and the editing keys.
+bool Types(int32_t code)
+{
+    return IsEditKey(code) || TextKeyToVirtualKey(code) != 0;
+}
 } // namespace
 
 Input::Input() : m_clock(&GetPerformanceSeconds)
@@ -175,6 +185,49 @@ void Input::ClearAllStates()
     std::fill(std::begin(m_keyStates), std::end(m_keyStates), kKeyUp);
     std::fill(std::begin(m_prevKeyStates), std::end(m_prevKeyStates), kKeyUp);
     std::fill(std::begin(m_prevButtons), std::end(m_prevButtons), kKeyUp);
+    std::fill(std::begin(m_repeatTimes), std::end(m_repeatTimes), -1.0);
+    ClearTyped();
+}
+
+void Input::ClearTyped()
+{
+    m_typedText = "";
+    m_typedBackspace = false;
+    m_typedDelete = false;
+    m_typedLeft = false;
+    m_typedRight = false;
+}
+
+void Input::AddTyped(int32_t code)
+{
+    if (code == Platform::DIK_BACK)
+        m_typedBackspace = true;
+    else if (code == Platform::DIK_DELETE)
+        m_typedDelete = true;
+    else if (code == Platform::DIK_LEFT)
+        m_typedLeft = true;
+    else if (code == Platform::DIK_RIGHT)
+        m_typedRight = true;
+    else if (TextKeyToVirtualKey(code) != 0)
+        m_typedText += Cp1251::FromUtf8(m_devices[kKeyboard]->GetKeyText(code)).c_str();
+}
+
+void Input::RepeatHeldKeys(double now)
+{
+    const double interval = m_repeatInterval;
+    for (int32_t k = 0; k < kKeyCount; ++k)
+    {
+        double& due = m_repeatTimes[k];
+        // Written so that a time the console made NaN never repeats.
+        if (m_keyStates[k] != kKeyHeld || due < 0.0 || !(due <= now))
+            continue;
+        // Every repeat due since the last tick; an interval that is not positive repeats once a tick.
+        const double missed = interval > 0.0 ? std::floor((now - due) / interval) : 0.0;
+        due = interval > 0.0 ? due + (missed + 1.0) * interval : now;
+        const int32_t repeats = 1 + static_cast<int32_t>(std::min(missed, double(kMostRepeatsPerTick - 1)));
+        for (int32_t r = 0; r < repeats; ++r)
+            AddTyped(k);
+    }
 }
 
 bool Input::Update(int32_t deviceId, float step)
@@ -203,28 +256,33 @@ bool Input::UpdateKeyboard()
     }
 
     // The states age even when the read failed, so a key that went down is not
-    // reported as going down a second time.
+    // reported as going down a second time. The text of the last tick is gone.
+    ClearTyped();
     for (int32_t k = 0; k < kKeyCount; ++k)
     {
         const int32_t previous = m_prevKeyStates[k];
         if (previous == kKeyWentDown)
-        {
             m_keyStates[k] = kKeyHeld;
-            m_repeatTimes[k] = 0.0;
-        }
-        else if (previous == kKeyUp)
-            m_repeatTimes[k] = -1.0;
         else if (previous == kKeyWentUp)
-        {
             m_keyStates[k] = kKeyUp;
-            m_repeatTimes[k] = -1.0;
-        }
         else
             m_keyStates[k] = previous;
     }
+    // Text comes from the presses themselves, so a key pressed and released within one
+    // tick types too, and a released key repeats no more, however long the tick was.
+    const double now = m_clock();
     for (uint32_t i = 0; i < count; ++i)
-        if (events[i].ofs < static_cast<uint32_t>(kKeyCount))
-            m_keyStates[events[i].ofs] = (events[i].data & kPressedBit) ? kKeyWentDown : kKeyWentUp;
+    {
+        const uint32_t code = events[i].ofs;
+        if (code >= static_cast<uint32_t>(kKeyCount))
+            continue;
+        const bool pressed = (events[i].data & kPressedBit) != 0;
+        m_keyStates[code] = pressed ? kKeyWentDown : kKeyWentUp;
+        m_repeatTimes[code] = pressed && Types(code) ? now + m_repeatDelay : -1.0;
+        if (pressed)
+            AddTyped(code);
+    }
+    RepeatHeldKeys(now);
 
     m_keyStates[Platform::DIK_CAPITAL] = keyboard.IsCapsLockOn() ? kKeyHeld : kKeyUp;
     std::copy(std::begin(m_keyStates), std::end(m_keyStates), std::begin(m_prevKeyStates));
@@ -347,30 +405,12 @@ void Input::ClampMouse()
 
 bool Input::ReadText(String& text, bool& backspace, bool& del, bool& left, bool& right)
 {
-    text = "";
-    backspace = false;
-    del = false;
-    left = false;
-    right = false;
-    const Platform::DirectInputDevice8* keyboard = m_devices[kKeyboard].get();
-    const double now = m_clock();
-    const EditKey editKeys[] = {{Platform::DIK_BACK, &backspace},
-                                {Platform::DIK_DELETE, &del},
-                                {Platform::DIK_RIGHT, &right},
-                                {Platform::DIK_LEFT, &left}};
-    for (int32_t k = 0; k < kKeyCount; ++k)
-    {
-        const double due = m_repeatTimes[k];
-        if (due < 0.0 || due > now)
-            continue;
-        m_repeatTimes[k] = now + (due != 0.0 ? m_repeatInterval : m_repeatDelay);
-        const auto edit = std::find_if(std::begin(editKeys), std::end(editKeys),
-                                       [k](const EditKey& key) { return key.code == k; });
-        if (edit != std::end(editKeys))
-            *edit->flag = true;
-        else if (keyboard && TextKeyToVirtualKey(k) != 0)
-            text += Cp1251::FromUtf8(keyboard->GetKeyText(k)).c_str();
-    }
+    text = m_typedText;
+    backspace = m_typedBackspace;
+    del = m_typedDelete;
+    left = m_typedLeft;
+    right = m_typedRight;
+    ClearTyped();
     return true;
 }
 

@@ -2,7 +2,7 @@
 // Keyboard and mouse, read once per game tick from the buffered devices into a
 // small state per key and per button: 0 up, -1 went down in this tick, -2 held,
 // 1 went up in this tick. Also the mouse position, movement, wheel and double
-// clicks, and typed text with key repeat for the edit fields.
+// clicks, and the text each tick typed, with key repeat, for the edit fields.
 
 #include "core/String.h"
 
@@ -114,8 +114,9 @@ public:
     uint32_t SetCooperativeLevel(int32_t deviceId, uint32_t cooperativeFlags);
     // True while the window is active.
     bool IsActive() const { return m_windowActive; }
-    // The text typed since the last call with key repeat, and the editing keys among
-    // them; always true.
+    // The text typed in this tick and the editing keys among its keys: every press the
+    // tick read, even one released within the tick, then the repeats of the keys held
+    // since an earlier tick. The read empties it, so a tick's typing is taken once; always true.
     bool ReadText(String& text, bool& backspace, bool& del, bool& left, bool& right);
     // Stores the mouse clip rectangle.
     void SetMouseClipRect(int32_t left, int32_t top, int32_t width, int32_t height);
@@ -166,6 +167,9 @@ private:
     bool UpdateKeyboard();
     bool UpdateMouse(float step);
     void ClearAllStates();
+    void ClearTyped();
+    void AddTyped(int32_t code);
+    void RepeatHeldKeys(double now);
     void ClampMouse();
 
     int32_t m_acquirePause = 100;
@@ -178,8 +182,15 @@ private:
     float m_doubleClickTime = 0.2f;
     void* m_window = nullptr;
     int32_t m_keyStates[kKeyCount] = {};
-    // Seconds of the clock, kept in double: a float loses the repeat interval after a day of uptime.
+    // When a held key next types, in seconds of the clock; -1 for a key that does not repeat.
+    // Kept in double: a float loses the repeat interval after a day of uptime.
     double m_repeatTimes[kKeyCount] = {};
+    // What this tick typed, in the order it was typed, until ReadText takes it.
+    String m_typedText;
+    bool m_typedBackspace = false;
+    bool m_typedDelete = false;
+    bool m_typedLeft = false;
+    bool m_typedRight = false;
     MouseState m_mouse;
     int32_t m_prevKeyStates[kKeyCount] = {};
     int32_t m_prevButtons[kButtonCount] = {};

@@ -8,6 +8,9 @@
 #include "gui/GUIMessage.h"
 #include "platform/dinput/DirectInputKeys.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace
 {
 constexpr const char* kBeepSound = "GUI\\Beep.wav";
@@ -118,14 +121,13 @@ int32_t GUIEdit::HandleMessage(const GUIMessage* message)
     bool left = false;
     bool right = false;
     input->ReadText(text, backspace, del, left, right);
-    if (!text.IsEmpty())
-    {
-        // Compared as a byte: CP1251 letters lie above 127.
-        const unsigned char c = static_cast<unsigned char>(text.c_str()[0]);
-        if (c < 32)
-            return 0;
-        Type(static_cast<char>(c));
-    }
+    // Compared as bytes: CP1251 letters lie above 127.
+    const std::string_view typed(text.c_str(), static_cast<size_t>(text.GetLength()));
+    if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }))
+        return 0;
+    // A slow tick may hold several characters; each is typed, in order.
+    for (const char c : typed)
+        Type(c);
     const String& caption = GetCaption();
     m_cursor = std::min(m_cursor, caption.GetLength());
     if (backspace && !caption.IsEmpty() && m_cursor > 0)

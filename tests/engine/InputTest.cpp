@@ -270,32 +270,40 @@ TEST_F(InputTest, APositionSetFromOutsideIsTakenOverAtTheNextUpdate)
     EXPECT_FLOAT_EQ(mouse.y, 195.0f);
 }
 
-TEST_F(InputTest, TypedTextRepeatsAfterTheDelayThenAtTheInterval)
+TEST_F(InputTest, TypedTextComesWithThePressThenRepeatsAfterTheDelayAtTheInterval)
 {
-    Type(SDL_SCANCODE_A, "a");
-    Tick();
-    EXPECT_EQ(ReadText(), "") << "text comes in the tick after the key went down";
-    Tick();
     const struct
     {
         double now;
+        // Events pushed before the tick: +1 press, -1 release, 2 both.
+        int events;
         const char* text;
-    } reads[] = {
-        {100.0, "a"}, {100.1, ""}, {100.21, "a"}, {100.23, ""}, {100.27, "a"}, {100.33, "a"},
+    } ticks[] = {
+        {100.0, 1, "a"}, // in the tick of the press
+        {100.1, 0, ""},
+        {100.21, 0, "a"}, // the delay
+        {100.23, 0, ""},
+        {100.27, 0, "a"},     // the interval
+        {100.46, 0, "aaaa"},  // a long tick catches up on 100.30, 100.35, 100.40 and 100.45
+        {100.52, -1, ""},     // released before the tick that found 100.50 due
+        {100.6, 2, "a"},      // pressed and released within one tick
+        {100.7, 0, ""},
+        {101.0, 0, ""},
     };
-    for (const auto& read : reads)
+    for (const auto& tick : ticks)
     {
-        s_now = read.now;
-        EXPECT_EQ(ReadText(), read.text) << read.now;
+        if (tick.events == 1 || tick.events == 2)
+            Type(SDL_SCANCODE_A, "a");
+        if (tick.events == -1 || tick.events == 2)
+            Key(SDL_SCANCODE_A, false);
+        s_now = tick.now;
+        Tick();
+        EXPECT_EQ(ReadText(), tick.text) << tick.now;
+        EXPECT_EQ(ReadText(), "") << "a tick's text is read once";
     }
-    Key(SDL_SCANCODE_A, false);
-    Tick();
-    Tick();
-    s_now = 101.0;
-    EXPECT_EQ(ReadText(), "");
 }
 
-TEST_F(InputTest, TypedLatinAndCyrillicLettersArriveAsCp1251)
+TEST_F(InputTest, TypedLatinAndCyrillicLettersArriveAsCp1251InTheOrderTyped)
 {
     Type(SDL_SCANCODE_F, "\xD0\xB0"); // Cyrillic small a
     Type(SDL_SCANCODE_Q, "\xD0\x99"); // Cyrillic capital short i
@@ -303,12 +311,10 @@ TEST_F(InputTest, TypedLatinAndCyrillicLettersArriveAsCp1251)
     Type(SDL_SCANCODE_F1, "x");       // a key that types nothing
     Key(SDL_SCANCODE_BACKSPACE, true);
     Tick();
-    Tick();
     String text;
     bool backspace = false, del = false, left = false, right = false;
     m_input.ReadText(text, backspace, del, left, right);
-    // Keys are read in scan-code order: Q (0x10), F (0x21), B (0x30).
-    EXPECT_EQ(std::string(text.c_str()), "\xC9\xE0"
+    EXPECT_EQ(std::string(text.c_str()), "\xE0\xC9"
                                          "B");
     EXPECT_TRUE(backspace);
     EXPECT_FALSE(del || left || right);

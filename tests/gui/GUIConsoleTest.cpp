@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace InputEvents;
@@ -56,6 +60,9 @@ protected:
         m_console->RegisterCommand("say", &SayCommand, args);
         ASSERT_TRUE(m_input->Init(nullptr, nullptr));
         ASSERT_TRUE(m_input->CreateDevice(Input::kKeyboard, 0));
+        // The test's clock: a held key repeats only when a test moves it.
+        s_now = 100.0;
+        m_input->SetClock([] { return s_now; });
     }
     void TearDown() override
     {
@@ -96,11 +103,10 @@ protected:
         message.parameter.keyStates = m_input->GetKeyStates();
         m_edit->HandleMessage(&message);
     }
-    // A key going down with its text, which the edit reads in the tick after the key went down.
+    // A key going down with its text, which the edit takes in that tick.
     void PressKey(SDL_Scancode key, const char* utf8)
     {
         Type(key, utf8);
-        EditTick();
         EditTick();
     }
     void ReleaseKey(SDL_Scancode key)
@@ -128,6 +134,45 @@ protected:
     }
     std::string EditText() const { return m_gui->GetConsole()->GetEdit()->GetCaption().c_str(); }
 
+    // Types the Latin letters of a word through the GUI's keyboard, one pass a tick of tickMs on
+    // the test's clock: each key goes down with its letter, stays down holdMs and comes up, and
+    // the next goes down gapMs later (before, when negative). Ends two ticks after the last key.
+    void TypeOnTicks(const std::string& word, int holdMs, int gapMs, int tickMs)
+    {
+        struct KeyEvent
+        {
+            int ms;
+            char letter;
+            bool down;
+        };
+        std::vector<KeyEvent> events;
+        // Off the ticks, as a player's keys are.
+        int at = 3;
+        for (const char letter : word)
+        {
+            events.push_back({at, letter, true});
+            events.push_back({at + holdMs, letter, false});
+            at += holdMs + gapMs;
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const KeyEvent& a, const KeyEvent& b) { return a.ms < b.ms; });
+        size_t next = 0;
+        for (int now = 0; now <= events.back().ms + 2 * tickMs; now += tickMs)
+        {
+            for (; next < events.size() && events[next].ms <= now; ++next)
+            {
+                const auto key = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(events[next].letter) - 'a'));
+                if (events[next].down)
+                    Type(key, std::string(1, events[next].letter).c_str());
+                else
+                    Key(key, false);
+            }
+            s_now = 1000.0 + now / 1000.0;
+            KeyTick();
+        }
+    }
+
+    static inline double s_now = 0.0;
     Console* m_console = nullptr;
     std::unique_ptr<GUIEdit> m_edit;
 };
@@ -157,6 +202,92 @@ TEST_F(GUIConsoleTest, TheMaskDecidesWhichCharactersAreTyped)
         EXPECT_EQ(std::string(edit->GetCaption().c_str()), c.caption) << c.keys << c.utf8;
         // Only a typed character is reported.
         EXPECT_EQ(Heard().size(), std::string(c.caption).size() == 1 ? 1u : 0u) << c.keys << c.utf8;
+    }
+}
+
+// The runs of equal characters of a text, each character with its count.
+std::vector<std::pair<char, size_t>> Runs(const std::string& text)
+{
+    std::vector<std::pair<char, size_t>> runs;
+    for (const char c : text)
+    {
+        if (runs.empty() || runs.back().first != c)
+            runs.emplace_back(c, 0);
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+TEST_F(GUIConsoleTest, EditsTakeEveryTypedCharacterOnceAtAnyTickLengthAndHold)
+{
+    const struct
+    {
+        const char* word;
+        int holdMs;
+        int gapMs;
+    } typings[] = {
+        {"Rookie", 1, 400},   {"Rookie", 10, 400},  {"Rookie", 30, 400},  {"Rookie", 80, 400},
+        {"Rookie", 150, 400}, {"Rookie", 200, 400}, {"Rookie", 260, 400}, {"Rookie", 400, 400},
+        {"Rookie", 600, 400}, {"Rookie", 1, 10},    {"Rookie", 30, 10},   {"Rookie", 80, 10},
+        {"Rookie", 200, 10},  {"Rookie", 600, 10},
+        // Each key goes down before the one before it comes up.
+        {"Kestrane", 60, -30},
+    };
+    const int tickLengths[] = {5, 16, 33, 50, 100};
+    const int delay = static_cast<int>(std::lround(m_input->GetRepeatDelay() * 1000.0f));
+    const int interval = static_cast<int>(std::lround(m_input->GetRepeatInterval() * 1000.0f));
+    // The characters of a key held that long: its own, then one at the repeat delay and one
+    // every interval after, while it is still down.
+    const auto characters = [&](int heldMs) { return heldMs < delay ? 1 : 2 + (heldMs - delay) / interval; };
+
+    GUIConsole* console = MakeConsole();
+    GUIWindow* window = LoadShown("[Profile]\nWidth=200\nHeight=40\nChild=1\nObject1=Name\n"
+                                  "[Name]\nClass=GUIEdit\nWidth=180\nHeight=16\n",
+                                  "Profile");
+    ASSERT_NE(window, nullptr);
+    for (const bool intoConsole : {false, true})
+    {
+        if (intoConsole)
+        {
+            ASSERT_EQ(m_gui->ShowConsole(true), 1);
+        }
+        GUIEdit* edit = intoConsole ? console->GetEdit() : Find<GUIEdit>(window, "Name");
+        ASSERT_NE(edit, nullptr);
+        for (const int tickMs : tickLengths)
+        {
+            for (const auto& typing : typings)
+            {
+                SCOPED_TRACE(std::string(intoConsole ? "console" : "profile name") + ", " +
+                             std::to_string(tickMs) + " ms ticks, " + typing.word + " held " +
+                             std::to_string(typing.holdMs) + " ms, " + std::to_string(typing.gapMs) + " ms apart");
+                edit->SetCaption(String());
+                edit->SetCursorPos(0);
+                TypeOnTicks(typing.word, typing.holdMs, typing.gapMs, tickMs);
+                const std::string typed = edit->GetCaption().c_str();
+                if (typing.holdMs <= delay)
+                {
+                    EXPECT_EQ(typed, typing.word);
+                    continue;
+                }
+                // A held key repeats. The ticks see its press and its release up to a tick late, so
+                // the repeats of a hold's last ticks may be missing, but never is there one too many.
+                std::string fewest;
+                std::string most;
+                for (const char letter : std::string(typing.word))
+                {
+                    fewest += std::string(characters(typing.holdMs - 2 * tickMs - 1), letter);
+                    most += std::string(characters(typing.holdMs - 1), letter);
+                }
+                const auto got = Runs(typed);
+                const auto low = Runs(fewest);
+                const auto high = Runs(most);
+                bool between = got.size() == high.size();
+                for (size_t run = 0; between && run < got.size(); ++run)
+                    between = got[run].first == high[run].first && got[run].second >= low[run].second &&
+                              got[run].second <= high[run].second;
+                EXPECT_TRUE(between) << typed << " is not between " << fewest << " and " << most;
+            }
+        }
     }
 }
 
