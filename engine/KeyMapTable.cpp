@@ -194,16 +194,33 @@ void KeyMapTable::ProcessKeys()
     for (int32_t code = 0; code < kKeyCount; ++code)
     {
         const KeyBinding& binding = m_bindings[code];
+        // A binding may silence or restore the others for the rest of the loop.
+        const bool allowed = m_silenced ? code == m_silenceException : binding.global != 0 || otherGroups;
         m_ran[code] = input && console && !modifierDown && input->GetKeyState(code) == kKeyWentUp &&
-                      !binding.command.IsEmpty() && (binding.global != 0 || otherGroups);
-        if (m_ran[code])
-            console->Execute(binding.command, 1, 0);
+                      !binding.command.IsEmpty() && allowed;
+        if (!m_ran[code])
+            continue;
+        m_runningKey = code;
+        console->Execute(binding.command, 1, 0);
+        m_runningKey = -1;
     }
     // No one after the key map sees the releases it handled.
     for (int32_t code = 0; code < kKeyCount; ++code)
         if (m_ran[code])
             input->ClearKey(code);
     m_groupMask = 0;
+}
+
+void KeyMapTable::SilenceBindings(int32_t exceptKey)
+{
+    m_silenced = true;
+    m_silenceException = exceptKey;
+}
+
+void KeyMapTable::RestoreBindings()
+{
+    m_silenced = false;
+    m_silenceException = -1;
 }
 
 bool KeyMapTable::AddAction(const String& name, const String& description, int32_t groups)

@@ -58,6 +58,14 @@ public:
     void EnableGroups(int32_t mask);
     // Runs the bound lines of the keys released in this tick and clears the groups.
     void ProcessKeys();
+    // The key whose bound line runs at this moment; -1 outside the run of a binding.
+    int32_t GetRunningKey() const { return m_runningKey; }
+    // While the console window is open the bindings stay silent, all but the one of the
+    // key given (-1 for none), which runs whatever groups are enabled: the key that
+    // opened the console closes it.
+    void SilenceBindings(int32_t exceptKey);
+    // Every binding runs again.
+    void RestoreBindings();
     // Adds an action at the end; false when one of that name exists or the name is empty.
     bool AddAction(const String& name, const String& description, int32_t groups);
     // Deletes the action; false when there is none.
@@ -80,6 +88,9 @@ private:
     IndexedList<KeyAction> m_actions;
     int32_t m_groupMask = 0;
     bool m_ran[kKeyCount] = {};
+    bool m_silenced = false;
+    int32_t m_silenceException = -1;
+    int32_t m_runningKey = -1;
 };
 
 // The group mask a text names ("GUI GAME" gives 12; empty or "ALL" gives 15).

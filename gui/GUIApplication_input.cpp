@@ -2,6 +2,7 @@
 // messages for the focus, the mouse capture and the console, with drag and drop.
 #include "core/Console.h"
 #include "engine/Input.h"
+#include "engine/KeyMapTable.h"
 #include "engine/MouseControl.h"
 #include "engine/MouseControlCursor.h"
 #include "game/Root.h"
@@ -47,6 +48,9 @@ int32_t GUIApplication::ShowConsole(bool fast)
     if (!m_console)
         return 0;
     m_console->Open(fast);
+    // Keys typed into the console run no bindings, but the key that opened it closes it.
+    if (KeyMapTable* keys = Root::Find<KeyMapTable>())
+        keys->SilenceBindings(keys->GetRunningKey());
     // The console's interface mode takes the keyboard and the mouse while the console is open.
     GameInterface* face = Root::Find<GameInterface>();
     return face == nullptr || face->GetModes().Push(kModeConsole) ? 1 : 0;
@@ -57,6 +61,8 @@ int32_t GUIApplication::HideConsole(bool fast)
     if (!m_console)
         return 0;
     m_console->Close(fast);
+    if (KeyMapTable* keys = Root::Find<KeyMapTable>())
+        keys->RestoreBindings();
     GameInterface* face = Root::Find<GameInterface>();
     return face == nullptr || face->GetModes().PopThrough(kModeConsole) ? 1 : 0;
 }

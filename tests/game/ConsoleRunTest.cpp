@@ -1,7 +1,7 @@
 // The drop-down console in the game started on the demo data, driven by real input
 // events through the interface's console mode: opening and sliding, typed Latin
 // and Cyrillic text run by the console, the history, completion, full height, the
-// refusal of markup, and Shift+grave closing it again.
+// refusal of markup, and Shift+grave closing it again; a key bound to open it.
 #include "MenuRunFixture.h"
 
 #include "core/Console.h"
@@ -16,11 +16,25 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <string>
+#include <vector>
 
 using namespace InputEvents;
 
 namespace
 {
+// The lines the test's console command ran with, in order.
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+int HearCommand(Console&, IndexedList<ConsoleArg>& args)
+{
+    Heard().emplace_back(args.GetItem(0) != nullptr ? args.GetItem(0)->ToString().c_str() : "");
+    return 1;
+}
+
 class ConsoleRunTest : public MenuRunFixture
 {
 protected:
@@ -120,6 +134,43 @@ TEST_F(ConsoleRunTest, TheConsoleOpensRunsTypedLinesAndClosesWithShiftGrave)
     ASSERT_NO_FATAL_FAILURE(Frames(40));
     EXPECT_FALSE(Window().IsVisible());
     EXPECT_FALSE(Root::GetGUIApplication()->IsConsoleOpen());
+
+    DeleteRoot();
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+}
+TEST_F(ConsoleRunTest, TheKeyThatOpenedTheConsoleClosesItAndNoOtherBindingRunsMeanwhile)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    Console& console = *Root::GetConsole();
+    ConsoleArgList args;
+    args.Add(kConsoleString, "what", 1);
+    console.RegisterCommand("hear", &HearCommand, args);
+    Heard().clear();
+    console.Execute(String("ui_bind F12 gui_toggleconsole"), 0, 0);
+    console.Execute(String("ui_bind F11 \"hear global\" 1"), 0, 0);
+    console.Execute(String("ui_bind F9 \"hear menu\""), 0, 0);
+    const GUIApplication& gui = *Root::GetGUIApplication();
+
+    Tap(SDL_SCANCODE_F12);
+    EXPECT_TRUE(gui.IsConsoleOpen());
+    EXPECT_EQ(ModeKinds(), "2 3 6 5");
+    Tap(SDL_SCANCODE_F11);
+    Tap(SDL_SCANCODE_F9);
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+
+    Tap(SDL_SCANCODE_F12);
+    EXPECT_FALSE(gui.IsConsoleOpen());
+    EXPECT_EQ(ModeKinds(), "2 3 6");
+    ASSERT_NO_FATAL_FAILURE(Frames(40));
+    EXPECT_FALSE(Window().IsVisible());
+
+    // Closed, the console lets every binding run again, and the key opens it once more.
+    Tap(SDL_SCANCODE_F11);
+    Tap(SDL_SCANCODE_F9);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"global", "menu"}));
+    Tap(SDL_SCANCODE_F12);
+    EXPECT_TRUE(gui.IsConsoleOpen());
 
     DeleteRoot();
     EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
