@@ -23,7 +23,7 @@ using namespace InputEvents;
 namespace
 {
 // The lines the test's console command ran with, in order.
-std::vector<std::string>& Heard()
+std::vector<std::string>& BindingsHeard()
 {
     static std::vector<std::string> heard;
     return heard;
@@ -31,7 +31,7 @@ std::vector<std::string>& Heard()
 
 int HearCommand(Console&, IndexedList<ConsoleArg>& args)
 {
-    Heard().emplace_back(args.GetItem(0) != nullptr ? args.GetItem(0)->ToString().c_str() : "");
+    BindingsHeard().emplace_back(args.GetItem(0) != nullptr ? args.GetItem(0)->ToString().c_str() : "");
     return 1;
 }
 
@@ -146,7 +146,7 @@ TEST_F(ConsoleRunTest, TheKeyThatOpenedTheConsoleClosesItAndNoOtherBindingRunsMe
     ConsoleArgList args;
     args.Add(kConsoleString, "what", 1);
     console.RegisterCommand("hear", &HearCommand, args);
-    Heard().clear();
+    BindingsHeard().clear();
     console.Execute(String("ui_bind F12 gui_toggleconsole"), 0, 0);
     console.Execute(String("ui_bind F11 \"hear global\" 1"), 0, 0);
     console.Execute(String("ui_bind F9 \"hear menu\""), 0, 0);
@@ -157,7 +157,7 @@ TEST_F(ConsoleRunTest, TheKeyThatOpenedTheConsoleClosesItAndNoOtherBindingRunsMe
     EXPECT_EQ(ModeKinds(), "2 3 6 5");
     Tap(SDL_SCANCODE_F11);
     Tap(SDL_SCANCODE_F9);
-    EXPECT_EQ(Heard(), std::vector<std::string>{});
+    EXPECT_EQ(BindingsHeard(), std::vector<std::string>{});
 
     Tap(SDL_SCANCODE_F12);
     EXPECT_FALSE(gui.IsConsoleOpen());
@@ -168,7 +168,7 @@ TEST_F(ConsoleRunTest, TheKeyThatOpenedTheConsoleClosesItAndNoOtherBindingRunsMe
     // Closed, the console lets every binding run again, and the key opens it once more.
     Tap(SDL_SCANCODE_F11);
     Tap(SDL_SCANCODE_F9);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"global", "menu"}));
+    EXPECT_EQ(BindingsHeard(), (std::vector<std::string>{"global", "menu"}));
     Tap(SDL_SCANCODE_F12);
     EXPECT_TRUE(gui.IsConsoleOpen());
 

@@ -467,11 +467,19 @@ TEST_F(LevelRunTest, AScriptsVideoPlaysOverTheMissionUntilEscape)
     ExpectNoErrorLogged();
 }
 
+// A level the menu names (one named on the command line ends the run instead: ProgramRunTest).
 TEST_F(LevelRunTest, ALevelWithoutScriptsShowsTheFatalErrorAndGoesBackToTheMenu)
 {
-    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", "-loadlevel:nolevel"));
-    Frames(6);
-    EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{1, 10, 10, 10, 10, 11}));
+    ASSERT_NO_FATAL_FAILURE(Start("StartGame=1\n", "DebugMode=1\n", ""));
+    Frames(3);
+    ASSERT_EQ(State(), kStateMainMenu);
+    TakeStates();
+    m_entered.clear();
+    TheGame().m_levelNamedDirectly = 1;
+    TheGame().SetNextLevel(String("nolevel"), 1);
+    TheGame().GetStateManager().SetState(kStateLoadLevel);
+    Frames(4);
+    EXPECT_EQ(TakeStates(), (std::vector<GameStateKind>{10, 10, 10, 11}));
     const GUIApplication& gui = *Root::GetGUIApplication();
     bool fatal = false;
     for (int32_t i = 0; i < gui.GetWindows().GetCount(); ++i)
@@ -484,7 +492,7 @@ TEST_F(LevelRunTest, ALevelWithoutScriptsShowsTheFatalErrorAndGoesBackToTheMenu)
     EXPECT_EQ(TakeStates(), std::vector<GameStateKind>(30, kStateMainMenu)) << "the level is not named again";
     EXPECT_TRUE(CursorShown());
     EXPECT_EQ(TheGame().GetPauseDepth(), 0) << "the menu closed the box, and its pause with it";
-    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{12, 1, 3, 10, 11, 3}));
+    EXPECT_EQ(m_entered, (std::vector<GameStateKind>{10, 11, 3}));
 }
 
 TEST_F(LevelRunTest, TheDeveloperStartMeasuresTheShipsAndKeepsTheStartUpSky)

@@ -133,9 +133,9 @@ TEST_F(MissionResultsLogTest, AFailedWriteFailsTheSave)
         EXPECT_FALSE(results.Save(out)) << room;
     }
     EXPECT_EQ(LoggedText(),
-              "(ERROR) Ошибка сохранения AftermathInfo!"
-              "(ERROR) Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!"
-              "(ERROR) Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!");
+              "(ERROR) Ошибка сохранения AftermathInfo!\n"
+              "(ERROR) Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!\n"
+              "(ERROR) Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!\n");
 }
 
 TEST_F(MissionResultsLogTest, LoadingStopsAtTheFirstBadField)
@@ -165,11 +165,11 @@ TEST_F(MissionResultsLogTest, LoadingStopsAtTheFirstBadField)
         EXPECT_FALSE(results.Load(in));
     }
     EXPECT_EQ(LoggedText(),
-              "(ERROR) Ошибка загрузки AftermathInfoStruct!"
-              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!"
-              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!"
-              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!"
-              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!"
-              "(ERROR) Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!");
+              "(ERROR) Ошибка загрузки AftermathInfoStruct!\n"
+              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n"
+              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n"
+              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n"
+              "(ERROR) Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n"
+              "(ERROR) Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!\n");
 }
 } // namespace

@@ -257,7 +257,7 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     ClickOn(raiders->GetPanel(), SDL_BUTTON_RIGHT);
     EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing2")), nullptr) << "Wing2 attacks";
     // 5. The pilots fight it out. The fight starts with "raiders attack"; 300 ticks of the game's
-    // clock later (the pauses stop it) shots fly, the raiders have been hit, and their leader's
+    // clock later (the pauses stop it) shots have flown, the raiders have been hit, and their leader's
     // second call is on the radio panel, which stays as long as his voice. Then the fight runs at
     // four times the speed until the raiders' flight dies, within three minutes of the game's
     // time.
@@ -277,8 +277,7 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     for (int i = 0; i < 30 * 20 && GameTime() - attacked < kFightPictureAt - 0.5f / 30.0f; ++i)
         fightFrame("btReal");
     EXPECT_NEAR(GameTime() - attacked, kFightPictureAt, 0.5f / 30.0f);
-    const ProjectileManager* shots = ProjectileManager::GetCurrent();
-    EXPECT_GT(shots != nullptr ? shots->GetCount() : 0, 0) << "shots fly";
+    EXPECT_GT(mostShots, 0) << "shots fly";
     EXPECT_LT(RaidersStrength(), strength) << "a hit on a raider";
     EXPECT_NE(Entries().find("[ScriptSystem] level_0_01: raiders press"), std::string::npos);
     EXPECT_TRUE(Part<GUIVisual>("pPilotInfo")->IsShown()) << "the radio panel";

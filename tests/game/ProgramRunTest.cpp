@@ -293,13 +293,13 @@ TEST_F(ProgramRunTest, AFailedStartUpSaysWhyAndEndsWithAFailureStatus)
         {"a broken localisation",
          [](const TempFolder& folder)
          { folder.WriteFile("DATA/LocData/English/ui.loc", "not a localisation file\n"); },
-         "cannot load LOC file 'DATA/LocData/English/ui.loc'"},
+         "cannot load LOC file 'DATA/LocData/English/ui.loc'", {}},
         {"no data", [](const TempFolder& folder) { fs::remove_all(folder.Path() / "DATA"); },
-         "LocalizationManager::ReadLOCFiles: cant get *.loc files in path DATA\\LocData\\English\\"},
+         "LocalizationManager::ReadLOCFiles: cant get *.loc files in path DATA\\LocData\\English\\", {}},
         {"a window the device refuses",
          [](const TempFolder& folder)
          { folder.WriteFile("default.cfg", "gr_init_resolution 100000 100000 32 0\n"); },
-         "\tDX Error (0x"},
+         "\tDX Error (0x", {}},
         // SDL falls back on its driver without a screen; a window no one sees is no start.
         {"no display", [](const TempFolder&) {}, "Engine: no display to open the window on",
          []
