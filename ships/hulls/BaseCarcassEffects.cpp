@@ -203,6 +203,8 @@ void BaseCarcass::SetDebugText(const char* text, const char* fontName, uint32_t 
         m_debugText->SetOwnedByParent(false);
         if (TextureManager* textures = Root::Find<TextureManager>())
             m_debugText->SetTexture(textures->GetFontTexture(fontName != nullptr ? fontName : ""));
+        // Added to what lies under it, so the text never hides the hull it names.
+        m_debugText->SetBlendMode(3);
         m_debugText->SetOffset(0.0f, -30.0f);
         m_debugText->SetDistanceScale(30.0f, 500.0f, 0.2f);
         m_debugText->SetFlags(AttachedSymbol::kCentered | AttachedSymbol::kScaleWithDistance);
