@@ -6,10 +6,14 @@
 #include "game/GameCommandLine.h"
 #include "game/Root.h"
 #include "game/StartUpFailure.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)
 {
+    // The program also shows its own message boxes, each in a process of its own.
+    if (const std::optional<int> boxStatus = Platform::RunAsMessageBox(argc, argv))
+        return *boxStatus;
     // Every disk path of the game is relative to the program folder.
     if (!Platform::EnterProgramFolder())
         return 1;

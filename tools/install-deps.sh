@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kestrane needs to build, run and test.
+# Installs the Debian 12 packages Kestrane needs to build, run and test (an X server, Xvfb, for the
+# tests that show the program's message boxes).
 # Idempotent: packages already present are skipped, and the package lists
 # are refreshed at most once per run.
 set -euo pipefail
@@ -12,6 +13,7 @@ packages=(
   libstb-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
+  xvfb
 )
 
 missing=()

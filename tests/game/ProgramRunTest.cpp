@@ -625,6 +625,120 @@ TEST_F(ProgramCloseStressTest, EveryCloseEndsTheRunSoonWithItsSettingsWhole)
     }
 }
 
+// An X server of its own for the scope (Xvfb on a free display), where the program shows its message
+// boxes as a player sees them.
+class ScopedXServer
+{
+public:
+    ScopedXServer()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        m_server = fork();
+        if (m_server == 0)
+        {
+            close(pipeEnds[0]);
+            if (!freopen("/dev/null", "w", stderr))
+                _exit(126);
+            const std::string displayFd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // The server writes its display's number once it takes clients; nothing when it cannot start.
+        std::string number;
+        char c = 0;
+        while (m_server > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        if (!number.empty())
+            m_display = ":" + number;
+    }
+    ~ScopedXServer()
+    {
+        if (m_server <= 0)
+            return;
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+    }
+    ScopedXServer(const ScopedXServer&) = delete;
+    ScopedXServer& operator=(const ScopedXServer&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_display;
+};
+
+// The processes whose program file is the one given (the program and the boxes it started).
+std::vector<pid_t> ProcessesOf(const fs::path& program)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) == program)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// A level whose texts repeat a key makes the loader show its fatal box while the level loads; the
+// program's close, asked for while the box waits for an answer no one gives, takes the box down, and
+// the run ends in order with its settings written and no box left over.
+TEST_F(ProgramRunTest, TheProgramsCloseEndsAFatalBoxAndTheRun)
+{
+    const ScopedXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no X server (Xvfb) to show the box on";
+    m_folder.WriteFile("main.ini", "[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n");
+    const std::string texts = "DATA/LocData/English/Levels/level_0_01/level_0_01.loc";
+    m_folder.WriteFile(texts, m_folder.ReadFile(texts) + "#M01_Hint = again\n");
+    const ScopedEnvironment sound("ALSOFT_DRIVERS", "null");
+    const pid_t child = Start("-loadlevel:level_0_01",
+                              [&server]
+                              {
+                                  unsetenv("SDL_VIDEODRIVER");
+                                  // What the X and GL libraries keep until the end is not this run's
+                                  // concern, in a sanitized build.
+                                  const char* sanitizer = getenv("ASAN_OPTIONS");
+                                  const std::string options =
+                                      std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+                                  return setenv("ASAN_OPTIONS", options.c_str(), 1) == 0 &&
+                                         setenv("DISPLAY", server.Display().c_str(), 1) == 0;
+                              });
+    ASSERT_GT(child, 0);
+    bool shown = false;
+    for (int i = 0; i < 6000 && !shown; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = m_folder.ReadFile("stderr.txt").find("Fatal error: ") != std::string::npos;
+    }
+    // Time for the box to open; the close comes while it waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(child, SIGTERM);
+    const int status = WaitForEnd(child, std::chrono::seconds(60));
+    const std::string log = m_folder.ReadFile("LOGfile.txt");
+    const std::string errors = m_folder.ReadFile("stderr.txt");
+    ASSERT_TRUE(shown) << log;
+    ASSERT_NE(status, -1) << "still running 60 s after the close\n" << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+    EXPECT_NE(log.find("(INFO) Root::ReleaseObjects() OK\n\nLog stopped: "), std::string::npos) << log;
+    EXPECT_NE(m_folder.ReadFile("default.cfg").find("\ngr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\""),
+              std::string::npos);
+    EXPECT_EQ(ProcessesOf(m_folder.Path() / "kestrane"), std::vector<pid_t>{})
+        << "a box outlived its program";
+}
+
 // The demo mission played by the program alone, at normal speed and without a profile, so nothing
 // pauses: the hero's flight flies to the beacon by the script, the raiders attack there and the
 // pilots' AI ends the fight, won or lost; a closing signal a few seconds after the end line ends

@@ -5,9 +5,9 @@
 # Needs Xvfb, xdotool and a C compiler with the X11 headers. With CLOSE_STRESS_KEEP set to a folder,
 # the log and standard error of every failed run are kept there, with the stacks of a run that did
 # not end (gdb). Each run starts the game in a fresh
-# folder on a display of its own and closes it in one of four places, taken in turn: the intro
-# video, the main menu, a level, and the in-game menu over a level (CLOSE_STRESS_PLACES="level"
-# keeps to some of them).
+# folder on a display of its own and closes it in one of five places, taken in turn: the intro
+# video, the main menu, a level, the in-game menu over a level, and the fatal error box a level
+# whose texts repeat a key shows while it loads (CLOSE_STRESS_PLACES="level" keeps to some of them).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-100}
@@ -27,11 +27,13 @@ mkdir -p "$game"
 cp "$build_dir/kestrane" "$build_dir/main.ini" "$game/"
 cp -r "$build_dir/DATA" "$game/"
 settings='gr_init_resolution 800 600 32 0'
+level_texts=$game/DATA/LocData/English/Levels/level_0_01/level_0_01.loc
+cp "$level_texts" "$work/level_texts"
 
 random_delay() { awk -v lo="$1" -v hi="$2" -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", lo + rand() * (hi - lo) }'; }
 wait_for_log() {
     for _ in $(seq 1 300); do
-        grep -q "$1" "$game/LOGfile.txt" 2>/dev/null && return 0
+        grep -q "$1" "$game/LOGfile.txt" "$work/stderr.txt" 2>/dev/null && return 0
         sleep 0.05
     done
     return 1
@@ -45,17 +47,19 @@ keep_log() {
 }
 press() { xdotool keydown --window "$1" "$2"; sleep 0.08; xdotool keyup --window "$1" "$2"; }
 
-places=(${CLOSE_STRESS_PLACES:-video menu level in-game-menu})
+places=(${CLOSE_STRESS_PLACES:-video menu level in-game-menu fatal-box})
 failed=0
 slowest=0
 for run in $(seq 1 "$runs"); do
     place=${places[$(((run - 1) % ${#places[@]}))]}
-    rm -f "$game/LOGfile.txt"
+    rm -f "$game/LOGfile.txt" "$work/stderr.txt"
     printf '%s\n' "$settings" >"$game/default.cfg"
-    if [ "$place" = level ] || [ "$place" = in-game-menu ]; then
+    cp "$work/level_texts" "$level_texts"
+    [ "$place" = fatal-box ] && printf '#M01_Hint = again\n' >>"$level_texts"
+    if [ "$place" = level ] || [ "$place" = in-game-menu ] || [ "$place" = fatal-box ]; then
         sed -i 's/^DebugMode=.*/DebugMode=1/' "$game/main.ini"
         args=(-loadlevel:level_0_01)
-        ready="OnStartGame"
+        [ "$place" = fatal-box ] && ready="Fatal error: " || ready="OnStartGame"
     else
         sed -i 's/^DebugMode=.*/DebugMode=0/' "$game/main.ini"
         args=()
@@ -74,6 +78,7 @@ for run in $(seq 1 "$runs"); do
         video) sleep "$(random_delay 0.3 1.8)" ;;
         menu) sleep "$(random_delay 0 3)" ;;
         level) sleep "$(random_delay 0 3)" ;;
+        fatal-box) sleep "$(random_delay 0.3 2)" ;;
         in-game-menu)
             sleep "$(random_delay 0 2)"
             xdotool mousemove --window "$window" 400 300
