@@ -6,8 +6,9 @@
 # the log and standard error of every failed run are kept there, with the stacks of a run that did
 # not end (gdb). Each run starts the game in a fresh
 # folder on a display of its own and closes it in one of five places, taken in turn: the intro
-# video, the main menu, a level, the in-game menu over a level, and the fatal error box a level
-# whose texts repeat a key shows while it loads (CLOSE_STRESS_PLACES="level" keeps to some of them).
+# video, the main menu, a level, the in-game menu over a level (every other time with its
+# confirmation box to leave for the main menu), and the fatal error box a level whose texts repeat
+# a key shows while it loads (CLOSE_STRESS_PLACES="level" keeps to some of them).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-100}
@@ -45,7 +46,10 @@ keep_log() {
         cp "$work/stderr.txt" "$CLOSE_STRESS_KEEP/run-$1-stderr.txt" 2>/dev/null || true
     fi
 }
-press() { xdotool keydown --window "$1" "$2"; sleep 0.08; xdotool keyup --window "$1" "$2"; }
+# Keys and clicks go through the X server's input to the focused window: the game takes no key
+# sent to its window directly. A window gone already is the run's verdict to tell, not the tool's.
+press() { xdotool windowfocus --sync "$1" keydown "$2" || true; sleep 0.08; xdotool keyup "$2" || true; }
+click() { xdotool mousemove --window "$1" "$2" "$3" mousedown 1 || true; sleep 0.08; xdotool mouseup 1 || true; }
 
 places=(${CLOSE_STRESS_PLACES:-video menu level in-game-menu fatal-box})
 failed=0
@@ -59,7 +63,12 @@ for run in $(seq 1 "$runs"); do
     if [ "$place" = level ] || [ "$place" = in-game-menu ] || [ "$place" = fatal-box ]; then
         sed -i 's/^DebugMode=.*/DebugMode=1/' "$game/main.ini"
         args=(-loadlevel:level_0_01)
-        [ "$place" = fatal-box ] && ready="Fatal error: " || ready="OnStartGame"
+        # The level opens with a short camera movie, which Escape would skip.
+        case $place in
+            fatal-box) ready="Fatal error: " ;;
+            in-game-menu) ready="intro ended" ;;
+            *) ready="OnStartGame" ;;
+        esac
     else
         sed -i 's/^DebugMode=.*/DebugMode=0/' "$game/main.ini"
         args=()
@@ -81,9 +90,15 @@ for run in $(seq 1 "$runs"); do
         fatal-box) sleep "$(random_delay 0.3 2)" ;;
         in-game-menu)
             sleep "$(random_delay 0 2)"
-            xdotool mousemove --window "$window" 400 300
+            xdotool mousemove --window "$window" 400 300 || true
             press "$window" Escape
             sleep "$(random_delay 0 1.5)"
+            # Every other time, its "Main menu" item and the confirmation box it opens.
+            if [ $((run / ${#places[@]} % 2)) -eq 1 ]; then
+                sleep 0.3
+                click "$window" 398 335
+                sleep "$(random_delay 0 1.5)"
+            fi
             ;;
     esac
     "$work/xclose" "$window" || echo "run $run ($place): no window to close"
