@@ -6,13 +6,18 @@
 // pilot strip's selection, pilot menu, special column and drops; the raiders in the
 // flight bar once the player's ships see them, and the camera's peek at them.
 #include "MenuRunFixture.h"
+#include "OrderRings.h"
 
 #include "audio/SoundManager.h"
+#include "core/Rand.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
+#include "game/CameraManager.h"
+#include "game/World.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIPopupMenu.h"
@@ -60,6 +65,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartDemo("[START_OPTION]\nStartGame=1\n[GAME]\nDebugMode=1\n",
                                           "gr_init_resolution 800 600 32 0\n"));
         ASSERT_EQ(TheGame().InitApplication("-loadlevel:level_0_01"), 1);
+        // The GUI's start seeded the generator from the machine's uptime; the level loads after it
+        // on the run's own seed.
+        SeedRand(49);
         Windows().SetCreator(GW_HINTBOX, [this] { return std::make_unique<HintProbe>(m_hintOpenings); });
         ASSERT_NO_FATAL_FAILURE(SelectTester());
         for (int i = 0; i < 400 && Entries().find("level_0_01: intro ended") == std::string::npos; ++i)
@@ -490,5 +498,46 @@ TEST_F(BattleScreenRunTest, TheRaidersJoinTheFlightBarAtTheContactRefreshAndAreP
 
     const std::string log = Entries();
     EXPECT_EQ(log.find("(ERROR)"), std::string::npos) << log;
+}
+
+// A selected flight shows its rings under its ships where an unselected one shows only the frames
+// every small ship on the screen carries; a right click on empty space shows the move's green ring
+// where the flight is sent, growing from the click on. The camera looks at the first flight from
+// close by, the mouse off the screen's edges and off the ships.
+TEST_F(BattleScreenRunTest, TheSelectionAndTheMoveOrdersRingOverTheBattle)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    GameInterface& face = *Root::GetGameInterface();
+    ShipFlight* flight = Pilots().FindFlightPanel(0)->GetFlight();
+    ASSERT_NE(flight, nullptr);
+    Root::GetMouseControl()->SetCursorPosition(600.0f, 200.0f);
+    // The level fades in from black on the game's time first.
+    ASSERT_NO_FATAL_FAILURE(Frames(12));
+    const Vector3 centre = flight->GetCenter();
+    Root::GetCameraManager()->AttachController(
+        CameraManager::CreateMapControllerLookingAt(centre + Vector3(0.0f, 25.0f, -70.0f), centre), 0.0f);
+    ASSERT_NO_FATAL_FAILURE(Frames(6));
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_flight_unselected"));
+
+    ASSERT_TRUE(face.SelectFlightByNumber(0, false));
+    ASSERT_TRUE(face.GetSelection().IsSingle(flight));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_flight_selected"));
+
+    // The click beside the flight, in its plane within the move range; 0.3 s of the game's time
+    // after it.
+    Camera& camera = *TheGame().GetWorld()->GetCamera();
+    Vector3 flightOnScreen;
+    ASSERT_TRUE(camera.WorldToScreen(centre, flightOnScreen));
+    const Vector3 pixels = camera.ToScreenPixels(flightOnScreen);
+    Root::GetMouseControl()->SetCursorPosition(pixels.x + 150.0f, pixels.y + 40.0f);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    const std::vector<RingMarker*> before = OrderRings();
+    Button(SDL_BUTTON_RIGHT, true);
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    Button(SDL_BUTTON_RIGHT, false);
+    ASSERT_NO_FATAL_FAILURE(Frames(9));
+    EXPECT_EQ(NewRingColour(before), 'g');
+    EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_move_ring_after_0_3_s"));
 }
 } // namespace
