@@ -17,6 +17,10 @@
 #include "interface/MapRadarInterface.h"
 #include "ships/hulls/ShipCarcass.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 namespace
 {
 const ClassRegistrar kShipGroupRow(52, "ShipGroup", 0);
@@ -149,11 +153,18 @@ int ShipGroup::DispatchMessage(ForceMessage* message)
 
 String ShipGroup::MakeChildName(const char* format, int32_t first)
 {
+    // The names taken are gathered once: a group can gather thousands of flights (each placing of
+    // the player's team gives every ship a new one), and a walk over them for every name tried
+    // would make each new flight cost the square of their number.
+    std::unordered_set<HashString> taken;
+    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
+        if (const ShipFlight* flight = FlightOf(*it))
+            taken.insert(flight->GetName());
     String name;
     for (int32_t n = first;; ++n)
     {
         name.Format(format, static_cast<int>(n));
-        if (FindFlight(HashString(name)) == nullptr)
+        if (taken.count(HashString(name)) == 0)
             return name;
     }
 }
@@ -217,17 +228,16 @@ int32_t ShipGroup::GetFlightIndex(const ShipFlight* flight) const
 
 int32_t ShipGroup::NextFreeColourIndex() const
 {
-    for (int32_t index = 0;; ++index)
+    // As for the names, one walk: of the first count + 1 indices at least one is free.
+    std::vector<bool> used(static_cast<size_t>(m_flights.GetCount()) + 1, false);
+    for (auto it = m_flights.Begin(); it != m_flights.End(); ++it)
     {
-        bool used = false;
-        for (auto it = m_flights.Begin(); !used && it != m_flights.End(); ++it)
-        {
-            const ShipFlight* flight = FlightOf(*it);
-            used = flight != nullptr && flight->GetColorIndex() == index;
-        }
-        if (!used)
-            return index;
+        const ShipFlight* flight = FlightOf(*it);
+        const int32_t index = flight != nullptr ? flight->GetColorIndex() : -1;
+        if (index >= 0 && static_cast<size_t>(index) < used.size())
+            used[static_cast<size_t>(index)] = true;
     }
+    return static_cast<int32_t>(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
 void ShipGroup::CollectFlights(IndexedList<ShipFlight>& list)
