@@ -129,7 +129,7 @@ bool LocalizationManager::Init()
     if (m_languageFolder.IsEmpty())
         SetLanguageFolder(String());
     m_standard.clear();
-    m_dynamic.clear();
+    ClearDynamic();
     return ReadLOCFiles("");
 }
 
@@ -187,6 +187,16 @@ bool LocalizationManager::ReadLOCFiles(const char* subfolder)
         }
     }
     return true;
+}
+
+bool LocalizationManager::ReadLevelLOCFiles(const char* subfolder)
+{
+    if (!m_levelFolder.IsEmpty() && m_levelFolder == subfolder)
+        return true;
+    const bool read = ReadLOCFiles(subfolder);
+    if (read)
+        m_levelFolder = subfolder;
+    return read;
 }
 
 bool LocalizationManager::LoadLOCFile(const char* fileName)
@@ -293,6 +303,7 @@ void LocalizationManager::ReportFatal(const String& text) const
 void LocalizationManager::ClearDynamic()
 {
     m_dynamic.clear();
+    m_levelFolder = String();
 }
 
 String LocalizationManager::GetLanguagePath() const
@@ -319,7 +330,7 @@ void LocalizationManager::Release()
     if (Console* console = Root::Find<Console>())
         console->Unregister(kFolderVariable);
     m_standard.clear();
-    m_dynamic.clear();
+    ClearDynamic();
     for (String& text : m_systemStrings)
         text = String();
     m_languageFolder = String();

@@ -39,12 +39,16 @@ public:
     // Loads every ".loc" file of the language folder's subfolder (empty for the folder itself);
     // false when the folder has none or a file fails, after logging and showing the error.
     bool ReadLOCFiles(const char* subfolder);
+    // ReadLOCFiles for the current level's texts, once: until ClearDynamic empties the level's table,
+    // reading the same subfolder again keeps the texts it holds and answers true (a level's script
+    // may place the player's team, which reads them, more than once).
+    bool ReadLevelLOCFiles(const char* subfolder);
     // Loads one ".loc" file; false when it cannot be opened or has an error (logged).
     // What was read before an error stays loaded.
     bool LoadLOCFile(const char* fileName);
     // The same for a file already open for reading, named fileName in the messages.
     bool LoadLOCFile(File& source, const char* fileName);
-    // Empties the table of the level's texts.
+    // Empties the table of the level's texts and forgets their subfolder.
     void ClearDynamic();
     // "DATA\LocData\" and the language folder, for example "DATA\LocData\English\".
     String GetLanguagePath() const;
@@ -83,5 +87,7 @@ private:
     std::array<String, kSystemStringCount> m_systemStrings;
     Table m_standard;
     Table m_dynamic;
+    // The subfolder whose texts the level's table holds; empty when none was read.
+    String m_levelFolder;
     LevelNameSource m_levelNameSource = nullptr;
 };

@@ -569,7 +569,7 @@ void Game::ReadCurrentLOC()
     String folder("Levels\\");
     folder += GetLevelName();
     LocalizationManager* localization = Root::GetLocalizationManager();
-    if (localization && !localization->ReadLOCFiles(folder.c_str()))
+    if (localization && !localization->ReadLevelLOCFiles(folder.c_str()))
         LogError("Game::ReadCurrentLOC(): Error reading locale files from folder: '%s'\n", folder.c_str());
 }
 
