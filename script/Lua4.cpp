@@ -353,6 +353,11 @@ void PushGameFunction(lua_State* L, lua_CFunction function)
     lua_pushcclosure(L, RunGameFunction, 1);
 }
 
+bool IsGameFunction(lua_State* L, int index)
+{
+    return lua_tocfunction(L, index) == RunGameFunction;
+}
+
 void ChargeInstructions(lua_State* L, long long instructions)
 {
     Limits& limits = LimitsOf(L);

@@ -82,6 +82,9 @@ void SetTimeLimit(lua_State* L, double seconds);
 // Pushes the game's native function as a script function that runs outside the time of the
 // call's budget, unless it calls into the scripts again.
 void PushGameFunction(lua_State* L, lua_CFunction function);
+// True for a value made by PushGameFunction: what the game registered, as against the libraries'
+// functions and the scripts' own.
+bool IsGameFunction(lua_State* L, int index);
 // Charges native work done for a script to the budget of the running call from the game (outside
 // one, nothing); past the budget it raises the budget's error, so call it only where a Lua error
 // may be raised.

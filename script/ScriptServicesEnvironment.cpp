@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
+#include "engine/SceneObject.h"
 #include "game/Game.h"
 #include "game/Root.h"
 #include "game/World.h"
@@ -43,7 +44,13 @@ int InitEnvironment(lua_State* L)
     Game* game = Root::GetGame();
     if (World* world = game ? game->GetWorld() : nullptr)
     {
-        world->ClearObjects();
+        // The level's objects own their meshes, which clearing the world would delete under them:
+        // once there are any, only the sky is built again.
+        if (world->GetWorld().GetChildren().empty())
+            world->ClearObjects();
+        else
+            Log("[ScriptSystem] InitEnvironment(%s): the world already holds the level's objects, which stay\n",
+                name.c_str());
         world->InitSky(name.c_str());
     }
     return Lua4::ReturnNone(L);
