@@ -23,15 +23,6 @@
 
 namespace
 {
-// Each face's corners in strip order as (x, y, z) signs of the half size and (u, v).
-constexpr float kSkyFaceTable[SkyBox::kFaceCount][4][5] = {
-    {{1, 1, 1, 0, 0}, {1, 1, -1, 1, 0}, {1, -1, 1, 0, 1}, {1, -1, -1, 1, 1}},     // LF
-    {{-1, 1, -1, 0, 0}, {-1, 1, 1, 1, 0}, {-1, -1, -1, 0, 1}, {-1, -1, 1, 1, 1}}, // RT
-    {{-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {-1, 1, 1, 1, 0}, {1, 1, 1, 0, 0}},     // UP
-    {{1, -1, -1, 0, 0}, {-1, -1, -1, 1, 0}, {1, -1, 1, 0, 1}, {-1, -1, 1, 1, 1}}, // DN
-    {{-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}},     // FR
-    {{1, 1, -1, 0, 0}, {-1, 1, -1, 1, 0}, {1, -1, -1, 0, 1}, {-1, -1, -1, 1, 1}}, // BK
-};
 constexpr int32_t kSkyVertexFormat = 1;
 
 Engine3D* SkyEngine()
@@ -69,7 +60,7 @@ void SkyBox::BuildCorners(float size)
     {
         for (int32_t c = 0; c < 4; ++c)
         {
-            const float* row = kSkyFaceTable[k][c];
+            const float* row = kFaceCorners[k][c];
             m_corners[k * 4 + c] = {Vector3(row[0] * s, row[1] * s, row[2] * s), row[3], row[4]};
         }
         const Vector3& p0 = m_corners[k * 4].position;

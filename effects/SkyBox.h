@@ -18,6 +18,16 @@ public:
     static constexpr int32_t kFaceCount = 6;
     // The faces' texture-name suffixes, in face order.
     static constexpr const char* kFaceSuffix[kFaceCount] = {"LF", "RT", "UP", "DN", "FR", "BK"};
+    // Each face's corners in strip order as (x, y, z) signs of the half size and (u, v); the tool
+    // that writes sky textures places their texels by it too.
+    static constexpr float kFaceCorners[kFaceCount][4][5] = {
+        {{1, 1, 1, 0, 0}, {1, 1, -1, 1, 0}, {1, -1, 1, 0, 1}, {1, -1, -1, 1, 1}},     // LF
+        {{-1, 1, -1, 0, 0}, {-1, 1, 1, 1, 0}, {-1, -1, -1, 0, 1}, {-1, -1, 1, 1, 1}}, // RT
+        {{-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {-1, 1, 1, 1, 0}, {1, 1, 1, 0, 0}},     // UP
+        {{1, -1, -1, 0, 0}, {-1, -1, -1, 1, 0}, {1, -1, 1, 0, 1}, {-1, -1, 1, 1, 1}}, // DN
+        {{-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}},     // FR
+        {{1, 1, -1, 0, 0}, {-1, 1, -1, 1, 0}, {1, -1, -1, 0, 1}, {-1, -1, -1, 1, 1}}, // BK
+    };
 
     // Joins "LAYER_FONEPLANES" and builds the geometry of a cube of that size; rotation off.
     explicit SkyBox(float size);

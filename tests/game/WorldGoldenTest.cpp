@@ -3,6 +3,7 @@
 // the main menu of the game started on the demo data.
 #include "GameFixture.h"
 
+#include "core/Quaternion.h"
 #include "core/Rand.h"
 #include "effects/SkyStars.h"
 #include "engine/Camera.h"
@@ -129,6 +130,20 @@ TEST_F(WorldGoldenTest, StreaksAfterAStraightCameraMove)
     // Few streaks lie in view and the near ones are faint: too few pixels for the golden's share of
     // differing pixels to notice their absence, so they are counted.
     EXPECT_GT(PixelsAbove(ReadFrame(), 0x10), 20);
+}
+
+// The demo level's sky box seen straight at a corner of the cube, where three faces meet, without
+// the stars: the nebula runs on across both edges in view with no seam.
+TEST_F(WorldGoldenTest, TheSkyBoxCornerShowsNoSeam)
+{
+    auto* camera = new Camera();
+    m_world->AttachChild(camera, 1);
+    m_world->SetCamera(camera);
+    camera->SetRotation(Quaternion::FromLookDirection(Vector3(1.0f, 1.0f, 1.0f).GetNormalized(), {0.0f, 1.0f, 0.0f}));
+    ASSERT_EQ(m_world->InitSky("level_0_01.env"), 1);
+    Root::Find<LayerManager>()->RemoveFromLayer(LAYER_FONEPLANES, *m_world->GetStars());
+    Tick();
+    EXPECT_TRUE(FrameMatches("world_sky_box_corner"));
 }
 
 // The game started in process on the demo data and run into its main menu.

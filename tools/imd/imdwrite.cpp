@@ -35,7 +35,7 @@ Mesh BoxMesh()
 Mesh SphereMesh()
 {
     Mesh mesh;
-    mesh.materials.push_back(Textured("planet", "demo\\hull.dds"));
+    mesh.materials.push_back(Textured("planet", "demo\\planet.dds"));
     mesh.parts.push_back(SpherePart(1.0f, 12, 24, 0));
     return mesh;
 }
