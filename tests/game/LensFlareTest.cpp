@@ -34,9 +34,9 @@ protected:
 
 TEST_F(LensFlareTest, FlaresSitOnTheLineThroughTheCentre)
 {
-    // The demo flare's cells measure 64, 32, 16 and 32 pixels: laid edge to edge their centres are
-    // 0, 48, 72 and 96 pixels from the first.
-    const std::vector<float> expected = {0.0f, 0.5f, 0.75f, 1.0f};
+    // The demo flare's four cells measure 64 pixels each: laid edge to edge their centres are
+    // 0, 64, 128 and 192 pixels from the first.
+    const std::vector<float> expected = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
     ASSERT_EQ(m_flare->GetPositions().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_FLOAT_EQ(m_flare->GetPositions()[i], expected[i]);
@@ -49,7 +49,7 @@ TEST_F(LensFlareTest, FlaresSitOnTheLineThroughTheCentre)
     };
     const Case cases[] = {
         {400.0f, 300.0f, 0, 400.0f, 300.0f}, {400.0f, 300.0f, 3, 400.0f, 300.0f}, // stacked on the centre
-        {100.0f, 150.0f, 0, 100.0f, 150.0f}, {100.0f, 150.0f, 1, 400.0f, 300.0f},
+        {100.0f, 150.0f, 0, 100.0f, 150.0f}, {100.0f, 150.0f, 1, 300.0f, 250.0f}, // a third of the way
         {100.0f, 150.0f, 3, 700.0f, 450.0f}, // the last on the mirrored point
     };
     for (const Case& c : cases)

@@ -101,9 +101,8 @@ TEST_F(WorldGoldenTest, TheDemoSkyInTheFirstView)
         Tick();
     EXPECT_TRUE(FrameMatches("world_demo_sky"));
 
-    // The box's faces are no brighter than 0x38 in any channel, and the box is drawn before the
-    // stars: beside the sun's flares, the bright pixels of the upper half are stars over the box,
-    // and they go with the star field.
+    // The box is drawn before the stars: beside the sun's flares and the brightest nebula, the
+    // bright pixels of the upper half are stars over the box, and they go with the star field.
     const int32_t withStars = PixelsAbove(ReadFrame(), 0x60, kHeight / 2);
     Root::Find<LayerManager>()->RemoveFromLayer(LAYER_FONEPLANES, *m_world->GetStars());
     Root::Find<Engine3D>()->RenderFrame(1.0f);
