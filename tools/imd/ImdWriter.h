@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ImdWriter
@@ -325,5 +326,121 @@ inline Part SpherePart(float radius, int rings, int segments, int32_t material)
         }
     }
     return part;
+}
+// Adds a flat-shaded triangle turned so that its front faces away from the inside point; its
+// texture coordinates are its corners projected along the axis its normal is nearest, repeats
+// times per unit, so panels keep one size over every face. A triangle of no area is left out.
+inline void AddFacet(Part& part, Vec3 a, Vec3 b, Vec3 c, const Vec3& inside, float repeats)
+{
+    Vec3 normal = FaceNormal(a, b, c);
+    if (normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f)
+        return;
+    const Vec3 out =
+        Sub({(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f}, inside);
+    if (normal.x * out.x + normal.y * out.y + normal.z * out.z < 0.0f)
+    {
+        std::swap(b, c);
+        normal = {-normal.x, -normal.y, -normal.z};
+    }
+    const float ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+    for (const Vec3& corner : {a, b, c})
+    {
+        Vertex vertex;
+        vertex.position = corner;
+        vertex.normal = normal;
+        const float along = ax >= ay && ax >= az ? corner.z : corner.x;
+        const float across = ay >= ax && ay >= az ? corner.z : corner.y;
+        vertex.u = along * repeats;
+        vertex.v = across * repeats;
+        part.indices.push_back(static_cast<uint16_t>(part.vertices.size()));
+        part.vertices.push_back(vertex);
+    }
+}
+
+// One cross-section of a loft: at z, half width and half height about the centre (x, y).
+struct Station
+{
+    float z = 0.0f;
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A body along z through the stations in order: each cross-section a polygon of the sides' count
+// with flat top, bottom and flanks (sides a multiple of 4), facets flat-shaded; an end that is not a
+// point is closed.
+inline Part Loft(const std::vector<Station>& stations, int sides, int32_t material, float repeats)
+{
+    constexpr float kPi = 3.14159265f;
+    Part part;
+    part.material = material;
+    const auto corner = [sides](const Station& s, int k)
+    {
+        const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f) / static_cast<float>(sides);
+        return Vec3{s.x + s.halfWidth * std::cos(angle), s.y + s.halfHeight * std::sin(angle), s.z};
+    };
+    for (size_t i = 0; i + 1 < stations.size(); ++i)
+    {
+        const Station& a = stations[i];
+        const Station& b = stations[i + 1];
+        const Vec3 inside{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
+        for (int k = 0; k < sides; ++k)
+        {
+            const Vec3 a0 = corner(a, k), a1 = corner(a, (k + 1) % sides);
+            const Vec3 b0 = corner(b, k), b1 = corner(b, (k + 1) % sides);
+            AddFacet(part, a0, a1, b0, inside, repeats);
+            AddFacet(part, b0, a1, b1, inside, repeats);
+        }
+    }
+    const std::pair<const Station&, const Station&> ends[] = {
+        {stations.front(), stations[1]}, {stations.back(), stations[stations.size() - 2]}};
+    for (const auto& [end, next] : ends)
+    {
+        const Vec3 centre{end.x, end.y, end.z};
+        const Vec3 inside{end.x, end.y, (end.z + next.z) / 2.0f};
+        for (int k = 0; k < sides; ++k)
+            AddFacet(part, centre, corner(end, k), corner(end, (k + 1) % sides), inside, repeats);
+    }
+    return part;
+}
+
+// A flat plate: the convex outline (its corners in order round it) thickened by half the offset to
+// either side.
+inline Part Plate(const std::vector<Vec3>& outline, const Vec3& thickness, int32_t material, float repeats)
+{
+    Part part;
+    part.material = material;
+    Vec3 inside;
+    for (const Vec3& point : outline)
+        inside = {inside.x + point.x, inside.y + point.y, inside.z + point.z};
+    const auto count = static_cast<float>(outline.size());
+    inside = {inside.x / count, inside.y / count, inside.z / count};
+    const auto side = [&thickness](const Vec3& point, float sign)
+    {
+        return Vec3{point.x + thickness.x * sign / 2.0f, point.y + thickness.y * sign / 2.0f,
+                    point.z + thickness.z * sign / 2.0f};
+    };
+    for (size_t i = 0; i < outline.size(); ++i)
+    {
+        const Vec3& a = outline[i];
+        const Vec3& b = outline[(i + 1) % outline.size()];
+        for (const float sign : {1.0f, -1.0f})
+        {
+            if (i > 0 && i + 1 < outline.size())
+                AddFacet(part, side(outline[0], sign), side(a, sign), side(b, sign), inside, repeats);
+        }
+        AddFacet(part, side(a, 1.0f), side(b, 1.0f), side(a, -1.0f), inside, repeats);
+        AddFacet(part, side(a, -1.0f), side(b, 1.0f), side(b, -1.0f), inside, repeats);
+    }
+    return part;
+}
+
+// The points mirrored across the ship's middle plane (x = 0).
+inline std::vector<Vec3> Mirrored(std::vector<Vec3> points)
+{
+    for (Vec3& point : points)
+        point.x = -point.x;
+    return points;
 }
 } // namespace ImdWriter

@@ -11,8 +11,11 @@
 //                angles and names the barrels' mesh "barrels_a";
 //   "barrels_a"  three barrels side by side along +z, a "GUNPOINT" at each muzzle;
 //   "laser_a"    a laser emitter with its "GUNPOINT:Lens";
+//   "raider_a"   the raiders' fighter: another shape and colour on the same points;
 //   "corvette_a" a larger hull along +z with four "SMALLGUN" points, two
 //                "BIGGUN", one "TURRET", two engines and two glow flares.
+// The hulls are lofted bodies and plates with flat facets, their plating textures
+// written by tools/hull.
 
 #include "tools/imd/ImdWriter.h"
 
@@ -63,16 +66,45 @@ inline void Place(Part& part, Vec3 offset, Vec3 stretch)
     }
 }
 
-inline Mesh FighterMesh()
+// A material of plain colour (0..1 per channel) without a texture, shining with the power.
+inline Material Plain(const char* name, Vec3 colour, float shine)
 {
-    Mesh mesh;
-    mesh.materials.push_back(Textured("fighter", "demo\\hull.dds"));
-    mesh.parts.push_back(Box(0.7f, 0.4f, 2.0f, 0));
-    Part wings = Box(2.2f, 0.08f, 0.7f, 0);
-    Place(wings, {0.0f, -0.1f, -0.5f}, {1, 1, 1});
-    mesh.parts.push_back(wings);
+    Material material;
+    material.name = name;
+    material.diffuse[0] = material.ambient[0] = colour.x;
+    material.diffuse[1] = material.ambient[1] = colour.y;
+    material.diffuse[2] = material.ambient[2] = colour.z;
+    material.specular[0] = material.specular[1] = material.specular[2] = 0.9f;
+    material.power = shine;
+    return material;
+}
+
+// The materials of a hull: its plating texture, its canopy's glass and the engines' dark metal.
+enum HullMaterial : int32_t
+{
+    kPlating,
+    kGlass,
+    kMetal
+};
+
+inline void AddHullMaterials(Mesh& mesh, const char* name, const char* plating, Vec3 glass)
+{
+    mesh.materials.push_back(Textured(name, plating));
+    mesh.materials.push_back(Plain("glass", glass, 40.0f));
+    mesh.materials.push_back(Plain("metal", {0.28f, 0.28f, 0.3f}, 10.0f));
+}
+
+// The points, bounds and sub-spheres that the fighter and the raider share: both hulls carry the same
+// modules and collide the same, only their shapes and colours differ. The engines' trails take the
+// colour.
+inline void AddFighterPoints(Mesh& mesh, uint32_t trailColour)
+{
     for (const float x : {-0.4f, 0.4f})
-        mesh.refPoints.push_back(Engine("Fire:trail.dds hull.efx", x, -2.1f, {0.4f, 0.4f, 2.5f}));
+    {
+        RefPoint engine = Engine("Fire:trail.dds hull.efx", x, -2.1f, {0.4f, 0.4f, 2.5f});
+        engine.value = trailColour;
+        mesh.refPoints.push_back(engine);
+    }
     mesh.refPoints.push_back(At("SMALLGUN:Left", -1.9f, -0.1f, 0.2f));
     mesh.refPoints.push_back(At("SMALLGUN:Right", 1.9f, -0.1f, 0.2f));
     mesh.refPoints.push_back(At("BIGGUN:Nose", 0.0f, -0.3f, 1.9f));
@@ -84,20 +116,136 @@ inline Mesh FighterMesh()
                        {{0.0f, 0.0f, -1.0f}, 1.0f},
                        {{-1.5f, -0.1f, -0.5f}, 0.7f},
                        {{1.5f, -0.1f, -0.5f}, 0.7f}};
+}
+
+// Two engine nozzles at the stern, at the engine points' x, from the hull's inside to its end.
+inline void AddNozzles(Mesh& mesh, float x, float z, float radius)
+{
+    for (const float side : {-x, x})
+        mesh.parts.push_back(
+            Loft({{z + 0.5f, radius, radius, side, 0.0f}, {z, radius * 0.85f, radius * 0.85f, side, 0.0f}}, 8,
+                 kMetal, 1.0f));
+}
+
+// The player's fighter: a slim pointed body with a blue canopy, swept wings with a gun pod at each
+// tip and two canted tail fins; pale plating with a blue band.
+inline Mesh FighterMesh()
+{
+    constexpr float kRepeats = 0.25f;
+    Mesh mesh;
+    AddHullMaterials(mesh, "fighter", "demo\\fighter.dds", {0.2f, 0.45f, 0.8f});
+    mesh.parts.push_back(Loft({{2.3f, 0.0f, 0.0f, 0.0f, -0.05f},
+                               {1.5f, 0.3f, 0.22f},
+                               {0.4f, 0.52f, 0.36f, 0.0f, 0.02f},
+                               {-1.3f, 0.58f, 0.4f},
+                               {-2.0f, 0.5f, 0.32f}},
+                              8, kPlating, kRepeats));
+    mesh.parts.push_back(Loft({{1.25f, 0.0f, 0.0f, 0.0f, 0.2f},
+                               {0.8f, 0.2f, 0.16f, 0.0f, 0.3f},
+                               {0.0f, 0.24f, 0.18f, 0.0f, 0.34f},
+                               {-0.7f, 0.0f, 0.0f, 0.0f, 0.3f}},
+                              8, kGlass, 1.0f));
+    const std::vector<Vec3> wing = {
+        {0.45f, -0.08f, 0.7f}, {2.0f, -0.08f, -0.75f}, {2.0f, -0.08f, -1.45f}, {0.45f, -0.08f, -1.6f}};
+    const std::vector<Vec3> fin = {
+        {0.42f, 0.3f, -0.9f}, {0.66f, 1.0f, -1.65f}, {0.66f, 1.0f, -2.05f}, {0.42f, 0.3f, -1.95f}};
+    for (const auto& outline : {wing, Mirrored(wing)})
+        mesh.parts.push_back(Plate(outline, {0.0f, 0.12f, 0.0f}, kPlating, kRepeats));
+    for (const auto& outline : {fin, Mirrored(fin)})
+        mesh.parts.push_back(Plate(outline, {0.08f, 0.0f, 0.0f}, kPlating, kRepeats));
+    for (const float x : {-1.9f, 1.9f})
+        mesh.parts.push_back(Loft({{0.6f, 0.0f, 0.0f, x, -0.08f},
+                                   {0.3f, 0.14f, 0.14f, x, -0.08f},
+                                   {-1.3f, 0.14f, 0.14f, x, -0.08f},
+                                   {-1.6f, 0.08f, 0.08f, x, -0.08f}},
+                                  8, kPlating, kRepeats));
+    AddNozzles(mesh, 0.4f, -2.1f, 0.24f);
+    AddFighterPoints(mesh, 0xFF60A0FF);
     return mesh;
 }
 
+// The raiders' fighter: a short thick pod with an amber canopy, a narrow wing across its stern
+// whose tips run forward into two long prongs past the nose, their guns at the ends, and one tall
+// fin on the back: a pincer where the player's fighter is an arrow. Rust-red plating with an amber
+// band.
+inline Mesh RaiderMesh()
+{
+    constexpr float kRepeats = 0.25f;
+    Mesh mesh;
+    AddHullMaterials(mesh, "raider", "demo\\raider.dds", {0.9f, 0.6f, 0.15f});
+    mesh.parts.push_back(Loft({{1.3f, 0.0f, 0.0f},
+                               {0.8f, 0.5f, 0.36f},
+                               {-0.6f, 0.72f, 0.5f},
+                               {-1.6f, 0.6f, 0.42f},
+                               {-2.0f, 0.5f, 0.32f}},
+                              8, kPlating, kRepeats));
+    mesh.parts.push_back(Loft({{0.9f, 0.0f, 0.0f, 0.0f, 0.25f},
+                               {0.5f, 0.26f, 0.16f, 0.0f, 0.38f},
+                               {-0.2f, 0.28f, 0.18f, 0.0f, 0.44f},
+                               {-0.5f, 0.0f, 0.0f, 0.0f, 0.42f}},
+                              8, kGlass, 1.0f));
+    const std::vector<Vec3> wing = {
+        {0.5f, 0.0f, -0.5f}, {1.9f, 0.0f, -0.8f}, {1.9f, 0.0f, -1.5f}, {0.5f, 0.0f, -1.5f}};
+    const std::vector<Vec3> fin = {
+        {0.0f, 0.4f, -0.3f}, {0.0f, 1.25f, -1.6f}, {0.0f, 1.25f, -2.0f}, {0.0f, 0.4f, -1.9f}};
+    for (const auto& outline : {wing, Mirrored(wing)})
+        mesh.parts.push_back(Plate(outline, {0.0f, 0.16f, 0.0f}, kPlating, kRepeats));
+    mesh.parts.push_back(Plate(fin, {0.1f, 0.0f, 0.0f}, kPlating, kRepeats));
+    for (const float x : {-1.9f, 1.9f})
+    {
+        mesh.parts.push_back(Loft({{1.2f, 0.2f, 0.2f, x, 0.0f},
+                                   {0.2f, 0.26f, 0.24f, x, 0.0f},
+                                   {-1.4f, 0.26f, 0.24f, x, 0.0f},
+                                   {-1.8f, 0.0f, 0.0f, x, 0.0f}},
+                                  8, kPlating, kRepeats));
+        mesh.parts.push_back(
+            Loft({{1.75f, 0.0f, 0.0f, x, 0.0f}, {1.55f, 0.1f, 0.1f, x, 0.0f}, {1.1f, 0.12f, 0.12f, x, 0.0f}},
+                 8, kMetal, 1.0f));
+    }
+    AddNozzles(mesh, 0.4f, -2.1f, 0.28f);
+    AddFighterPoints(mesh, 0xFFFF7040);
+    return mesh;
+}
+
+// The player's corvette: a long hull with a bridge and its windows on the back, gun sponsons along
+// the flanks, wide swept fins with the navigation lights at their tips, a tall fin at the stern and
+// two engines; pale plating with a blue band.
 inline Mesh CorvetteMesh()
 {
+    constexpr float kRepeats = 0.16f;
     Mesh mesh;
-    mesh.materials.push_back(Textured("corvette", "demo\\hull.dds"));
-    mesh.parts.push_back(Box(1.6f, 0.9f, 5.0f, 0));
-    Part bridge = Box(0.8f, 0.5f, 1.4f, 0);
-    Place(bridge, {0.0f, 0.7f, -1.0f}, {1, 1, 1});
-    mesh.parts.push_back(bridge);
-    Part fins = Box(4.4f, 0.15f, 1.6f, 0);
-    Place(fins, {0.0f, -0.2f, -2.6f}, {1, 1, 1});
-    mesh.parts.push_back(fins);
+    AddHullMaterials(mesh, "corvette", "demo\\corvette.dds", {0.25f, 0.55f, 0.9f});
+    mesh.parts.push_back(Loft({{5.3f, 0.0f, 0.0f, 0.0f, -0.2f},
+                               {4.2f, 0.8f, 0.55f, 0.0f, -0.1f},
+                               {2.0f, 1.5f, 0.85f},
+                               {-2.5f, 1.6f, 0.9f},
+                               {-4.6f, 1.3f, 0.75f},
+                               {-5.0f, 1.1f, 0.6f}},
+                              8, kPlating, kRepeats));
+    mesh.parts.push_back(Loft({{0.4f, 0.0f, 0.0f, 0.0f, 0.85f},
+                               {-0.3f, 0.55f, 0.35f, 0.0f, 1.05f},
+                               {-1.7f, 0.65f, 0.4f, 0.0f, 1.05f},
+                               {-2.2f, 0.5f, 0.3f, 0.0f, 1.0f}},
+                              8, kPlating, kRepeats));
+    mesh.parts.push_back(Loft({{0.15f, 0.0f, 0.0f, 0.0f, 1.1f},
+                               {-0.3f, 0.45f, 0.2f, 0.0f, 1.22f},
+                               {-0.9f, 0.45f, 0.2f, 0.0f, 1.28f},
+                               {-1.1f, 0.0f, 0.0f, 0.0f, 1.22f}},
+                              8, kGlass, 1.0f));
+    for (const float x : {-1.55f, 1.55f})
+        mesh.parts.push_back(Loft({{3.4f, 0.0f, 0.0f, x, -0.3f},
+                                   {2.8f, 0.3f, 0.25f, x, -0.3f},
+                                   {-1.0f, 0.35f, 0.3f, x, -0.3f},
+                                   {-1.6f, 0.0f, 0.0f, x, -0.3f}},
+                                  8, kPlating, kRepeats));
+    const std::vector<Vec3> wing = {
+        {1.4f, -0.2f, -1.0f}, {4.2f, -0.2f, -2.2f}, {4.2f, -0.2f, -3.1f}, {1.4f, -0.2f, -4.2f}};
+    for (const auto& outline : {wing, Mirrored(wing)})
+        mesh.parts.push_back(Plate(outline, {0.0f, 0.16f, 0.0f}, kPlating, kRepeats));
+    mesh.parts.push_back(
+        Plate({{0.0f, 0.8f, -3.0f}, {0.0f, 2.0f, -4.4f}, {0.0f, 2.0f, -5.1f}, {0.0f, 0.8f, -4.8f}},
+              {0.14f, 0.0f, 0.0f}, kPlating, kRepeats));
+    AddNozzles(mesh, 0.8f, -5.2f, 0.42f);
     for (const float x : {-0.8f, 0.8f})
     {
         mesh.refPoints.push_back(Engine("Fire:fighter.tl fighter.efx", x, -5.2f, {0.7f, 0.7f, 4.0f}));

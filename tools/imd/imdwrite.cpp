@@ -2,7 +2,7 @@
 //   imdwrite <output folder>
 // The shapes are made in code: a box, a sphere, a small ship hull with reference
 // points for engines, guns, docking and glow flares and a turret module hung on it, the fighter
-// hull and the module meshes of tools/imd/ShipMeshes.h, a lumpy
+// hulls and the module meshes of tools/imd/ShipMeshes.h, a lumpy
 // asteroid with four debris pieces, a crate, a portal ring whose PORTALIN point names its gate
 // function, and the fallback mesh "empty_mesh" that objects show when their own mesh is missing.
 
@@ -218,6 +218,7 @@ int main(int argc, char** argv)
         {"crate", CrateMesh},
         {"gate_a", GateMesh},
         {"fighter_a", FighterMesh},
+        {"raider_a", RaiderMesh},
         {"biggun_a", BigGunMesh},
         {"launcher_a", LauncherMesh},
         {"turret_a", TurretModuleMesh},
