@@ -114,7 +114,8 @@ void ObjectTextLabel::PlaceAt(float x, float y)
     if (m_shipName.IsEmpty())
     {
         const LocalizationManager* localization = Root::Find<LocalizationManager>();
-        const String name(ship->GetName().c_str());
+        // The hull's display name, not its database id.
+        const String& name = ship->GetShortName();
         m_shipName = localization != nullptr ? localization->GetString(name) : name;
     }
     TextureManager* textures = Root::Find<TextureManager>();

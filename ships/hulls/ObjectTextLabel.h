@@ -38,6 +38,8 @@ public:
     ShipCarcass* GetShip();
     const PlaneSymbol* GetBars() const { return m_bars.get(); }
     const PlaneSymbol* GetNameText() const { return m_nameText.get(); }
+    // The text beside the frame: the ship's localised display name, fetched at the first layout.
+    const String& GetShipName() const { return m_shipName; }
 
 private:
     void DeleteOwnedSymbols();

@@ -2,9 +2,13 @@
 
 #include "ships/ShipFixture.h"
 
+#include "core/LocalizationManager.h"
+#include "game/Root.h"
 #include "ships/hulls/ObjectTextLabel.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -59,6 +63,24 @@ TEST_F(ShipLabelTest, TheOutlineFadesTowardsTheMiddleOfEachSideAndTheBarsShowEne
     EXPECT_EQ(width[3], width[2] * 0.25f) << "a quarter of the hull";
     EXPECT_EQ(bars->GetQuad(1).colors[0], 0xFF0032E0u);
     EXPECT_EQ(bars->GetQuad(3).colors[0], 0xFF00FF00u);
+}
+
+// The name beside the frame is the hull's display name, localised, never its database id.
+TEST_F(ShipLabelTest, TheNameIsTheShipsLocalisedDisplayName)
+{
+    const LocalizationManager& localization = *Root::Find<LocalizationManager>();
+    for (const char* shortName : {"Skiff", "#C_Skiff"})
+    {
+        SCOPED_TRACE(shortName);
+        TestShip* ship = MakeShip();
+        ship->SetShortName(shortName);
+        ObjectTextLabel label(ship);
+        label.PlaceAt(20.0f, 30.0f);
+        const std::string shown = label.GetShipName().c_str();
+        EXPECT_EQ(shown, localization.GetString(shortName).c_str());
+        EXPECT_NE(shown, ship->GetName().c_str());
+        ship->Kill();
+    }
 }
 
 TEST_F(ShipLabelTest, ALabelThatCannotBeDrawnDeletesItsTextsAndLetsGoOfADeadShip)
