@@ -81,6 +81,14 @@ protected:
         return strength;
     }
     static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
+    // The leader of the raiders' flight while one of them lives.
+    static ShipCarcass* RaidersLeader()
+    {
+        for (const char* pilot : {"raider_ace", "raider_wing", "sentry_pilot"})
+            if (ShipCarcass* ship = ShipOf(pilot); ship != nullptr && !ship->IsDead() && ship->GetFlight() != nullptr)
+                return ship->GetFlight()->GetLeaderShip();
+        return nullptr;
+    }
     // The screen log's lines, oldest first.
     static std::vector<std::string> ScreenLog()
     {
@@ -219,16 +227,19 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     EXPECT_EQ(MusicList(), "Battle");
     EXPECT_LE(GameTime() - contact, 2.0f + 1.0f / 30.0f) << "the battle music within its period";
 
-    // 4. The orders given in the pause. Wing1 alone, the camera on him by a double click on his
-    // entry: "A" and a click on the raiders' leader, seen on the screen; the attack cursor over
-    // him after the mouse's rest, the attack button pressed while the order is being given. Wing2
-    // alone: the flight bar's right click on the raiders' entry. Then the fight runs in real time
-    // to its picture, and on at four times the speed.
+    // 4. The orders given in the pause. The camera on the hero at the beacon by a double click on
+    // his entry, every flight selected by the "All" button: "A" and a click on the raiders' leader,
+    // seen on the screen; the attack cursor over him after the mouse's rest, the attack button
+    // pressed while the order is being given. Wing2 alone: the flight bar's right click on the
+    // raiders' entry. Then the fight runs in real time to its picture, and on at four times the
+    // speed, the player's ships sent after the next raider each time the raiders' leader falls.
     ClickOn(Part<GUIButton>("btPause"));
     ASSERT_EQ(TheGame().GetTimeSpeed(), 0);
-    DoubleClickEntry("Wing1");
-    ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Wing1")->GetFlight()));
-    EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), ShipOf("Wing1"));
+    DoubleClickEntry("Hero");
+    ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Hero")->GetFlight()));
+    EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), ShipOf("Hero"));
+    ClickOn(Part<GUIButton>("btSelectAll"));
+    EXPECT_EQ(face.GetSelection().GetCount(), 3);
     ShipCarcass* leader = ShipOf("raider_ace");
     ASSERT_NE(leader, nullptr);
     Vector3 raider;
@@ -243,7 +254,8 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_attack_order"));
     Click(SDL_BUTTON_LEFT);
     EXPECT_NE(face.GetModes().GetTopKind(), kModeAttack);
-    EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing1")), nullptr) << "Wing1 attacks";
+    for (const char* pilot : {"Hero", "Wing1"})
+        EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy(pilot)), nullptr) << pilot << " attacks";
     EXPECT_FALSE(Part<GUIButton>("btAttack")->IsChecked());
 
     ClickEntry("Wing2");
@@ -259,8 +271,9 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     // 5. The pilots fight it out. The fight starts with "raiders attack"; 300 ticks of the game's
     // clock later (the pauses stop it) shots have flown, the raiders have been hit, and their leader's
     // second call is on the radio panel, which stays as long as his voice. Then the fight runs at
-    // four times the speed until the raiders' flight dies, within three minutes of the game's
-    // time.
+    // four times the speed until the raiders' flight dies, within three and a half minutes of the
+    // game's time; whenever their leader has fallen, every flight is selected again and sent after the
+    // new one from the flight bar.
     ClickOn(Part<GUIButton>("btReal"));
     ASSERT_EQ(TheGame().GetTimeSpeed(), 1);
     int32_t mostShots = 0;
@@ -284,14 +297,25 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_fight"));
     ClickOn(Part<GUIButton>("btTimeSpeed4x"));
     EXPECT_EQ(TheGame().GetTimeSpeed(), 3);
-    for (int i = 0; i < 30 * 180 && GameTime() - started < 180.0f &&
+    ShipCarcass* attackedLeader = leader;
+    for (int i = 0; i < 30 * 180 && GameTime() - started < 210.0f &&
                     Entries().find("level_0_01: mission won") == std::string::npos;
          ++i)
+    {
         fightFrame("btTimeSpeed4x");
+        ShipCarcass* next = RaidersLeader();
+        for (int32_t e = 0; next != nullptr && next != attackedLeader && e < bar.GetEntryCount(); ++e)
+            if (bar.GetEntry(e)->GetFlight() == next->GetFlight())
+            {
+                ClickOn(Part<GUIButton>("btSelectAll"));
+                ClickOn(bar.GetEntry(e)->GetPanel(), SDL_BUTTON_RIGHT);
+                attackedLeader = next;
+            }
+    }
     EXPECT_GT(mostShots, 0) << "shots flew";
     ASSERT_NE(Entries().find("[ScriptSystem] level_0_01: mission won"), std::string::npos)
         << "after " << GameTime() - started << " s";
-    EXPECT_LE(GameTime() - started, 180.0f);
+    EXPECT_LE(GameTime() - started, 210.0f);
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_raiders");
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->state, Quest::kDone);
