@@ -74,7 +74,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartGame());
         // The GUI's start seeds the generator from the machine's uptime, so the run's own seed
         // comes after it.
-        SeedRand(49);
+        SeedRand(1);
         ASSERT_NO_FATAL_FAILURE(Frames(3));
         ASSERT_EQ(State(), kStateMainMenu);
         UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
