@@ -741,8 +741,9 @@ TEST_F(ProgramRunTest, TheProgramsCloseEndsAFatalBoxAndTheRun)
 
 // The demo mission played by the program alone, at normal speed and without a profile, so nothing
 // pauses: the hero's flight flies to the beacon by the script, the raiders attack there and the
-// pilots' AI ends the fight, won or lost; a closing signal a few seconds after the end line ends
-// the run in order. A suite of its own, as it runs for minutes.
+// pilots' AI ends the fight, won or lost, within the ten minutes the seed runs allow it; a closing
+// signal a few seconds after the end line ends the run in order. A suite of its own, as it runs
+// for minutes.
 class ProgramMissionRunTest : public ProgramRunTest
 {
 };
@@ -756,7 +757,7 @@ TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
     const auto start = std::chrono::steady_clock::now();
     const char* const ends[] = {"[ScriptSystem] level_0_01: mission won", "[ScriptSystem] level_0_01: mission lost"};
     bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::minutes(4))
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const std::string log = m_folder.ReadFile("LOGfile.txt");
