@@ -8,6 +8,7 @@
 // raiders' rust red with amber, so the two sides tell apart at a glance. The shades come from a
 // fixed hash, so every build writes the same files.
 
+#include "tools/RgbColour.h"
 #include "tools/RgbaDds.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@
 
 namespace
 {
-struct Rgb
-{
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-};
-
-Rgb operator*(Rgb a, float s)
-{
-    return {a.r * s, a.g * s, a.b * s};
-}
-
 struct HullStyle
 {
     const char* name;
@@ -91,11 +82,6 @@ Rgb Texel(const HullStyle& style, uint32_t x, uint32_t y)
     return base * (inHatch ? shade * 0.85f : shade);
 }
 
-uint8_t Byte(float v)
-{
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-}
-
 bool WriteHull(const std::string& folder, const HullStyle& style)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
@@ -103,12 +89,7 @@ bool WriteHull(const std::string& folder, const HullStyle& style)
     {
         for (uint32_t x = 0; x < kSize; ++x)
         {
-            const Rgb colour = Texel(style, x, y);
-            uint8_t* texel = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
-            texel[0] = Byte(colour.r);
-            texel[1] = Byte(colour.g);
-            texel[2] = Byte(colour.b);
-            texel[3] = 255;
+            PutRgb(rgba, static_cast<size_t>(y) * kSize + x, Texel(style, x, y));
         }
     }
     const std::string path = folder + "/" + style.name + ".dds";

@@ -11,6 +11,7 @@
 // noise is fixed, so every build writes the same files.
 
 #include "effects/SkyBox.h"
+#include "tools/RgbColour.h"
 #include "tools/RgbaDds.h"
 
 #include <algorithm>
@@ -23,26 +24,6 @@
 
 namespace
 {
-struct Rgb
-{
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-};
-
-Rgb operator+(Rgb a, Rgb b)
-{
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-
-Rgb operator*(Rgb a, float s)
-{
-    return {a.r * s, a.g * s, a.b * s};
-}
-
-Rgb Mix(Rgb a, Rgb b, float t)
-{
-    return a * (1.0f - t) + b * t;
-}
-
 struct Direction
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -135,19 +116,6 @@ Rgb SkyColour(const SkyStyle& style, Direction d)
     return colour + Rgb{sparkle, sparkle, sparkle * 1.1f};
 }
 
-uint8_t Byte(float v)
-{
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-}
-
-void Put(std::vector<uint8_t>& rgba, size_t texel, Rgb colour)
-{
-    rgba[texel * 4 + 0] = Byte(colour.r);
-    rgba[texel * 4 + 1] = Byte(colour.g);
-    rgba[texel * 4 + 2] = Byte(colour.b);
-    rgba[texel * 4 + 3] = 255;
-}
-
 Direction Normalised(float x, float y, float z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
@@ -178,7 +146,7 @@ bool WriteBox(const std::string& base, uint32_t size, const SkyStyle& style)
         std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
         for (uint32_t row = 0; row < size; ++row)
             for (uint32_t column = 0; column < size; ++column)
-                Put(rgba, static_cast<size_t>(row) * size + column,
+                PutRgb(rgba, static_cast<size_t>(row) * size + column,
                     SkyColour(style, FaceTexelDirection(k, column, row, size)));
         const std::string path = base + "_" + SkyBox::kFaceSuffix[k] + ".dds";
         if (!WriteRgbaDds(path, Platform::ImageFormat::A8R8G8B8, rgba, size, size))
@@ -213,7 +181,7 @@ bool WritePlanet(const std::string& path, uint32_t width, uint32_t height)
         {
             const float phi = 2.0f * kPi * (static_cast<float>(column) + 0.5f) / static_cast<float>(width);
             const Direction d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            Put(rgba, static_cast<size_t>(row) * width + column, PlanetColour(d));
+            PutRgb(rgba, static_cast<size_t>(row) * width + column, PlanetColour(d));
         }
     }
     if (WriteRgbaDds(path, Platform::ImageFormat::A8R8G8B8, rgba, width, height))
