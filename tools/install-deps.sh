@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kestrane needs to build, run and test (an X server, Xvfb, for the
-# tests that show the program's message boxes).
+# tests that show the program's message boxes; valgrind, whose callgrind counts the benchmarks).
 # Idempotent: packages already present are skipped, and the package lists
 # are refreshed at most once per run.
 set -euo pipefail
@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libstb-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev
+  valgrind
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
   xvfb
 )

@@ -85,6 +85,7 @@
 #include "ships/weapons/WeaponModule.h"
 #include "tests/ai/ScriptedServices.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/Counted.h"
 #include "tools/bench/CountingNew.h"
 #include "tools/bench/ShipScene.h"
 
@@ -123,15 +124,17 @@ template <class Flown, class Baseline> struct WithBaseline
 };
 
 // The scene and then its baseline at every count, in rounds, each count keeping the round with the
-// scene's quickest whole tick.
+// scene's quickest whole tick. Under valgrind, which counts the scene alone, the baseline is left
+// out: its time means nothing there.
 template <class RunFlown, class RunBaseline>
-auto MeasureWithBaseline(std::span<const int> counts, RunFlown runFlown, RunBaseline runBaseline)
+auto MeasureWithBaseline(const BenchOptions& options, RunFlown runFlown, RunBaseline runBaseline)
 {
-    using Measured = WithBaseline<decltype(runFlown(0)), decltype(runBaseline(0))>;
+    using Baseline = decltype(runBaseline(0));
+    using Measured = WithBaseline<decltype(runFlown(0)), Baseline>;
     return QuickestRounds(
-        counts,
+        options.counts, options.rounds,
         [&](int count) {
-            return Measured{runFlown(count), runBaseline(count)};
+            return Measured{runFlown(count), UnderValgrind() ? Baseline{} : runBaseline(count)};
         },
         [](const Measured& measured) { return measured.flown.millisPerTick; });
 }
@@ -679,14 +682,14 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
 }
 
 // Runs every strategy scene at every size and prints the figures and the goals.
-void ReportStrategyScenes(std::span<const int> counts)
+void ReportStrategyScenes(const BenchOptions& options)
 {
+    const std::vector<int>& counts = options.counts;
     for (const StrategyScene scene : kStrategyScenes)
     {
         std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
                     "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
-        const auto rounds = MeasureWithBaseline(
-            counts, [scene](int count) { return RunStrategyScene(scene, count); },
+        const auto rounds = MeasureWithBaseline(options, [scene](int count) { return RunStrategyScene(scene, count); },
             [scene](int count) { return FlatStrategyBaseline(scene, count); });
         for (size_t i = 0; i < rounds.size(); ++i)
         {
@@ -887,13 +890,13 @@ double FightBaseline(FightScene scene, int count)
 }
 
 // Runs the scene at every size and prints its figures beside the goals.
-void ReportFightScene(FightScene scene, const char* name, std::span<const int> counts)
+void ReportFightScene(FightScene scene, const char* name, const BenchOptions& options)
 {
+    const std::vector<int>& counts = options.counts;
     std::printf("\nscene \"%s\"\n", name);
     std::printf("%6s %12s %12s %12s %14s %14s %12s\n", "ships", "ms/tick", "us/ship", "AI ms", "weapons ms",
                 "AI+world ms", "baseline ms");
-    const auto rounds = MeasureWithBaseline(
-        counts, [scene](int count) { return RunFightScene(scene, count); },
+    const auto rounds = MeasureWithBaseline(options, [scene](int count) { return RunFightScene(scene, count); },
         [scene](int count) { return FightBaseline(scene, count); });
     for (size_t i = 0; i < rounds.size(); ++i)
     {
@@ -1205,13 +1208,14 @@ SidesResult FlatSidesBaseline(int count)
 }
 
 // Runs the sides scene at every size and prints its figures beside the goals.
-void ReportSidesScene(std::span<const int> counts)
+void ReportSidesScene(const BenchOptions& options)
 {
+    const std::vector<int>& counts = options.counts;
     std::printf("\nscene \"sides\" (%d teams of %d groups, half the pairs of groups at war)\n%6s %12s %12s %14s "
                 "%14s %10s %14s %14s %10s\n",
                 kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
                 "visible", "baseline ms", "worst base ms", "visible");
-    const auto rounds = MeasureWithBaseline(counts, RunSidesScene, FlatSidesBaseline);
+    const auto rounds = MeasureWithBaseline(options, RunSidesScene, FlatSidesBaseline);
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
@@ -1235,8 +1239,9 @@ void ReportSidesScene(std::span<const int> counts)
     PrintGoal("sides: whole tick at 500", flown.millisPerTick, 10.0, " ms");
 }
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
-void ReportFlatScene(std::span<const int> counts)
+void ReportFlatScene(const BenchOptions& options)
 {
+    const std::vector<int>& counts = options.counts;
     // The devices' baseline and the flights' one.
     struct FlatBaselines
     {
@@ -1245,8 +1250,7 @@ void ReportFlatScene(std::span<const int> counts)
     };
     // Every round counts towards the allocations, the quickest or not.
     long allocations = 0;
-    const auto rounds = MeasureWithBaseline(
-        counts,
+    const auto rounds = MeasureWithBaseline(options,
         [&allocations](int count)
         {
             const TickResult flown = RunScene(count);
@@ -1293,17 +1297,15 @@ void ReportFlatScene(std::span<const int> counts)
 int main(int argc, char** argv)
 {
     // One scene may be named on the command line ("flat", "strategies", "assault", "dogfight",
-    // "sides"), and after it one size, for a profile of that size alone; without a name every
-    // scene runs.
-    const std::string only = argc > 1 ? argv[1] : "";
-    const auto runs = [&only](const char* scene) { return only.empty() || only == scene; };
-    const std::vector<int> counts =
-        argc > 2 ? std::vector<int>{std::atoi(argv[2])} : std::vector<int>{50, 100, 250, 500};
-    if (counts.front() < 1)
+    // "sides"); without a name every scene runs.
+    const BenchOptions options = ReadBenchOptions(argc, argv, {50, 100, 250, 500});
+    if (!options.valid || options.others.size() > 1)
     {
-        std::fprintf(stderr, "ai_bench: the size must be a number of ships\n");
+        std::fprintf(stderr, "usage: ai_bench [scene] [--ships N] [--rounds R]\n");
         return 1;
     }
+    const std::string only = options.others.empty() ? "" : options.others.front();
+    const auto runs = [&only](const char* scene) { return only.empty() || only == scene; };
 
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "ai_bench") || !PrepareShipWorld("ai_bench"))
@@ -1319,15 +1321,15 @@ int main(int argc, char** argv)
     Root::GetGame()->SetTimeSpeed(1);
 
     if (runs("flat"))
-        ReportFlatScene(counts);
+        ReportFlatScene(options);
     if (runs("strategies"))
-        ReportStrategyScenes(counts);
+        ReportStrategyScenes(options);
     if (runs("assault"))
-        ReportFightScene(FightScene::kAssault, "assault", counts);
+        ReportFightScene(FightScene::kAssault, "assault", options);
     if (runs("dogfight"))
-        ReportFightScene(FightScene::kDogfight, "dogfight", counts);
+        ReportFightScene(FightScene::kDogfight, "dogfight", options);
     if (runs("sides"))
-        ReportSidesScene(counts);
+        ReportSidesScene(options);
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;

@@ -29,6 +29,7 @@
 // machine during one size does not decide the ratio between sizes.
 
 #include "ai/CommandKinds.h"
+#include "effects/ProjectileManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine3D.h"
 #include "engine/Input.h"
@@ -56,6 +57,7 @@
 #include "ships/physics/CollisionManager.h"
 #include "ships/weapons/WeaponModule.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/Counted.h"
 #include "tools/bench/EngineCpu.h"
 #include "tools/bench/ShipScene.h"
 #include "triggers/ObjectTriggers.h"
@@ -66,6 +68,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -289,6 +292,19 @@ void InterfaceTick(GameInterface& face, ObjSelector& selector)
     face.GetWindows().TickTop(kTick);
 }
 
+// The weapons' share of a tick: the guns, then the shots with their hits. A function of its own, so
+// that callgrind counts it apart (kWeaponsFunction).
+__attribute__((noinline)) void MissionWeaponsPart(const std::vector<WeaponModule*>& weapons,
+                                                  ProjectileManager& shots)
+{
+    for (WeaponModule* weapon : weapons)
+        weapon->Update(kTick);
+    shots.Update(kTick);
+}
+constexpr const char* kWeaponsFunction = "MissionWeaponsPart";
+// The obstacle look-ahead, counted with what it calls.
+constexpr const char* kLookAheadFunction = "AvoidCollision::CheckWay";
+
 MissionResult RunMission(int count, Camera& camera)
 {
     Game& game = *Root::GetGame();
@@ -316,9 +332,16 @@ MissionResult RunMission(int count, Camera& camera)
             result.partMillis[part] += now - clock;
         clock = now;
     };
+    StartSimulating();
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         const bool timed = tick >= kWarmUpTicks;
+        std::optional<CountedCalls> counted;
+        if (timed)
+        {
+            counted.emplace();
+            AddCountedItems(count);
+        }
         const double start = ThreadCpuMillis();
         double clock = start;
         for (GamePilot* pilot : mission.pilots)
@@ -329,9 +352,7 @@ MissionResult RunMission(int count, Camera& camera)
         layers.UpdatePass2(kTick);
         layers.UpdatePass3(kTick);
         timePart(kLayers, timed, clock);
-        for (WeaponModule* weapon : mission.weapons)
-            weapon->Update(kTick);
-        shots.Update(kTick);
+        MissionWeaponsPart(mission.weapons, shots);
         timePart(kShots, timed, clock);
         const double pollStart = clock;
         game.PollTriggers(kTick);
@@ -353,17 +374,21 @@ MissionResult RunMission(int count, Camera& camera)
     result.tickMillis /= kTimedTicks;
     result.shotsPerTick /= kTimedTicks;
 
-    // The same scene drawn, shots and all, the engine's CPU apart from the driver's.
+    // The same scene drawn, shots and all, the engine's CPU apart from the driver's; not under
+    // valgrind, which counts the ticks alone and would draw on the software rasteriser for hours.
     layers.AddToLayer(LAYER_PARTICLES, shots);
-    Engine3D& engine = *Root::Find<Engine3D>();
-    engine.RenderFrame(1.0f);
-    EngineCpuMeter meter;
-    meter.Start();
-    for (int frame = 0; frame < kRenderFrames; ++frame)
+    if (!UnderValgrind())
+    {
+        Engine3D& engine = *Root::Find<Engine3D>();
         engine.RenderFrame(1.0f);
-    meter.Stop();
-    result.renderEngineMillis = meter.EngineSeconds() * 1000.0 / kRenderFrames;
-    result.renderDriverMillis = (meter.DeviceSeconds() + meter.ReadingSeconds()) * 1000.0 / kRenderFrames;
+        EngineCpuMeter meter;
+        meter.Start();
+        for (int frame = 0; frame < kRenderFrames; ++frame)
+            engine.RenderFrame(1.0f);
+        meter.Stop();
+        result.renderEngineMillis = meter.EngineSeconds() * 1000.0 / kRenderFrames;
+        result.renderDriverMillis = (meter.DeviceSeconds() + meter.ReadingSeconds()) * 1000.0 / kRenderFrames;
+    }
 
     face.GetWindows().CloseWindow(GW_GAMEWINDOW2, 1);
     face.ClearLevel();
@@ -525,10 +550,53 @@ bool LoadDemoData()
            Root::GetScriptDispatcher()->LoadScriptFile("DATA\\Scripts\\MapInitialization.script") &&
            Lua4::DoString(GetLuaState(), kTriggerScript) == Lua4::kStatusOk;
 }
+
+// The counted goals: each size run once under callgrind, by this program run again under
+// callgrind-count.sh. "Flat" is at most 1.1 x.
+void PrintCountedGoals()
+{
+    const std::vector<std::string> functions = {kLookAheadFunction, kWeaponsFunction};
+    const auto count = [&functions](int ships)
+    { return CountUnderCallgrind({"--ships", std::to_string(ships), "--rounds", "1"}, functions); };
+    const Counts at50 = count(50);
+    const Counts at500 = count(500);
+    const Counts at1000 = count(1000);
+    const Counts at2000 = count(2000);
+    std::printf("counted by callgrind, per ship-tick: %8s %12s %10s %10s %12s %12s\n", "ships", "instructions",
+                "LL misses", "I1 misses", "look-ahead", "weapons");
+    const std::array<std::pair<int, const Counts*>, 4> sizes = {
+        {{50, &at50}, {500, &at500}, {1000, &at1000}, {2000, &at2000}}};
+    for (const auto& [ships, counts] : sizes)
+    {
+        if (counts->counted)
+            std::printf("%44d %12.0f %10.2f %10.2f %12.0f %12.0f\n", ships, counts->instructions,
+                        counts->llMisses, counts->i1Misses, counts->inclusive[0], counts->inclusive[1]);
+    }
+    PrintCountedGoal("instructions per ship-tick at 500", at500.counted, at500.instructions, 30000.0, "");
+    PrintCountedGoal("instructions per ship-tick at 1000", at1000.counted, at1000.instructions, 32000.0, "");
+    const double growth = at500.instructions / at50.instructions;
+    PrintCountedRatio("instructions per ship-tick at 500 / at 50", growth, 1.1, at500, at50);
+    PrintCountedRatio("cost per ship at 500 / at 50 (instructions per ship-tick)", growth, 1.3, at500, at50);
+    PrintCountedGoal("LL misses per ship-tick at 500", at500.counted, at500.llMisses, 20.0, "");
+    PrintCountedGoal("I1 misses per ship-tick at 500", at500.counted, at500.i1Misses, 150.0, "");
+    PrintCountedGoal("look-ahead's share of the tick at 500 (inclusive)", at500.counted,
+                     100.0 * at500.inclusive[0] / at500.instructions, 15.0, "%");
+    PrintCountedRatio("look-ahead's instructions per ship-tick at 500 / at 50",
+                      at500.inclusive[0] / at50.inclusive[0], 1.1, at500, at50);
+    PrintCountedRatio("weapons' instructions per ship-tick at 2000 / at 500", at2000.inclusive[1] / at500.inclusive[1],
+                      1.1, at2000, at500);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const BenchOptions options = ReadBenchOptions(argc, argv, {50, 100, 250, 500});
+    if (!options.valid || !options.others.empty())
+    {
+        std::fprintf(stderr, "usage: mission_bench [--ships N] [--rounds R]\n");
+        return 1;
+    }
+    const std::vector<int>& counts = options.counts;
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "mission_bench") || !PrepareShipWorld("mission_bench"))
         return 1;
@@ -559,13 +627,11 @@ int main(int argc, char** argv)
         MissionResult flown;
         double baseline;
     };
-    // One size may be named on the command line, for a profile of it alone.
-    const std::vector<int> counts =
-        argc > 1 ? std::vector<int>{std::atoi(argv[1])} : std::vector<int>{50, 100, 250, 500};
+    // Under valgrind only the mission's ticks are counted; the baseline's time means nothing there.
     const std::vector<Measured> rounds = QuickestRounds(
-        counts,
+        counts, options.rounds,
         [&camera](int count) {
-            return Measured{RunMission(count, camera), FlatMission(count).Run()};
+            return Measured{RunMission(count, camera), UnderValgrind() ? 0.0 : FlatMission(count).Run()};
         },
         [](const Measured& measured) { return measured.flown.tickMillis; });
     for (size_t i = 0; i < rounds.size(); ++i)
@@ -590,9 +656,9 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::printf("mission tick / flat baseline at 500: %.1f x\n", flown.tickMillis / at500->baseline);
         PrintGoal("mission tick at 500", flown.tickMillis, 10.0, " ms");
-        PrintGoal("cost per ship at 500 / at 50", PerShipGrowth(at50->flown.tickMillis, flown.tickMillis),
-                  1.3, " x");
+        PrintCountedGoals();
     }
+    PrintCountedItems("ship-ticks");
     game.ReleaseLevel();
     delete scene;
     Root::Find<GUIApplication>()->Release();

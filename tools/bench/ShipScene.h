@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <span>
+#include <string>
 #include <vector>
 
 // The edge of the cube each hull has to itself.
@@ -138,13 +140,50 @@ template <class Position> std::vector<size_t> NearestEnemies(size_t count, Posit
 // between two sizes.
 constexpr int kRounds = 3;
 
-// measure(count) for every count, kRounds times over with the sizes in turn; per count, in the
+// What a ship benchmark's command line asks: "--ships N" measures that one size alone (for a
+// profile, or for callgrind-count.sh), "--rounds R" R rounds instead of kRounds; the other
+// arguments are kept in their order. valid is false after a message when a number is missing.
+struct BenchOptions
+{
+    std::vector<int> counts;
+    int rounds = kRounds;
+    std::vector<std::string> others;
+    bool valid = true;
+};
+
+inline BenchOptions ReadBenchOptions(int argc, char** argv, std::vector<int> defaultCounts)
+{
+    BenchOptions options;
+    options.counts = std::move(defaultCounts);
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument != "--ships" && argument != "--rounds")
+        {
+            options.others.push_back(argument);
+            continue;
+        }
+        const int value = i + 1 < argc ? std::atoi(argv[++i]) : 0;
+        if (value < 1)
+        {
+            std::fprintf(stderr, "%s: %s takes a positive number\n", argv[0], argument.c_str());
+            options.valid = false;
+        }
+        else if (argument == "--ships")
+            options.counts = {value};
+        else
+            options.rounds = value;
+    }
+    return options;
+}
+
+// measure(count) for every count, rounds times over with the sizes in turn; per count, in the
 // order of counts, what measure answered in the round whose millis(answer) was least.
 template <class Measure, class Millis>
-auto QuickestRounds(std::span<const int> counts, Measure measure, Millis millis)
+auto QuickestRounds(std::span<const int> counts, int rounds, Measure measure, Millis millis)
 {
     std::vector<decltype(measure(counts[0]))> quickest;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         for (size_t i = 0; i < counts.size(); ++i)
         {
