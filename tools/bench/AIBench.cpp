@@ -1,11 +1,18 @@
 // Measures the pilot AI's share of a game tick and prints it beside its goals. Not a test; run it
-// from the build folder, on an idle core of an optimised build:  tools/bench/ai_bench [scene [size]],
-// where scene is one of "flat", "strategies", "assault", "dogfight" and "sides" (every scene without
-// one); a size runs that number of ships alone, for a profile, and prints no goals.
+// from the build folder, on an idle core of an optimised build:
+//   tools/bench/ai_bench [scene] [--ships N] [--rounds R]
+// where scene is one of "flat", "strategies" (or one of them: "stand", "patrol", "evade"),
+// "assault", "dogfight" and "sides" (every scene without one); --ships runs that number of ships
+// alone, for a profile, and prints no goals; --rounds sets the rounds (3). One scene at one size
+// in one round is what tools/bench/callgrind-count.sh counts.
 //
-// Every scene runs its sizes three times over in turn, and each size keeps the round with its
-// quickest whole tick (with that round's baseline), so that a slow spell of the machine during one
-// size does not decide the ratios between sizes.
+// Every scene runs its sizes in rounds, each round the scene and then its baselines, and each size
+// keeps the round with its quickest whole tick (with that round's baselines): a ratio to a
+// baseline is taken within one round. Every goal on the cost per ship at 500 over that at 50 is a
+// ratio of instructions per ship-tick of the share, counted by callgrind (the program runs itself
+// under callgrind-count.sh at 50 and at 500 ships) and printed with the simulated last-level misses
+// beside it: unlike a ratio of times, it does not depend on whether the larger world still fits
+// this machine's caches.
 //
 // N = 50, 100, 250 and 500 demo fighters ("fighter_std") flown by pilots of the demo database, in
 // the hull benchmark's scene (constant density, drifting). Every tick a fifth of them receive an
@@ -22,11 +29,13 @@
 // In that first scene the ships fly in flights of five. Every tick the flights update, every wingman
 // asks its place through its pilot AI (as FollowLeader does), every leader asks its flight's
 // slowest speed, and a tenth of the flights (in turn) send their ships to their places. The
-// flights' share is the CPU time of that work; its baseline rotates and offsets the same six places
-// and sweeps the same members over flat arrays. Goals: the flights' share at 500 within 1 ms and at
-// most 3 x the baseline, its cost per ship at 500 at most 1.3 x that at 50. A flight of six on the
-// demo script's WedgeFormation is timed beside it, without a goal: a script's formation calls Lua
-// on every query.
+// flights' share is the CPU time of that work. Its baseline makes the same walk over records linked
+// as the game links them (a holder, pilot, ship, AI and flight record each allocated on its own, no
+// virtual calls); a second one, printed without a goal, rotates and offsets the same six places and
+// sweeps the same members over flat arrays. Goals: the flights' share at 500 within 0.5 ms, at most
+// 700 instructions per ship-tick and at most 2 x the linked baseline; its cost per ship at 500 at
+// most 1.3 x that at 50. A flight of six on the demo script's WedgeFormation is timed beside it,
+// without a goal: a script's formation calls Lua on every query.
 //
 // Then three scenes with the AI's own strategies, at the same sizes, each against a flat baseline
 // that runs the same strategies on scripted services over flat arrays, its obstacle test a plain
@@ -49,7 +58,8 @@
 // shots' share, the AI with the bodies and collisions, and a flat baseline: Destruction with its
 // tasks on scripted services over flat arrays. Goals: the AI's share at 500 within 3 ms and at most
 // 6 x the baseline, its cost per ship at 500 at most 1.3 x that at 50, and the AI, bodies and
-// collisions within 10 ms at 500 (the whole tick with weapons and shots printed beside).
+// collisions within 10 ms at 500 (the whole tick with weapons and shots printed beside); in
+// "dogfight" at most 150 instruction-cache misses per ship-tick at 500 (the whole tick, counted).
 //
 // Then "sides": the N fighters in 5 teams of 4 groups, flights of five, half the pairs of groups
 // at war. Every tick the groups update (each visible list rebuilt when asked after its period, the
@@ -94,6 +104,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -115,6 +126,20 @@ Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)
     const float angle = 0.3f * clock + 0.05f * static_cast<float>(i);
     return centre + Vector3(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
 }
+
+// A share of a tick, run inside a function of its own so that callgrind counts it apart: the AI's,
+// the flights' and the sides' shares are these functions' inclusive counts.
+__attribute__((noinline)) void CountedAIShare(const std::function<void()>& share)
+{
+    share();
+}
+__attribute__((noinline)) void CountedSidesShare(const std::function<void()>& share)
+{
+    share();
+}
+constexpr const char* kAIShareFunction = "CountedAIShare";
+constexpr const char* kFlightsShareFunction = "TickFlights";
+constexpr const char* kSidesShareFunction = "CountedSidesShare";
 
 // A scene's figures and its baseline's, from one round.
 template <class Flown, class Baseline> struct WithBaseline
@@ -228,8 +253,9 @@ void EndFlights(const std::vector<ShipFlight*>& flights)
     }
 }
 
-// One tick of the flights' work; the sum of what it answered, so that nothing is left out.
-float TickFlights(const std::vector<ShipFlight*>& flights, int tick)
+// One tick of the flights' work; the sum of what it answered, so that nothing is left out. A
+// function of its own, so that callgrind counts it apart.
+__attribute__((noinline)) float TickFlights(const std::vector<ShipFlight*>& flights, int tick)
 {
     float sum = 0.0f;
     for (size_t f = 0; f < flights.size(); ++f)
@@ -305,26 +331,35 @@ TickResult RunScene(int count)
     CollisionManager& collision = *Root::Find<CollisionManager>();
     TickResult result;
     float clock = 0.0f;
+    StartSimulating();
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         const bool timed = tick >= kWarmUpTicks;
+        const CountedCalls counted(timed, count);
         const double start = ThreadCpuMillis();
-        for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
-        {
-            CommandSupportMe order(hulls[(i + 1) % hulls.size()]);
-            hulls[i]->GetReceiver().OnCommand(&order);
-        }
-        const double devices = ThreadCpuMillis();
-        const long allocations = g_allocations;
-        for (size_t i = 0; i < steering.size(); ++i)
-        {
-            steering[i]->skipper.Process(CirclePoint(centres[i], i, clock), kTick);
-            steering[i]->level.Process(kTick);
-        }
-        const double devicesDone = ThreadCpuMillis();
-        const long deviceAllocations = g_allocations - allocations;
-        for (GamePilot* pilot : pilots)
-            pilot->Update(kTick);
+        double devices = 0.0;
+        double devicesDone = 0.0;
+        long deviceAllocations = 0;
+        CountedAIShare(
+            [&]
+            {
+                for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
+                {
+                    CommandSupportMe order(hulls[(i + 1) % hulls.size()]);
+                    hulls[i]->GetReceiver().OnCommand(&order);
+                }
+                devices = ThreadCpuMillis();
+                const long allocations = g_allocations;
+                for (size_t i = 0; i < steering.size(); ++i)
+                {
+                    steering[i]->skipper.Process(CirclePoint(centres[i], i, clock), kTick);
+                    steering[i]->level.Process(kTick);
+                }
+                devicesDone = ThreadCpuMillis();
+                deviceAllocations = g_allocations - allocations;
+                for (GamePilot* pilot : pilots)
+                    pilot->Update(kTick);
+            });
         const double aiDone = ThreadCpuMillis();
         flightAnswers = flightAnswers + TickFlights(flights, tick);
         const double flightsDone = ThreadCpuMillis();
@@ -432,6 +467,236 @@ double FlatFlightsBaseline(int count)
             }
         }
         sink = sink + sum;
+        if (tick >= kWarmUpTicks)
+            cpu += ThreadCpuMillis() - start;
+    }
+    return cpu / kTimedTicks;
+}
+
+// The flights' walk over records linked as the game links them, each allocated on its own: a flight
+// holds its members' holders in order, a holder its pilot, a pilot its ship, its AI and its flight,
+// a ship its pilot. The same questions are asked in the same order as the flights' share asks them
+// (the members checked, the leader found, a wingman's index and the largest size looked up, the
+// places kept while the leader's pose stays), with no virtual call; a formation order is a store
+// into the AI record. The baseline that the flights' share is held to.
+struct LinkedPilot;
+struct LinkedShip
+{
+    Vector3 position;
+    Vector3 velocity;
+    Quaternion orientation;
+    float maxSpeed = 0.0f;
+    float size = 0.0f;
+    LinkedPilot* pilot = nullptr;
+};
+struct LinkedAI
+{
+    LinkedPilot* pilot = nullptr;
+    Vector3 place;
+};
+struct LinkedFlight;
+struct LinkedPilot
+{
+    LinkedShip* ship = nullptr;
+    LinkedAI* ai = nullptr;
+    LinkedFlight* flight = nullptr;
+};
+struct LinkedHolder
+{
+    LinkedPilot* pilot = nullptr;
+};
+struct LinkedFlight
+{
+    std::vector<LinkedHolder*> members;
+    bool hasLeader = true;
+    int32_t shipCount = -1;
+    bool placesKept = false;
+    std::array<float, 9> placesKey{};
+    Vector3 places[Formation::kSlotCount];
+};
+
+class LinkedFlights
+{
+public:
+    explicit LinkedFlights(int count)
+    {
+        const FlatShips ships(count, 300.0f);
+        for (size_t i = 0; i < ships.Count(); ++i)
+        {
+            if (i % kFlightSize == 0)
+                m_flights.push_back(new LinkedFlight());
+            auto* ship = new LinkedShip{ships.positions[i], ships.velocities[i], ships.orientations[i],
+                                        Uniform(100, 140), Uniform(8, 12)};
+            auto* pilot = new LinkedPilot{ship, new LinkedAI(), m_flights.back()};
+            ship->pilot = pilot;
+            pilot->ai->pilot = pilot;
+            m_flights.back()->members.push_back(new LinkedHolder{pilot});
+        }
+    }
+    ~LinkedFlights()
+    {
+        for (LinkedFlight* flight : m_flights)
+        {
+            for (LinkedHolder* holder : flight->members)
+            {
+                delete holder->pilot->ship;
+                delete holder->pilot->ai;
+                delete holder->pilot;
+                delete holder;
+            }
+            delete flight;
+        }
+    }
+    LinkedFlights(const LinkedFlights&) = delete;
+    LinkedFlights& operator=(const LinkedFlights&) = delete;
+
+    // The ships fly on, as the scene's do between the flights' shares.
+    void Move()
+    {
+        for (LinkedFlight* flight : m_flights)
+            for (LinkedHolder* holder : flight->members)
+                holder->pilot->ship->position += holder->pilot->ship->velocity * kTick;
+    }
+
+    // The flights' share of a tick, as TickFlights asks it.
+    float Tick(int tick)
+    {
+        float sum = 0.0f;
+        for (size_t f = 0; f < m_flights.size(); ++f)
+        {
+            LinkedFlight& flight = *m_flights[f];
+            CheckMembers(flight);
+            for (LinkedHolder* holder : flight.members)
+            {
+                LinkedShip* ship = holder->pilot->ship;
+                if (ship == nullptr)
+                    continue;
+                LinkedFlight* own = ship->pilot->flight;
+                if (LeaderShip(*own) == ship)
+                {
+                    sum += MinMaxSpeed(*own);
+                    continue;
+                }
+                sum += Place(*own, ship).x;
+            }
+            if (f % 10 == static_cast<size_t>(tick % 10))
+                UpdateFormation(flight);
+        }
+        return sum;
+    }
+
+private:
+    static void CheckMembers(LinkedFlight& flight)
+    {
+        bool sound = true;
+        for (size_t i = 0; i < flight.members.size(); ++i)
+            sound = sound && flight.members[i]->pilot->flight == &flight;
+        if (!sound || !flight.hasLeader)
+            flight.hasLeader = !flight.members.empty();
+    }
+    static LinkedShip* LeaderShip(LinkedFlight& flight)
+    {
+        return flight.hasLeader ? flight.members.front()->pilot->ship : nullptr;
+    }
+    static float MinMaxSpeed(LinkedFlight& flight)
+    {
+        CheckMembers(flight);
+        float slowest = 3.4028235e38f;
+        for (LinkedHolder* holder : flight.members)
+            if (LinkedShip* ship = holder->pilot->ship)
+                slowest = std::min(slowest, ship->maxSpeed);
+        return slowest;
+    }
+    static int32_t ShipCount(LinkedFlight& flight)
+    {
+        if (flight.shipCount < 0)
+        {
+            flight.shipCount = 0;
+            for (LinkedHolder* holder : flight.members)
+                flight.shipCount += holder->pilot->ship != nullptr ? 1 : 0;
+        }
+        return flight.shipCount;
+    }
+    static int32_t ShipIndex(LinkedFlight& flight, const LinkedShip* ship, float& largest)
+    {
+        int32_t index = -1;
+        int32_t at = 0;
+        for (LinkedHolder* holder : flight.members)
+        {
+            const LinkedShip* member = holder->pilot->ship;
+            if (member == nullptr)
+                continue;
+            largest = std::max(largest, member->size);
+            if (member == ship)
+                index = at;
+            ++at;
+        }
+        return index;
+    }
+    const Vector3* WorldPlaces(LinkedFlight& flight, const LinkedShip& leader, float minLength, float size)
+    {
+        const int32_t count = ShipCount(flight);
+        const std::array<float, 9> key = {leader.position.x,    leader.position.y,    leader.position.z,
+                                          leader.orientation.x, leader.orientation.y, leader.orientation.z,
+                                          leader.orientation.w, minLength,           size};
+        if (flight.placesKept && key == flight.placesKey)
+            return flight.places;
+        Vector3 forward = leader.orientation.GetAxisZ();
+        forward.y = 0.0f;
+        const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+        forward = length == 0.0f || length < minLength ? Vector3(1.0f, 0.0f, 0.0f) : forward * (1.0f / length);
+        const Quaternion yaw = Quaternion::FromAxisAngle(Vector3::kAxisY, std::atan2(forward.x, forward.z));
+        m_formation.GetSlots(size, count, flight.places);
+        for (Vector3& place : flight.places)
+        {
+            yaw.Rotate(place);
+            place += leader.position;
+        }
+        flight.placesKept = true;
+        flight.placesKey = key;
+        return flight.places;
+    }
+    Vector3 Place(LinkedFlight& flight, const LinkedShip* ship)
+    {
+        float size = 0.0f;
+        const int32_t index = ShipIndex(flight, ship, size);
+        const LinkedShip* leader = LeaderShip(flight);
+        if (index < 0)
+            return leader->position;
+        return WorldPlaces(flight, *leader, 0.001f, size)[index % Formation::kSlotCount];
+    }
+    void UpdateFormation(LinkedFlight& flight)
+    {
+        const LinkedShip* leader = LeaderShip(flight);
+        if (leader == nullptr)
+            return;
+        float size = 0.0f;
+        for (LinkedHolder* holder : flight.members)
+            if (const LinkedShip* ship = holder->pilot->ship)
+                size = std::max(size, ship->size);
+        const Vector3* places = WorldPlaces(flight, *leader, 0.0f, size);
+        int32_t i = 0;
+        for (LinkedHolder* holder : flight.members)
+            if (holder->pilot->ship != nullptr && i < Formation::kSlotCount)
+                holder->pilot->ai->place = places[i++];
+    }
+
+    DefaultShipFormation m_formation;
+    std::vector<LinkedFlight*> m_flights;
+};
+
+// The flights' walk over the linked records for count ships in flights of five; the CPU time per
+// tick.
+double LinkedFlightsBaseline(int count)
+{
+    LinkedFlights flights(count);
+    volatile float sink = 0.0f;
+    double cpu = 0.0;
+    for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
+    {
+        flights.Move();
+        const double start = ThreadCpuMillis();
+        sink = sink + flights.Tick(tick);
         if (tick >= kWarmUpTicks)
             cpu += ThreadCpuMillis() - start;
     }
@@ -549,22 +814,28 @@ SceneResult RunStrategyScene(StrategyScene scene, int count)
     LayerManager& layers = *Root::Find<LayerManager>();
     CollisionManager& collision = *Root::Find<CollisionManager>();
     SceneResult result;
+    StartSimulating();
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
+        const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
-        if (scene == StrategyScene::kEvade)
-        {
-            for (size_t i = 0; i < pilots.size(); ++i)
-            {
-                if (!IsShotAt(i, tick))
-                    continue;
-                CommandIShootYou shot(pilots[(i + 1) % pilots.size()]->GetUniqID());
-                pilots[i]->GetShip()->GetReceiver().OnCommand(&shot);
-            }
-        }
         const int64_t queries = collision.GetQueryCount();
-        for (GamePilot* pilot : pilots)
-            pilot->Update(kTick);
+        CountedAIShare(
+            [&]
+            {
+                if (scene == StrategyScene::kEvade)
+                {
+                    for (size_t i = 0; i < pilots.size(); ++i)
+                    {
+                        if (!IsShotAt(i, tick))
+                            continue;
+                        CommandIShootYou shot(pilots[(i + 1) % pilots.size()]->GetUniqID());
+                        pilots[i]->GetShip()->GetReceiver().OnCommand(&shot);
+                    }
+                }
+                for (GamePilot* pilot : pilots)
+                    pilot->Update(kTick);
+            });
         const double aiDone = ThreadCpuMillis();
         const int64_t asked = collision.GetQueryCount() - queries;
         layers.UpdatePass2(kTick);
@@ -681,12 +952,50 @@ SceneResult FlatStrategyBaseline(StrategyScene scene, int count)
     return result;
 }
 
+// A scene counted at 50 and at 500 ships by callgrind, with the inclusive counts of its shares'
+// functions.
+struct CountedScene
+{
+    Counts at50;
+    Counts at500;
+};
+
+CountedScene CountScene(const char* scene, const std::vector<std::string>& shareFunctions)
+{
+    const auto count = [&](int ships)
+    {
+        return CountUnderCallgrind({scene, "--ships", std::to_string(ships), "--rounds", "1"}, shareFunctions);
+    };
+    CountedScene counted{count(50), count(500)};
+    if (!counted.at50.counted || !counted.at500.counted)
+        return counted;
+    std::printf("%s counted by callgrind, per ship-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and "
+                "%.2f LL misses, %.1f and %.1f I1 misses\n",
+                scene, counted.at50.instructions, counted.at500.instructions, counted.at50.llMisses,
+                counted.at500.llMisses, counted.at50.i1Misses, counted.at500.i1Misses);
+    for (size_t f = 0; f < shareFunctions.size(); ++f)
+        std::printf("  in %s: %.0f and %.0f instructions\n", shareFunctions[f].c_str(),
+                    counted.at50.inclusive[f], counted.at500.inclusive[f]);
+    return counted;
+}
+
+// The instructions per ship-tick of the share's function at 500 over those at 50, beside the bound.
+void PrintCountedGrowth(const std::string& label, const CountedScene& counted, double bound, size_t function = 0)
+{
+    const double growth = counted.at500.counted && counted.at50.counted
+                              ? counted.at500.inclusive[function] / counted.at50.inclusive[function]
+                              : 0.0;
+    PrintCountedRatio(label, growth, bound, counted.at500, counted.at50);
+}
+
 // Runs every strategy scene at every size and prints the figures and the goals.
-void ReportStrategyScenes(const BenchOptions& options)
+void ReportStrategyScenes(const BenchOptions& options, const std::string& only)
 {
     const std::vector<int>& counts = options.counts;
     for (const StrategyScene scene : kStrategyScenes)
     {
+        if (only != "strategies" && only != SceneName(scene))
+            continue;
         std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
                     "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
         const auto rounds = MeasureWithBaseline(options, [scene](int count) { return RunStrategyScene(scene, count); },
@@ -716,9 +1025,9 @@ void ReportStrategyScenes(const BenchOptions& options)
                 PrintGoal("AI's share at 500", flown.aiMillisPerTick, 1.0, " ms");
             std::printf("AI's share / flat baseline at 500: %.2f\n", ratio);
         }
-        PrintGoal("AI's cost per ship at 500 / at 50",
-                  PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
         PrintGoal("whole tick at 500", flown.millisPerTick, 10.0, " ms");
+        PrintCountedGrowth("AI's cost per ship at 500 / at 50 (instructions per ship-tick)",
+                           CountScene(SceneName(scene), {kAIShareFunction}), 1.3);
     }
 }
 // The fight scenes.
@@ -803,19 +1112,25 @@ FightResult RunFightScene(FightScene scene, int count)
     }
     CollisionManager& collision = *Root::Find<CollisionManager>();
     FightResult result;
+    StartSimulating();
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
+        const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
-        if (scene == FightScene::kDogfight)
-        {
-            for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
+        CountedAIShare(
+            [&]
             {
-                CommandAttack order(hulls[enemies[i]]);
-                hulls[i]->GetReceiver().OnCommand(&order);
-            }
-        }
-        for (GamePilot* pilot : pilots)
-            pilot->Update(kTick);
+                if (scene == FightScene::kDogfight)
+                {
+                    for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
+                    {
+                        CommandAttack order(hulls[enemies[i]]);
+                        hulls[i]->GetReceiver().OnCommand(&order);
+                    }
+                }
+                for (GamePilot* pilot : pilots)
+                    pilot->Update(kTick);
+            });
         const double aiDone = ThreadCpuMillis();
         for (WeaponModule* weapon : weapons)
             weapon->Update(kTick);
@@ -914,10 +1229,13 @@ void ReportFightScene(FightScene scene, const char* name, const BenchOptions& op
     const std::string prefix = name;
     PrintGoal(prefix + ": AI's share at 500", flown.aiMillisPerTick, 3.0, " ms");
     PrintGoal(prefix + ": AI's share / flat baseline at 500", flown.aiMillisPerTick / at500->baseline, 6.0);
-    PrintGoal(prefix + ": AI's cost per ship at 500 / at 50",
-              PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
     PrintGoal(prefix + ": AI, bodies and collisions at 500", flown.worldMillisPerTick, 10.0, " ms");
     std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, flown.millisPerTick);
+    const CountedScene counted = CountScene(name, {kAIShareFunction});
+    PrintCountedGrowth(prefix + ": AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3);
+    if (scene == FightScene::kDogfight)
+        PrintCountedGoal(prefix + ": I1 misses per ship-tick at 500", counted.at500.counted,
+                         counted.at500.i1Misses, 150.0, "");
 }
 
 // The sides scene.
@@ -1019,25 +1337,31 @@ SidesResult RunSidesScene(int count)
     IndexedList<BaseCarcass> candidates;
     volatile long answers = 0;
     SidesResult result;
+    StartSimulating();
     for (int tick = 0; tick < kWarmUpTicks + kSidesTimedTicks; ++tick)
     {
+        const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
         long sum = 0;
-        for (ShipGroup* group : groups)
-            group->Update(kTick);
-        for (size_t i = 0; i < ships.size(); ++i)
-        {
-            ShipGroup* group = groups[i % groups.size()];
-            sum += group->SeesEnemy() ? 1 : 0;
-            candidates.Clear();
-            for (size_t c = 0; c < kCandidates; ++c)
-                candidates.Append(ships[CandidateOf(i, c, ships.size())]);
-            diplomacy.KeepEnemies(candidates, group->GetName());
-            sum += candidates.GetCount();
-            ShipCarcass* target = ships[TargetOf(i, ships.size())];
-            sum += diplomacy.GetRelation(group->GetName(), target->GetGroupName());
-            sum += group->IsEnemyShip(target) ? 1 : 0;
-        }
+        CountedSidesShare(
+            [&]
+            {
+                for (ShipGroup* group : groups)
+                    group->Update(kTick);
+                for (size_t i = 0; i < ships.size(); ++i)
+                {
+                    ShipGroup* group = groups[i % groups.size()];
+                    sum += group->SeesEnemy() ? 1 : 0;
+                    candidates.Clear();
+                    for (size_t c = 0; c < kCandidates; ++c)
+                        candidates.Append(ships[CandidateOf(i, c, ships.size())]);
+                    diplomacy.KeepEnemies(candidates, group->GetName());
+                    sum += candidates.GetCount();
+                    ShipCarcass* target = ships[TargetOf(i, ships.size())];
+                    sum += diplomacy.GetRelation(group->GetName(), target->GetGroupName());
+                    sum += group->IsEnemyShip(target) ? 1 : 0;
+                }
+            });
         const double sidesDone = ThreadCpuMillis();
         answers = answers + sum;
         for (GamePilot* pilot : pilots)
@@ -1232,21 +1556,22 @@ void ReportSidesScene(const BenchOptions& options)
     const SidesResult& flown = at500->flown;
     PrintGoal("sides: groups' and diplomacy's share at 500", flown.sidesMillisPerTick, 1.5, " ms");
     PrintGoal("sides: worst tick of that share at 500", flown.worstSidesMillis, 4.0, " ms");
-    PrintGoal("sides: cost per ship at 500 / at 50",
-              PerShipGrowth(at50->flown.sidesMillisPerTick, flown.sidesMillisPerTick), 1.3);
     PrintGoal("sides: share / flat baseline at 500",
               flown.sidesMillisPerTick / at500->baseline.sidesMillisPerTick, 3.0);
     PrintGoal("sides: whole tick at 500", flown.millisPerTick, 10.0, " ms");
+    PrintCountedGrowth("sides: cost per ship at 500 / at 50 (instructions per ship-tick)",
+                       CountScene("sides", {kSidesShareFunction}), 1.3);
 }
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
 void ReportFlatScene(const BenchOptions& options)
 {
     const std::vector<int>& counts = options.counts;
-    // The devices' baseline and the flights' one.
+    // The devices' baseline and the flights' two: over flat arrays, and over linked records.
     struct FlatBaselines
     {
-        double devices;
-        double flights;
+        double devices = 0.0;
+        double flights = 0.0;
+        double linkedFlights = 0.0;
     };
     // Every round counts towards the allocations, the quickest or not.
     long allocations = 0;
@@ -1258,18 +1583,18 @@ void ReportFlatScene(const BenchOptions& options)
             return flown;
         },
         [](int count) {
-            return FlatBaselines{FlatBaseline(count), FlatFlightsBaseline(count)};
+            return FlatBaselines{FlatBaseline(count), FlatFlightsBaseline(count), LinkedFlightsBaseline(count)};
         });
-    std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s\n", "ships", "ms/tick", "us/ship", "AI ms",
-                "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms");
+    std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s %17s\n", "ships", "ms/tick", "us/ship", "AI ms",
+                "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms", "linked flights ms");
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
         const auto& [flown, flat] = rounds[i];
-        std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld %12.3f %15.3f\n", count,
+        std::printf("%6d %12.3f %12.2f %12.3f %14.3f %12.3f %14ld %12.3f %15.3f %17.3f\n", count,
                     flown.millisPerTick, flown.millisPerTick * 1000.0 / count, flown.aiMillisPerTick,
                     flown.deviceMillisPerTick, flat.devices, flown.deviceAllocations,
-                    flown.flightMillisPerTick, flat.flights);
+                    flown.flightMillisPerTick, flat.flights, flat.linkedFlights);
     }
     const auto* at50 = AtCount(counts, rounds, 50);
     const auto* at500 = AtCount(counts, rounds, 500);
@@ -1278,16 +1603,19 @@ void ReportFlatScene(const BenchOptions& options)
         const TickResult& flown = at500->flown;
         PrintGoal("AI's share at 500", flown.aiMillisPerTick, 1.5, " ms");
         PrintGoal("AI's share / flat baseline at 500", flown.aiMillisPerTick / at500->baseline.devices, 6.0);
-        PrintGoal("AI's cost per ship at 500 / at 50",
-                  PerShipGrowth(at50->flown.aiMillisPerTick, flown.aiMillisPerTick), 1.3);
         PrintGoal("whole tick at 500", flown.millisPerTick, 10.0, " ms");
         std::printf("allocations in the device steps: %ld (goal 0): %s\n", allocations,
                     allocations == 0 ? "met" : "NOT met");
-        PrintGoal("flights' share at 500", flown.flightMillisPerTick, 1.0, " ms");
-        PrintGoal("flights' share / flat baseline at 500",
-                  flown.flightMillisPerTick / at500->baseline.flights, 3.0);
-        PrintGoal("flights' cost per ship at 500 / at 50",
-                  PerShipGrowth(at50->flown.flightMillisPerTick, flown.flightMillisPerTick), 1.3);
+        PrintGoal("flights' share at 500", flown.flightMillisPerTick, 0.5, " ms");
+        PrintGoal("flights' share / linked-records baseline at 500",
+                  flown.flightMillisPerTick / at500->baseline.linkedFlights, 2.0);
+        std::printf("flights' share / flat-array baseline at 500: %.2f (no goal)\n",
+                    flown.flightMillisPerTick / at500->baseline.flights);
+        const CountedScene counted = CountScene("flat", {kAIShareFunction, kFlightsShareFunction});
+        PrintCountedGrowth("AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3, 0);
+        PrintCountedGoal("flights' instructions per ship-tick at 500", counted.at500.counted,
+                         counted.at500.inclusive[1], 700.0, "");
+        PrintCountedGrowth("flights' cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3, 1);
     }
     std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
                 WedgeQueryMicros());
@@ -1322,14 +1650,15 @@ int main(int argc, char** argv)
 
     if (runs("flat"))
         ReportFlatScene(options);
-    if (runs("strategies"))
-        ReportStrategyScenes(options);
+    if (runs("strategies") || only == "stand" || only == "patrol" || only == "evade")
+        ReportStrategyScenes(options, only.empty() ? "strategies" : only);
     if (runs("assault"))
         ReportFightScene(FightScene::kAssault, "assault", options);
     if (runs("dogfight"))
         ReportFightScene(FightScene::kDogfight, "dogfight", options);
     if (runs("sides"))
         ReportSidesScene(options);
+    PrintCountedItems("ship-ticks");
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;

@@ -6,10 +6,9 @@
 // the instrumentation on for its warm-up (so the simulated caches are warm) and the collection on
 // for its measured calls only, and at its end names the items the script divides by. Outside
 // valgrind, a program counts one of its sizes by running itself under the script.
-//   StartSimulating();                         // before the warm-up
-//   { CountedCalls counted; ... measured calls ... }   // per measured tick
-//   AddCountedItems(ships);                    // per measured tick
-//   PrintCountedItems("ship-ticks");           // at the end of main
+//   StartSimulating();                                   // before the warm-up
+//   { const CountedCalls counted(timed, ships); ... }    // each tick
+//   PrintCountedItems("ship-ticks");                     // at the end of main
 
 #include <valgrind/callgrind.h>
 
@@ -30,20 +29,29 @@ inline void StartSimulating()
     CALLGRIND_START_INSTRUMENTATION;
 }
 
-// Callgrind counts the calls made during the life of one of these.
+// Callgrind counts the calls made during the life of a measured one of these, and the items it
+// names; an unmeasured one (a warm-up tick's) does nothing.
 class CountedCalls
 {
 public:
-    CountedCalls() { CALLGRIND_TOGGLE_COLLECT; }
-    ~CountedCalls() { CALLGRIND_TOGGLE_COLLECT; }
+    CountedCalls(bool measured, long items) : m_measured(measured)
+    {
+        if (!m_measured)
+            return;
+        CALLGRIND_TOGGLE_COLLECT;
+        g_countedItems += items;
+    }
+    ~CountedCalls()
+    {
+        if (m_measured)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
     CountedCalls(const CountedCalls&) = delete;
     CountedCalls& operator=(const CountedCalls&) = delete;
-};
 
-inline void AddCountedItems(long items)
-{
-    g_countedItems += items;
-}
+private:
+    bool m_measured;
+};
 
 // The line the script reads under valgrind: "items: N what".
 inline void PrintCountedItems(const char* what)

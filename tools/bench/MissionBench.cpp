@@ -1,7 +1,8 @@
 // Measures a whole mission tick of the demo mission scaled up, and prints it beside its goals. Not a
 // test; run it from the build folder on an idle core of an optimised build:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench [N]
-// where N runs that one size alone, for a profile.
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench [--ships N] [--rounds R]
+// where --ships runs that one size alone, for a profile, and --rounds sets the rounds (3). One size
+// in one round is what tools/bench/callgrind-count.sh counts.
 //
 // N = 50, 100, 250 and 500 ships in two teams at war, at the hull benchmark's constant density: the
 // player's half (fighters and every third a corvette), each ordered to attack the raider nearest to
@@ -23,10 +24,18 @@
 //
 // Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
 // steering, integration, sphere-pair tests through a uniform grid and shots flown as segments
-// against the grid. Goals: 500 ships within 10 ms of one core per tick, the cost per ship at 500 at
-// most 1.3 x that at 50. The sizes run three times over in turn, and each keeps the round with its
-// quickest mission tick (with that round's baseline and rendering), so that a slow spell of the
-// machine during one size does not decide the ratio between sizes.
+// against the grid. The sizes run three times over in turn, and each keeps the round with its
+// quickest mission tick (with that round's baseline and rendering).
+//
+// Goals: 500 ships within 10 ms of one core per tick. Then, counted by callgrind over the timed ticks
+// (this program runs itself under callgrind-count.sh at 50, 500, 1,000 and 2,000 ships): at most
+// 30,000 instructions per ship-tick at 500 and 32,000 at 1,000; the instructions per ship-tick at
+// 500 at most 1.1 x those at 50 (and the demo mission's earlier bound on the same ratio, 1.3); at
+// most 20 last-level misses (8 MB simulated) and 150 instruction-cache misses per ship-tick at 500;
+// the obstacle look-ahead (AvoidCollision::CheckWay with what it calls) at most 15 % of the tick at
+// 500, and its instructions per ship flat (at most 1.1 x) from 50 to 500; the weapons' part flat
+// from 500 to 2,000. A ratio of counts between sizes, unlike one of times, does not depend on
+// whether the larger world still fits this machine's caches.
 
 #include "ai/CommandKinds.h"
 #include "effects/ProjectileManager.h"
@@ -68,7 +77,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -336,12 +344,7 @@ MissionResult RunMission(int count, Camera& camera)
     for (int tick = 0; tick < kWarmUpTicks + kTimedTicks; ++tick)
     {
         const bool timed = tick >= kWarmUpTicks;
-        std::optional<CountedCalls> counted;
-        if (timed)
-        {
-            counted.emplace();
-            AddCountedItems(count);
-        }
+        const CountedCalls counted(timed, count);
         const double start = ThreadCpuMillis();
         double clock = start;
         for (GamePilot* pilot : mission.pilots)

@@ -205,9 +205,3 @@ const Answer* AtCount(std::span<const int> counts, const std::vector<Answer>& an
     const auto it = std::find(counts.begin(), counts.end(), count);
     return it == counts.end() ? nullptr : &answers[static_cast<size_t>(it - counts.begin())];
 }
-
-// The cost per ship at 500 ships over that at 50, from the two sizes' milliseconds per tick.
-inline double PerShipGrowth(double millisAt50, double millisAt500)
-{
-    return (millisAt500 / 500.0) / (millisAt50 / 50.0);
-}
