@@ -1,13 +1,19 @@
 // Measures the hulls' share of a game tick and prints it beside its goals. Not a test; run it from
-// the build folder, on an idle core of an optimised build:  tools/bench/hull_bench
+// the build folder, on an idle core of an optimised build:
+//   tools/bench/hull_bench [hulls|ships] [--ships N] [--rounds R]
+// where a kind measures that kind alone, --ships that one size alone (for a profile; no goals)
+// and --rounds sets the rounds (3); each size keeps its quickest round. One kind at one size in
+// one round is what tools/bench/callgrind-count.sh counts.
 //
 // N = 50, 100, 250 and 500 space objects of the demo asteroid at constant density (the volume
 // grows with N), drifting at random so that some pairs meet every tick. A tick is the hulls'
 // layer update (their bodies and pending moves) plus the collision pass. It prints the CPU time
 // per tick and per hull, and the pair sweeps and pushes per tick; the same scenes are also run
 // with every query walking the whole layer, to show what the grid saves. Goals: 500 hulls within
-// 10 ms of one core per tick, and a cost per hull at 500 no more than 1.3 times the cost at 50
-// (the baseline measured in the same run).
+// 10 ms of one core per tick, and a cost per hull at 500 no more than 1.3 times the cost at 50, in
+// instructions per hull-tick counted by callgrind (the program runs itself under
+// callgrind-count.sh at 50 and at 500), the simulated last-level misses printed beside: a ratio of
+// times would compare a world that fits this machine's caches with one that does not.
 //
 // The same is then measured for ships: N = 50 ... 500 ships built from the demo descriptions
 // "fighter_std" and "corvette_std" (four fighters to a corvette), with the same two goals. Every
@@ -51,6 +57,7 @@
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/weapons/WeaponModule.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/Counted.h"
 #include "tools/bench/ShipScene.h"
 
 #include <cmath>
@@ -184,6 +191,7 @@ Result Run(const Scene& scene, int count, bool broadPhase)
         for (BaseCarcass* hull : hulls)
             scene.react(*hull);
     };
+    StartSimulating();
     for (int i = 0; i < kWarmUpTicks; ++i)
         tick();
     int collisions = 0;
@@ -193,6 +201,7 @@ Result Run(const Scene& scene, int count, bool broadPhase)
     askCpu = 0.0;
     for (int i = 0; i < kTimedTicks; ++i)
     {
+        const CountedCalls counted(true, count);
         const double start = ThreadCpuMillis();
         tick();
         cpu += ThreadCpuMillis() - start;
@@ -211,42 +220,47 @@ Result Run(const Scene& scene, int count, bool broadPhase)
     collision.SetBroadPhase(true);
     return result;
 }
-// The four scene sizes of one kind of hull, each also with every query walking the whole layer,
-// and the two goals.
-void Measure(const char* kind, const Scene& scene)
+// The scene sizes of one kind of hull, each also with every query walking the whole layer (not
+// under valgrind, which counts the grid's ticks alone), and the two goals.
+void Measure(const char* kind, const Scene& scene, const BenchOptions& options)
 {
-    const int counts[] = {50, 100, 250, 500};
-    double perHullAt50 = 0.0;
-    double perHullAt500 = 0.0;
-    double millisAt500 = 0.0;
-    double askShareAt500 = 0.0;
+    const std::vector<int>& counts = options.counts;
+    struct Measured
+    {
+        Result grid;
+        Result walk;
+    };
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts, options.rounds,
+        [&scene](int count) {
+            return Measured{Run(scene, count, true), UnderValgrind() ? Result() : Run(scene, count, false)};
+        },
+        [](const Measured& measured) { return measured.grid.millisPerTick; });
     std::printf("%6s %12s %12s %14s %14s %16s %18s %10s\n", kind, "ms/tick", "us/hull", "sweeps/tick",
                 "pushes/tick", "contacts/tick", "whole-layer ms", "asked ms");
-    for (const int count : counts)
+    for (size_t i = 0; i < counts.size(); ++i)
     {
-        const Result grid = Run(scene, count, true);
-        const Result walk = Run(scene, count, false);
-        const double perHull = grid.millisPerTick * 1000.0 / count;
-        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f %10.3f\n", count, grid.millisPerTick,
-                    perHull, grid.sweepsPerTick, grid.pushesPerTick, grid.collisionsPerTick,
-                    walk.millisPerTick, grid.askMillisPerTick);
-        if (count == 50)
-            perHullAt50 = perHull;
-        if (count == 500)
-        {
-            perHullAt500 = perHull;
-            millisAt500 = grid.millisPerTick;
-            askShareAt500 = grid.askMillisPerTick / grid.millisPerTick;
-        }
+        const auto& [grid, walk] = rounds[i];
+        std::printf("%6d %12.3f %12.2f %14.1f %14.1f %16.1f %18.3f %10.3f\n", counts[i], grid.millisPerTick,
+                    grid.millisPerTick * 1000.0 / counts[i], grid.sweepsPerTick, grid.pushesPerTick,
+                    grid.collisionsPerTick, walk.millisPerTick, grid.askMillisPerTick);
     }
-    std::printf("500 %s: %.3f ms per tick (goal <= 10 ms): %s\n", kind, millisAt500,
-                millisAt500 <= 10.0 ? "met" : "NOT met");
-    const double ratio = perHullAt500 / perHullAt50;
-    std::printf("cost per hull at 500 / at 50: %.2f (goal <= 1.3): %s\n", ratio,
-                ratio <= 1.3 ? "met" : "NOT met");
+    const Measured* at500 = AtCount(counts, rounds, 500);
+    if (AtCount(counts, rounds, 50) == nullptr || at500 == nullptr)
+        return;
+    PrintGoal(std::string("500 ") + kind + " per tick", at500->grid.millisPerTick, 10.0, " ms");
+    const auto count = [kind](int hulls)
+    { return CountUnderCallgrind({kind, "--ships", std::to_string(hulls), "--rounds", "1"}); };
+    const Counts counted50 = count(50);
+    const Counts counted500 = count(500);
+    std::printf("counted by callgrind, per hull-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
+                "LL misses\n",
+                counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
+    PrintCountedRatio("cost per hull at 500 / at 50 (instructions per hull-tick)",
+                      counted500.instructions / counted50.instructions, 1.3, counted500, counted50);
     std::printf(
         "asked of the hulls (for ships: their system modules' queries) at 500: %.0f%% of the tick\n\n",
-        askShareAt500 * 100.0);
+        100.0 * at500->grid.askMillisPerTick / at500->grid.millisPerTick);
 }
 
 // The CPU time per tick of the pilots' questions to count ships: without pilots, then with pilots
@@ -433,8 +447,15 @@ void MeasureArmedShips()
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const BenchOptions options = ReadBenchOptions(argc, argv, {50, 100, 250, 500});
+    const std::string only = options.others.empty() ? "" : options.others.front();
+    if (!options.valid || options.others.size() > 1 || (!only.empty() && only != "hulls" && only != "ships"))
+    {
+        std::fprintf(stderr, "usage: hull_bench [hulls|ships] [--ships N] [--rounds R]\n");
+        return 1;
+    }
     VFS vfs(".");
     if (!StartBenchEngine(vfs, "hull_bench"))
         return 1;
@@ -446,9 +467,15 @@ int main()
         Scene scene;
     } scenes[] = {{"hulls", AsteroidScene()}, {"ships", ShipScene()}};
     for (const auto& entry : scenes)
-        Measure(entry.name, entry.scene);
-    MeasurePilotShare();
-    MeasureArmedShips();
+        if (only.empty() || only == entry.name)
+            Measure(entry.name, entry.scene, options);
+    // The pilots' share and the armed ships have no sizes: only the whole run measures them.
+    if (only.empty() && options.counts.size() > 1)
+    {
+        MeasurePilotShare();
+        MeasureArmedShips();
+    }
+    PrintCountedItems("hull-ticks");
     Root::Find<Engine3D>()->Release(true);
     DeleteRoot();
     return 0;
