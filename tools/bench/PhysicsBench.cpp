@@ -1,16 +1,23 @@
 // Measures the hull bodies' share of a game tick and prints it beside its goals. Not a test; run
-// it on an idle core of an optimised build:  physics_bench
+// it on an idle core of an optimised build:  physics_bench [--ships N] [--rounds R]
+// where --ships measures that many bodies alone (for a profile; no goals) and --rounds sets the
+// rounds (3), each size keeping its quickest. One size in one round is what
+// tools/bench/callgrind-count.sh counts (the 1/30-s ticks alone).
 //
 // N = 50, 100, 250 and 500 bodies of hull size, spread in space, each pushed off centre every tick
 // (thrust on the rear end, steering on two other ends) and each making two aim-solver calls at a
 // moving target, as its guns will. Ticks of 1/30 s (one world step) and long frames of 0.1 s
 // (three sub-steps). Goals: 500 bodies within 3 ms of one core per 1/30-s tick, and a cost per
-// body at 500 no more than 1.2 times the cost at 50 (the baseline measured in the same run).
+// body at 500 no more than 1.2 times the cost at 50, in instructions per body-tick counted by
+// callgrind (the program runs itself under callgrind-count.sh at 50 and at 500), the simulated
+// last-level misses printed beside.
 // The tick must allocate nothing: every allocation during the timed ticks is counted.
 
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/weapons/PredictedAim.h"
+#include "tools/bench/Counted.h"
 #include "tools/bench/CountingNew.h"
+#include "tools/bench/ShipScene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +30,6 @@
 namespace
 {
 volatile float g_sink = 0.0f;
-
-double ThreadCpuMillis()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 struct Fleet
 {
@@ -97,6 +97,7 @@ struct Measure
 Measure MeasureTicks(int count, float dt)
 {
     Fleet fleet = MakeFleet(count);
+    StartSimulating();
     for (int tick = 0; tick < 60; ++tick)
         Tick(fleet, dt);
     fleet.steps = fleet.passes = 0;
@@ -105,6 +106,7 @@ Measure MeasureTicks(int count, float dt)
     const long allocationsBefore = g_allocations;
     for (int tick = 0; tick < 301; ++tick)
     {
+        const CountedCalls counted(true, count);
         const double start = ThreadCpuMillis();
         Tick(fleet, dt);
         ticks.push_back(ThreadCpuMillis() - start);
@@ -115,37 +117,49 @@ Measure MeasureTicks(int count, float dt)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const int counts[] = {50, 100, 250, 500};
-    double perBodyAt50 = 0.0;
-    double perBodyAt500 = 0.0;
-    double tickAt500 = 0.0;
+    const BenchOptions options = ReadBenchOptions(argc, argv, {50, 100, 250, 500});
+    if (!options.valid || !options.others.empty())
+    {
+        std::fprintf(stderr, "usage: physics_bench [--ships N] [--rounds R]\n");
+        return 1;
+    }
+    const std::vector<int>& counts = options.counts;
+    std::vector<Measure> ticks;
+    // Under valgrind only the 1/30-s ticks are counted.
     for (const char* label : {"tick 1/30 s", "frame 0.1 s"})
     {
         const bool longFrame = label[0] == 'f';
+        if (longFrame && UnderValgrind())
+            break;
         std::printf("%s (%s)\n", label, longFrame ? "three sub-steps" : "one step");
-        for (int count : counts)
-        {
-            const Measure measure = MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30);
-            const double perBody = measure.millisPerTick * 1000.0 / count;
+        const std::vector<Measure> measured = QuickestRounds(
+            counts, options.rounds, [longFrame](int count) { return MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30); },
+            [](const Measure& measure) { return measure.millisPerTick; });
+        for (size_t i = 0; i < counts.size(); ++i)
             std::printf(
                 "  N = %3d  %7.3f ms per tick  %6.2f us per body  %5.2f relaxation passes in the last step"
                 "  %ld allocations\n",
-                count, measure.millisPerTick, perBody, measure.passesPerStep, measure.allocations);
-            if (!longFrame && count == 50)
-                perBodyAt50 = perBody;
-            if (!longFrame && count == 500)
-            {
-                perBodyAt500 = perBody;
-                tickAt500 = measure.millisPerTick;
-            }
-        }
+                counts[i], measured[i].millisPerTick, measured[i].millisPerTick * 1000.0 / counts[i],
+                measured[i].passesPerStep, measured[i].allocations);
+        if (!longFrame)
+            ticks = measured;
     }
-    const double ratio = perBodyAt500 / perBodyAt50;
-    std::printf("500 bodies per 1/30-s tick: %.3f ms, goal <= 3 ms: %s\n", tickAt500,
-                tickAt500 <= 3.0 ? "met" : "MISSED");
-    std::printf("cost per body at 500 / at 50: %.2f, goal <= 1.2: %s\n", ratio,
-                ratio <= 1.2 ? "met" : "MISSED");
+    PrintCountedItems("body-ticks");
+    const Measure* at500 = AtCount(counts, ticks, 500);
+    if (AtCount(counts, ticks, 50) == nullptr || at500 == nullptr)
+        return 0;
+    std::printf("500 bodies per 1/30-s tick: %.3f ms, goal <= 3 ms: %s\n", at500->millisPerTick,
+                at500->millisPerTick <= 3.0 ? "met" : "MISSED");
+    const auto count = [](int bodies)
+    { return CountUnderCallgrind({"--ships", std::to_string(bodies), "--rounds", "1"}); };
+    const Counts counted50 = count(50);
+    const Counts counted500 = count(500);
+    std::printf("counted by callgrind, per body-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
+                "LL misses\n",
+                counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
+    PrintCountedRatio("cost per body at 500 / at 50 (instructions per body-tick)",
+                      counted500.instructions / counted50.instructions, 1.2, counted500, counted50);
     return 0;
 }
