@@ -636,15 +636,22 @@ private:
     const Vector3* WorldPlaces(LinkedFlight& flight, const LinkedShip& leader, float minLength, float size)
     {
         const int32_t count = ShipCount(flight);
-        const std::array<float, 9> key = {leader.position.x,    leader.position.y,    leader.position.z,
-                                          leader.orientation.x, leader.orientation.y, leader.orientation.z,
-                                          leader.orientation.w, minLength,           size};
+        const std::array<float, 9> key = {leader.position.x,
+                                          leader.position.y,
+                                          leader.position.z,
+                                          leader.orientation.x,
+                                          leader.orientation.y,
+                                          leader.orientation.z,
+                                          leader.orientation.w,
+                                          minLength,
+                                          size};
         if (flight.placesKept && key == flight.placesKey)
             return flight.places;
         Vector3 forward = leader.orientation.GetAxisZ();
         forward.y = 0.0f;
         const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
-        forward = length == 0.0f || length < minLength ? Vector3(1.0f, 0.0f, 0.0f) : forward * (1.0f / length);
+        forward =
+            length == 0.0f || length < minLength ? Vector3(1.0f, 0.0f, 0.0f) : forward * (1.0f / length);
         const Quaternion yaw = Quaternion::FromAxisAngle(Vector3::kAxisY, std::atan2(forward.x, forward.z));
         m_formation.GetSlots(size, count, flight.places);
         for (Vector3& place : flight.places)
@@ -962,17 +969,18 @@ struct CountedScene
 
 CountedScene CountScene(const char* scene, const std::vector<std::string>& shareFunctions)
 {
-    const auto count = [&](int ships)
-    {
-        return CountUnderCallgrind({scene, "--ships", std::to_string(ships), "--rounds", "1"}, shareFunctions);
+    const auto count = [&](int ships) {
+        return CountUnderCallgrind({scene, "--ships", std::to_string(ships), "--rounds", "1"},
+                                   shareFunctions);
     };
     CountedScene counted{count(50), count(500)};
     if (!counted.at50.counted || !counted.at500.counted)
         return counted;
-    std::printf("%s counted by callgrind, per ship-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and "
-                "%.2f LL misses, %.1f and %.1f I1 misses\n",
-                scene, counted.at50.instructions, counted.at500.instructions, counted.at50.llMisses,
-                counted.at500.llMisses, counted.at50.i1Misses, counted.at500.i1Misses);
+    std::printf(
+        "%s counted by callgrind, per ship-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and "
+        "%.2f LL misses, %.1f and %.1f I1 misses\n",
+        scene, counted.at50.instructions, counted.at500.instructions, counted.at50.llMisses,
+        counted.at500.llMisses, counted.at50.i1Misses, counted.at500.i1Misses);
     for (size_t f = 0; f < shareFunctions.size(); ++f)
         std::printf("  in %s: %.0f and %.0f instructions\n", shareFunctions[f].c_str(),
                     counted.at50.inclusive[f], counted.at500.inclusive[f]);
@@ -980,7 +988,8 @@ CountedScene CountScene(const char* scene, const std::vector<std::string>& share
 }
 
 // The instructions per ship-tick of the share's function at 500 over those at 50, beside the bound.
-void PrintCountedGrowth(const std::string& label, const CountedScene& counted, double bound, size_t function = 0)
+void PrintCountedGrowth(const std::string& label, const CountedScene& counted, double bound,
+                        size_t function = 0)
 {
     const double growth = counted.at500.counted && counted.at50.counted
                               ? counted.at500.inclusive[function] / counted.at50.inclusive[function]
@@ -998,7 +1007,8 @@ void ReportStrategyScenes(const BenchOptions& options, const std::string& only)
             continue;
         std::printf("\nscene \"%s\"\n%6s %12s %12s %12s %14s %12s %14s\n", SceneName(scene), "ships",
                     "ms/tick", "us/ship", "AI ms", "queries/tick", "baseline ms", "base queries");
-        const auto rounds = MeasureWithBaseline(options, [scene](int count) { return RunStrategyScene(scene, count); },
+        const auto rounds = MeasureWithBaseline(
+            options, [scene](int count) { return RunStrategyScene(scene, count); },
             [scene](int count) { return FlatStrategyBaseline(scene, count); });
         for (size_t i = 0; i < rounds.size(); ++i)
         {
@@ -1054,8 +1064,9 @@ void MakeTwoSidesAtWar(const std::vector<BaseCarcass*>& hulls)
 {
     ShipGroup* sides[2];
     for (int side = 0; side < 2; ++side)
-        sides[side] =
-            Root::GetTeamManager()->GetOrCreateTeam(side == 0 ? "Left" : "Right")->GetOrCreateGroup(HashString());
+        sides[side] = Root::GetTeamManager()
+                          ->GetOrCreateTeam(side == 0 ? "Left" : "Right")
+                          ->GetOrCreateGroup(HashString());
     const int32_t war = kRelationWar;
     DiplomacyManager& diplomacy = *Root::GetDiplomacyManager();
     diplomacy.SetTeamRelation(HashString("Left"), HashString("Right"), &war, false);
@@ -1211,7 +1222,8 @@ void ReportFightScene(FightScene scene, const char* name, const BenchOptions& op
     std::printf("\nscene \"%s\"\n", name);
     std::printf("%6s %12s %12s %12s %14s %14s %12s\n", "ships", "ms/tick", "us/ship", "AI ms", "weapons ms",
                 "AI+world ms", "baseline ms");
-    const auto rounds = MeasureWithBaseline(options, [scene](int count) { return RunFightScene(scene, count); },
+    const auto rounds = MeasureWithBaseline(
+        options, [scene](int count) { return RunFightScene(scene, count); },
         [scene](int count) { return FightBaseline(scene, count); });
     for (size_t i = 0; i < rounds.size(); ++i)
     {
@@ -1232,7 +1244,8 @@ void ReportFightScene(FightScene scene, const char* name, const BenchOptions& op
     PrintGoal(prefix + ": AI, bodies and collisions at 500", flown.worldMillisPerTick, 10.0, " ms");
     std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, flown.millisPerTick);
     const CountedScene counted = CountScene(name, {kAIShareFunction});
-    PrintCountedGrowth(prefix + ": AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3);
+    PrintCountedGrowth(prefix + ": AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted,
+                       1.3);
     if (scene == FightScene::kDogfight)
         PrintCountedGoal(prefix + ": I1 misses per ship-tick at 500", counted.at500.counted,
                          counted.at500.i1Misses, 150.0, "");
@@ -1279,7 +1292,8 @@ struct SidesResult
 // different times; the benchmark ticks each group once so far into its period.
 float PeriodStartOf(int group)
 {
-    return GetAIParameter(&AIParameters::m_groupVisibleUpdatePeriod) * static_cast<float>(group) / kSideGroups;
+    return GetAIParameter(&AIParameters::m_groupVisibleUpdatePeriod) * static_cast<float>(group) /
+           kSideGroups;
 }
 
 // count piloted fighters in 5 teams of 4 groups, flights of five, half the pairs of groups at war.
@@ -1463,7 +1477,8 @@ SidesResult FlatSidesBaseline(int count)
                 if (j == i || d > sensorReach)
                     continue;
                 const float s = signatures[j];
-                if (!((d <= sensorLength && s >= sensorChord * d) || (d <= radarLength && radarChord * d <= s)))
+                if (!((d <= sensorLength && s >= sensorChord * d) ||
+                      (d <= radarLength && radarChord * d <= s)))
                     continue;
                 if (std::find(list.begin(), list.end(), flightOf[j]) == list.end())
                     list.push_back(flightOf[j]);
@@ -1535,10 +1550,11 @@ SidesResult FlatSidesBaseline(int count)
 void ReportSidesScene(const BenchOptions& options)
 {
     const std::vector<int>& counts = options.counts;
-    std::printf("\nscene \"sides\" (%d teams of %d groups, half the pairs of groups at war)\n%6s %12s %12s %14s "
-                "%14s %10s %14s %14s %10s\n",
-                kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
-                "visible", "baseline ms", "worst base ms", "visible");
+    std::printf(
+        "\nscene \"sides\" (%d teams of %d groups, half the pairs of groups at war)\n%6s %12s %12s %14s "
+        "%14s %10s %14s %14s %10s\n",
+        kSideTeams, kGroupsPerTeam, "ships", "ms/tick", "sides ms", "sides us/ship", "worst sides ms",
+        "visible", "baseline ms", "worst base ms", "visible");
     const auto rounds = MeasureWithBaseline(options, RunSidesScene, FlatSidesBaseline);
     for (size_t i = 0; i < rounds.size(); ++i)
     {
@@ -1575,7 +1591,8 @@ void ReportFlatScene(const BenchOptions& options)
     };
     // Every round counts towards the allocations, the quickest or not.
     long allocations = 0;
-    const auto rounds = MeasureWithBaseline(options,
+    const auto rounds = MeasureWithBaseline(
+        options,
         [&allocations](int count)
         {
             const TickResult flown = RunScene(count);
@@ -1583,10 +1600,12 @@ void ReportFlatScene(const BenchOptions& options)
             return flown;
         },
         [](int count) {
-            return FlatBaselines{FlatBaseline(count), FlatFlightsBaseline(count), LinkedFlightsBaseline(count)};
+            return FlatBaselines{FlatBaseline(count), FlatFlightsBaseline(count),
+                                 LinkedFlightsBaseline(count)};
         });
     std::printf("%6s %12s %12s %12s %14s %12s %14s %12s %15s %17s\n", "ships", "ms/tick", "us/ship", "AI ms",
-                "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms", "linked flights ms");
+                "devices ms", "baseline ms", "device allocs", "flights ms", "flat flights ms",
+                "linked flights ms");
     for (size_t i = 0; i < rounds.size(); ++i)
     {
         const int count = counts[i];
@@ -1615,7 +1634,8 @@ void ReportFlatScene(const BenchOptions& options)
         PrintCountedGrowth("AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3, 0);
         PrintCountedGoal("flights' instructions per ship-tick at 500", counted.at500.counted,
                          counted.at500.inclusive[1], 700.0, "");
-        PrintCountedGrowth("flights' cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3, 1);
+        PrintCountedGrowth("flights' cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3,
+                           1);
     }
     std::printf("a wingman's place on WedgeFormation (a flight of six): %.2f us per query (no goal)\n",
                 WedgeQueryMicros());

@@ -39,7 +39,8 @@ void PrintGoalLine(const std::string& label, bool counted, double value, double 
 }
 } // namespace
 
-Counts CountUnderCallgrind(const std::vector<std::string>& arguments, const std::vector<std::string>& functions)
+Counts CountUnderCallgrind(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& functions)
 {
     Counts counts;
     char self[PATH_MAX] = {};

@@ -249,13 +249,15 @@ void Measure(const char* kind, const Scene& scene, const BenchOptions& options)
     if (AtCount(counts, rounds, 50) == nullptr || at500 == nullptr)
         return;
     PrintGoal(std::string("500 ") + kind + " per tick", at500->grid.millisPerTick, 10.0, " ms");
-    const auto count = [kind](int hulls)
-    { return CountUnderCallgrind({kind, "--ships", std::to_string(hulls), "--rounds", "1"}); };
+    const auto count = [kind](int hulls) {
+        return CountUnderCallgrind({kind, "--ships", std::to_string(hulls), "--rounds", "1"});
+    };
     const Counts counted50 = count(50);
     const Counts counted500 = count(500);
-    std::printf("counted by callgrind, per hull-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
-                "LL misses\n",
-                counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
+    std::printf(
+        "counted by callgrind, per hull-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
+        "LL misses\n",
+        counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
     PrintCountedRatio("cost per hull at 500 / at 50 (instructions per hull-tick)",
                       counted500.instructions / counted50.instructions, 1.3, counted500, counted50);
     std::printf(

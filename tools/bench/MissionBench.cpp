@@ -1,6 +1,7 @@
 // Measures a whole mission tick of the demo mission scaled up, and prints it beside its goals. Not a
 // test; run it from the build folder on an idle core of an optimised build:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench [--ships N] [--rounds R]
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 3 tools/bench/mission_bench [--ships N]
+//   [--rounds R]
 // where --ships runs that one size alone, for a profile, and --rounds sets the rounds (3). One size
 // in one round is what tools/bench/callgrind-count.sh counts.
 //
@@ -559,14 +560,15 @@ bool LoadDemoData()
 void PrintCountedGoals()
 {
     const std::vector<std::string> functions = {kLookAheadFunction, kWeaponsFunction};
-    const auto count = [&functions](int ships)
-    { return CountUnderCallgrind({"--ships", std::to_string(ships), "--rounds", "1"}, functions); };
+    const auto count = [&functions](int ships) {
+        return CountUnderCallgrind({"--ships", std::to_string(ships), "--rounds", "1"}, functions);
+    };
     const Counts at50 = count(50);
     const Counts at500 = count(500);
     const Counts at1000 = count(1000);
     const Counts at2000 = count(2000);
-    std::printf("counted by callgrind, per ship-tick: %8s %12s %10s %10s %12s %12s\n", "ships", "instructions",
-                "LL misses", "I1 misses", "look-ahead", "weapons");
+    std::printf("counted by callgrind, per ship-tick: %8s %12s %10s %10s %12s %12s\n", "ships",
+                "instructions", "LL misses", "I1 misses", "look-ahead", "weapons");
     const std::array<std::pair<int, const Counts*>, 4> sizes = {
         {{50, &at50}, {500, &at500}, {1000, &at1000}, {2000, &at2000}}};
     for (const auto& [ships, counts] : sizes)
@@ -586,8 +588,8 @@ void PrintCountedGoals()
                      100.0 * at500.inclusive[0] / at500.instructions, 15.0, "%");
     PrintCountedRatio("look-ahead's instructions per ship-tick at 500 / at 50",
                       at500.inclusive[0] / at50.inclusive[0], 1.1, at500, at50);
-    PrintCountedRatio("weapons' instructions per ship-tick at 2000 / at 500", at2000.inclusive[1] / at500.inclusive[1],
-                      1.1, at2000, at500);
+    PrintCountedRatio("weapons' instructions per ship-tick at 2000 / at 500",
+                      at2000.inclusive[1] / at500.inclusive[1], 1.1, at2000, at500);
 }
 } // namespace
 

@@ -135,7 +135,8 @@ int main(int argc, char** argv)
             break;
         std::printf("%s (%s)\n", label, longFrame ? "three sub-steps" : "one step");
         const std::vector<Measure> measured = QuickestRounds(
-            counts, options.rounds, [longFrame](int count) { return MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30); },
+            counts, options.rounds,
+            [longFrame](int count) { return MeasureTicks(count, longFrame ? 0.1f : 1.0f / 30); },
             [](const Measure& measure) { return measure.millisPerTick; });
         for (size_t i = 0; i < counts.size(); ++i)
             std::printf(
@@ -152,13 +153,15 @@ int main(int argc, char** argv)
         return 0;
     std::printf("500 bodies per 1/30-s tick: %.3f ms, goal <= 3 ms: %s\n", at500->millisPerTick,
                 at500->millisPerTick <= 3.0 ? "met" : "MISSED");
-    const auto count = [](int bodies)
-    { return CountUnderCallgrind({"--ships", std::to_string(bodies), "--rounds", "1"}); };
+    const auto count = [](int bodies) {
+        return CountUnderCallgrind({"--ships", std::to_string(bodies), "--rounds", "1"});
+    };
     const Counts counted50 = count(50);
     const Counts counted500 = count(500);
-    std::printf("counted by callgrind, per body-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
-                "LL misses\n",
-                counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
+    std::printf(
+        "counted by callgrind, per body-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
+        "LL misses\n",
+        counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
     PrintCountedRatio("cost per body at 500 / at 50 (instructions per body-tick)",
                       counted500.instructions / counted50.instructions, 1.2, counted500, counted50);
     return 0;

@@ -1,13 +1,17 @@
 // Measures what pointing at ships costs the interface per game tick, and prints it beside its
 // goals. Not a test; run it from the build folder on an idle core of an optimised build:
-//   SDL_VIDEODRIVER=offscreen taskset -c 3 tools/bench/pick_bench
+//   SDL_VIDEODRIVER=offscreen taskset -c 3 tools/bench/pick_bench [folder] [--ships N] [--rounds R]
+// where folder holds DATA (the current one), --ships measures that many ships alone (for a profile;
+// no goals) and --rounds sets the rounds (3), each size keeping its quickest. One size in one round
+// is what tools/bench/callgrind-count.sh counts.
 //
 // N = 50, 100, 250 and 500 demo fighters in view of the camera on an 800 x 600 screen, the mouse
 // over the middle one. Per tick: the ship markers of the whole screen, one pick under the cursor,
 // one hover update, the selector's hold time, and every ship's frame and label followed on the
 // screen. The baseline does the same projections and ray-sphere tests over flat arrays. Goals:
 // 500 ships within 1 ms of one core per tick, and a cost per ship at 500 no more than 1.3 times
-// the cost at 50.
+// the cost at 50, in instructions per ship-tick counted by callgrind (the program runs itself
+// under callgrind-count.sh at 50 and at 500), the simulated last-level misses printed beside.
 //
 // The box modes' drag box: DragBox::Update with all 500 ships inside a camera box (the rectangle
 // query, the highlights switched and kept), beside the same projections, rectangle test and list
@@ -23,14 +27,15 @@
 #include "engine/Input.h"
 #include "engine/MouseControl.h"
 #include "engine/RootScene.h"
-#include "game/GameSession.h"
 #include "game/Game.h"
-#include "interface/DragBox.h"
+#include "game/GameSession.h"
 #include "interface/BattleMode.h"
+#include "interface/DragBox.h"
 #include "interface/GameInterface.h"
 #include "interface/ObjSelector.h"
 #include "interface/battle/CarcassOverlays.h"
 #include "tools/bench/BenchSetup.h"
+#include "tools/bench/Counted.h"
 #include "tools/bench/ShipScene.h"
 
 #include <algorithm>
@@ -55,7 +60,8 @@ std::vector<ShipCarcass*> PlaceFleet(int count)
         ShipCarcass* ship = MakeBenchShip("fighter_std");
         const auto x = static_cast<float>(i % side - side / 2);
         const auto y = static_cast<float>(i / side - side / 2);
-        ship->SetPosition({x * 30.0f, y * 22.0f, 200.0f + 10.0f * static_cast<float>(side) + 5.0f * (i % 7)}, true);
+        ship->SetPosition({x * 30.0f, y * 22.0f, 200.0f + 10.0f * static_cast<float>(side) + 5.0f * (i % 7)},
+                          true);
         ship->SetHoverLabel(true);
         ships.push_back(ship);
     }
@@ -88,11 +94,13 @@ double MeasureInterface(int count)
                 frame->Tick();
         }
     };
+    StartSimulating();
     for (int i = 0; i < 10; ++i)
         tick();
     std::vector<double> times;
     for (int i = 0; i < kTicks; ++i)
     {
+        const CountedCalls counted(true, count);
         const double start = ThreadCpuMillis();
         tick();
         times.push_back(ThreadCpuMillis() - start);
@@ -281,7 +289,13 @@ MarkerTimes MeasureAltitudeMarkers(int count)
 
 int main(int argc, char** argv)
 {
-    VFS vfs(argc > 1 ? argv[1] : ".");
+    const BenchOptions options = ReadBenchOptions(argc, argv, {50, 100, 250, 500});
+    if (!options.valid || options.others.size() > 1)
+    {
+        std::fprintf(stderr, "usage: pick_bench [folder] [--ships N] [--rounds R]\n");
+        return 1;
+    }
+    VFS vfs(options.others.empty() ? "." : options.others.front().c_str());
     if (!StartBenchEngine(vfs, "pick_bench"))
         return 1;
     if (!PrepareShipWorld("pick_bench"))
@@ -301,40 +315,57 @@ int main(int argc, char** argv)
     mouse.x = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferWidth);
     mouse.y = 0.5f * static_cast<float>(Root::GetInput()->GetScreen().backBufferHeight);
 
-    const int counts[] = {50, 100, 250, 500};
-    double perShipAt50 = 0.0;
-    double perShipAt500 = 0.0;
-    double tickAt500 = 0.0;
-    for (int count : counts)
+    const std::vector<int>& counts = options.counts;
+    struct Measured
     {
-        const double interfaceMillis = MeasureInterface(count);
-        const double baselineMillis = MeasureBaseline(count, camera);
-        const double perShip = interfaceMillis * 1000.0 / count;
-        std::printf("  N = %3d  %7.3f ms per tick  %6.2f us per ship   baseline %7.3f ms  (%.1f x)\n", count,
-                    interfaceMillis, perShip, baselineMillis, interfaceMillis / baselineMillis);
-        if (count == 50)
-            perShipAt50 = perShip;
-        if (count == 500)
-        {
-            perShipAt500 = perShip;
-            tickAt500 = interfaceMillis;
-        }
+        double interface;
+        double baseline;
+    };
+    // Under valgrind only the interface's ticks are counted; the baseline's time means nothing there.
+    const std::vector<Measured> rounds = QuickestRounds(
+        counts, options.rounds,
+        [&camera](int count) {
+            return Measured{MeasureInterface(count), UnderValgrind() ? 0.0 : MeasureBaseline(count, camera)};
+        },
+        [](const Measured& measured) { return measured.interface; });
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        const auto& [interfaceMillis, baselineMillis] = rounds[i];
+        std::printf("  N = %3d  %7.3f ms per tick  %6.2f us per ship   baseline %7.3f ms  (%.1f x)\n",
+                    counts[i], interfaceMillis, interfaceMillis * 1000.0 / counts[i], baselineMillis,
+                    interfaceMillis / baselineMillis);
     }
-    const double ratio = perShipAt500 / perShipAt50;
-    std::printf("500 ships per tick: %.3f ms, goal <= 1 ms: %s\n", tickAt500, tickAt500 <= 1.0 ? "met" : "MISSED");
-    std::printf("cost per ship at 500 / at 50: %.2f, goal <= 1.3: %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+    PrintCountedItems("ship-ticks");
+    const Measured* at500 = AtCount(counts, rounds, 500);
+    // The drag box and the altitude markers have no sizes: only the whole run measures them.
+    if (AtCount(counts, rounds, 50) != nullptr && at500 != nullptr)
+    {
+        std::printf("500 ships per tick: %.3f ms, goal <= 1 ms: %s\n", at500->interface,
+                    at500->interface <= 1.0 ? "met" : "MISSED");
+        const auto count = [](int ships) {
+            return CountUnderCallgrind({"--ships", std::to_string(ships), "--rounds", "1"});
+        };
+        const Counts counted50 = count(50);
+        const Counts counted500 = count(500);
+        std::printf(
+            "counted by callgrind, per ship-tick at 50 and at 500: %.0f and %.0f instructions, %.2f and %.2f "
+            "LL misses\n",
+            counted50.instructions, counted500.instructions, counted50.llMisses, counted500.llMisses);
+        PrintCountedRatio("cost per ship at 500 / at 50 (instructions per ship-tick)",
+                          counted500.instructions / counted50.instructions, 1.3, counted500, counted50);
 
-    const auto width = static_cast<float>(Root::Find<Engine3D>()->GetScreenWidth());
-    const auto height = static_cast<float>(Root::Find<Engine3D>()->GetScreenHeight());
-    const double boxMillis = MeasureDragBox(500, width, height);
-    const double boxBaseline = MeasureBoxBaseline(500, camera, width, height);
-    std::printf("  drag box, N = 500  %7.3f ms per update   baseline %7.3f ms  (%.1f x)\n", boxMillis, boxBaseline,
-                boxMillis / boxBaseline);
-    PrintGoal("drag box update over 500 ships", boxMillis, 1.0, " ms");
-    const MarkerTimes markers = MeasureAltitudeMarkers(500);
-    std::printf("  altitude markers, N = 500  %7.3f ms per frame   baseline %7.3f ms  (%.1f x)\n", markers.markers,
-                markers.baseline, markers.markers / markers.baseline);
-    PrintGoal("altitude markers of 500 ships per frame", markers.markers, 1.0, " ms");
+        const auto width = static_cast<float>(Root::Find<Engine3D>()->GetScreenWidth());
+        const auto height = static_cast<float>(Root::Find<Engine3D>()->GetScreenHeight());
+        const double boxMillis = MeasureDragBox(500, width, height);
+        const double boxBaseline = MeasureBoxBaseline(500, camera, width, height);
+        std::printf("  drag box, N = 500  %7.3f ms per update   baseline %7.3f ms  (%.1f x)\n", boxMillis,
+                    boxBaseline, boxMillis / boxBaseline);
+        PrintGoal("drag box update over 500 ships", boxMillis, 1.0, " ms");
+        const MarkerTimes markers = MeasureAltitudeMarkers(500);
+        std::printf("  altitude markers, N = 500  %7.3f ms per frame   baseline %7.3f ms  (%.1f x)\n",
+                    markers.markers, markers.baseline, markers.markers / markers.baseline);
+        PrintGoal("altitude markers of 500 ships per frame", markers.markers, 1.0, " ms");
+    }
     game.ReleaseLevel();
     delete scene;
     Root::Find<Engine3D>()->Release(true);
