@@ -127,19 +127,15 @@ Vector3 CirclePoint(const Vector3& centre, size_t i, float clock)
     return centre + Vector3(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
 }
 
-// A share of a tick, run inside a function of its own so that callgrind counts it apart: the AI's,
-// the flights' and the sides' shares are these functions' inclusive counts.
-__attribute__((noinline)) void CountedAIShare(const std::function<void()>& share)
+// A share of a tick (the AI's, or the sides'), run inside a function of its own so that callgrind
+// counts it apart: the share is this function's inclusive count. One function for every share, as
+// the compiler would fold two of the same body into one.
+__attribute__((noinline)) void CountedShare(const std::function<void()>& share)
 {
     share();
 }
-__attribute__((noinline)) void CountedSidesShare(const std::function<void()>& share)
-{
-    share();
-}
-constexpr const char* kAIShareFunction = "CountedAIShare";
+constexpr const char* kShareFunction = "CountedShare";
 constexpr const char* kFlightsShareFunction = "TickFlights";
-constexpr const char* kSidesShareFunction = "CountedSidesShare";
 
 // A scene's figures and its baseline's, from one round.
 template <class Flown, class Baseline> struct WithBaseline
@@ -340,7 +336,7 @@ TickResult RunScene(int count)
         double devices = 0.0;
         double devicesDone = 0.0;
         long deviceAllocations = 0;
-        CountedAIShare(
+        CountedShare(
             [&]
             {
                 for (size_t i = static_cast<size_t>(tick % 5); i < hulls.size(); i += 5)
@@ -827,7 +823,7 @@ SceneResult RunStrategyScene(StrategyScene scene, int count)
         const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
         const int64_t queries = collision.GetQueryCount();
-        CountedAIShare(
+        CountedShare(
             [&]
             {
                 if (scene == StrategyScene::kEvade)
@@ -1037,7 +1033,7 @@ void ReportStrategyScenes(const BenchOptions& options, const std::string& only)
         }
         PrintGoal("whole tick at 500", flown.millisPerTick, 10.0, " ms");
         PrintCountedGrowth("AI's cost per ship at 500 / at 50 (instructions per ship-tick)",
-                           CountScene(SceneName(scene), {kAIShareFunction}), 1.3);
+                           CountScene(SceneName(scene), {kShareFunction}), 1.3);
     }
 }
 // The fight scenes.
@@ -1128,7 +1124,7 @@ FightResult RunFightScene(FightScene scene, int count)
     {
         const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
-        CountedAIShare(
+        CountedShare(
             [&]
             {
                 if (scene == FightScene::kDogfight)
@@ -1243,7 +1239,7 @@ void ReportFightScene(FightScene scene, const char* name, const BenchOptions& op
     PrintGoal(prefix + ": AI's share / flat baseline at 500", flown.aiMillisPerTick / at500->baseline, 6.0);
     PrintGoal(prefix + ": AI, bodies and collisions at 500", flown.worldMillisPerTick, 10.0, " ms");
     std::printf("%s: the whole tick with weapons and shots at 500: %.3f ms\n", name, flown.millisPerTick);
-    const CountedScene counted = CountScene(name, {kAIShareFunction});
+    const CountedScene counted = CountScene(name, {kShareFunction});
     PrintCountedGrowth(prefix + ": AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted,
                        1.3);
     if (scene == FightScene::kDogfight)
@@ -1357,7 +1353,7 @@ SidesResult RunSidesScene(int count)
         const CountedCalls counted(tick >= kWarmUpTicks, count);
         const double start = ThreadCpuMillis();
         long sum = 0;
-        CountedSidesShare(
+        CountedShare(
             [&]
             {
                 for (ShipGroup* group : groups)
@@ -1576,7 +1572,7 @@ void ReportSidesScene(const BenchOptions& options)
               flown.sidesMillisPerTick / at500->baseline.sidesMillisPerTick, 3.0);
     PrintGoal("sides: whole tick at 500", flown.millisPerTick, 10.0, " ms");
     PrintCountedGrowth("sides: cost per ship at 500 / at 50 (instructions per ship-tick)",
-                       CountScene("sides", {kSidesShareFunction}), 1.3);
+                       CountScene("sides", {kShareFunction}), 1.3);
 }
 // Runs the first scene (devices, pilots and flights) at every size and prints its figures and goals.
 void ReportFlatScene(const BenchOptions& options)
@@ -1630,7 +1626,7 @@ void ReportFlatScene(const BenchOptions& options)
                   flown.flightMillisPerTick / at500->baseline.linkedFlights, 2.0);
         std::printf("flights' share / flat-array baseline at 500: %.2f (no goal)\n",
                     flown.flightMillisPerTick / at500->baseline.flights);
-        const CountedScene counted = CountScene("flat", {kAIShareFunction, kFlightsShareFunction});
+        const CountedScene counted = CountScene("flat", {kShareFunction, kFlightsShareFunction});
         PrintCountedGrowth("AI's cost per ship at 500 / at 50 (instructions per ship-tick)", counted, 1.3, 0);
         PrintCountedGoal("flights' instructions per ship-tick at 500", counted.at500.counted,
                          counted.at500.inclusive[1], 700.0, "");

@@ -83,8 +83,8 @@ void PrintCountedRatio(const std::string& label, double figure, double bound, co
                        const Counts& denominator)
 {
     char beside[128];
-    std::snprintf(beside, sizeof(beside), " (LL misses per item %.2f over %.2f)", numerator.llMisses,
-                  denominator.llMisses);
+    std::snprintf(beside, sizeof(beside), " (the counted calls' LL misses per item: %.2f over %.2f)",
+                  numerator.llMisses, denominator.llMisses);
     PrintGoalLine(label, numerator.counted && denominator.counted, figure, bound, " x", beside);
 }
 
