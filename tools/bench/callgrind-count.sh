@@ -76,8 +76,10 @@ if [ ${#functions[@]} -gt 0 ]; then
       index($0, name) > 0 && $1 ~ /^[0-9,]+$/ {
         instructions = $1
         gsub(",", "", instructions)
-        share = $2
-        gsub("[()%]", "", share)
+        share = ""
+        if (match($0, /\( *[0-9.]+%\)/))
+          share = substr($0, RSTART, RLENGTH)
+        gsub("[() %]", "", share)
         printf "inclusive %s: %.1f instructions per %s, %s%% of the counted\n", substr(name, 1, length(name) - 1), instructions / count, item, share
         found = 1
         exit
