@@ -4,7 +4,7 @@
 // live through a run whatever they meet, their weapons taken out to be timed
 // apart, hulls scattered at constant density (the volume grows with their
 // number) drifting inwards a little, each ship's nearest enemy at the start, and
-// the sizes measured in rounds.
+// the sizes measured in rounds, as the command line asks.
 
 #include "core/Rand.h"
 #include "engine/LayerId.h"
@@ -23,6 +23,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The edge of the cube each hull has to itself.
