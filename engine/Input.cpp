@@ -248,6 +248,7 @@ bool Input::UpdateKeyboard()
     Platform::DIDeviceObjectData events[kKeyboardBufferSize];
     uint32_t count = kKeyboardBufferSize;
     const bool read = !Platform::Failed(keyboard.GetDeviceData(events, count));
+    m_eventsRead[kKeyboard] = read ? count : 0;
     if (!read)
     {
         while (keyboard.Acquire() == Platform::DIERR_INPUTLOST)
@@ -295,6 +296,7 @@ bool Input::UpdateMouse(float step)
     Platform::DIDeviceObjectData events[kMouseBufferSize];
     uint32_t count = kMouseBufferSize;
     const bool read = !Platform::Failed(mouse.GetDeviceData(events, count));
+    m_eventsRead[kMouse] = read ? count : 0;
     if (!read)
     {
         while (mouse.Acquire() == Platform::DIERR_INPUTLOST)

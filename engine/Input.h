@@ -114,6 +114,9 @@ public:
     uint32_t SetCooperativeLevel(int32_t deviceId, uint32_t cooperativeFlags);
     // True while the window is active.
     bool IsActive() const { return m_windowActive; }
+    // True when the last reads of both devices found no event: no key or button pressed or
+    // released, the mouse and its wheel not moved.
+    bool IsIdle() const { return m_eventsRead[kKeyboard] == 0 && m_eventsRead[kMouse] == 0; }
     // The text typed in this tick and the editing keys among its keys: every press the
     // tick read, even one released within the tick, then the repeats of the keys held
     // since an earlier tick. The read empties it, so a tick's typing is taken once; always true.
@@ -194,6 +197,8 @@ private:
     MouseState m_mouse;
     int32_t m_prevKeyStates[kKeyCount] = {};
     int32_t m_prevButtons[kButtonCount] = {};
+    // The events each device's last read found.
+    uint32_t m_eventsRead[2] = {};
 
     std::unique_ptr<Platform::DirectInput8> m_directInput;
     std::unique_ptr<Platform::DirectInputDevice8> m_devices[2];

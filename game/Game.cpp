@@ -285,7 +285,13 @@ void Game::MainLoop()
             Platform::DispatchMessageA(message);
             continue;
         }
-        if (g_WindowActive && g_LoopStarted && !UpdateGame())
+        if (!g_WindowActive || !g_LoopStarted)
+            continue;
+        // An idle menu's frame sleeps after it is shown, so input that comes meanwhile is read
+        // by the very next frame.
+        if (UpdateGame())
+            m_framePacer.EndFrame(IsMenuIdle());
+        else
         {
             // The destruction runs the shut-down and posts the WM_QUIT that ends the loop.
             EndLevel();
@@ -293,6 +299,12 @@ void Game::MainLoop()
             Platform::DestroyWindow();
         }
     }
+}
+
+bool Game::IsMenuIdle() const
+{
+    const Input* input = Root::Find<Input>();
+    return m_stateManager.GetCurrentStateID() == kStateMainMenu && (input == nullptr || input->IsIdle());
 }
 
 int Game::UpdateGame()

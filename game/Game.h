@@ -5,6 +5,7 @@
 
 #include "core/ParameterList.h"
 #include "core/String.h"
+#include "game/FramePacer.h"
 #include "game/MissionResults.h"
 #include "game/states/StateManager.h"
 
@@ -44,8 +45,12 @@ public:
     // Parses the command line, hands "gr_init_resolution" to the 3D engine and takes "-loadlevel"
     // (with main.ini "DebugMode" only).
     void ApplyCommandLine(const char* commandLine);
-    // Runs frames whenever no window message waits, until WM_QUIT.
+    // Runs frames whenever no window message waits, until WM_QUIT; the frames of an idle menu are
+    // paced.
     void MainLoop();
+    // True while the flow is in the main menu and the last tick read no input: nothing there
+    // needs more than the idle frame rate, while missions keep theirs.
+    bool IsMenuIdle() const;
     // One frame: the lost device, the tick, the render; 0 ends the program. A due tick reads the
     // input and runs the debug keys, then (unless a debug key froze the game) updates in this order:
     // sound, game interface (on the real step, so it works while paused), game state, session,
@@ -182,6 +187,7 @@ private:
     int32_t m_exitStatus = 0;
     float m_triggerTime = 0.0f;
     StateManager m_stateManager;
+    FramePacer m_framePacer;
     ParameterList m_commandLine;
     std::unique_ptr<World> m_world;
     std::unique_ptr<VideoTitles> m_videoTitles;
