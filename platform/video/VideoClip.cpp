@@ -1,14 +1,11 @@
 #include "platform/video/VideoClip.h"
 
 #include "platform/dsound/DirectSound.h"
+#include "platform/video/ClipLibrary.h"
 
 extern "C"
 {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -96,6 +93,9 @@ bool FindClipLayout(uint32_t layout, ClipLayout& out)
 // One decoded stream with the packets the demuxer has read for it.
 struct VideoClipStream
 {
+    explicit VideoClipStream(const ClipLibrary& library) : lib(library) {}
+
+    const ClipLibrary& lib;
     AVCodecContext* codec = nullptr;
     int index = -1;
     std::deque<AVPacket*> packets;
@@ -104,12 +104,12 @@ struct VideoClipStream
     ~VideoClipStream()
     {
         Drop();
-        avcodec_free_context(&codec);
+        lib.avcodec_free_context(&codec);
     }
     void Drop()
     {
         for (AVPacket* packet : packets)
-            av_packet_free(&packet);
+            lib.av_packet_free(&packet);
         packets.clear();
         flushed = false;
     }
@@ -117,11 +117,14 @@ struct VideoClipStream
 
 struct VideoClip::Decoder
 {
+    explicit Decoder(const ClipLibrary& library) : lib(library) {}
+
+    const ClipLibrary& lib;
     std::unique_ptr<ClipSource> source;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
-    VideoClipStream video;
-    VideoClipStream audio;
+    VideoClipStream video{lib};
+    VideoClipStream audio{lib};
     bool demuxEnded = false;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
@@ -130,9 +133,9 @@ struct VideoClip::Decoder
     int clipHeight = 0;
 
     // The current frame and the one after it, with their times on the clip clock.
-    AVFrame* frame = av_frame_alloc();
-    AVFrame* next = av_frame_alloc();
-    AVFrame* soundFrame = av_frame_alloc();
+    AVFrame* frame = lib.av_frame_alloc();
+    AVFrame* next = lib.av_frame_alloc();
+    AVFrame* soundFrame = lib.av_frame_alloc();
     bool hasFrame = false;
     bool hasNext = false;
     double frameTime = 0.0;
@@ -157,27 +160,27 @@ struct VideoClip::Decoder
     ~Decoder()
     {
         buffer.reset();
-        av_frame_free(&frame);
-        av_frame_free(&next);
-        av_frame_free(&soundFrame);
-        sws_freeContext(scaler);
-        swr_free(&resampler);
+        lib.av_frame_free(&frame);
+        lib.av_frame_free(&next);
+        lib.av_frame_free(&soundFrame);
+        lib.sws_freeContext(scaler);
+        lib.swr_free(&resampler);
         video.Drop();
         audio.Drop();
-        avformat_close_input(&format);
+        lib.avformat_close_input(&format);
         if (io)
-            av_freep(&io->buffer);
-        avio_context_free(&io);
+            lib.av_freep(&io->buffer);
+        lib.avio_context_free(&io);
     }
 
     bool Demux()
     {
         if (demuxEnded)
             return false;
-        AVPacket* packet = av_packet_alloc();
-        if (!packet || av_read_frame(format, packet) < 0)
+        AVPacket* packet = lib.av_packet_alloc();
+        if (!packet || lib.av_read_frame(format, packet) < 0)
         {
-            av_packet_free(&packet);
+            lib.av_packet_free(&packet);
             demuxEnded = true;
             return false;
         }
@@ -186,7 +189,7 @@ struct VideoClip::Decoder
         else if (packet->stream_index == audio.index && audio.codec)
             audio.packets.push_back(packet);
         else
-            av_packet_free(&packet);
+            lib.av_packet_free(&packet);
         return true;
     }
 
@@ -195,7 +198,7 @@ struct VideoClip::Decoder
     {
         for (;;)
         {
-            const int received = avcodec_receive_frame(stream.codec, out);
+            const int received = lib.avcodec_receive_frame(stream.codec, out);
             if (received == 0)
                 return true;
             if (received == AVERROR_EOF)
@@ -207,21 +210,21 @@ struct VideoClip::Decoder
             {
                 if (stream.flushed)
                     return false;
-                avcodec_send_packet(stream.codec, nullptr);
+                lib.avcodec_send_packet(stream.codec, nullptr);
                 stream.flushed = true;
                 continue;
             }
             AVPacket* packet = stream.packets.front();
             stream.packets.pop_front();
-            avcodec_send_packet(stream.codec, packet);
-            av_packet_free(&packet);
+            lib.avcodec_send_packet(stream.codec, packet);
+            lib.av_packet_free(&packet);
         }
     }
 
     // Decodes the video frame after the current one into next, with its time.
     void DecodeNext()
     {
-        av_frame_unref(next);
+        lib.av_frame_unref(next);
         hasNext = Receive(video, next) && next->width > 0 && next->height > 0 &&
                   next->width <= kMaxClipSide && next->height <= kMaxClipSide;
         if (!hasNext)
@@ -258,7 +261,7 @@ struct VideoClip::Decoder
     // Converts a decoded sound frame and appends it to the samples waiting for the ring.
     void AppendSound(const AVFrame& sound)
     {
-        const int room = swr_get_out_samples(resampler, sound.nb_samples);
+        const int room = lib.swr_get_out_samples(resampler, sound.nb_samples);
         if (room <= 0)
             return;
         if (pcmRead > 0)
@@ -269,7 +272,7 @@ struct VideoClip::Decoder
         const size_t at = pcm.size();
         pcm.resize(at + static_cast<size_t>(room) * kClipSoundFrameBytes);
         uint8_t* out = pcm.data() + at;
-        const int converted = swr_convert(resampler, &out, room,
+        const int converted = lib.swr_convert(resampler, &out, room,
                                           const_cast<const uint8_t**>(sound.extended_data), sound.nb_samples);
         pcm.resize(at + static_cast<size_t>(std::max(converted, 0)) * kClipSoundFrameBytes);
     }
@@ -313,7 +316,7 @@ struct VideoClip::Decoder
         while (pcm.size() - pcmRead < space && Receive(audio, soundFrame))
         {
             AppendSound(*soundFrame);
-            av_frame_unref(soundFrame);
+            lib.av_frame_unref(soundFrame);
         }
         const uint32_t bytes = static_cast<uint32_t>(std::min<size_t>(space, pcm.size() - pcmRead));
         if (bytes > 0)
@@ -342,17 +345,17 @@ struct VideoClip::Decoder
     // Back to the first frame; false when the container cannot seek.
     bool SeekToStart()
     {
-        if (av_seek_frame(format, -1, format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time,
+        if (lib.av_seek_frame(format, -1, format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time,
                           AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(format, video.index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
+            lib.av_seek_frame(format, video.index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
             return false;
         demuxEnded = false;
         video.Drop();
         audio.Drop();
-        avcodec_flush_buffers(video.codec);
+        lib.avcodec_flush_buffers(video.codec);
         if (audio.codec)
-            avcodec_flush_buffers(audio.codec);
-        swr_free(&resampler);
+            lib.avcodec_flush_buffers(audio.codec);
+        lib.swr_free(&resampler);
         return true;
     }
 
@@ -375,12 +378,12 @@ struct VideoClip::Decoder
                 fullRange = true;
             }
         }
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, source, clipWidth, clipHeight,
+        scaler = lib.sws_getCachedContext(scaler, frame->width, frame->height, source, clipWidth, clipHeight,
                                       target, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return false;
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
+        const int* coefficients = lib.sws_getCoefficients(SWS_CS_DEFAULT);
+        lib.sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
                                  1 << 16);
         return true;
     }
@@ -388,16 +391,16 @@ struct VideoClip::Decoder
     bool OpenStream(VideoClipStream& stream, AVMediaType type, int related)
     {
         const AVCodec* codec = nullptr;
-        stream.index = av_find_best_stream(format, type, -1, related, &codec, 0);
+        stream.index = lib.av_find_best_stream(format, type, -1, related, &codec, 0);
         if (stream.index < 0 || !codec)
             return false;
-        stream.codec = avcodec_alloc_context3(codec);
+        stream.codec = lib.avcodec_alloc_context3(codec);
         // Decoding belongs to the caller's thread.
         if (stream.codec)
             stream.codec->thread_count = 1;
         return stream.codec &&
-               avcodec_parameters_to_context(stream.codec, format->streams[stream.index]->codecpar) >= 0 &&
-               avcodec_open2(stream.codec, codec, nullptr) >= 0;
+               lib.avcodec_parameters_to_context(stream.codec, format->streams[stream.index]->codecpar) >= 0 &&
+               lib.avcodec_open2(stream.codec, codec, nullptr) >= 0;
     }
 
     bool OpenResampler()
@@ -405,10 +408,10 @@ struct VideoClip::Decoder
         if (!audio.codec || audio.codec->ch_layout.nb_channels <= 0 || audio.codec->sample_rate <= 0)
             return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        return swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kClipSoundRate,
+        return lib.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kClipSoundRate,
                                    &audio.codec->ch_layout, audio.codec->sample_fmt, audio.codec->sample_rate,
                                    0, nullptr) == 0 &&
-               swr_init(resampler) >= 0;
+               lib.swr_init(resampler) >= 0;
     }
 
     // The sound stream, its resampler and the ring on the device; the clip stays silent when one fails.
@@ -416,7 +419,7 @@ struct VideoClip::Decoder
     {
         if (!OpenStream(audio, AVMEDIA_TYPE_AUDIO, video.index) || !OpenResampler())
         {
-            avcodec_free_context(&audio.codec);
+            lib.avcodec_free_context(&audio.codec);
             audio.index = -1;
             return;
         }
@@ -434,35 +437,39 @@ struct VideoClip::Decoder
         if (DSFailed(device.CreateSoundBuffer(desc, buffer)))
         {
             buffer.reset();
-            avcodec_free_context(&audio.codec);
+            lib.avcodec_free_context(&audio.codec);
             audio.index = -1;
         }
     }
 };
 
-VideoClip::VideoClip() : m_decoder(std::make_unique<Decoder>()) {}
+VideoClip::VideoClip(const ClipLibrary& library) : m_decoder(std::make_unique<Decoder>(library)) {}
 
 VideoClip::~VideoClip() = default;
 
 std::unique_ptr<VideoClip> VideoClip::Open(std::unique_ptr<ClipSource> source, DirectSound8* sound,
                                            std::string& error)
 {
+    const ClipLibrary* const library = GetClipLibrary(error);
+    if (!library)
+        return nullptr;
+    const ClipLibrary& lib = *library;
     // Refusals are reported to the caller; the library's own messages would only repeat them.
-    av_log_set_level(AV_LOG_QUIET);
-    std::unique_ptr<VideoClip> clip(new VideoClip());
+    lib.av_log_set_level(AV_LOG_QUIET);
+    std::unique_ptr<VideoClip> clip(new VideoClip(lib));
     Decoder& d = *clip->m_decoder;
     d.source = std::move(source);
-    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kClipIOBufferBytes));
-    d.io = ioBuffer ? avio_alloc_context(ioBuffer, kClipIOBufferBytes, 0, d.source.get(), ReadClipSource,
+    auto* ioBuffer = static_cast<unsigned char*>(lib.av_malloc(kClipIOBufferBytes));
+    d.io = ioBuffer ? lib.avio_alloc_context(ioBuffer, kClipIOBufferBytes, 0, d.source.get(), ReadClipSource,
                                          nullptr, SeekClipSource)
                     : nullptr;
     if (!d.io)
     {
-        av_free(ioBuffer);
+        lib.av_free(ioBuffer);
         error = "out of memory";
         return nullptr;
     }
-    d.format = avformat_alloc_context();
+    d.format = lib.avformat_alloc_context();
     if (!d.format)
     {
         error = "out of memory";
@@ -470,12 +477,12 @@ std::unique_ptr<VideoClip> VideoClip::Open(std::unique_ptr<ClipSource> source, D
     }
     d.format->pb = d.io;
     d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&d.format, "", nullptr, nullptr) < 0)
+    if (lib.avformat_open_input(&d.format, "", nullptr, nullptr) < 0)
     {
         error = "not a clip";
         return nullptr;
     }
-    if (avformat_find_stream_info(d.format, nullptr) < 0 || !d.OpenStream(d.video, AVMEDIA_TYPE_VIDEO, -1))
+    if (lib.avformat_find_stream_info(d.format, nullptr) < 0 || !d.OpenStream(d.video, AVMEDIA_TYPE_VIDEO, -1))
     {
         error = "no video stream that can be decoded";
         return nullptr;
@@ -490,7 +497,7 @@ std::unique_ptr<VideoClip> VideoClip::Open(std::unique_ptr<ClipSource> source, D
     }
     const AVStream* stream = d.format->streams[d.video.index];
     clip->m_frameCount = static_cast<int32_t>(std::clamp<int64_t>(stream->nb_frames, 0, INT32_MAX));
-    const AVRational rate = av_guess_frame_rate(d.format, const_cast<AVStream*>(stream), nullptr);
+    const AVRational rate = lib.av_guess_frame_rate(d.format, const_cast<AVStream*>(stream), nullptr);
     if (rate.num > 0 && rate.den > 0)
         d.frameDuration = std::clamp(av_q2d(av_inv_q(rate)), 0.001, 10.0);
     for (unsigned i = 0; i < d.format->nb_streams; ++i)
@@ -542,6 +549,7 @@ bool VideoClip::DoFrame()
 bool VideoClip::CopyToBuffer(void* destination, uint32_t pitch, uint32_t rows, uint32_t layout)
 {
     Decoder& d = *m_decoder;
+    const ClipLibrary& lib = d.lib;
     ClipLayout target{};
     if (!destination || !d.hasFrame || !FindClipLayout(layout, target))
         return false;
@@ -549,7 +557,7 @@ bool VideoClip::CopyToBuffer(void* destination, uint32_t pitch, uint32_t rows, u
     if (pitch < rowBytes || pitch > INT32_MAX)
         return false;
     const uint32_t copied = std::min(rows, static_cast<uint32_t>(m_height));
-    d.scaler = sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
+    d.scaler = lib.sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
                                     static_cast<AVPixelFormat>(d.frame->format), m_width, m_height,
                                     target.format, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler)
@@ -562,13 +570,13 @@ bool VideoClip::CopyToBuffer(void* destination, uint32_t pitch, uint32_t rows, u
     {
         uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
         const int pitches[4] = {static_cast<int>(pitch), 0, 0, 0};
-        return sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, pitches) > 0;
+        return lib.sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, pitches) > 0;
     }
     const uint32_t scratchPitch = static_cast<uint32_t>(m_width) * (packed4444 ? 4 : target.bytesPerPixel);
     d.scratch.resize(static_cast<size_t>(scratchPitch) * static_cast<size_t>(m_height));
     uint8_t* planes[4] = {d.scratch.data(), nullptr, nullptr, nullptr};
     const int pitches[4] = {static_cast<int>(scratchPitch), 0, 0, 0};
-    if (sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, pitches) <= 0)
+    if (lib.sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, pitches) <= 0)
         return false;
     for (uint32_t y = 0; y < copied; ++y)
     {

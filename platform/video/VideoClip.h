@@ -19,6 +19,7 @@
 namespace Platform
 {
 class DirectSound8;
+struct ClipLibrary;
 
 // Where a clip's bytes come from.
 class ClipSource
@@ -55,7 +56,8 @@ public:
     VideoClip& operator=(const VideoClip&) = delete;
 
     // Opens a clip and decodes its first frame; its sound plays on the device when one is given
-    // (it may be null). Null with the reason in error when the source is no clip this can play.
+    // (it may be null). Null with the reason in error when the source is no clip this can play,
+    // or when the decoding libraries, loaded by the first clip, cannot be loaded.
     static std::unique_ptr<VideoClip> Open(std::unique_ptr<ClipSource> source, DirectSound8* sound,
                                            std::string& error);
 
@@ -89,7 +91,7 @@ public:
     struct Decoder;
 
 private:
-    VideoClip();
+    explicit VideoClip(const ClipLibrary& library);
 
     std::unique_ptr<Decoder> m_decoder;
     int32_t m_width = 0;

@@ -1,21 +1,47 @@
 // The clip library's stand-in on the build's test clips: sizes and frame counts, the test
 // pattern in every pixel layout without a write outside the rows given, frames timed by a
 // clock the test steps (late frames skipped, the end, looping, rewinding), the end of an Ogg
-// without a frame count, the sound of a 2 s clip on a loopback device, and refused input.
+// without a frame count, the sound of a 2 s clip on a loopback device, refused input, and the
+// decoding libraries, loaded by the first clip and not with the program.
 #include "platform/video/VideoClip.h"
 #include "platform/dsound/DirectSound.h"
+#include "platform/video/ClipLibrary.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <link.h>
 #include <vector>
 
 namespace
 {
 using Platform::VideoClip;
+
+// Whether a shared library whose path holds the name is loaded in the process.
+bool IsClipTestLibraryLoaded(const char* name)
+{
+    struct Search
+    {
+        const char* name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            auto& wanted = *static_cast<Search*>(data);
+            wanted.found = info->dlpi_name != nullptr && std::strstr(info->dlpi_name, wanted.name) != nullptr;
+            return wanted.found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
+// Read as the program starts, before any test has opened a clip.
+const bool g_decoderLoadedAtStart = IsClipTestLibraryLoaded("libavcodec.so");
 
 // A clip's bytes held in memory.
 class MemoryClipSource final : public Platform::ClipSource
@@ -265,6 +291,29 @@ TEST(VideoClipTest, TheSoundOfATwoSecondClipIsQueuedAndTimesTheFrames)
     }
     device.reset();
     Platform::UseSoundLoopback(false);
+}
+
+TEST(VideoClipTest, TheDecodingLibrariesLoadWithTheFirstClipOrSayWhyNot)
+{
+    EXPECT_FALSE(g_decoderLoadedAtStart) << "the program loads the decoders as it starts";
+    std::string error;
+    EXPECT_NE(Platform::GetClipLibrary(error), nullptr) << error;
+    EXPECT_TRUE(IsClipTestLibraryLoaded("libavcodec.so"));
+
+    const struct
+    {
+        std::vector<const char*> files;
+        const char* reason;
+    } failures[] = {
+        {{"libkestrane-missing.so.1"}, "cannot load the clip library: libkestrane-missing.so.1"},
+        {{"libm.so.6"}, "the clip library has no av_find_best_stream"},
+    };
+    for (const auto& failure : failures)
+    {
+        error.clear();
+        EXPECT_EQ(Platform::LoadClipLibrary(failure.files, error), nullptr) << failure.reason;
+        EXPECT_THAT(error, ::testing::HasSubstr(failure.reason));
+    }
 }
 
 TEST(VideoClipTest, InputThatIsNoClipIsRefused)
