@@ -78,6 +78,7 @@ int DS8_SoundStream::Play()
         m_paused = 0;
     else
         m_playing = 1;
+    m_preloaded = false;
     return m_buffer && !Platform::DSFailed(m_buffer->Play(Platform::DSBPLAY_LOOPING)) ? 1 : 0;
 }
 
@@ -109,11 +110,14 @@ int DS8_SoundStream::Stop()
         m_buffer->Stop();
         m_buffer->SetCurrentPosition(0);
     }
+    m_totalPlayed = 0;
+    m_lastPlayPosition = 0;
+    // The preload would decode again exactly what the buffer holds.
+    if (m_preloaded)
+        return 1;
     if (m_source)
         m_source->Reset();
-    m_totalPlayed = 0;
     m_nextFill = 0;
-    m_lastPlayPosition = 0;
     return FillEntireBufferFromStreamCurrentPos();
 }
 
@@ -129,6 +133,7 @@ uint32_t DS8_SoundStream::FillPart(void* memory, uint32_t bytes)
 int DS8_SoundStream::FillEntireBufferFromStreamCurrentPos()
 {
     Trace("FillEntireBufferFromStreamCurrentPos");
+    m_preloaded = false;
     if (!m_buffer || !m_source || m_source->GetBlockAlign() <= 0)
         return 0;
     void* memory = nullptr;
@@ -139,7 +144,9 @@ int DS8_SoundStream::FillEntireBufferFromStreamCurrentPos()
     const uint32_t read = FillPart(memory, bytes);
     m_nextFill =
         read < bytes ? static_cast<int32_t>(read / static_cast<uint32_t>(m_source->GetBlockAlign())) : 0;
-    return Platform::DSFailed(m_buffer->Unlock(memory, bytes, nullptr, 0)) ? 0 : 1;
+    // Both callers fill from the source's start: a new source, or one just rewound.
+    m_preloaded = !Platform::DSFailed(m_buffer->Unlock(memory, bytes, nullptr, 0));
+    return m_preloaded ? 1 : 0;
 }
 
 int DS8_SoundStream::UpdateBuffer()

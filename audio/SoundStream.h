@@ -106,4 +106,7 @@ private:
     int32_t m_nextFill = 0;
     int32_t m_lastPlayPosition = 0;
     int32_t m_refillThreshold;
+    // The buffer holds the source from its start and has not played since, so a rewind need not
+    // decode it again.
+    bool m_preloaded = false;
 };

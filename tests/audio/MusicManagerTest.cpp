@@ -5,6 +5,7 @@
 #include "audio/SoundStream.h"
 #include "core/MemoryStream.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -36,6 +37,74 @@ TEST(PlayList, NextWrapsALoopingListAndReportsTheEndOfAnother)
             expected += std::string(track) + ",";
         EXPECT_EQ(got, expected) << "loop " << c.loop << ", " << c.entries.size() << " entries";
     }
+}
+
+// Stereo 16-bit frames of a byte ramp, counting the bytes it delivers and its rewinds.
+class CountingStreamSource final : public SampleSource
+{
+public:
+    CountingStreamSource()
+    {
+        SetFormat(2, 44100, 16);
+        m_dataSize = 1u << 20;
+    }
+    bool Open() override { return true; }
+    uint32_t Read(void* buffer, uint32_t bytes) override
+    {
+        const uint32_t count = std::min(bytes, m_dataSize - m_position);
+        for (uint32_t i = 0; i < count; ++i)
+            static_cast<uint8_t*>(buffer)[i] = static_cast<uint8_t>(m_position + i);
+        m_position += count;
+        delivered += count;
+        return count;
+    }
+    bool Reset() override
+    {
+        m_position = 0;
+        ++rewinds;
+        return true;
+    }
+
+    uint32_t delivered = 0;
+    int rewinds = 0;
+};
+
+using MusicStreamTest = MusicFixture;
+
+TEST_F(MusicStreamTest, AStreamIsDecodedIntoItsBufferOnceUntilItPlays)
+{
+    constexpr int32_t kFrames = 4410;
+    Platform::WaveFormat format;
+    format.channels = 2;
+    format.samplesPerSec = 44100;
+    format.bitsPerSample = 16;
+    format.blockAlign = 4;
+    format.avgBytesPerSec = 44100 * 4;
+    Platform::DSBufferDesc desc;
+    desc.flags = Platform::DSBCAPS_GETCURRENTPOSITION2;
+    desc.bufferBytes = kFrames * 4;
+    desc.format = &format;
+    std::unique_ptr<Platform::DirectSoundBuffer> buffer;
+    ASSERT_FALSE(Platform::DSFailed(m_sound->GetDevice()->CreateSoundBuffer(desc, buffer)));
+    DS8_SoundStream stream(std::move(buffer), kFrames);
+    auto owned = std::make_unique<CountingStreamSource>();
+    const CountingStreamSource& source = *owned;
+    ASSERT_EQ(stream.SetSource(std::move(owned)), 1);
+    EXPECT_EQ(source.delivered, desc.bufferBytes);
+
+    // Stopped before it ever played, as the music manager does before playing, the stream keeps
+    // what it holds.
+    EXPECT_EQ(stream.Stop(), 1);
+    EXPECT_EQ(source.delivered, desc.bufferBytes);
+    EXPECT_EQ(source.rewinds, 0);
+
+    // Once it played, a stop rewinds the source and preloads the buffer again.
+    ASSERT_EQ(stream.Play(), 1);
+    EXPECT_EQ(stream.Stop(), 1);
+    EXPECT_EQ(source.rewinds, 1);
+    EXPECT_EQ(source.delivered, 2 * desc.bufferBytes);
+    EXPECT_EQ(stream.Stop(), 1);
+    EXPECT_EQ(source.delivered, 2 * desc.bufferBytes);
 }
 
 class MusicManagerTest : public MusicFixture
