@@ -5,13 +5,16 @@
 # folder, dumps the counts after every buffer swap, stops the game once the frame that entered the
 # menu or the mission was shown, and prints the main thread's sum of the dumps up to that frame.
 # The other threads (the sound device's mixer, the music worker) run on the wall clock, which
-# callgrind stretches many times over, so their counts would measure callgrind. Uses the caller's
-# display, else SDL's offscreen driver; set LP_NUM_THREADS=0 so that a software renderer draws on
-# the main thread too. Not a test.
-#   tools/bench/startup-callgrind.sh [build folder] [level]
+# callgrind stretches many times over, so their counts would measure callgrind. So does the intro
+# clip, which plays for its length in wall-clock time: "without-intro" leaves it out of the copy.
+# Uses the caller's display, else SDL's offscreen driver; set LP_NUM_THREADS=0 so that a software
+# renderer draws on the main thread too. With KEEP_DUMPS naming a folder, the dumps counted are
+# kept there for callgrind_annotate. Not a test.
+#   tools/bench/startup-callgrind.sh [build folder] [menu | level name] [with-intro | without-intro]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-level=${2:-}
+level=${2:-menu}
+intro=${3:-with-intro}
 if [[ ! -x $build/kestrane ]]; then
   echo "startup-callgrind: build kestrane in $build first" >&2
   exit 1
@@ -26,7 +29,10 @@ trap 'rm -rf "$folder"' EXIT
 cp "$build/kestrane" "$build/default.cfg" "$folder/"
 cp -r "$build/DATA" "$folder/"
 mkdir "$folder/callgrind"
-if [[ -n $level ]]; then
+if [[ $intro == without-intro ]]; then
+  printf '[main]\nclips_count=0\n' >"$folder/DATA/VideoDescription/intro_videos.ini"
+fi
+if [[ $level != menu ]]; then
   sed 's/^DebugMode=.*/DebugMode=1/' "$build/main.ini" >"$folder/main.ini"
   marker=StateMission::Enter
   arguments=(-loadlevel:"$level")
@@ -55,7 +61,11 @@ if [[ -z $frame ]]; then
 fi
 
 for ((dump = 1; dump <= frame; ++dump)); do
+  if [[ -n ${KEEP_DUMPS:-} ]]; then
+    mkdir -p "$KEEP_DUMPS"
+    cp "$folder/callgrind/out.$dump-01" "$KEEP_DUMPS/"
+  fi
   sed -n 's/^summary: //p' "$folder/callgrind/out.$dump-01"
-done | awk -v what="${level:-the main menu}" -v frames="$frame" '
+done | awk -v what="$level" -v intro="$intro" -v frames="$frame" '
   { sum += $1 }
-  END { printf "start-up to the first frame of %s (frame %d): %.0f instructions of the main thread\n", what, frames, sum }'
+  END { printf "start-up to the first frame of %s, %s (frame %d): %.0f instructions of the main thread\n", what, intro, frames, sum }'
