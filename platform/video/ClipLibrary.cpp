@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <utility>
 #include <vector>
 
 namespace Platform
@@ -31,22 +32,24 @@ void* FindClipFunction(const std::vector<void*>& libraries, const char* name)
 }
 } // namespace
 
-std::span<const char* const> ClipLibraryFiles()
-{
-    return kClipLibraryFiles;
-}
-
 std::unique_ptr<const ClipLibrary> LoadClipLibrary(std::span<const char* const> files, std::string& error)
 {
     std::vector<void*> libraries;
+    // After a failure the libraries loaded so far are given back.
+    const auto fail = [&libraries, &error](std::string reason)
+    {
+        for (void* library : libraries)
+            dlclose(library);
+        error = std::move(reason);
+        return nullptr;
+    };
     for (const char* file : files)
     {
         void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
         if (!library)
         {
             const char* reason = dlerror();
-            error = "cannot load the clip library: " + std::string(reason ? reason : file);
-            return nullptr;
+            return fail("cannot load the clip library: " + std::string(reason ? reason : file));
         }
         libraries.push_back(library);
     }
@@ -54,10 +57,7 @@ std::unique_ptr<const ClipLibrary> LoadClipLibrary(std::span<const char* const> 
 #define KESTRANE_CLIP_FIND(name)                                                                       \
     functions->name = reinterpret_cast<decltype(&::name)>(FindClipFunction(libraries, #name));          \
     if (!functions->name)                                                                              \
-    {                                                                                                  \
-        error = "the clip library has no " #name;                                                      \
-        return nullptr;                                                                                \
-    }
+        return fail("the clip library has no " #name);
     KESTRANE_CLIP_FUNCTIONS(KESTRANE_CLIP_FIND)
 #undef KESTRANE_CLIP_FIND
     return functions;
@@ -66,7 +66,7 @@ std::unique_ptr<const ClipLibrary> LoadClipLibrary(std::span<const char* const> 
 const ClipLibrary* GetClipLibrary(std::string& error)
 {
     static std::string failure;
-    static const std::unique_ptr<const ClipLibrary> library = LoadClipLibrary(ClipLibraryFiles(), failure);
+    static const std::unique_ptr<const ClipLibrary> library = LoadClipLibrary(kClipLibraryFiles, failure);
     if (!library)
         error = failure;
     return library.get();

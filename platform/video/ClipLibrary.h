@@ -64,15 +64,12 @@ struct ClipLibrary
 #undef KESTRANE_CLIP_MEMBER
 };
 
-// The libraries of the FFmpeg version the program was built against, by their file names.
-std::span<const char* const> ClipLibraryFiles();
-
-// Loads the shared libraries of those file names and finds every function in them; null with
-// the reason in error when a library cannot be loaded or a function is missing. The libraries
-// stay loaded for the rest of the process.
+// Loads the shared libraries of those file names and finds every function in them, the libraries
+// then staying loaded for the rest of the process; null with the reason in error when a library
+// cannot be loaded or a function is missing.
 std::unique_ptr<const ClipLibrary> LoadClipLibrary(std::span<const char* const> files, std::string& error);
 
-// The program's clip library, loaded on the first call; null with the reason in error when it
-// cannot be, on this and every later call.
+// The program's clip library, the FFmpeg version it was built against, loaded on the first call;
+// null with the reason in error when it cannot be, on this and every later call.
 const ClipLibrary* GetClipLibrary(std::string& error);
 } // namespace Platform
