@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class BattleObjSelector;
 class CameraRecord;
@@ -51,6 +52,8 @@ public:
     // True while the flow is in the main menu and the last tick read no input: nothing there
     // needs more than the idle frame rate, while missions keep theirs.
     bool IsMenuIdle() const;
+    // Replaces the pacer of the loop's frames; tests give it a clock and a sleep of their own.
+    void SetFramePacer(FramePacer pacer) { m_framePacer = std::move(pacer); }
     // One frame: the lost device, the tick, the render; 0 ends the program. A due tick reads the
     // input and runs the debug keys, then (unless a debug key froze the game) updates in this order:
     // sound, game interface (on the real step, so it works while paused), game state, session,

@@ -2,6 +2,7 @@
 // game are idle, in the game started on the demo data and driven by real input events.
 #include "MenuRunFixture.h"
 
+#include "core/Console.h"
 #include "game/FramePacer.h"
 #include "tests/engine/InputEvents.h"
 
@@ -104,6 +105,36 @@ TEST_F(IdleMenuRunTest, TheMainMenuIsIdleUntilATickReadsInput)
         EXPECT_TRUE(TheGame().IsMenuIdle()) << "the tick after " << in.name;
     }
     EXPECT_EQ(State(), kStateMainMenu);
+}
+
+TEST_F(IdleMenuRunTest, TheLoopSleepsOutTheBudgetOfEachIdleMenuFrame)
+{
+    ASSERT_EQ(TheGame().InitApplication(""), 1);
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+    ASSERT_EQ(State(), kStateMainMenu);
+    // Frames that take no time on the pacer's clock. The third sleep quits, which ends the loop in
+    // the next frame; so do forty readings of the clock, should the frames not sleep.
+    double now = 0.0;
+    int readings = 0;
+    std::vector<uint32_t> sleeps;
+    const auto quit = [] { Root::GetConsole()->Execute("quit", 0, 1); };
+    TheGame().SetFramePacer(FramePacer(
+        [&now, &readings, quit]
+        {
+            if (++readings == 40)
+                quit();
+            return now;
+        },
+        [&now, &sleeps, quit](uint32_t milliseconds)
+        {
+            sleeps.push_back(milliseconds);
+            now += milliseconds / 1000.0;
+            if (sleeps.size() == 3)
+                quit();
+        }));
+    TheGame().MainLoop();
+    EXPECT_EQ(sleeps, (std::vector<uint32_t>{34, 34, 34}));
+    EXPECT_EQ(State(), kStateNone);
 }
 
 class IdleMissionRunTest : public DemoRunFixture
