@@ -18,6 +18,7 @@
 #include "ships/systems/RepairerModules.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
+#include "ships/weapons/RocketModule.h"
 #include "ships/weapons/TurretModule.h"
 
 #include <algorithm>
@@ -28,8 +29,6 @@ constexpr int32_t kBigShipId = 5;
 constexpr int32_t kInterceptorId = 6;
 constexpr int32_t kCorvetteId = 7;
 constexpr int32_t kStationId = 8;
-// The launchers' abstract class; no launcher class exists yet.
-constexpr int32_t kRocketModuleId = 21;
 
 // Each fitted module of the kind, in the ship's module order, through fn: the ship's own walk, which
 // keeps the records of each kind asked for, since the devices ask many times a tick.
@@ -261,7 +260,7 @@ void PilotAI::SetGunTarget(BaseCarcass* target, int mode)
 
 void PilotAI::SetRocketTarget(BaseCarcass* target, int mode)
 {
-    AimWeapons(GetShip(), ClassID(kRocketModuleId), target, mode);
+    AimWeapons(GetShip(), RocketModule::GetStaticClassID(), target, mode);
 }
 
 void PilotAI::StopWeapons()

@@ -735,6 +735,18 @@ float ShipFlight::GetBestRocketValue()
                         { return ship.HasReadyLauncher() ? ship.GetBestLauncherRange() : 0.0f; });
 }
 
+bool ShipFlight::TryAMSModules(RocketTarget& rocket)
+{
+    bool shotDown = false;
+    ForEachShip(
+        [&](ShipCarcass& ship)
+        {
+            shotDown = ship.ShootDownWithAMS(rocket);
+            return !shotDown;
+        });
+    return shotDown;
+}
+
 bool ShipFlight::IsVisibleToPlayer()
 {
     if (g_ShowInvisible != 0)

@@ -38,6 +38,7 @@ class FlightAIControl;
 class FlightUIControl;
 class GamePilot;
 class GameTeam;
+class RocketTarget;
 class ShipCarcass;
 class ShipGroup;
 
@@ -82,6 +83,9 @@ public:
     virtual bool AnyPilotRocketReady();
     // The longest range of a ready launcher over the member ships; 0 without one.
     virtual float GetBestRocketValue();
+    // Each member ship in turn (the rocket's target among them) tries its anti-missile systems on
+    // the rocket; true at the first that shoots it down.
+    bool TryAMSModules(RocketTarget& rocket);
     void ClearMembers();
     // Removes every member, killing its ship and its pilot.
     void KillAll();

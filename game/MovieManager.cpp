@@ -404,6 +404,20 @@ void MovieManager::SetPaused(bool paused)
     m_paused = paused ? 1 : 0;
 }
 
+void MovieManager::OfferRocket(GameObject* rocket, const UniqID& ship)
+{
+    if (!IsPlaying() || !m_current || m_current->m_followRockets == 0 || m_current->m_rocketFollowed != 0)
+        return;
+    for (const UniqID& target : m_current->m_targets)
+    {
+        if (target == ship)
+        {
+            StartFollowRocket(rocket);
+            return;
+        }
+    }
+}
+
 void MovieManager::StartFollowRocket(GameObject* rocket)
 {
     if (!m_current || !rocket)

@@ -64,6 +64,9 @@ public:
     FlashFX& GetFade() const { return *m_fade; }
     // The launcher's call after a launch from a filmed ship: the camera chases the rocket.
     void StartFollowRocket(GameObject* rocket);
+    // A rocket the ship of that id launched: chased when the playing movie follows rockets, has
+    // followed none yet and films that ship.
+    void OfferRocket(GameObject* rocket, const UniqID& ship);
 
     // Once per tick.
     void Update(float step);

@@ -16,6 +16,9 @@
 #include "ships/BaseModule.h"
 #include "ships/hulls/NullCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
+#include "ships/weapons/RocketCarcass.h"
+#include "ships/weapons/RocketDetonator.h"
+#include "ships/weapons/RocketSeeker.h"
 
 #include <string>
 
@@ -297,6 +300,55 @@ BaseCarcass* ModuleManager::CreateCarcass(const char* name)
     }
     return carcass;
 }
+
+RocketCarcass* ModuleManager::CreateRocket(const char* name)
+{
+    AbstractModule* object = CreateObject(m_rockets.get(), name);
+    if (name == nullptr)
+        name = "";
+    if (object == nullptr)
+    {
+        LogError("ModuleManager::CreateRocket('%s') - module not created\n", name);
+        return nullptr;
+    }
+    auto* rocket = RTTI_cast<RocketCarcass>(object);
+    if (rocket == nullptr)
+    {
+        LogError("ModuleManager::CreateRocket('%s') - module is not RocketCarcass\n", name);
+        Kill(object);
+        return nullptr;
+    }
+    return rocket;
+}
+
+GameObject* ModuleManager::CreateRocketPart(const char* name, const ClassID& kind)
+{
+    GameObject* object = CreateGameObject(m_rockets.get(), name);
+    if (name == nullptr)
+        name = "";
+    if (object == nullptr)
+    {
+        LogError("ModuleManager::CreateObject('%s') - game object not created!\n", name);
+        return nullptr;
+    }
+    if (!object->IsKindOf(kind))
+    {
+        LogError("ModuleManager::CreateObject('%s') - RTTI_cast<%s>(newObject) FAILED!\n", name,
+                 kind.GetName().c_str());
+        Kill(object);
+        return nullptr;
+    }
+    object->AssignUID();
+    return object;
+}
+
+template <class Part> Part* ModuleManager::CreateObject(const char* name)
+{
+    return static_cast<Part*>(CreateRocketPart(name, Part::GetStaticClassID()));
+}
+
+template RocketDetonator* ModuleManager::CreateObject<RocketDetonator>(const char* name);
+template RocketSeeker* ModuleManager::CreateObject<RocketSeeker>(const char* name);
 
 BaseCarcass* ModuleManager::CreateCarcassFromDesc(const char* shipName)
 {

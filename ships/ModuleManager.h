@@ -32,6 +32,7 @@ class BaseCarcass;
 class BaseModule;
 class NullCarcass;
 class GameObject;
+class RocketCarcass;
 class GUITextureRect;
 class StreamTransfer;
 
@@ -93,6 +94,11 @@ public:
     BaseModule* CreateModule(const char* name);
     // A hull from the carcass database.
     BaseCarcass* CreateCarcass(const char* name);
+    // A rocket hull from the rocket database.
+    RocketCarcass* CreateRocket(const char* name);
+    // A detonator or seeker of the rocket database (Part is RocketDetonator or RocketSeeker): the
+    // object must be of that kind, and gets an id but no Init.
+    template <class Part> Part* CreateObject(const char* name);
     // A module of the module database put into space in a new floating holder.
     NullCarcass* CreateNullCarcass(const char* moduleName);
     // A hull with the modules of the ship description of that name (any case), each fitted at the
@@ -143,6 +149,8 @@ private:
                              const char* loaderName);
     // Kills an object made here that cannot be handed out.
     static void Kill(GameObject* object);
+    // CreateObject's work for a rocket part of the class.
+    GameObject* CreateRocketPart(const char* name, const ClassID& kind);
 
     std::unique_ptr<XML::XMLDocument> m_carcasses;
     std::unique_ptr<XML::XMLDocument> m_modules;

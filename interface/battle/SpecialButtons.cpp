@@ -6,6 +6,7 @@
 #include "gui/GUIText.h"
 #include "gui/GUITextureRect.h"
 #include "interface/GameInterface.h"
+#include "interface/GameWindow.h"
 #include "interface/InterfaceModeStack.h"
 #include "interface/OrderModes.h"
 #include "interface/battle/PilotButton.h"
@@ -15,6 +16,7 @@
 #include "ships/ModuleManager.h"
 #include "ships/SystemModule.h"
 #include "ships/hulls/ShipCarcass.h"
+#include "ships/weapons/RocketModule.h"
 
 #include <algorithm>
 
@@ -99,6 +101,17 @@ void SpecialButtonBase::SetLooks(const Color& base, bool checked)
     m_component->SetTextureColor(scaled(0.8f), {.normal = true});
     m_component->SetTextureColor(base, {.highlight = true, .pressed = true, .checked = checked});
     m_component->SetTextureColor(scaled(0.4f), {.disabled = true});
+}
+
+void SpecialButtonBase::ShowModule(const GameObject& module, const Color& base, bool checked)
+{
+    if (m_component == nullptr)
+        return;
+    SetLooks(base, checked);
+    const auto& fitted = static_cast<const BaseModule&>(module);
+    if (const ModuleManager* modules = Root::Find<ModuleManager>())
+        m_component->SetImageTexture(modules->GetObjectImage(&fitted, 0));
+    m_component->SetHint(fitted.GetShortName());
 }
 
 void SpecialButtonBase::ShowSeconds(float seconds)
@@ -197,15 +210,7 @@ SystemButton::SystemButton(PilotButton& entry, GameObject* module,
                            const std::vector<std::unique_ptr<SpecialButtonBase>>& taken)
     : SpecialButtonBase(entry, "btSystemButton", taken), m_module(module)
 {
-    GUIButton* button = GetComponent();
-    const auto* system = static_cast<const BaseModule*>(module);
-    if (button != nullptr)
-    {
-        SetLooks(StandardGUIColor("ColorSystem"), false);
-        if (const ModuleManager* modules = Root::Find<ModuleManager>())
-            button->SetImageTexture(modules->GetObjectImage(system, 0));
-        button->SetHint(system->GetShortName());
-    }
+    ShowModule(*module, StandardGUIColor("ColorSystem"), false);
     Tick(0.0f);
 }
 
@@ -242,6 +247,61 @@ void SystemButton::Click()
 
 // ---------------------------------------------------------------------------------------------
 
+RocketButton::RocketButton(PilotButton& entry, GameObject* launcher,
+                           const std::vector<std::unique_ptr<SpecialButtonBase>>& taken)
+    : SpecialButtonBase(entry, "btRocketButton", taken), m_launcher(launcher)
+{
+    ShowModule(*launcher, StandardGUIColor("ColorRocket"), true);
+    if (GUIButton* button = GetComponent())
+    {
+        GUIComponent* info = button->FindChild("pRocketEnabledInfo", true);
+        if (info != nullptr && info->IsKindOf(kClassGUIText))
+            m_enabledInfo = static_cast<GUIText*>(info);
+    }
+    Tick(0.0f);
+}
+
+bool RocketButton::IsValid()
+{
+    const auto* launcher = static_cast<RocketModule*>(m_launcher.Get());
+    return SpecialButtonBase::IsValid() && launcher != nullptr && launcher->GetRocketCount() > 0;
+}
+
+void RocketButton::Tick(float)
+{
+    auto* launcher = static_cast<RocketModule*>(m_launcher.Get());
+    GUIButton* button = GetComponent();
+    if (launcher == nullptr || button == nullptr)
+        return;
+    const bool enabled = launcher->IsLaunchEnabled();
+    button->SetChecked(enabled);
+    if (GUIText* caption = button->GetCaption())
+    {
+        String rockets;
+        rockets.Format("%d", launcher->GetRocketCount());
+        caption->SetCaption(rockets);
+    }
+    if (m_enabledInfo != nullptr)
+    {
+        m_enabledInfo->SetCaption(LocalisedText(String(enabled ? "#UI_GS_ModuleOn" : "#UI_GS_ModuleOff")));
+        m_enabledInfo->SetTextColor(enabled ? kOpaqueWhite : StandardGUIColor("Yellow"));
+    }
+}
+
+void RocketButton::Click()
+{
+    if (auto* launcher = static_cast<RocketModule*>(m_launcher.Get()))
+    {
+        if (launcher->IsLaunchEnabled())
+            launcher->DisableLaunch();
+        else
+            launcher->EnableLaunch();
+    }
+    Tick(0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 std::vector<std::unique_ptr<SpecialButtonBase>> MakeSpecialButtons(PilotButton& entry, GamePilot& pilot,
                                                                    ShipCarcass& ship)
 {
@@ -257,7 +317,13 @@ std::vector<std::unique_ptr<SpecialButtonBase>> MakeSpecialButtons(PilotButton& 
                 buttons.push_back(std::make_unique<SystemButton>(entry, module, buttons));
         }
     }
-    // The rocket launchers' buttons come with the launchers, which no ship carries yet.
+    // An empty launcher has no button: it would be invalid at once and rebuild the column each tick.
+    ship.ForEachModuleOf<RocketModule>(
+        [&](RocketModule& launcher)
+        {
+            if (launcher.GetRocketCount() > 0)
+                buttons.push_back(std::make_unique<RocketButton>(entry, &launcher, buttons));
+        });
     std::erase_if(buttons, [](const auto& button) { return button->GetComponent() == nullptr; });
     return buttons;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The buttons of a pilot's special column: one per special action of the pilot
-// (charges, recharge time, use) and one per system module of his ship that the
-// player can switch (busy time, activation). Their GUI buttons are pooled among
+// (charges, recharge time, use), one per system module of his ship that the
+// player can switch (busy time, activation) and one per rocket launcher (rockets
+// left, launch switch). Their GUI buttons are pooled among
 // the children of the entry's "pSpecialButtons" and go back there, hidden, when
 // the button objects go.
 
@@ -23,6 +24,7 @@ class SpecialButtonBase
 {
 public:
     // The kinds, which the column groups: launchers at the top, then systems, then actions.
+    static constexpr int32_t kRocket = 1;
     static constexpr int32_t kSystem = 2;
     static constexpr int32_t kSpecial = 3;
 
@@ -50,6 +52,9 @@ protected:
     // The state pictures tinted from the base colour: 80 % normal, full highlighted and pressed
     // (and checked, with checked), 40 % disabled.
     void SetLooks(const Color& base, bool checked);
+    // The looks of a module's button: tinted from the base colour, the module's flat picture and its
+    // short name as the hint.
+    void ShowModule(const GameObject& module, const Color& base, bool checked);
     // Shows the time info with the whole seconds, or hides it below one second.
     void ShowSeconds(float seconds);
     void HideTimeInfo();
@@ -94,7 +99,26 @@ private:
     GameObjectRef m_module;
 };
 
+// A rocket launcher of the ship: its rockets left as the caption, checked and "On" while launching is
+// enabled; a click switches launching.
+class RocketButton final : public SpecialButtonBase
+{
+public:
+    RocketButton(PilotButton& entry, GameObject* launcher,
+                 const std::vector<std::unique_ptr<SpecialButtonBase>>& taken);
+    void Tick(float step) override;
+    // The pilot and the launcher live and the launcher holds a rocket.
+    bool IsValid() override;
+    int32_t GetKind() const override { return kRocket; }
+    void Click() override;
+
+private:
+    GameObjectRef m_launcher;
+    // The "pRocketEnabledInfo" text inside the button; null without one.
+    GUIText* m_enabledInfo = nullptr;
+};
+
 // The column's buttons for the pilot on his ship, in column order from the bottom: the special
-// actions, then the switchable system modules.
+// actions, then the switchable system modules, then the launchers.
 std::vector<std::unique_ptr<SpecialButtonBase>> MakeSpecialButtons(PilotButton& entry, GamePilot& pilot,
                                                                    ShipCarcass& ship);

@@ -452,6 +452,13 @@ void BaseCarcass::ApplyImpulseAtPosition(const Vector3& impulse, const Vector3& 
     m_body->ApplyImpulseAtPosition(Vector3d(impulse), Vector3d(position));
 }
 
+void BaseCarcass::PushWholeBody(const Vector3& impulse)
+{
+    AddImpulse(impulse * 0.28f, 0);
+    for (int i = 1; i <= 6; ++i)
+        AddImpulse(impulse * 0.12f, i);
+}
+
 float BaseCarcass::GetImpulseForSpeed(float speed) const
 {
     return static_cast<float>(m_body->GetImpulseForSpeed(speed));

@@ -169,6 +169,8 @@ public:
     Vector3 GetParticlePosition(int index) const;
     void AddImpulse(const Vector3& impulse, int index);
     void ApplyImpulseAtPosition(const Vector3& impulse, const Vector3& position);
+    // Moves the body without turning it: 0.28 of the impulse to the centre particle, 0.12 to each end.
+    virtual void PushWholeBody(const Vector3& impulse);
     float GetImpulseForSpeed(float speed) const;
     static float GetUnitImpulseForSpeed(float speed);
     void EnableRestDetection();

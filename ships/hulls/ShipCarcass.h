@@ -34,6 +34,7 @@ class AbstractModule;
 class BaseModule;
 class MeshEffect;
 class NullCarcass;
+class RocketTarget;
 class ShipFlight;
 class SelectionRingFX;
 class ShipGroup;
@@ -189,11 +190,15 @@ public:
     float TakeDamage(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit,
                      GamePilot* pilot) override;
     virtual int ShowShieldHit(float amount, int32_t kind, const Vector3* direction, const CollisionHit* hit);
-    virtual void PushWholeBody(const Vector3& impulse);
     void Poison(const PoisoningRecord& record);
     const PoisoningRecord& GetPoisoning() const { return m_poisoning; }
     void ClearPoisoning() { m_poisoning = PoisoningRecord(); }
     float GetJammerPower() const;
+    // A missile's test of the ship: the ship's anti-missile systems, then its flight's, may shoot
+    // the rocket down; failing that, the jammers show their effect and try to jam it once together.
+    void DefendAgainstRocket(RocketTarget& rocket);
+    // The anti-missile systems alone: true when one of them shoots the rocket down.
+    bool ShootDownWithAMS(RocketTarget& rocket);
     virtual bool HasReadyLauncher() const;
     virtual float GetBestLauncherRange() const;
     int32_t CountRockets() const;
@@ -202,6 +207,9 @@ public:
     void EnableLaunchers();
     void DisableLaunchers();
     bool HasEmptyGunGroup() const;
+    // Tells the pilot's flight, when there is one, that the fitted modules changed (a launcher
+    // that used its last rocket too).
+    void TellFlightModulesChanged();
     // A gun array holds a gun the ship can use; a launcher holds rockets.
     bool HasGuns() const;
     bool HasRockets() const { return CountRockets() > 0; }
@@ -270,8 +278,6 @@ private:
     // Lets go of the pilot, dead or alive, and makes it let go of this ship: a ship and its pilot
     // never hold one another one-sidedly, whichever of them goes first.
     void UnbindPilot();
-    // Tells the pilot's flight, when there is one, that the fitted modules changed.
-    void TellFlightModulesChanged();
     // Posts "ship gone" to the pilot's flight, when there is one.
     void TellFlightShipGone();
     // The cached answer of the hook, or the value itself without a pilot.

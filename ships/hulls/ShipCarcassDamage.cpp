@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/Rand.h"
+#include "engine/Engine3D.h"
 #include "engine/MeshObject.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
@@ -30,6 +31,8 @@
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/SystemModules.h"
 #include "ships/weapons/GunModule.h"
+#include "ships/weapons/RocketModule.h"
+#include "ships/weapons/RocketSeeker.h"
 
 #include <cmath>
 #include <numbers>
@@ -171,13 +174,6 @@ int ShipCarcass::ShowShieldHit(float /*amount*/, int32_t kind, const Vector3* /*
     return 0;
 }
 
-void ShipCarcass::PushWholeBody(const Vector3& impulse)
-{
-    AddImpulse(impulse * 0.28f, 0);
-    for (int i = 1; i <= 6; ++i)
-        AddImpulse(impulse * 0.12f, i);
-}
-
 void ShipCarcass::Poison(const PoisoningRecord& record)
 {
     m_poisoning = PoisoningRecord(record.GetRate(), record.GetRemaining());
@@ -199,46 +195,82 @@ float ShipCarcass::GetJammerPower() const
     return (largest + sum) / 2.0f;
 }
 
+bool ShipCarcass::ShootDownWithAMS(RocketTarget& rocket)
+{
+    bool shotDown = false;
+    ForEachModuleOf<FlightAMSModule>(
+        [&](FlightAMSModule& ams)
+        {
+            if (shotDown || rocket.Jam(ams.GetAMSPower()) == 0)
+                return;
+            // The developer's sight of the shot: a line from the ship to the rocket for a frame.
+            if (Engine3D* engine = Root::Find<Engine3D>())
+                engine->DrawLine(GetPosition(), rocket.GetPosition(), 0xFFFFFFFFu, 0xFFFFFFFFu);
+            rocket.ShootDown();
+            shotDown = true;
+        });
+    return shotDown;
+}
+
+void ShipCarcass::DefendAgainstRocket(RocketTarget& rocket)
+{
+    if (ShootDownWithAMS(rocket))
+        return;
+    if (ShipFlight* flight = GetFlight(); flight != nullptr && flight->TryAMSModules(rocket))
+        return;
+    ForEachModuleOf<JammerModule>([](JammerModule& jammer) { jammer.ShowJamming(); });
+    rocket.Jam(GetJammerPower());
+}
+
 bool ShipCarcass::HasReadyLauncher() const
 {
-    // A launcher is ready when it is enabled and holds a rocket; launchers come with the weapons.
-    return false;
+    bool ready = false;
+    ForEachModuleOf<RocketModule>([&ready](RocketModule& launcher)
+                                  { ready = ready || launcher.IsReadyForMissileAttack() != 0; });
+    return ready;
 }
 
 float ShipCarcass::GetBestLauncherRange() const
 {
-    return 0.0f;
+    float best = 0.0f;
+    ForEachModuleOf<RocketModule>([&best](RocketModule& launcher)
+                                  { best = std::max(best, launcher.GetMissileAttackRange()); });
+    return best;
 }
 
 int32_t ShipCarcass::CountRockets() const
 {
-    // The launchers' rocket counts come with the weapons; until then nothing is carried.
-    return 0;
+    int32_t count = 0;
+    ForEachModuleOf<RocketModule>([&count](RocketModule& launcher) { count += launcher.GetRocketCount(); });
+    return count;
 }
 
 bool ShipCarcass::IsOutOfRockets() const
 {
-    // With places for launchers the ship is out of rockets: it has no launcher, or (until the
-    // weapons come) no launcher that holds a rocket.
     const ModuleArray* rockets = FindArrayForClass(ClassID(kRocketModuleId));
-    return rockets != nullptr && rockets->GetMaxCount() > 0;
+    if (rockets == nullptr || rockets->GetMaxCount() <= 0)
+        return false;
+    bool stocked = false;
+    ForEachModuleOf<RocketModule>([&stocked](RocketModule& launcher)
+                                  { stocked = stocked || launcher.GetRocketCount() > 0; });
+    return !stocked;
 }
 
 int ShipCarcass::CheckRocketsEmptied()
 {
-    // The pilot's "out of rockets" remark needs a pilot.
+    // The pilot's "out of rockets" remark is the pilots' speech, which comes with its table.
     m_lastRocketCount = CountRockets();
     return 1;
 }
 
 void ShipCarcass::EnableLaunchers()
 {
-    // The launchers' enabled flags come with the weapons.
+    ForEachModuleOf<RocketModule>([](RocketModule& launcher) { launcher.EnableLaunch(); });
 }
 
 void ShipCarcass::DisableLaunchers()
 {
-    // The launchers' enabled flags come with the weapons.
+    ForEachModuleOf<RocketModule>([](RocketModule& launcher) { launcher.DisableLaunch(); });
 }
 
 bool ShipCarcass::HasEmptyGunGroup() const

@@ -85,6 +85,8 @@ public:
 
     // Adds to the particle's pending impulse, applied by the next Update; other indexes are ignored.
     void AddImpulse(const Vector3d& impulse, int index);
+    // The impulse added to the particle since the last step.
+    const Vector3d& GetPendingImpulse(int index) const { return m_impulses[static_cast<size_t>(index)]; }
     // Adds the impulse to the particle farthest from the position (the lower index on a tie).
     void ApplyImpulseAtPosition(const Vector3d& impulse, const Vector3d& position);
     // Changes the particle's velocity by impulse / mass at once.

@@ -41,7 +41,7 @@ public:
         received.push_back(command->Clone());
         return ShipCarcass::OnCommand(command);
     }
-    // The launcher the tests give the ship (launchers are not built yet).
+    // A ready launcher of that range, without fitting one.
     bool HasReadyLauncher() const override { return launcherRange > 0.0f; }
     float GetBestLauncherRange() const override { return launcherRange; }
 

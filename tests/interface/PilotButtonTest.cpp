@@ -12,6 +12,7 @@
 #include "interface/battle/SpecialButtons.h"
 #include "pilots/SpecialsManager.h"
 #include "ships/SystemModule.h"
+#include "ships/weapons/RocketModule.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(PilotButtonTest, TheIconsShowGunsAndRocketsAndFollowTheShipsModules)
     GUIVisual* rockets = static_cast<GUIVisual*>(EntryOf(ship)->GetComponent()->FindChild("pStatRockets", true));
     EXPECT_TRUE(guns->IsVisible());
     EXPECT_EQ(guns->GetLeft(), 1);
-    EXPECT_FALSE(rockets->IsVisible()) << "no ship carries launchers yet";
+    EXPECT_FALSE(rockets->IsVisible()) << "the demo's fighter carries no launcher";
     // Taking the guns off tells the flight, and the strip's next tick hides the icon.
     ModuleArray* gunArray = ship->FindArrayForClass(ClassID(17));
     ASSERT_NE(gunArray, nullptr);
@@ -317,4 +318,45 @@ TEST_F(PilotButtonTest, ADragCarriesThePortraitAndARightClickAsksForTheLevelUpSc
     // The level-up screen has no class yet, so it never opens.
     panel->RightClick();
     EXPECT_NE(Entries().find("Pilot::OnRClick: activeWindow is not GW_LEVELUP2!\n"), std::string::npos);
+}
+
+TEST_F(PilotButtonTest, ALauncherTopsTheColumnShowsItsRocketsAndSwitchesLaunching)
+{
+    ShipCarcass* ship = Fighter("Alpha");
+    Refit(ship, "engine_booster");
+    auto* launcher = static_cast<RocketModule*>(Root::GetModuleManager()->CreateModule("missile_pod_a"));
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_TRUE(ship->AttachModule(launcher, nullptr, false));
+    m_panel->Rebuild();
+    auto* rockets = static_cast<GUIVisual*>(EntryOf(ship)->GetComponent()->FindChild("pStatRockets", true));
+    EXPECT_TRUE(rockets->IsVisible());
+    PilotButton* entry = ButtonOf(ship);
+    ASSERT_TRUE(entry->ShowSpecial());
+    const auto& buttons = entry->GetSpecialButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->GetKind(), SpecialButtonBase::kSystem);
+    EXPECT_EQ(buttons[1]->GetKind(), SpecialButtonBase::kRocket);
+    EXPECT_EQ(buttons[1]->GetComponent()->GetTop(), 0);
+    EXPECT_EQ(buttons[0]->GetComponent()->GetTop(), 35);
+
+    GUIButton* button = buttons[1]->GetComponent();
+    auto* info = static_cast<GUIText*>(button->FindChild("pRocketEnabledInfo", true));
+    ASSERT_NE(info, nullptr);
+    const struct
+    {
+        bool enabled;
+        const char* shown;
+    } rows[] = {{true, "On"}, {false, "Off"}, {true, "On"}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(launcher->IsLaunchEnabled(), row.enabled);
+        EXPECT_EQ(button->IsChecked(), row.enabled);
+        EXPECT_STREQ(info->GetCaption().c_str(), row.shown);
+        EXPECT_STREQ(button->GetCaption()->GetCaption().c_str(), "4");
+        button->Click();
+    }
+    // An empty launcher leaves the column.
+    launcher->SetRocketCount(0);
+    m_panel->Tick(0.0f);
+    EXPECT_EQ(entry->GetSpecialButtons().size(), 1u);
 }

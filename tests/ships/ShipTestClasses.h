@@ -1,11 +1,10 @@
 #pragma once
 // A ship class and module classes of the tests' own, for the tests, the golden
-// images, the ship fuzz target and the hull benchmark until the game's ships,
-// guns and launchers exist: the ship only calls the ship's four record
-// operations (as the game's ships do); the modules are kinds of the big-gun and
-// launcher bases (and of BaseModule alone), registered under ids outside the
+// images, the ship fuzz target and the hull benchmark: the ship only calls the
+// ship's four record operations (as the game's ships do); the modules are kinds
+// of the big-gun base (and of BaseModule alone), registered under ids outside the
 // game's class table. Also the XML of their descriptions and of the game's
-// system modules.
+// system modules and launchers.
 
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
@@ -59,15 +58,12 @@ public:
 };
 
 using TestBigGun = TestModule<9811, 1>;
-using TestLauncher = TestModule<9812, 1>;
 using TestGadget = TestModule<9814, 0>;
 
 inline const ClassRegistrar kTestShipRow(TestShip::kId, "TestShip", 3);
 inline const ClassFactoryRegistrar kTestShipCreator(ClassID(TestShip::kId), &CreateNew<TestShip>);
 inline const ClassRegistrar kTestBigGunRow(9811, "TestBigGun", 16);
 inline const ClassFactoryRegistrar kTestBigGunCreator(ClassID(9811), &CreateNew<TestBigGun>);
-inline const ClassRegistrar kTestLauncherRow(9812, "TestLauncher", 21);
-inline const ClassFactoryRegistrar kTestLauncherCreator(ClassID(9812), &CreateNew<TestLauncher>);
 inline const ClassRegistrar kTestGadgetRow(9814, "TestGadget", 13);
 inline const ClassFactoryRegistrar kTestGadgetCreator(ClassID(9814), &CreateNew<TestGadget>);
 
@@ -198,6 +194,28 @@ inline std::string WeaponElement(const char* tag, const char* name, const char* 
     return ModuleElement(tag, name, mesh, "ALL_SHIPS", "2", children + own);
 }
 
+// A launcher element of the class (SimpleRocket, HomingRocket or MIRVModule) with every key; values
+// replace the defaults. Its rockets are made of the named parts, the rocket tests' missile unless
+// told.
+inline std::string LauncherElement(const char* tag, const char* name,
+                                   const std::map<std::string, std::string>& values = {},
+                                   const char* rocket = "missile", const char* seeker = "homing",
+                                   const char* detonator = "impact")
+{
+    std::map<std::string, std::string> keys = {
+        {"recharge_time", "1"},  {"viewing_angle", "30"},   {"dispersion", "0"},     {"min_distance", "0"},
+        {"max_distance", "500"}, {"max_rocket_count", "4"}, {"seeking_time", "0.5"},
+    };
+    for (const auto& [key, value] : values)
+        keys[key] = value;
+    std::string children;
+    for (const auto& [key, value] : keys)
+        children += Child(key, value);
+    children += "<RocketParams>" + Child("rocket_name", rocket) + Child("seeker_name", seeker) +
+                Child("detonator_name", detonator) + "</RocketParams>";
+    return ModuleElement(tag, name, "launcher_a", "ALL_SHIPS", "2", children);
+}
+
 // A "BulletParams" element; an empty word leaves its element out.
 inline std::string BulletElement(const char* damage = "10", const char* speed = "200",
                                  const char* damageType = "", const char* graphType = "SMALL",
@@ -216,6 +234,5 @@ inline std::string BulletElement(const char* damage = "10", const char* speed = 
 inline std::string FittedModuleElements()
 {
     return ModuleElement("TestBigGun", "cannon", "biggun_a", "ALL_SHIPS") +
-           ModuleElement("TestLauncher", "pod", "launcher_a", "ALL_SHIPS") +
-           SystemElement("RadarModule", "scanner");
+           LauncherElement("HomingRocket", "pod") + SystemElement("RadarModule", "scanner");
 }

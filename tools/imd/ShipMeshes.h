@@ -7,6 +7,7 @@
 //                "ROCKETS:Pod" and "TURRET:Top", and two engines at the stern;
 //   "biggun_a"   a big gun barrel with its "GUNPOINT:Muzzle";
 //   "launcher_a" a rocket pod with its "GUNPOINT:Tube";
+//   "rocket_a"   a rocket along +z with one engine at its tail, whose trail shows;
 //   "turret_a"   a turret base whose "TURRETGUNS:Guns" point carries the rise
 //                angles and names the barrels' mesh "barrels_a";
 //   "barrels_a"  three barrels side by side along +z, a "GUNPOINT" at each muzzle;
@@ -287,6 +288,19 @@ inline Mesh LauncherMesh()
     mesh.materials.push_back(Textured("launcher", "demo\\panel.dds"));
     mesh.parts.push_back(Box(0.45f, 0.15f, 0.8f, 0));
     mesh.refPoints.push_back(At("GUNPOINT:Tube", 0.0f, 0.0f, 0.85f));
+    return mesh;
+}
+
+// A slim body with a pointed nose and one engine at the tail.
+inline Mesh RocketMesh()
+{
+    Mesh mesh;
+    mesh.materials.push_back(Plain("rocket", {0.75f, 0.75f, 0.7f}, 20.0f));
+    mesh.parts.push_back(Box(0.08f, 0.08f, 0.4f, 0));
+    Part nose = SpherePart(0.1f, 4, 6, 0);
+    Place(nose, {0.0f, 0.0f, 0.4f}, {1.0f, 1.0f, 2.0f});
+    mesh.parts.push_back(nose);
+    mesh.refPoints.push_back(Engine("Fire:trail.dds hull.efx", 0.0f, -0.45f, {0.15f, 0.15f, 1.5f}));
     return mesh;
 }
 

@@ -221,6 +221,7 @@ int main(int argc, char** argv)
         {"raider_a", RaiderMesh},
         {"biggun_a", BigGunMesh},
         {"launcher_a", LauncherMesh},
+        {"rocket_a", RocketMesh},
         {"turret_a", TurretModuleMesh},
         {"barrels_a", BarrelsMesh},
         {"laser_a", LaserMesh},
