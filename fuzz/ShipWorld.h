@@ -2,8 +2,8 @@
 // The world of the fuzz targets that load ship records: a scratch folder with the
 // fighter and module meshes and a small carcass and module database (the tests'
 // own ship class, an interceptor and a corvette; the tests' fitted modules,
-// one system module of each class and one weapon of each class by its class
-// name), mounted, with a partial root of the layers, the collision manager and
+// one system module of each class and one weapon and launcher of each class by
+// its class name), mounted, with a partial root of the layers, the collision manager and
 // the module manager.
 
 #include "engine/LayerId.h"
@@ -54,7 +54,8 @@ inline ModuleManager* SetUpShipWorld(const char* target)
                       Child("damage", "20") + Child("sfx_index", "0") + Child("damage_type", "LASER")) +
         WeaponElement("TurretModule", "TurretModule", "turret_a",
                       {{"azimuth_rotation_speed", "90"}, {"rise_angle_rotation_speed", "60"}},
-                      BulletElement("8", "300", "", ""));
+                      BulletElement("8", "300", "", "")) +
+        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule");
     std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());

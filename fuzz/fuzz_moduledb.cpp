@@ -1,6 +1,8 @@
-// Loads arbitrary bytes as the module database and as the ship-description
-// database, then makes every element the text names through the module manager
-// and reads it as a ship description; whatever was made is killed and deleted.
+// Loads arbitrary bytes as the module, rocket and ship-description databases,
+// then makes every element the text names through the module manager (as a
+// module, a hull, a rocket, a detonator and a seeker; a launcher and a detonator
+// are also asked what their rockets do) and reads it as a ship description;
+// whatever was made is killed and deleted.
 
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
@@ -12,6 +14,10 @@
 #include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
 #include "ships/ShipDescription.h"
+#include "ships/weapons/RocketCarcass.h"
+#include "ships/weapons/RocketDetonator.h"
+#include "ships/weapons/RocketModule.h"
+#include "ships/weapons/RocketSeeker.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     modules->LoadModuleXML("db.xml");
+    modules->LoadRocketXML("db.xml");
     modules->LoadShipDescriptionsXML("db.xml");
 
     std::vector<std::string> names;
@@ -61,8 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const XML::XMLDocument* descriptions = modules->GetShipDescriptionDatabase();
     for (const std::string& name : names)
     {
-        Discard(modules->CreateModule(name.c_str()));
+        BaseModule* module = modules->CreateModule(name.c_str());
+        if (auto* launcher = dynamic_cast<RocketModule*>(module))
+        {
+            launcher->GetRocketDamage();
+            launcher->GetAntiJammer();
+            launcher->GetMIRVCount();
+        }
+        Discard(module);
         Discard(modules->CreateCarcassOrModule(name.c_str()));
+        Discard(modules->CreateRocket(name.c_str()));
+        RocketDetonator* detonator = modules->CreateObject<RocketDetonator>(name.c_str());
+        if (detonator != nullptr)
+            detonator->GetDamage();
+        Discard(detonator);
+        Discard(modules->CreateObject<RocketSeeker>(name.c_str()));
         ShipDescription description(name.c_str());
         description.StoredVariable::LoadFromXML(descriptions ? descriptions->FirstChildElement() : nullptr);
     }
