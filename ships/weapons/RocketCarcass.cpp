@@ -23,12 +23,6 @@ const ClassFactoryRegistrar kRocketCarcassCreator(CLSID_RocketCarcass, &CreateNe
 // The script class of a pilot's handle.
 constexpr int kLaunchPilotScriptClass = 22;
 
-// The part the reference holds, of its class, or null.
-template <class Part> Part* PartOf(GameObjectRef& reference)
-{
-    return static_cast<Part*>(reference.Get());
-}
-
 // Kills each part that was made.
 void KillParts(std::initializer_list<GameObject*> parts)
 {
@@ -79,17 +73,17 @@ void RocketCarcass::SetParts(RocketDetonator* detonator, RocketSeeker* seeker, G
 
 RocketDetonator* RocketCarcass::GetDetonator()
 {
-    return PartOf<RocketDetonator>(m_detonator);
+    return RTTI_cast<RocketDetonator>(m_detonator.Get());
 }
 
 RocketSeeker* RocketCarcass::GetSeeker()
 {
-    return PartOf<RocketSeeker>(m_seeker);
+    return RTTI_cast<RocketSeeker>(m_seeker.Get());
 }
 
 GamePilot* RocketCarcass::GetPilot()
 {
-    return PartOf<GamePilot>(m_pilot);
+    return RTTI_cast<GamePilot>(m_pilot.Get());
 }
 
 String RocketCarcass::GetExplosionScript() const

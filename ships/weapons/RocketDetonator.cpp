@@ -97,17 +97,17 @@ void RocketDetonator::SetRefs(RocketCarcass* rocket, BaseCarcass* target, GamePi
 
 RocketCarcass* RocketDetonator::GetRocket()
 {
-    return static_cast<RocketCarcass*>(m_rocket.Get());
+    return RTTI_cast<RocketCarcass>(m_rocket.Get());
 }
 
 BaseCarcass* RocketDetonator::GetTarget()
 {
-    return static_cast<BaseCarcass*>(m_target.Get());
+    return RTTI_cast<BaseCarcass>(m_target.Get());
 }
 
 GamePilot* RocketDetonator::GetPilot()
 {
-    return static_cast<GamePilot*>(m_pilot.Get());
+    return RTTI_cast<GamePilot>(m_pilot.Get());
 }
 
 void RocketDetonator::Update(float dt)

@@ -95,17 +95,17 @@ void RocketSeeker::MoveToTrash()
 
 RocketCarcass* RocketSeeker::GetRocket()
 {
-    return static_cast<RocketCarcass*>(m_rocket.Get());
+    return RTTI_cast<RocketCarcass>(m_rocket.Get());
 }
 
 BaseCarcass* RocketSeeker::GetTarget()
 {
-    return static_cast<BaseCarcass*>(m_target.Get());
+    return RTTI_cast<BaseCarcass>(m_target.Get());
 }
 
 GamePilot* RocketSeeker::GetPilot()
 {
-    return static_cast<GamePilot*>(m_pilot.Get());
+    return RTTI_cast<GamePilot>(m_pilot.Get());
 }
 
 Vector3 RocketSeeker::GetPosition()
@@ -239,7 +239,9 @@ void HomingSeeker::Update(float dt)
     // Every live target, ship or not, is measured: the warning below needs the distance too.
     const float distanceSq = (target->GetPosition() - rocket->GetPosition()).LengthSq();
     const AIParameters* parameters = g_AIParameters;
-    if ((m_homingFlags & kTargetIsShip) != 0)
+    // A loaded flag word may call a hull of another kind a ship.
+    auto* ship = (m_homingFlags & kTargetIsShip) != 0 ? RTTI_cast<ShipCarcass>(target) : nullptr;
+    if (ship != nullptr)
     {
         m_jamTimer.Set(m_jamTimer.Get() - dt);
         if (m_jamTimer.Get() <= 0.0f && distanceSq <= m_jamDistance.Get() * m_jamDistance.Get())
@@ -247,7 +249,7 @@ void HomingSeeker::Update(float dt)
             if ((m_homingFlags & kJamCheckArmed) == 0)
                 m_homingFlags |= kJamCheckArmed;
             else
-                static_cast<ShipCarcass*>(target)->DefendAgainstRocket(*this);
+                ship->DefendAgainstRocket(*this);
             m_jamTimer.Set(parameters != nullptr ? parameters->m_timeCheckJammer : 0.0f);
         }
     }

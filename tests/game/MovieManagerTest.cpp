@@ -262,4 +262,37 @@ TEST_F(MovieManagerTest, AMovieWithoutItsShipHoldsTheCameraForItsLength)
         EXPECT_TRUE(LogIs("aE")) << kind;
     }
 }
+
+TEST_F(MovieManagerTest, ALaunchedRocketIsChasedOnlyFromAFilmedShipWhileAMovieFollowsRockets)
+{
+    const UniqID filmed(UniqID::GetCounter() + 100);
+    const UniqID other(UniqID::GetCounter() + 101);
+    auto* rocket = new GameObject();
+    const struct
+    {
+        const char* what;
+        bool play;
+        int32_t followRockets;
+        UniqID launcher;
+        int32_t followed;
+    } cases[] = {
+        {"no movie playing", false, 1, filmed, 0},
+        {"a movie that follows no rockets", true, 0, filmed, 0},
+        {"another ship's rocket", true, 1, other, 0},
+        {"the filmed ship's rocket", true, 1, filmed, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Movie& movie = AddMovie(Movie::kTarget);
+        movie.m_targets.Append(filmed);
+        movie.m_followRockets = c.followRockets;
+        if (c.play)
+            ASSERT_EQ(m_movies->PlayMovie(movie.m_id), 1);
+        m_movies->OfferRocket(rocket, c.launcher);
+        EXPECT_EQ(movie.m_rocketFollowed, c.followed);
+        m_movies->EndNow();
+    }
+    rocket->Kill();
+}
 } // namespace

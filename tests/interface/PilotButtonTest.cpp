@@ -355,8 +355,19 @@ TEST_F(PilotButtonTest, ALauncherTopsTheColumnShowsItsRocketsAndSwitchesLaunchin
         EXPECT_STREQ(button->GetCaption()->GetCaption().c_str(), "4");
         button->Click();
     }
-    // An empty launcher leaves the column.
-    launcher->SetRocketCount(0);
+    // The last rocket away, the launcher tells the flight that the ship's modules changed: the strip
+    // hides the rockets icon, and the empty launcher leaves the column.
+    launcher->EnableLaunch();
+    launcher->SetRocketCount(1);
+    BaseCarcass* target = Root::GetModuleManager()->CreateCarcass("asteroid_a");
+    ASSERT_NE(target, nullptr);
+    target->SetPosition(ship->GetPosition() + ship->GetOrientation().GetAxisZ() * 300.0f, true);
+    launcher->SetTarget(target, WeaponModule::kMissileAttack, 0);
+    for (int i = 0; i < 200 && launcher->GetRocketCount() > 0; ++i)
+        launcher->Update(0.05f);
+    EXPECT_EQ(launcher->GetRocketCount(), 0);
     m_panel->Tick(0.0f);
+    EXPECT_FALSE(rockets->IsVisible());
     EXPECT_EQ(entry->GetSpecialButtons().size(), 1u);
+    launcher->ClearTarget();
 }

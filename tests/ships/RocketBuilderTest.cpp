@@ -290,4 +290,26 @@ TEST_F(RocketBuilderTest, ALevelsEndDeletesRocketsPartsAndTargetsInEitherOrder)
         EXPECT_EQ(CountLiveRocketParts(), 0);
     }
 }
+
+TEST_F(RocketBuilderTest, ALoadedRecordWhosePartsIdsAreSwappedBindsNoPartOfTheWrongKind)
+{
+    RocketCarcass* rocket = Launch("missile", "homing", "poison");
+    ASSERT_NE(rocket, nullptr);
+    std::vector<unsigned char> bytes = FullRecord(*rocket);
+    // The detonator's id where the seeker's belongs, and the other way round.
+    std::swap_ranges(bytes.end() - 12, bytes.end() - 8, bytes.end() - 8);
+    auto* copy = new RocketCarcass();
+    std::unique_ptr<ObjectLinkResolver> resolver;
+    if (g_ObjectLinkResolver == nullptr)
+        resolver = std::make_unique<ObjectLinkResolver>();
+    MemoryStream in = StreamOf(bytes);
+    ASSERT_TRUE(copy->LoadState(in));
+    g_ObjectLinkResolver->ResolveAll();
+    EXPECT_EQ(copy->GetSeeker(), nullptr);
+    EXPECT_EQ(copy->GetDetonator(), nullptr);
+    copy->Update(0.1f);
+    EXPECT_FALSE(copy->IsDead());
+    copy->SetParts(nullptr, nullptr, nullptr);
+    copy->Kill();
+}
 } // namespace
