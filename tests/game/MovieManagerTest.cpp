@@ -288,7 +288,9 @@ TEST_F(MovieManagerTest, ALaunchedRocketIsChasedOnlyFromAFilmedShipWhileAMovieFo
         movie.m_targets.Append(filmed);
         movie.m_followRockets = c.followRockets;
         if (c.play)
+        {
             ASSERT_EQ(m_movies->PlayMovie(movie.m_id), 1);
+        }
         m_movies->OfferRocket(rocket, c.launcher);
         EXPECT_EQ(movie.m_rocketFollowed, c.followed);
         m_movies->EndNow();
