@@ -231,18 +231,23 @@ int DiplomacyManager::KeepEnemies(IndexedList<BaseCarcass>& list, const HashStri
 {
     if (group.IsEmpty())
         return 0;
-    // The group's record is looked up once for the whole list: a record, once made, stays. A
-    // relation it lacks (or one towards the group itself) is asked in full, which may derive it.
-    const RelationRecord* record = m_groups.Find(group);
-    list.RemoveIf([&](BaseCarcass* carcass) {
-        ShipCarcass* ship = RTTI_cast<ShipCarcass>(carcass);
-        if (ship == nullptr)
-            return true;
-        const HashString& other = GroupNameOf(*ship);
-        const int32_t* stored = record != nullptr && !(other == group) ? record->Find(other) : nullptr;
-        return (stored != nullptr ? *stored : GetRelation(group, other)) != kRelationWar;
-    });
+    list.RemoveIf(
+        [&](BaseCarcass* carcass)
+        {
+            const ShipCarcass* ship = RTTI_cast<ShipCarcass>(carcass);
+            return ship == nullptr || !IsAtWar(group, *ship);
+        });
     return 1;
+}
+
+bool DiplomacyManager::IsAtWar(const HashString& group, const ShipCarcass& ship)
+{
+    // The stored relation is read in place; one it lacks (or one towards the group itself) is asked
+    // in full.
+    const HashString& other = GroupNameOf(ship);
+    const RelationRecord* record = other == group ? nullptr : m_groups.Find(group);
+    const int32_t* stored = record != nullptr ? record->Find(other) : nullptr;
+    return (stored != nullptr ? *stored : GetRelation(group, other)) == kRelationWar;
 }
 
 void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString& victim,
@@ -251,20 +256,21 @@ void DiplomacyManager::ReportAggression(const Vector3& centre, const HashString&
     CollisionManager* collision = Root::GetCollisionManager();
     if (collision == nullptr || g_AIParameters == nullptr)
         return;
-    IndexedList<BaseCarcass> near;
-    collision->GetCarcassesInSphere(near, g_AIParameters->m_distanceToReportAggressiveBehaviour, centre);
     const int32_t war = kRelationWar;
-    for (auto it = near.Begin(); it != near.End(); ++it)
-    {
-        ShipCarcass* ship = RTTI_cast<ShipCarcass>(*it);
-        if (ship == nullptr)
-            continue;
-        const HashString group = ship->GetGroupName();
-        // A ship without a group has no relations to change.
-        if (!group.IsEmpty() && !(group == victim) && !(group == aggressor) &&
-            GetRelation(group, victim) == kRelationFriend)
-            SetRelation(group, aggressor, &war, true);
-    }
+    // The hulls are visited in place, not listed: near a big fight they are every hull there is.
+    collision->VisitCarcassesInSphere(g_AIParameters->m_distanceToReportAggressiveBehaviour, centre,
+                                      [&](BaseCarcass& carcass)
+                                      {
+                                          const ShipCarcass* ship = RTTI_cast<ShipCarcass>(&carcass);
+                                          if (ship == nullptr)
+                                              return;
+                                          const HashString& group = GroupNameOf(*ship);
+                                          // A ship without a group has no relations to change.
+                                          if (!group.IsEmpty() && !(group == victim) &&
+                                              !(group == aggressor) &&
+                                              GetRelation(group, victim) == kRelationFriend)
+                                              SetRelation(group, aggressor, &war, true);
+                                      });
 }
 
 void DiplomacyManager::Clear()

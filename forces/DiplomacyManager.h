@@ -90,6 +90,9 @@ public:
     // Keeps in the list only the ships whose group the named group is at war with; 0 (the list
     // unchanged) for the empty name, else 1.
     int KeepEnemies(IndexedList<BaseCarcass>& list, const HashString& group);
+    // Whether the named group is at war with the ship's group (a relation it lacks is asked in full,
+    // which may derive it), as KeepEnemies decides for each ship.
+    bool IsAtWar(const HashString& group, const ShipCarcass& ship);
     // Every ship near the centre whose group is a friend of the victim's (and neither the victim's
     // nor the aggressor's) goes to war with the aggressor.
     void ReportAggression(const Vector3& centre, const HashString& victim, const HashString& aggressor);

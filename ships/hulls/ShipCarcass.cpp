@@ -248,6 +248,16 @@ ShipFlight* ShipCarcass::GetFlight() const
     return flight;
 }
 
+namespace
+{
+// The group of the ship's flight; null without a flight or a group.
+ShipGroup* FlightGroupOf(const ShipCarcass& ship)
+{
+    ShipFlight* flight = ship.GetFlight();
+    return flight != nullptr ? flight->GetGroup() : nullptr;
+}
+} // namespace
+
 ShipGroup* ShipCarcass::GetGroup() const
 {
     ShipFlight* flight = GetFlight();
@@ -492,12 +502,28 @@ int ShipCarcass::FilterVisibleShips(IndexedList<BaseCarcass>& list, const std::f
 
 int ShipCarcass::CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
 {
-    // The ships of the flights the pilot's group sees, within the radius (all of them for 0).
-    ShipFlight* flight = GetFlight();
-    ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr;
-    if (group == nullptr)
+    if (FlightGroupOf(*this) == nullptr)
         return 0;
     list.Clear();
+    ForEachGroupShipInRadius(radius, [&list](ShipCarcass& ship) { list.Append(&ship); });
+    return 1;
+}
+
+int ShipCarcass::CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
+{
+    if (FlightGroupOf(*this) == nullptr)
+        return 0;
+    list.Clear();
+    ForEachHostileShipInRadius(radius, [&list](ShipCarcass& ship) { list.Append(&ship); });
+    return 1;
+}
+
+bool ShipCarcass::ForEachGroupShipInRadius(float radius, const std::function<void(ShipCarcass&)>& visit)
+{
+    // The ships of the flights the pilot's group sees, within the radius (all of them for 0).
+    ShipGroup* group = FlightGroupOf(*this);
+    if (group == nullptr)
+        return false;
     IndexedList<ShipFlight> visible;
     group->CollectVisible(visible);
     const float radiusSquared = radius * radius;
@@ -507,19 +533,24 @@ int ShipCarcass::CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float
         {
             ShipCarcass* ship = (*member)->GetShip();
             if (radius == 0.0f || (ship->GetPosition() - GetPosition()).LengthSq() <= radiusSquared)
-                list.Append(ship);
+                visit(*ship);
         }
     }
-    return 1;
+    return true;
 }
 
-int ShipCarcass::CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius)
+bool ShipCarcass::ForEachHostileShipInRadius(float radius, const std::function<void(ShipCarcass&)>& visit)
 {
-    if (CollectGroupShipsInRadius(list, radius) == 0)
-        return 0;
-    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager())
-        diplomacy->KeepEnemies(list, GetGroupName());
-    return 1;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    const HashString group = GetGroupName();
+    // Without a group name the diplomacy filters nothing out.
+    return ForEachGroupShipInRadius(radius,
+                                    [&](ShipCarcass& ship)
+                                    {
+                                        if (diplomacy == nullptr || group.IsEmpty() ||
+                                            diplomacy->IsAtWar(group, ship))
+                                            visit(ship);
+                                    });
 }
 
 bool ShipCarcass::IsGroupMemberInRange(ShipCarcass* other, float radius)

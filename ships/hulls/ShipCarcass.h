@@ -151,6 +151,10 @@ public:
     int FilterVisibleShips(IndexedList<BaseCarcass>& list, const std::function<bool(BaseCarcass&)>& wanted = {});
     int CollectGroupShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
     int CollectHostileShipsInRadius(IndexedList<BaseCarcass>& list, float radius);
+    // The ships the two above list, handed to visit one by one in the same order without a list;
+    // false, with nothing visited, where they answer 0.
+    bool ForEachGroupShipInRadius(float radius, const std::function<void(ShipCarcass&)>& visit);
+    bool ForEachHostileShipInRadius(float radius, const std::function<void(ShipCarcass&)>& visit);
     bool IsGroupMemberInRange(ShipCarcass* other, float radius);
 
     // Fitting.

@@ -369,6 +369,11 @@ void TurretModule::DisableAutoTarget()
 
 bool TurretModule::CanReachTarget(BaseCarcass* target)
 {
+    return CanReachTarget(target, GetMaxDistance());
+}
+
+bool TurretModule::CanReachTarget(BaseCarcass* target, float range)
+{
     const ShipCarcass* ship = GetShip();
     if (target == nullptr || ship == nullptr)
         return false;
@@ -379,7 +384,7 @@ bool TurretModule::CanReachTarget(BaseCarcass* target)
     for (const AimSolution& solution : solutions)
     {
         if (solution.valid && solution.time >= 0.0f && IsRiseInRange(barrels + solution.aim) &&
-            solution.aim.Length() - 0.5f * target->GetSize() < GetMaxDistance())
+            solution.aim.Length() - 0.5f * target->GetSize() < range)
             return true;
     }
     return false;
@@ -415,20 +420,23 @@ int TurretModule::ChooseTarget()
     ShipCarcass* ship = GetShip();
     if (ship == nullptr)
         return 0;
-    if (BaseCarcass* preferred = GetPreferredTarget(); preferred != nullptr && CanReachTarget(preferred))
+    // The range goes through the pilot's script hook: asked once for the whole choice, and the
+    // candidates are taken as they are found, since in a big battle they are hundreds.
+    const float range = GetMaxDistance();
+    if (BaseCarcass* preferred = GetPreferredTarget();
+        preferred != nullptr && CanReachTarget(preferred, range))
     {
         WeaponModule::SetTarget(preferred, kAttack, 0);
         DeclareWar(ship, preferred);
         return 0;
     }
-    IndexedList<BaseCarcass> candidates;
-    ship->CollectHostileShipsInRadius(candidates, GetMaxDistance());
     std::vector<BaseCarcass*> reachable;
-    for (int32_t i = 0; i < candidates.GetCount(); ++i)
-    {
-        if (CanReachTarget(candidates.GetItem(i)))
-            reachable.push_back(candidates.GetItem(i));
-    }
+    ship->ForEachHostileShipInRadius(range,
+                                     [&](ShipCarcass& candidate)
+                                     {
+                                         if (CanReachTarget(&candidate, range))
+                                             reachable.push_back(&candidate);
+                                     });
     if (reachable.empty())
         return 0;
     WeaponModule::SetTarget(reachable[static_cast<size_t>(Rand()) % reachable.size()], kSilent, 0);

@@ -106,6 +106,8 @@ public:
 private:
     // The turret's own mesh on the ship, or null.
     MeshObject* GetTurretMesh();
+    // CanReachTarget with the range already asked of GetMaxDistance.
+    bool CanReachTarget(BaseCarcass* target, float range);
     // A world point in the frame of the barrels' mount on the turret at rest.
     Vector3 ToTurretFrame(const Vector3& point);
     bool IsOnLiveShip();

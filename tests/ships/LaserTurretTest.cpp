@@ -12,14 +12,18 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "game/Root.h"
+#include "script/ScriptBase.h"
+#include "script/ScriptParam.h"
 #include "ships/weapons/LaserGun.h"
 #include "ships/weapons/TurretModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -367,6 +371,40 @@ TEST_F(LaserTurretTest, TheSidesDecideWarOnAGivenShipAndWhichTargetsStay)
     diplomacy->SetRelation(player, raiders, &neutral, false);
     turret->RecheckTarget();
     EXPECT_EQ(turret->GetTarget(), nullptr);
+    own->Kill();
+    other->Kill();
+}
+
+TEST_F(LaserTurretTest, AChoiceAmongManyEnemiesAsksTheRangeHookOnce)
+{
+    TurretModule* turret = Turret();
+    const Vector3 barrels = turret->GetBarrelsTransform().position;
+    auto* own = new ShipGroup();
+    own->SetName("PlayerGroup");
+    auto* other = new ShipGroup();
+    other->SetName("Raiders");
+    own->GetOrCreateFlight(HashString("Guns"))->AddShip(m_ship);
+    ShipFlight* prey = other->GetOrCreateFlight(HashString("Prey"));
+    std::vector<BaseCarcass*> enemies;
+    for (int i = 0; i < 6; ++i)
+    {
+        TestShip* enemy = MakeShip(barrels + Vector3(10.0f * static_cast<float>(i), 40.0f, 60.0f));
+        auto* pilot = new GamePilot("enemy");
+        pilot->AssignUID();
+        enemy->SetPilot(pilot);
+        prey->AddShip(enemy);
+        enemies.push_back(enemy);
+    }
+    const int32_t war = kRelationWar;
+    Root::GetDiplomacyManager()->SetRelation(HashString("PlayerGroup"), HashString("Raiders"), &war, true);
+    DefineHooks("range_asked = 0\n"
+                "function ModifyGunMaxDistance(p, v) range_asked = range_asked + 1 return v end");
+
+    EXPECT_EQ(turret->ChooseTarget(), 1);
+    EXPECT_NE(std::find(enemies.begin(), enemies.end(), turret->GetTarget()), enemies.end());
+    lua_getglobal(ScriptBase::GetState(), "range_asked");
+    EXPECT_EQ(lua_tonumber(ScriptBase::GetState(), -1), 1.0);
+    lua_pop(ScriptBase::GetState(), 1);
     own->Kill();
     other->Kill();
 }
