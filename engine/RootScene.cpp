@@ -399,16 +399,12 @@ void RootScene::SetFog(float start, float end, uint32_t color)
     m_fogColor = color;
 }
 
-void RootScene::InsertSorted(std::vector<DrawItem*>& list, DrawItem& item)
-{
-    const auto nearer = std::find_if(list.begin(), list.end(),
-                                     [&item](const DrawItem* other)
-                                     { return other->GetDistanceSq() < item.GetDistanceSq(); });
-    list.insert(nearer, &item);
-}
-
 void RootScene::DrawList(std::vector<DrawItem*>& list)
 {
+    // Sorted once before drawing, not on every insert: a fleet's transparent parts are hundreds.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const DrawItem* a, const DrawItem* b)
+                     { return a->GetDistanceSq() > b->GetDistanceSq(); });
     const float t = TickFraction();
     for (DrawItem* item : list)
         item->Draw(t);

@@ -79,9 +79,9 @@ public:
     uint32_t GetFogColor() const { return m_fogColor; }
     uint32_t GetAmbientColor() const { return m_ambientColor; }
 
-    // Transparent parts of this frame, nearest last.
-    void AddNearTransparent(DrawItem& item) { InsertSorted(m_nearTransparent, item); }
-    void AddFarTransparent(DrawItem& item) { InsertSorted(m_farTransparent, item); }
+    // Transparent parts of this frame, drawn at the end of their layer nearest last.
+    void AddNearTransparent(DrawItem& item) { m_nearTransparent.push_back(&item); }
+    void AddFarTransparent(DrawItem& item) { m_farTransparent.push_back(&item); }
 
     // The node the game's objects hang under, and the scene's light manager.
     SceneObject& GetWorld() { return *m_world; }
@@ -110,7 +110,8 @@ private:
     // again only when the occluders were copied again or the camera moved: every glow and marker of
     // a tick asks along its own line to the same camera.
     const OccluderGrid& OccludersAlongLines(const Camera& camera);
-    static void InsertSorted(std::vector<DrawItem*>& list, DrawItem& item);
+    // Draws the parts farthest first, those at one distance in the order they were added, and empties
+    // the list.
     static void DrawList(std::vector<DrawItem*>& list);
 
     static void BeginRootScene();
