@@ -419,8 +419,12 @@ void ShipGroup::UpdatePlayerRelation()
         ShipFlight* flight = FlightOf(*it);
         if (flight == nullptr)
             continue;
-        for (auto ship = flight->ShipsBegin(); ship != flight->ShipsEnd(); ++ship)
-            (*ship)->GetShip()->UpdateTrailColor();
+        // Every ship of both groups is refreshed at each attack report: the members are read in place.
+        for (auto member = flight->MembersBegin(); member != flight->MembersEnd(); ++member)
+        {
+            if (ShipCarcass* ship = (*member)->GetShip())
+                ship->UpdateTrailColor();
+        }
         ForceMessage message(ForceMessage::MSG_RELATION_CHANGED, relation);
         flight->ProcessMessage(&message);
     }

@@ -529,10 +529,13 @@ bool ShipCarcass::ForEachGroupShipInRadius(float radius, const std::function<voi
     const float radiusSquared = radius * radius;
     for (auto it = visible.Begin(); it != visible.End(); ++it)
     {
-        for (auto member = (*it)->ShipsBegin(); member != (*it)->ShipsEnd(); ++member)
+        // The members are read in place: the filtered walk over those with ships calls its test
+        // through a std::function for each.
+        for (auto member = (*it)->MembersBegin(); member != (*it)->MembersEnd(); ++member)
         {
             ShipCarcass* ship = (*member)->GetShip();
-            if (radius == 0.0f || (ship->GetPosition() - GetPosition()).LengthSq() <= radiusSquared)
+            if (ship != nullptr &&
+                (radius == 0.0f || (ship->GetPosition() - GetPosition()).LengthSq() <= radiusSquared))
                 visit(*ship);
         }
     }
