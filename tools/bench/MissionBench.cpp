@@ -21,7 +21,7 @@
 // over the ticks between), and the interface's tick (markers, pick and hover, the selector, the
 // battle screen's tick; the hulls' frames and labels tick with the hulls, in the layers' part).
 // Rendering is timed apart, over frames of the same scene afterwards: the engine's CPU beside the GL
-// driver's.
+// driver's, and again on the recording device, which leaves the driver out (goal: at most 4 ms at 500).
 //
 // Beside it, in the same run, the plainest form of the same world over flat arrays: seek-and-fire
 // steering, integration, sphere-pair tests through a uniform grid and shots flown as segments
@@ -114,6 +114,7 @@ struct MissionResult
     double shotsPerTick = 0.0;
     double renderEngineMillis = 0.0;
     double renderDriverMillis = 0.0;
+    double renderRecordedMillis = 0.0;
 };
 
 // The level's trigger functions: conditions that hold, actions that count.
@@ -392,6 +393,13 @@ MissionResult RunMission(int count, Camera& camera)
         meter.Stop();
         result.renderEngineMillis = meter.EngineSeconds() * 1000.0 / kRenderFrames;
         result.renderDriverMillis = (meter.DeviceSeconds() + meter.ReadingSeconds()) * 1000.0 / kRenderFrames;
+        // The same frames on the recording device: the engine's CPU alone, the driver left out.
+        EngineCpuMeter recorded(EngineCpuMeter::Device::kRecordingUntimed);
+        recorded.Start();
+        for (int frame = 0; frame < kRenderFrames; ++frame)
+            engine.RenderFrame(1.0f);
+        recorded.Stop();
+        result.renderRecordedMillis = recorded.EngineSeconds() * 1000.0 / kRenderFrames;
     }
 
     face.GetWindows().CloseWindow(GW_GAMEWINDOW2, 1);
@@ -625,8 +633,8 @@ int main(int argc, char** argv)
     std::printf("%6s %9s", "ships", "ms/tick");
     for (const char* name : kPartNames)
         std::printf(" %10s", name);
-    std::printf(" %9s %8s %10s %8s %11s %11s %9s\n", "us/ship", "poll ms", "baseline", "ratio", "render eng",
-                "render drv", "shots");
+    std::printf(" %9s %8s %10s %8s %11s %11s %11s %9s\n", "us/ship", "poll ms", "baseline", "ratio",
+                "render eng", "render drv", "render rec", "shots");
     struct Measured
     {
         MissionResult flown;
@@ -646,9 +654,10 @@ int main(int argc, char** argv)
         std::printf("%6d %9.3f", count, flown.tickMillis);
         for (const double part : flown.partMillis)
             std::printf(" %10.3f", part);
-        std::printf(" %9.2f %8.3f %10.3f %8.1f %11.3f %11.3f %9.1f\n", flown.tickMillis * 1000.0 / count,
-                    flown.pollMillis, baseline, flown.tickMillis / baseline, flown.renderEngineMillis,
-                    flown.renderDriverMillis, flown.shotsPerTick);
+        std::printf(" %9.2f %8.3f %10.3f %8.1f %11.3f %11.3f %11.3f %9.1f\n",
+                    flown.tickMillis * 1000.0 / count, flown.pollMillis, baseline,
+                    flown.tickMillis / baseline, flown.renderEngineMillis, flown.renderDriverMillis,
+                    flown.renderRecordedMillis, flown.shotsPerTick);
     }
     const auto* at50 = AtCount(counts, rounds, 50);
     const auto* at500 = AtCount(counts, rounds, 500);
@@ -662,6 +671,7 @@ int main(int argc, char** argv)
         std::printf("mission tick / flat baseline at 500: %.1f x\n", flown.tickMillis / at500->baseline);
         PrintGoal("mission tick at 500", flown.tickMillis, 10.0, " ms");
         PrintCountedGoals();
+        PrintGoal("engine CPU per frame at 500, recording device", flown.renderRecordedMillis, 4.0, " ms");
     }
     PrintCountedItems("ship-ticks");
     game.ReleaseLevel();
