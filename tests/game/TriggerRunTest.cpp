@@ -4,6 +4,7 @@
 #include "MenuRunFixture.h"
 #include "MissionEndLog.h"
 
+#include "core/Rand.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/QuestList.h"
 #include "forces/WellKnownNames.h"
@@ -30,6 +31,9 @@ protected:
         Root::GetGameInterface()->GetWindows().SetCreator(
             GW_GAMEWINDOW2, [this] { return std::make_unique<ScreenLogWindow>(m_screenLog); });
         ASSERT_EQ(TheGame().InitApplication("-loadlevel:level_0_01"), 1);
+        // The GUI's start seeds the generator from the machine's uptime: a fixed seed instead, so
+        // that the fight the beacon starts runs the same way each time.
+        SeedRand(1);
         ASSERT_NO_FATAL_FAILURE(SelectTester());
         for (int frame = 0; frame < 600 && TheGame().GetSession() == nullptr; ++frame)
             ASSERT_NO_FATAL_FAILURE(Frames(1));
