@@ -19,6 +19,7 @@
 #include "gui/GUIMenu.h"
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
+#include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
@@ -124,6 +125,30 @@ protected:
 
     static GameWindowManager& Windows() { return Root::GetGameInterface()->GetWindows(); }
     static GameWindow2* Screen() { return dynamic_cast<GameWindow2*>(Windows().GetWindow(GW_GAMEWINDOW2)); }
+    // The flight bar's entry of the flight, looked up anew each time, as a click's frames may rebuild
+    // the bar; null when the flight has none.
+    static FlightBarFlight* EntryOfFlight(const ShipFlight* flight)
+    {
+        FlightBar& bar = *Screen()->GetFlightBar();
+        for (int32_t i = 0; i < bar.GetEntryCount(); ++i)
+            if (bar.GetEntry(i)->GetFlight() == flight)
+                return bar.GetEntry(i);
+        return nullptr;
+    }
+    // The play notes' order: every ship of the player's selected by the "All" button, then sent after
+    // the flight by a right click on its entry; false when the flight has no entry, before the button
+    // or after its frames.
+    bool SendAllAfter(const ShipFlight* flight)
+    {
+        if (EntryOfFlight(flight) == nullptr)
+            return false;
+        ClickOn(Part<GUIButton>("btSelectAll"));
+        FlightBarFlight* entry = EntryOfFlight(flight);
+        if (entry == nullptr)
+            return false;
+        ClickOn(entry->GetPanel(), SDL_BUTTON_RIGHT);
+        return true;
+    }
     template <class Component> static Component* Part(const char* name)
     {
         return dynamic_cast<Component*>(Screen()->GetRoot()->FindChild(name, true));

@@ -37,7 +37,6 @@
 #include "gui/GUIWindow.h"
 #include "interface/GameInterface.h"
 #include "interface/battle/CarcassOverlays.h"
-#include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
 #include "interface/battle/PilotPanel.h"
 #include "pilots/GamePilot.h"
@@ -260,11 +259,7 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
 
     ClickEntry("Wing2");
     ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Wing2")->GetFlight()));
-    FlightBar& bar = *Screen()->GetFlightBar();
-    FlightBarFlight* raiders = nullptr;
-    for (int32_t i = 0; i < bar.GetEntryCount(); ++i)
-        if (bar.GetEntry(i)->GetFlight() == leader->GetFlight())
-            raiders = bar.GetEntry(i);
+    FlightBarFlight* raiders = EntryOfFlight(leader->GetFlight());
     ASSERT_NE(raiders, nullptr) << "the raiders in the flight bar";
     ClickOn(raiders->GetPanel(), SDL_BUTTON_RIGHT);
     EXPECT_NE(dynamic_cast<Destruction*>(LeaderStrategy("Wing2")), nullptr) << "Wing2 attacks";
@@ -304,13 +299,8 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     {
         fightFrame("btTimeSpeed4x");
         ShipCarcass* next = RaidersLeader();
-        for (int32_t e = 0; next != nullptr && next != attackedLeader && e < bar.GetEntryCount(); ++e)
-            if (bar.GetEntry(e)->GetFlight() == next->GetFlight())
-            {
-                ClickOn(Part<GUIButton>("btSelectAll"));
-                ClickOn(bar.GetEntry(e)->GetPanel(), SDL_BUTTON_RIGHT);
-                attackedLeader = next;
-            }
+        if (next != nullptr && next != attackedLeader && SendAllAfter(next->GetFlight()))
+            attackedLeader = next;
     }
     EXPECT_GT(mostShots, 0) << "shots flew";
     ASSERT_NE(Entries().find("[ScriptSystem] level_0_01: mission won"), std::string::npos)

@@ -13,7 +13,6 @@
 #include "forces/ShipFlight.h"
 #include "game/MainINI.h"
 #include "gui/GUIButton.h"
-#include "interface/battle/FlightBar.h"
 #include "interface/battle/GameWindow2.h"
 #include "ships/hulls/ShipCarcass.h"
 
@@ -80,15 +79,8 @@ protected:
                 leader = ship->GetFlight() != nullptr ? ship->GetFlight()->GetLeaderShip() : nullptr;
         if (leader == nullptr || leader == m_target)
             return;
-        FlightBar& bar = *Screen()->GetFlightBar();
-        for (int32_t i = 0; i < bar.GetEntryCount(); ++i)
-            if (bar.GetEntry(i)->GetFlight() == leader->GetFlight())
-            {
-                ClickOn(Part<GUIButton>("btSelectAll"));
-                ClickOn(bar.GetEntry(i)->GetPanel(), SDL_BUTTON_RIGHT);
-                m_target = leader;
-                return;
-            }
+        if (SendAllAfter(leader->GetFlight()))
+            m_target = leader;
     }
 
     bool Ended() const
