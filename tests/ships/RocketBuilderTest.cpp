@@ -206,12 +206,7 @@ TEST_F(RocketBuilderTest, TheRecordEndsWithThePartsIdsAndSavesTheSameBytesAgain)
     EXPECT_EQ(idAt(tail + 8), m_ship->GetPilot()->GetUniqID().Get());
 
     auto* copy = new RocketCarcass();
-    std::unique_ptr<ObjectLinkResolver> resolver;
-    if (g_ObjectLinkResolver == nullptr)
-        resolver = std::make_unique<ObjectLinkResolver>();
-    MemoryStream in = StreamOf(bytes);
-    ASSERT_TRUE(copy->LoadState(in));
-    g_ObjectLinkResolver->ResolveAll();
+    ASSERT_TRUE(LoadLinked(*copy, bytes));
     EXPECT_TRUE(copy->IsIntercepted());
     EXPECT_EQ(copy->GetDetonator(), rocket->GetDetonator());
     EXPECT_EQ(FullRecord(*copy), bytes);
@@ -299,12 +294,7 @@ TEST_F(RocketBuilderTest, ALoadedRecordWhosePartsIdsAreSwappedBindsNoPartOfTheWr
     // The detonator's id where the seeker's belongs, and the other way round.
     std::swap_ranges(bytes.end() - 12, bytes.end() - 8, bytes.end() - 8);
     auto* copy = new RocketCarcass();
-    std::unique_ptr<ObjectLinkResolver> resolver;
-    if (g_ObjectLinkResolver == nullptr)
-        resolver = std::make_unique<ObjectLinkResolver>();
-    MemoryStream in = StreamOf(bytes);
-    ASSERT_TRUE(copy->LoadState(in));
-    g_ObjectLinkResolver->ResolveAll();
+    ASSERT_TRUE(LoadLinked(*copy, bytes));
     EXPECT_EQ(copy->GetSeeker(), nullptr);
     EXPECT_EQ(copy->GetDetonator(), nullptr);
     copy->Update(0.1f);

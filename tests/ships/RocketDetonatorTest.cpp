@@ -244,12 +244,7 @@ TEST_F(RocketDetonatorTest, EveryDetonatorRecordRoundTripsByteForByteAndFailsWhe
         auto* copy = RTTI_cast<RocketDetonator>(
             ClassFactory::Instance().CreateInstance(detonator->GetClassID()).release());
         ASSERT_NE(copy, nullptr);
-        std::unique_ptr<ObjectLinkResolver> resolver;
-        if (g_ObjectLinkResolver == nullptr)
-            resolver = std::make_unique<ObjectLinkResolver>();
-        MemoryStream in = StreamOf(bytes);
-        ASSERT_TRUE(copy->LoadState(in));
-        g_ObjectLinkResolver->ResolveAll();
+        ASSERT_TRUE(LoadLinked(*copy, bytes));
         EXPECT_EQ(copy->GetRocket(), rocket);
         EXPECT_EQ(copy->GetTarget(), target);
         EXPECT_EQ(copy->GetBaseDamage(), std::numeric_limits<float>::max());
@@ -263,14 +258,7 @@ TEST_F(RocketDetonatorTest, EveryDetonatorRecordRoundTripsByteForByteAndFailsWhe
         }
         copy->Kill();
 
-        for (const size_t cut : {size_t{0}, bytes.size() / 2, bytes.size() - 4, bytes.size() - 1})
-        {
-            auto* truncated = RTTI_cast<RocketDetonator>(
-                ClassFactory::Instance().CreateInstance(detonator->GetClassID()).release());
-            MemoryStream part = StreamOf(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-            EXPECT_FALSE(truncated->LoadState(part)) << cut;
-            truncated->Kill();
-        }
+        ExpectCutRecordsFail(detonator->GetClassID(), bytes);
         rocket->Kill();
     }
 }

@@ -121,6 +121,31 @@ protected:
         return CountLive<RocketCarcass>() + CountLive<RocketDetonator>() + CountLive<RocketSeeker>();
     }
 
+    // The record loaded into the object and its links to other objects resolved, as a saved level
+    // loads; false when the record does not load.
+    static bool LoadLinked(GameObject& object, const std::vector<unsigned char>& bytes)
+    {
+        std::unique_ptr<ObjectLinkResolver> resolver;
+        if (g_ObjectLinkResolver == nullptr)
+            resolver = std::make_unique<ObjectLinkResolver>();
+        MemoryStream in = StreamOf(bytes);
+        if (!object.LoadState(in))
+            return false;
+        g_ObjectLinkResolver->ResolveAll();
+        return true;
+    }
+    // A fresh object of the class fails to load the record cut short anywhere.
+    static void ExpectCutRecordsFail(ClassID id, const std::vector<unsigned char>& bytes)
+    {
+        for (const size_t cut : {size_t{0}, bytes.size() / 2, bytes.size() - 4, bytes.size() - 1})
+        {
+            GameObject* truncated = RTTI_cast<GameObject>(ClassFactory::Instance().CreateInstance(id).release());
+            MemoryStream part = StreamOf(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
+            EXPECT_FALSE(truncated->LoadState(part)) << cut;
+            truncated->Kill();
+        }
+    }
+
     // A rocket of the parts from the launching ship's pilot at the position, along +Z.
     RocketCarcass* Launch(const char* rocket, const char* seeker, const char* detonator,
                           BaseCarcass* target = nullptr, const Vector3& position = {0.0f, 0.0f, 20.0f},

@@ -229,12 +229,7 @@ TEST_F(RocketSeekerTest, EverySeekerRecordRoundTripsByteForByteAndFailsWhenCut)
         auto* copy =
             RTTI_cast<RocketSeeker>(ClassFactory::Instance().CreateInstance(seeker->GetClassID()).release());
         ASSERT_NE(copy, nullptr);
-        std::unique_ptr<ObjectLinkResolver> resolver;
-        if (g_ObjectLinkResolver == nullptr)
-            resolver = std::make_unique<ObjectLinkResolver>();
-        MemoryStream in = StreamOf(bytes);
-        ASSERT_TRUE(copy->LoadState(in));
-        g_ObjectLinkResolver->ResolveAll();
+        ASSERT_TRUE(LoadLinked(*copy, bytes));
         EXPECT_EQ(copy->GetRocket(), rocket);
         EXPECT_EQ(copy->GetTarget(), target);
         EXPECT_EQ(copy->GetPilot(), m_ship->GetPilot());
@@ -248,14 +243,7 @@ TEST_F(RocketSeekerTest, EverySeekerRecordRoundTripsByteForByteAndFailsWhenCut)
         EXPECT_EQ(Drain(out), bytes);
         copy->Kill();
 
-        for (const size_t cut : {size_t{0}, bytes.size() / 2, bytes.size() - 4, bytes.size() - 1})
-        {
-            auto* truncated = RTTI_cast<RocketSeeker>(
-                ClassFactory::Instance().CreateInstance(seeker->GetClassID()).release());
-            MemoryStream part = StreamOf(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-            EXPECT_FALSE(truncated->LoadState(part)) << cut;
-            truncated->Kill();
-        }
+        ExpectCutRecordsFail(seeker->GetClassID(), bytes);
         rocket->Kill();
     }
 }
