@@ -95,13 +95,13 @@ inline void TakeOutWeapons(ShipCarcass& ship, std::vector<WeaponModule*>& weapon
     }
 }
 
-// Places the hulls at random in a cube of kSpacePerHull per hull, each drifting at random and a
-// little inwards, so that some pairs meet every tick and the scene does not thin out. The random
-// generator is seeded with the count, so a run of a size is the same every time.
-inline void ScatterHulls(const std::vector<BaseCarcass*>& hulls)
+// Places the hulls at random in a cube of spacePerHull (an edge) per hull, each drifting at random
+// and a little inwards, so that some pairs meet every tick and the scene does not thin out. The
+// random generator is seeded with the count, so a run of a size is the same every time.
+inline void ScatterHulls(const std::vector<BaseCarcass*>& hulls, float spacePerHull = kSpacePerHull)
 {
     SeedRand(static_cast<uint32_t>(hulls.size()));
-    const float half = 0.5f * kSpacePerHull * std::cbrt(static_cast<float>(hulls.size()));
+    const float half = 0.5f * spacePerHull * std::cbrt(static_cast<float>(hulls.size()));
     for (BaseCarcass* hull : hulls)
     {
         hull->SetPosition({Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}, true);
@@ -141,9 +141,10 @@ template <class Position> std::vector<size_t> NearestEnemies(size_t count, Posit
 // between two sizes.
 constexpr int kRounds = 3;
 
-// What a ship benchmark's command line asks: "--ships N" measures that one size alone (for a
-// profile, or for callgrind-count.sh), "--rounds R" R rounds instead of kRounds; the other
-// arguments are kept in their order. valid is false after a message when a number is missing.
+// What a ship benchmark's command line asks: "--ships N" (or the size option the benchmark names)
+// measures that one size alone (for a profile, or for callgrind-count.sh), "--rounds R" R rounds
+// instead of kRounds; the other arguments are kept in their order. valid is false after a message
+// when a number is missing.
 struct BenchOptions
 {
     std::vector<int> counts;
@@ -152,14 +153,15 @@ struct BenchOptions
     bool valid = true;
 };
 
-inline BenchOptions ReadBenchOptions(int argc, char** argv, std::vector<int> defaultCounts)
+inline BenchOptions ReadBenchOptions(int argc, char** argv, std::vector<int> defaultCounts,
+                                     const std::string& sizeOption = "--ships")
 {
     BenchOptions options;
     options.counts = std::move(defaultCounts);
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
-        if (argument != "--ships" && argument != "--rounds")
+        if (argument != sizeOption && argument != "--rounds")
         {
             options.others.push_back(argument);
             continue;
@@ -170,7 +172,7 @@ inline BenchOptions ReadBenchOptions(int argc, char** argv, std::vector<int> def
             std::fprintf(stderr, "%s: %s takes a positive number\n", argv[0], argument.c_str());
             options.valid = false;
         }
-        else if (argument == "--ships")
+        else if (argument == sizeOption)
             options.counts = {value};
         else
             options.rounds = value;
