@@ -20,12 +20,13 @@
 // the timed ticks; from then on every missile that went is replaced before the next tick. The ships'
 // hit points are restored after every tick.
 //
-// A tick: the game objects' update (ships, modules, pilots and their AI), then the rockets' share:
-// the rockets' updates (their bodies, seekers with the defence checks, and detonators with the
-// blasts), which the benchmark makes itself, out of their layer, so that it is timed and counted
-// apart, and the collision pass with its sweeps. The launches and the trash are timed apart
-// ("upkeep"). It prints the CPU time per tick, the rockets' share, the blasts, shoot-downs and jams
-// per tick, and the missiles in flight.
+// A tick: the layers' update (ships, modules, pilots and their AI, and the effects: the rockets'
+// trails and the flashes of their ends), then the rockets' share: the rockets' updates (their
+// bodies, seekers with the defence checks, and detonators with the blasts), which the benchmark
+// makes itself, out of their layer, so that it is timed and counted apart, and the collision pass
+// with its sweeps. The launches and the trash are timed apart ("upkeep"). It prints the CPU time
+// per tick, the rockets' share, the blasts, shoot-downs and jams per tick, and the missiles in
+// flight.
 //
 // Goals: the cost per rocket at 500 no more than 1.3 x that at 50, in instructions per rocket-tick
 // of the rockets' share, counted by callgrind (the program runs itself under callgrind-count.sh at
