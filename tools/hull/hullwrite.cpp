@@ -1,12 +1,14 @@
 // Writes the plating textures of the demo hulls:
 //
-//   kestrane_hullwrite FOLDER    FOLDER/fighter.dds, raider.dds and corvette.dds, 128 x 128 with mips
+//   kestrane_hullwrite FOLDER    FOLDER/fighter.dds, raider.dds, corvette.dds, mothership.dds,
+//                                station.dds and wreck.dds, 128 x 128 with mips
 //
 // Each is rows of plates in slightly different shades, every plate with a dark seam, a lit bevel
 // along its upper and left edges and a shaded one along the others, some with a hatch; a band of the
 // owner's colour across the middle and a few small lights. The player's hulls are pale grey with blue, the
-// raiders' rust red with amber, so the two sides tell apart at a glance. The shades come from a
-// fixed hash, so every build writes the same files.
+// raiders' rust red with amber, so the two sides tell apart at a glance; the station, which belongs
+// to no side, is sand with teal, and the big hulls' wrecks are charred with embers glowing. The
+// shades come from a fixed hash, so every build writes the same files.
 
 #include "tools/RgbColour.h"
 #include "tools/RgbaDds.h"
@@ -33,6 +35,9 @@ constexpr HullStyle kStyles[] = {
     {"fighter", {204, 210, 218}, {40, 110, 225}, {140, 210, 255}, 3},
     {"corvette", {182, 192, 202}, {52, 118, 212}, {255, 232, 160}, 5},
     {"raider", {196, 66, 44}, {236, 176, 48}, {255, 150, 70}, 11},
+    {"mothership", {150, 160, 172}, {40, 96, 200}, {255, 236, 170}, 7},
+    {"station", {200, 188, 158}, {36, 148, 138}, {255, 220, 120}, 13},
+    {"wreck", {54, 48, 44}, {88, 52, 34}, {255, 120, 40}, 17},
 };
 
 constexpr uint32_t kSize = 128;

@@ -2,10 +2,12 @@
 //   imdwrite <output folder>
 // The shapes are made in code: a box, a sphere, a small ship hull with reference
 // points for engines, guns, docking and glow flares and a turret module hung on it, the fighter
-// hulls and the module meshes of tools/imd/ShipMeshes.h, a lumpy
+// hulls and the module meshes of tools/imd/ShipMeshes.h, the big hulls, their wrecks and the rescue
+// pod of tools/imd/BigHullMeshes.h, a lumpy
 // asteroid with four debris pieces, a crate, a portal ring whose PORTALIN point names its gate
 // function, and the fallback mesh "empty_mesh" that objects show when their own mesh is missing.
 
+#include "tools/imd/BigHullMeshes.h"
 #include "tools/imd/ImdWriter.h"
 #include "tools/imd/ShipMeshes.h"
 
@@ -226,6 +228,11 @@ int main(int argc, char** argv)
         {"barrels_a", BarrelsMesh},
         {"laser_a", LaserMesh},
         {"corvette_a", CorvetteMesh},
+        {"mothership_a", MothershipMesh},
+        {"mothership_a_destroyed", MothershipWreckMesh},
+        {"station_a", StationMesh},
+        {"station_a_wreck", StationWreckMesh},
+        {"rescue_pod_a", RescuePodMesh},
     };
     for (const auto& mesh : meshes)
     {
