@@ -1,6 +1,7 @@
 // Hulls as drawn through the world's game camera, offscreen: two demo asteroids
 // meeting head on, stopped at contact and pushed apart, beside a floating crate;
-// and the same scene after every hull was saved in full and loaded again.
+// and the same scene after every hull was saved in full and loaded again; the mothership's hull
+// burning by its explosion script.
 #include "SceneGoldenFixture.h"
 
 #include "core/MemoryStream.h"
@@ -116,5 +117,38 @@ TEST_F(HullGoldenTest, AsteroidsMeetHeadOnBesideAFloatingCrateAndSurviveASave)
     g_ObjectLinkResolver->ResolveAll();
     ASSERT_EQ(Hulls().size(), 3u);
     EXPECT_TRUE(FrameMatches("hulls_asteroids_and_crate"));
+}
+
+// A hull of the carrier's mesh dying by the carrier's explosion script, on the stepped clock: after
+// the blast it burns with flames spread over its length.
+class BurningHullGoldenTest : public SceneGoldenFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartWorld(320, 240, 1, true);
+        LoadDatabases(false);
+    }
+};
+
+TEST_F(BurningHullGoldenTest, TheCarrierHullBurnsByTheMothershipScript)
+{
+    auto* hull = new SpaceCarcass();
+    m_hulls.push_back(hull);
+    hull->SetName("carrier");
+    hull->SetMeshName("mothership_a");
+    hull->SetExplosionScript("mothership.esc");
+    hull->SetMaxHitPoints(1000.0f);
+    hull->SetMass(5000.0f);
+    ASSERT_TRUE(hull->Init());
+    hull->SetPosition({0.0f, -6.0f, 90.0f}, true);
+    hull->SetOrientation(Quaternion::FromAxisAngle({1, 0, 0}, 0.5f) * Quaternion::FromAxisAngle({0, 1, 0}, 2.3f),
+                         true);
+    ASSERT_EQ(hull->Destroy(), 1) << "a script with a burning phase keeps the hull";
+    for (int i = 0; i < 45; ++i)
+        Tick();
+    ASSERT_FALSE(hull->IsDead()) << "still burning";
+    EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
+    EXPECT_TRUE(FrameMatches("hulls_carrier_burning"));
 }
 } // namespace
