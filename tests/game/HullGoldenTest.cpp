@@ -142,8 +142,8 @@ TEST_F(BurningHullGoldenTest, TheCarrierHullBurnsByTheMothershipScript)
     hull->SetMass(5000.0f);
     ASSERT_TRUE(hull->Init());
     hull->SetPosition({0.0f, -6.0f, 90.0f}, true);
-    hull->SetOrientation(Quaternion::FromAxisAngle({1, 0, 0}, 0.5f) * Quaternion::FromAxisAngle({0, 1, 0}, 2.3f),
-                         true);
+    hull->SetOrientation(
+        Quaternion::FromAxisAngle({1, 0, 0}, 0.5f) * Quaternion::FromAxisAngle({0, 1, 0}, 2.3f), true);
     ASSERT_EQ(hull->Destroy(), 1) << "a script with a burning phase keeps the hull";
     for (int i = 0; i < 45; ++i)
         Tick();

@@ -97,16 +97,17 @@ TEST_F(ShipGoldenTest, TheMothershipWithItsTurretsAndTheStationWithTheWrecks)
         return ShipElement("TestShip", name, values);
     };
     XML::XMLDocument ships("ships.xml");
-    const std::string shipText = "<Carcasses>" + hull("carrier", "mothership_a") +
-                                 hull("carrier_wreck", "mothership_a_destroyed") + hull("station", "station_a") +
-                                 hull("station_wreck", "station_a_wreck") + hull("pod", "rescue_pod_a") +
-                                 ShipElement("TestShip", "fighter", ShipValues()) + "</Carcasses>";
+    const std::string shipText =
+        "<Carcasses>" + hull("carrier", "mothership_a") + hull("carrier_wreck", "mothership_a_destroyed") +
+        hull("station", "station_a") + hull("station_wreck", "station_a_wreck") +
+        hull("pod", "rescue_pod_a") + ShipElement("TestShip", "fighter", ShipValues()) + "</Carcasses>";
     ASSERT_NE(ships.Parse(shipText.c_str(), shipText.c_str() + shipText.size()), nullptr);
     XML::XMLDocument turrets("modules.xml");
     const std::string turretText =
         "<Modules>" +
         WeaponElement("TurretModule", "turret", "turret_a",
-                      {{"azimuth_rotation_speed", "10"}, {"rise_angle_rotation_speed", "10"}}, BulletElement()) +
+                      {{"azimuth_rotation_speed", "10"}, {"rise_angle_rotation_speed", "10"}},
+                      BulletElement()) +
         "</Modules>";
     ASSERT_NE(turrets.Parse(turretText.c_str(), turretText.c_str() + turretText.size()), nullptr);
     const auto place = [&](const char* name, const Vector3& position, const Quaternion& orientation)

@@ -36,8 +36,10 @@ TEST(BigHullMeshTest, EveryVertexAndSubSphereLiesInsideTheOuterSphere)
         const char* name;
         ImdWriter::Mesh mesh;
     } cases[] = {
-        {"mothership_a", ImdWriter::MothershipMesh()}, {"mothership_a_destroyed", ImdWriter::MothershipWreckMesh()},
-        {"station_a", ImdWriter::StationMesh()},       {"station_a_wreck", ImdWriter::StationWreckMesh()},
+        {"mothership_a", ImdWriter::MothershipMesh()},
+        {"mothership_a_destroyed", ImdWriter::MothershipWreckMesh()},
+        {"station_a", ImdWriter::StationMesh()},
+        {"station_a_wreck", ImdWriter::StationWreckMesh()},
         {"rescue_pod_a", ImdWriter::RescuePodMesh()},
     };
     for (const auto& c : cases)
@@ -147,7 +149,8 @@ TEST_F(CarrierMeshTest, BothTurretPlacesTakeATurretThatAimsTrue)
         {
             turret->AimAt(barrels + offset, 1.0f);
             const Vector3 forward = turret->GetModulePoint().GetWorldOrientation().GetAxisZ();
-            EXPECT_LT(AngleBetweenVectors(forward, offset), 0.02f) << offset.x << " " << offset.y << " " << offset.z;
+            EXPECT_LT(AngleBetweenVectors(forward, offset), 0.02f)
+                << offset.x << " " << offset.y << " " << offset.z;
         }
     }
 }

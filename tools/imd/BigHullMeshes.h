@@ -31,8 +31,9 @@ inline Part BoxLoft(float zFront, float zBack, float hx, float hy, float x, floa
 {
     // A four-sided loft's corners lie on the diagonals of its half-extents.
     constexpr float kDiagonal = 1.41421356f;
-    return Loft({{zFront, hx * kDiagonal, hy * kDiagonal, x, y}, {zBack, hx * kDiagonal, hy * kDiagonal, x, y}}, 4,
-                material, repeats);
+    return Loft(
+        {{zFront, hx * kDiagonal, hy * kDiagonal, x, y}, {zBack, hx * kDiagonal, hy * kDiagonal, x, y}}, 4,
+        material, repeats);
 }
 
 // Turns a part's vertices and normals about the y axis by the angle (radians, +z towards +x).
@@ -97,19 +98,22 @@ inline Mesh MothershipShape(bool wreck)
         hull.push_back({-29.0f, 3.2f, 4.0f, x, 0.0f});
         mesh.parts.push_back(Loft(hull, 8, kPlating, kRepeats));
         // A band of armour along the hull's flank.
-        mesh.parts.push_back(BoxLoft(broken ? 8.0f : 20.0f, -24.0f, 0.5f, 1.4f, x + (x < 0 ? -3.8f : 3.8f), -1.0f,
-                                     kPlating, kRepeats));
+        mesh.parts.push_back(BoxLoft(broken ? 8.0f : 20.0f, -24.0f, 0.5f, 1.4f, x + (x < 0 ? -3.8f : 3.8f),
+                                     -1.0f, kPlating, kRepeats));
     }
     // The flight deck over the bay, bevelled at the bow; the wreck's is split, its fore half sagging.
-    const std::vector<Vec3> deck = {{-10.0f, 5.5f, 23.0f}, {10.0f, 5.5f, 23.0f}, {13.0f, 5.5f, 18.0f},
+    const std::vector<Vec3> deck = {{-10.0f, 5.5f, 23.0f}, {10.0f, 5.5f, 23.0f},   {13.0f, 5.5f, 18.0f},
                                     {13.0f, 5.5f, -25.0f}, {-13.0f, 5.5f, -25.0f}, {-13.0f, 5.5f, 18.0f}};
     if (wreck)
     {
-        mesh.parts.push_back(Plate({{13.0f, 5.5f, -2.0f}, {13.0f, 5.5f, -25.0f}, {-13.0f, 5.5f, -25.0f},
-                                    {-13.0f, 5.5f, -4.0f}},
-                                   {0.0f, 2.0f, 0.0f}, kPlating, kRepeats));
-        mesh.parts.push_back(Plate({{-6.0f, 1.5f, 21.0f}, {10.0f, 4.5f, 23.0f}, {13.0f, 4.6f, 18.0f},
-                                    {13.0f, 5.3f, 2.0f}, {-13.0f, 4.2f, 0.0f}},
+        mesh.parts.push_back(Plate(
+            {{13.0f, 5.5f, -2.0f}, {13.0f, 5.5f, -25.0f}, {-13.0f, 5.5f, -25.0f}, {-13.0f, 5.5f, -4.0f}},
+            {0.0f, 2.0f, 0.0f}, kPlating, kRepeats));
+        mesh.parts.push_back(Plate({{-6.0f, 1.5f, 21.0f},
+                                    {10.0f, 4.5f, 23.0f},
+                                    {13.0f, 4.6f, 18.0f},
+                                    {13.0f, 5.3f, 2.0f},
+                                    {-13.0f, 4.2f, 0.0f}},
                                    {0.0f, 2.0f, 0.0f}, kPlating, kRepeats));
     }
     else
@@ -140,7 +144,8 @@ inline Mesh MothershipShape(bool wreck)
     for (const float x : {-9.0f, 9.0f})
     {
         for (const float y : {-2.0f, 2.0f})
-            mesh.parts.push_back(Loft({{-28.0f, 1.6f, 1.6f, x, y}, {-29.6f, 1.35f, 1.35f, x, y}}, 8, kMetal, 1.0f));
+            mesh.parts.push_back(
+                Loft({{-28.0f, 1.6f, 1.6f, x, y}, {-29.6f, 1.35f, 1.35f, x, y}}, 8, kMetal, 1.0f));
     }
 
     mesh.hasBounds = true;
@@ -163,7 +168,8 @@ inline Mesh MothershipShape(bool wreck)
     for (const float x : {-9.0f, 9.0f})
     {
         for (const float y : {-2.0f, 2.0f})
-            mesh.refPoints.push_back(EngineAt("Fire:fighter.tl fighter.efx", x, y, -29.7f, {2.6f, 2.6f, 14.0f}));
+            mesh.refPoints.push_back(
+                EngineAt("Fire:fighter.tl fighter.efx", x, y, -29.7f, {2.6f, 2.6f, 14.0f}));
     }
     // The turrets stand on the deck, sized to the hull.
     constexpr Vec3 kTurretSize{2.5f, 2.5f, 2.5f};
@@ -172,7 +178,8 @@ inline Mesh MothershipShape(bool wreck)
     mesh.refPoints.push_back(Sideways("TRACTORBEAM:Port", -1.0f, -13.2f, -1.0f, 10.0f, {1, 1, 1}));
     mesh.refPoints.push_back(Sideways("TRACTORBEAM:Starboard", 1.0f, 13.2f, -1.0f, 10.0f, {1, 1, 1}));
     mesh.refPoints.push_back(At("HANGARIN:Bay", 0.0f, -1.0f, -14.0f, {6.0f, 6.0f, 6.0f}));
-    mesh.refPoints.push_back(At("HANGAROUT:Gate|Dispatcher=HangarDispatcher", 0.0f, -1.0f, 30.0f, {10.0f, 10.0f, 10.0f}));
+    mesh.refPoints.push_back(
+        At("HANGAROUT:Gate|Dispatcher=HangarDispatcher", 0.0f, -1.0f, 30.0f, {10.0f, 10.0f, 10.0f}));
     // Red to port and green to starboard at the bows, amber lights at the bay's mouth, a white
     // beacon blinking on the mast.
     mesh.refPoints.push_back(At("FLARE:T0", -12.0f, 0.0f, 24.0f, {2.0f, 2.0f, 1.0f}, 0xFFFF3030));
@@ -203,7 +210,8 @@ inline Mesh StationShape(bool wreck)
     constexpr float kRingRadius = 26.0f;
     Mesh mesh;
     AddHullMaterials(mesh, "station", wreck ? "demo\\wreck.dds" : "demo\\station.dds", {0.95f, 0.8f, 0.35f});
-    mesh.materials.push_back(Plain("solar", wreck ? Vec3{0.05f, 0.05f, 0.08f} : Vec3{0.12f, 0.2f, 0.55f}, 60.0f));
+    mesh.materials.push_back(
+        Plain("solar", wreck ? Vec3{0.05f, 0.05f, 0.08f} : Vec3{0.12f, 0.2f, 0.55f}, 60.0f));
     constexpr int32_t kSolar = 3;
 
     // The hub, a faceted ball on a spindle, standing along y.
@@ -217,8 +225,9 @@ inline Mesh StationShape(bool wreck)
                     12, kPlating, kRepeats);
     StandUp(hub);
     mesh.parts.push_back(hub);
-    Part spindle = Loft({{-21.0f, 0.0f, 0.0f}, {-19.0f, 2.0f, 2.0f}, {19.0f, 2.0f, 2.0f}, {21.0f, 0.0f, 0.0f}}, 8,
-                        kMetal, 1.0f);
+    Part spindle =
+        Loft({{-21.0f, 0.0f, 0.0f}, {-19.0f, 2.0f, 2.0f}, {19.0f, 2.0f, 2.0f}, {21.0f, 0.0f, 0.0f}}, 8,
+             kMetal, 1.0f);
     StandUp(spindle);
     mesh.parts.push_back(spindle);
     // A collar round the hub's waist where the spokes meet it.
@@ -255,8 +264,10 @@ inline Mesh StationShape(bool wreck)
         if (wreck && side > 0.0f)
             continue;
         mesh.parts.push_back(BoxLoft(0.4f, -0.4f, 5.5f * 0.5f, 0.3f, side * 4.75f, 15.0f, kMetal, 1.0f));
-        const std::vector<Vec3> panel = {
-            {side * 7.0f, 12.0f, 0.0f}, {side * 18.0f, 12.0f, 0.0f}, {side * 18.0f, 18.0f, 0.0f}, {side * 7.0f, 18.0f, 0.0f}};
+        const std::vector<Vec3> panel = {{side * 7.0f, 12.0f, 0.0f},
+                                         {side * 18.0f, 12.0f, 0.0f},
+                                         {side * 18.0f, 18.0f, 0.0f},
+                                         {side * 7.0f, 18.0f, 0.0f}};
         mesh.parts.push_back(Plate(panel, {0.0f, 0.0f, 0.3f}, kSolar, 1.0f));
     }
 
@@ -270,7 +281,8 @@ inline Mesh StationShape(bool wreck)
         if (wreck && (i == 3 || i == 4 || i == 11))
             continue;
         const float angle = 2.0f * kPi * static_cast<float>(i) / kSegments;
-        mesh.subSpheres.push_back({{kRingRadius * std::sin(angle), 0.0f, kRingRadius * std::cos(angle)}, 4.0f});
+        mesh.subSpheres.push_back(
+            {{kRingRadius * std::sin(angle), 0.0f, kRingRadius * std::cos(angle)}, 4.0f});
     }
     if (wreck)
         return mesh;
