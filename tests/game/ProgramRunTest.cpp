@@ -774,7 +774,8 @@ TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
     size_t at = 0;
     for (const char* line : {"[ScriptSystem] level_0_01: hint shown",
                              "[ScriptSystem] level_0_01: beacon reached by a pilot of Player",
-                             "[ScriptSystem] level_0_01: raiders attack"})
+                             "[ScriptSystem] level_0_01: raiders attack",
+                             "[ScriptSystem] level_0_01: first missile away"})
     {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
