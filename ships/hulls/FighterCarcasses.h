@@ -16,6 +16,8 @@
 #include "ships/hulls/ObjectSign.h"
 #include "ships/hulls/ShipCarcass.h"
 
+class BigShip;
+
 class Corvette final : public ShipCarcass
 {
 public:
@@ -56,8 +58,8 @@ public:
     void OnDestroyed() override;
     int EjectPilot();
 
-    // The big ship it is docked in; null in space (and while no class of big ship exists).
-    BaseCarcass* GetCarrier();
+    // The big ship it is docked in; null in space.
+    BigShip* GetCarrier();
     // Not collidable for the seconds, counted from the next update.
     void SuspendCollisionFor(float seconds);
     // Taken into the carrier's hangar: used limited-use modules are discarded, the ship goes

@@ -66,7 +66,7 @@ TEST_F(FlightOrdersTest, OrdersReachTheLeaderAloneAndNeedOne)
          [](Command& c) { EXPECT_EQ(static_cast<TargetCommand&>(c).GetTarget(), nullptr); }},
         {"ComeToHangar", [&](FlightAIControl& c) { return c.ComeToHangar(target); }, 1, 92, 1,
          [&](Command& c) { EXPECT_EQ(static_cast<TargetCommand&>(c).GetTarget(), target); }},
-        // Every leader flies to the portal (big ships come with the carriers).
+        // A leader that is no big ship flies to the portal.
         {"ComeToPortal", [&](FlightAIControl& c) { return c.ComeToPortal(target); }, 0, 99, 1,
          [](Command& c) { EXPECT_GT(static_cast<CommandManeuver&>(c).GetPosition().z, 400.0f); }},
     };

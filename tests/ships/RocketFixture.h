@@ -121,19 +121,6 @@ protected:
         return CountLive<RocketCarcass>() + CountLive<RocketDetonator>() + CountLive<RocketSeeker>();
     }
 
-    // The record loaded into the object and its links to other objects resolved, as a saved level
-    // loads; false when the record does not load.
-    static bool LoadLinked(GameObject& object, const std::vector<unsigned char>& bytes)
-    {
-        std::unique_ptr<ObjectLinkResolver> resolver;
-        if (g_ObjectLinkResolver == nullptr)
-            resolver = std::make_unique<ObjectLinkResolver>();
-        MemoryStream in = StreamOf(bytes);
-        if (!object.LoadState(in))
-            return false;
-        g_ObjectLinkResolver->ResolveAll();
-        return true;
-    }
     // A fresh object of the class fails to load the record cut short anywhere.
     static void ExpectCutRecordsFail(ClassID id, const std::vector<unsigned char>& bytes)
     {
