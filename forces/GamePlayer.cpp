@@ -9,7 +9,6 @@
 #include "forces/WellKnownNames.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
-#include "ships/Inventory.h"
 #include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/BigShipHangar.h"
 #include "ships/hulls/FighterCarcasses.h"
@@ -153,7 +152,6 @@ void GamePlayer::PlaceAllShipsIntoHangar()
     BigShipHangar* hangar = GetHangar();
     if (hangar == nullptr)
         return;
-    Inventory* hold = GetInventory();
     bool stopped = false;
     ForEachFighterFlight(
         [&](ShipFlight& flight)
@@ -163,25 +161,15 @@ void GamePlayer::PlaceAllShipsIntoHangar()
                 ShipCarcass* ship = (*it)->GetShip();
                 if (ship == nullptr || !ship->IsKindOf(Interceptor::GetStaticClassID()) || hangar->Contains(ship))
                     continue;
-                if (hangar->HasFreeSlot() == 0)
+                // A full hangar makes room by moving its first pilotless ship into the hold, which
+                // the docking does.
+                if (hangar->HasFreeSlot() == 0 && hangar->FindPilotlessSlot() < 0)
                 {
-                    int pilotless = -1;
-                    for (int i = 0; i < hangar->GetSlotCount() && pilotless < 0; ++i)
-                    {
-                        const ShipCarcass* docked = hangar->GetShip(i);
-                        if (docked != nullptr && docked->GetPilot() == nullptr)
-                            pilotless = i;
-                    }
-                    if (pilotless < 0 || hold == nullptr)
-                    {
-                        LogError("GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('%s')\n",
-                                 ship->GetName().c_str());
-                        stopped = true;
-                        return;
-                    }
-                    hold->AddObject(hangar->TakeShip(pilotless), 1);
+                    LogError("GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('%s')\n",
+                             ship->GetName().c_str());
+                    stopped = true;
                 }
-                if (hangar->DockShip(ship, 1) == 0)
+                else if (hangar->DockShip(ship, 1) == 0)
                 {
                     LogError("GamePlayer::PlaceAllShipsIntoHangar(): ошибка помещения корабля('%s') в ангар\n",
                              ship->GetName().c_str());

@@ -37,6 +37,11 @@ bool BigShipHangar::OnLoaded(const XML::XMLElement& element)
     maxCount.SetVariableName("max_hangar_count");
     if (!maxCount.LoadFromXML(&element))
         return false;
+    if (maxCount.Get() > kMaxSlots || m_hangarCount.Get() > kMaxSlots)
+    {
+        LogError("BigShipHangar: %d slots of %d, more than a hangar has\n", m_hangarCount.Get(), maxCount.Get());
+        return false;
+    }
     if (maxCount.Get() >= 0)
         ResizeSlots(maxCount.Get());
     return true;
@@ -57,24 +62,38 @@ void BigShipHangar::ResizeSlots(int count)
     m_slots = std::vector<GameObjectRef>(static_cast<size_t>(count));
 }
 
+int BigShipHangar::FindPilotlessSlot()
+{
+    for (int i = 0; i < UsedSlots(); ++i)
+    {
+        const ShipCarcass* docked = SlotShip(i);
+        if (docked != nullptr && docked->GetPilot() == nullptr)
+            return i;
+    }
+    return -1;
+}
+
 int BigShipHangar::DockShip(ShipCarcass* ship, int silent)
 {
     // Refused before a pilotless ship is moved out for it.
     if (ship == nullptr || Contains(ship) || !ship->IsKindOf(Interceptor::GetStaticClassID()))
         return 0;
-    int pilotless = -1;
     for (int i = 0; i < UsedSlots(); ++i)
     {
-        ShipCarcass* docked = SlotShip(i);
-        if (docked == nullptr)
+        if (SlotShip(i) == nullptr)
             return SetSlot(i, ship, silent);
-        if (pilotless < 0 && docked->GetPilot() == nullptr)
-            pilotless = i;
     }
+    const int pilotless = FindPilotlessSlot();
     Inventory* hold = pilotless >= 0 ? PlayerHold() : nullptr;
     if (hold == nullptr)
         return 0;
-    hold->AddObject(TakeShip(pilotless), 1);
+    ShipCarcass* displaced = TakeShip(pilotless);
+    if (!hold->AddObject(displaced, 1))
+    {
+        // A ship the hold cannot take stays where it was.
+        m_slots[static_cast<size_t>(pilotless)].Assign(displaced);
+        return 0;
+    }
     return SetSlot(pilotless, ship, silent);
 }
 

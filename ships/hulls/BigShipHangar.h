@@ -29,11 +29,15 @@ class ShipCarcass;
 class BigShipHangar final : public VarStruct
 {
 public:
+    // More slots than any carrier has: a description asking for more is damaged.
+    static constexpr int32_t kMaxSlots = 256;
+
     explicit BigShipHangar(BigShip& carrier);
     BigShipHangar(const BigShipHangar&) = delete;
     BigShipHangar& operator=(const BigShipHangar&) = delete;
 
-    // Reads "max_hangar_count": false when it is missing; 0 or more sizes the array to it.
+    // Reads "max_hangar_count": false when it is missing or either count is above kMaxSlots; 0 or
+    // more sizes the array to it.
     bool OnLoaded(const XML::XMLElement& element) override;
     bool Save(StreamOut& out) override;
     // False for a damaged record or a slot count the stream cannot hold.
@@ -46,7 +50,7 @@ public:
     // Docks the ship into the first free slot, displacing a pilotless ship into the player's
     // hold when every slot is taken; 1 on success. A null ship, one docked here already and one
     // that is no interceptor are refused before anything moves, as is displacement when the
-    // player has no hold. silent keeps the docking sound off.
+    // player has no hold or the hold does not take the ship. silent keeps the docking sound off.
     int DockShip(ShipCarcass* ship, int silent);
     // Puts the ship into the slot and tells the carrier and the ship; 0 for a null ship, an index
     // outside the array or "hangar_count", a slot with a live ship, a ship docked here already or
@@ -63,6 +67,8 @@ public:
     int IndexOf(const ShipCarcass* ship);
     bool Contains(const ShipCarcass* ship) { return IndexOf(ship) >= 0; }
     int HasFreeSlot();
+    // The first slot whose live ship has no pilot; -1 for none.
+    int FindPilotlessSlot();
     // 1 when a live docked ship has the object name; 0 for an empty name.
     int HasShipNamed(const char* name);
     // Swaps two slots inside the array; 1 on success.

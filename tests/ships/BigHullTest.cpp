@@ -97,7 +97,8 @@ TEST_F(BigHullTest, TheWreckMeshDefaultsToTheMeshNameAndAStationsWreckStaysWhole
     EXPECT_EQ(carrier->GetInventory()->GetItemCount(), 0) << "a big hull begins with an empty hold";
 }
 
-// A missing key of a big hull, or the hangar's maximum, fails the hull's creation.
+// A missing key of a big hull, or the hangar's maximum, fails the hull's creation, as does a
+// hangar larger than any carrier's.
 TEST_F(BigHullTest, ADescriptionWithoutItsKeysMakesNoHull)
 {
     const ShipValues values;
@@ -105,9 +106,10 @@ TEST_F(BigHullTest, ADescriptionWithoutItsKeysMakesNoHull)
     const std::string max = Child("max_hangar_count", "2");
     noMax.erase(noMax.find(max), max.size());
     WriteCarcasses(noMax + BigHullElement("BigShip", "nohangar", values) + ShipElement("Station", "nowreck", values) +
-                   BigHullElement("Station", "whole", values));
+                   BigHullElement("Station", "whole", values) + BigHullElement("BigShip", "toomany", values, "", 2, 257) +
+                   BigHullElement("BigShip", "toomanyused", values, "", 257, 2));
     EXPECT_NE(m_modules->CreateCarcass("whole"), nullptr);
-    for (const char* name : {"nomax", "nowreck", "nohangar"})
+    for (const char* name : {"nomax", "nowreck", "nohangar", "toomany", "toomanyused"})
         EXPECT_EQ(m_modules->CreateCarcass(name), nullptr) << name;
 }
 
