@@ -101,6 +101,25 @@ TEST_F(FlightOrdersTest, OrdersReachTheLeaderAloneAndNeedOne)
     EXPECT_EQ(FlightAIControl().ComeToHangar(nullptr), 0);
 }
 
+// A big ship leader is told to go through the portal itself.
+TEST_F(FlightOrdersTest, ABigShipLeaderGoesThroughThePortalItself)
+{
+    RecordingShip* portal = Ship("portal", Vector3(0, 0, 500));
+    ShipFlight* flight = NewFlight();
+    RecordingShip* lead = Ship("lead");
+    lead->bigShip = true;
+    flight->AddShip(lead);
+    Forget({lead});
+    EXPECT_EQ(flight->GetAIControl()->ComeToPortal(portal), 1);
+    const std::vector<CommandComeToPortal*> orders = lead->Received<CommandComeToPortal>();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0]->GetTarget(), portal);
+    EXPECT_TRUE(lead->Received<CommandManeuver>().empty());
+    // The recorded order holds the portal, which the layers may delete first.
+    Forget({lead});
+    lead->GetPilot()->GetAI()->GetCommandQueue()->Clear();
+}
+
 TEST_F(FlightOrdersTest, MoveToObjectStopsShortByTheSizes)
 {
     ShipFlight* flight = NewFlight();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <string>
@@ -51,6 +52,12 @@ protected:
                        BigHullElement("Station", "station_a", station, "station_a_wreck"));
     }
 
+    template <class Object> static std::vector<Object*> AllLive()
+    {
+        std::vector<Object*> found;
+        ForEachLive<Object>([&found](Object& object) { found.push_back(&object); });
+        return found;
+    }
     BigShip* Carrier(const char* name = "mothership") { return MakeHull<BigShip>(name); }
     // An interceptor, with a pilot of the name when one is given.
     Interceptor* Fighter(const char* pilotName = nullptr)
@@ -70,18 +77,6 @@ protected:
         auto* launcher = static_cast<RocketModule*>(Fit(fighter, "pod"));
         launcher->SetRocketCount(rockets);
         return launcher;
-    }
-    // The live floating holders.
-    static std::vector<NullCarcass*> Holders()
-    {
-        std::vector<NullCarcass*> holders;
-        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMECARCAS);
-        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
-        {
-            if (auto* holder = dynamic_cast<NullCarcass*>(link->item); holder != nullptr && !holder->IsDead())
-                holders.push_back(holder);
-        }
-        return holders;
     }
 };
 
@@ -131,24 +126,26 @@ TEST_F(BigHullTest, TheHoldIsKilledOrThrownOutByThePercentAndThePilotDiesWithThe
         Interceptor* stored = Fighter();
         ASSERT_TRUE(hold->AddObject(stored, 1));
         GameObjectRef storedRef(stored);
-        const size_t holdersBefore = Holders().size();
+        const std::vector<NullCarcass*> holdersBefore = AllLive<NullCarcass>();
 
         carrier->Destroy();
         EXPECT_TRUE(pilot->IsDead()) << "the pilot never ejects from a big hull";
         EXPECT_EQ(carrier->GetPilot(), nullptr);
-        const std::vector<NullCarcass*> holders = Holders();
+        std::vector<NullCarcass*> holders = AllLive<NullCarcass>();
+        std::erase_if(holders, [&](NullCarcass* holder)
+                      { return std::find(holdersBefore.begin(), holdersBefore.end(), holder) != holdersBefore.end(); });
         if (percent == 1.0f)
         {
-            EXPECT_EQ(holders.size(), holdersBefore);
+            EXPECT_TRUE(holders.empty());
             EXPECT_EQ(storedRef.Get(), nullptr);
             continue;
         }
         // Three modules in holders and the hull, each one size away, at rest: the carrier stood still.
-        ASSERT_EQ(holders.size(), holdersBefore + 3);
-        for (size_t i = holdersBefore; i < holders.size(); ++i)
+        ASSERT_EQ(holders.size(), 3u);
+        for (NullCarcass* holder : holders)
         {
-            EXPECT_NEAR((holders[i]->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), carrier->GetSize(), 0.01f);
-            EXPECT_EQ(holders[i]->GetPhysicsVelocity().LengthSq(), 0.0f);
+            EXPECT_NEAR((holder->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), carrier->GetSize(), 0.01f);
+            EXPECT_EQ(holder->GetPhysicsVelocity().LengthSq(), 0.0f);
         }
         ASSERT_NE(storedRef.Get(), nullptr);
         EXPECT_TRUE(stored->IsActive());
@@ -289,7 +286,7 @@ TEST_F(BigHullTest, RecordsRoundTripByteForByte)
     ASSERT_TRUE(station->GetInventory()->AddModuleWithName("scanner", 3));
     for (BigCarcass* hull : {static_cast<BigCarcass*>(carrier), static_cast<BigCarcass*>(station)})
     {
-        for (const bool minimal : {false, true})
+        for (const bool minimal : {true, false})
         {
             SCOPED_TRACE(testing::Message() << hull->GetName().c_str() << (minimal ? " minimal" : " full"));
             const std::vector<unsigned char> bytes = minimal ? MinimalRecord(*hull) : FullRecord(*hull);
@@ -304,7 +301,16 @@ TEST_F(BigHullTest, RecordsRoundTripByteForByte)
                 ASSERT_NE(remade, nullptr);
                 EXPECT_EQ(remade == pilotless, !minimal);
                 EXPECT_FALSE(remade->IsActive());
+                // The copy lets go of the original's ships, which its end would kill.
+                for (int i = 0; i < big->GetHangar()->GetSlotCount(); ++i)
+                {
+                    if (big->GetHangar()->GetShip(i) == piloted || big->GetHangar()->GetShip(i) == pilotless)
+                        big->GetHangar()->TakeShip(i);
+                }
             }
+            // A hold loaded by id holds the original's objects: they are handed out, not killed.
+            for (Inventory* hold = copy->GetInventory(); !minimal && hold->GetItemCount() > 0;)
+                hold->TakeAt(0, hold->GetItem(0)->GetCount());
             copy->Kill();
         }
     }
@@ -358,9 +364,11 @@ TEST_F(BigHullTest, DamagedRecordsFail)
             bytes.insert(bytes.end(), tail.begin(), tail.end());
             corvette->Kill();
         }
+        const int corvettes = CountLive<Corvette>();
         MemoryStream in = StreamOf(bytes);
         EXPECT_FALSE(hangar.MinimalLoad(in));
         EXPECT_EQ(hangar.GetShip(0), nullptr);
+        EXPECT_EQ(CountLive<Corvette>(), corvettes) << "a ship made and not used goes";
     }
 }
 } // namespace

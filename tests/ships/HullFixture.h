@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,30 @@ protected:
             return false;
         g_ObjectLinkResolver->ResolveAll();
         return true;
+    }
+
+    // Each live game object of the class, in the game-object layer's order.
+    template <class Object> static void ForEachLive(const std::function<void(Object&)>& visit)
+    {
+        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
+        std::vector<Object*> found;
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            auto* object = dynamic_cast<Object*>(GameObject::FromLayerItem(link->item));
+            if (object != nullptr && !object->IsDead())
+                found.push_back(object);
+        }
+        for (Object* object : found)
+        {
+            if (!object->IsDead())
+                visit(*object);
+        }
+    }
+    template <class Object> static int CountLive()
+    {
+        int count = 0;
+        ForEachLive<Object>([&count](Object&) { ++count; });
+        return count;
     }
 
     CollisionManager* m_collision = nullptr;
