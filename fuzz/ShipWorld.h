@@ -3,8 +3,8 @@
 // fighter and module meshes and a small carcass and module database (the tests'
 // own ship class, an interceptor and a corvette; the tests' fitted modules,
 // one system module of each class and one weapon and launcher of each class by
-// its class name), mounted, with a partial root of the layers, the collision manager and
-// the module manager.
+// its class name, and the rescue pod "rescuePod"), mounted, with a partial root of
+// the layers, the collision manager and the module manager.
 
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -55,7 +55,8 @@ inline ModuleManager* SetUpShipWorld(const char* target)
         WeaponElement("TurretModule", "TurretModule", "turret_a",
                       {{"azimuth_rotation_speed", "90"}, {"rise_angle_rotation_speed", "60"}},
                       BulletElement("8", "300", "", "")) +
-        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule");
+        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule") +
+        ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED");
     std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());

@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as the module, rocket and ship-description databases,
 // then makes every element the text names through the module manager (as a
 // module, a hull, a rocket, a detonator and a seeker; a launcher and a detonator
-// are also asked what their rockets do) and reads it as a ship description;
-// whatever was made is killed and deleted.
+// are also asked what their rockets do, a rescue pod is emptied) and reads it as
+// a ship description; whatever was made is killed and deleted.
 
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
@@ -13,6 +13,7 @@
 #include "ships/AbstractModule.h"
 #include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
+#include "ships/RescuePodModule.h"
 #include "ships/ShipDescription.h"
 #include "ships/weapons/RocketCarcass.h"
 #include "ships/weapons/RocketDetonator.h"
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             launcher->GetAntiJammer();
             launcher->GetMIRVCount();
         }
+        // An empty pod shows its call sign.
+        if (auto* pod = dynamic_cast<RescuePodModule*>(module))
+            pod->SetPilot(nullptr);
         Discard(module);
         Discard(modules->CreateCarcassOrModule(name.c_str()));
         Discard(modules->CreateRocket(name.c_str()));
