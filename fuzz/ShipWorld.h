@@ -4,8 +4,8 @@
 // own ship class, an interceptor, a corvette, a big ship "mothership" with a
 // hangar of four slots and a station "station"; the tests' fitted modules,
 // one system module of each class and one weapon and launcher of each class by
-// its class name), mounted, with a partial root of the layers, the collision manager and
-// the module manager.
+// its class name, and the rescue pod "rescuePod"), mounted, with a partial root of
+// the layers, the collision manager and the module manager.
 
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -58,7 +58,8 @@ inline ModuleManager* SetUpShipWorld(const char* target)
         WeaponElement("TurretModule", "TurretModule", "turret_a",
                       {{"azimuth_rotation_speed", "90"}, {"rise_angle_rotation_speed", "60"}},
                       BulletElement("8", "300", "", "")) +
-        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule");
+        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule") +
+        ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED");
     std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());

@@ -1,9 +1,9 @@
 // Loads arbitrary bytes as the module, carcass, rocket and ship-description
 // databases, then makes every element the text names through the module manager
 // (as a module, a hull of either database, a rocket, a detonator and a seeker; a
-// launcher and a detonator are also asked what their rockets do, a big ship's
-// hangar every slot it counts) and reads it as a ship description; whatever was
-// made is killed and deleted.
+// launcher and a detonator are also asked what their rockets do, a rescue pod is
+// emptied, a big ship's hangar asked for every slot it counts) and reads it as a
+// ship description; whatever was made is killed and deleted.
 
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
@@ -14,6 +14,7 @@
 #include "ships/AbstractModule.h"
 #include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
+#include "ships/RescuePodModule.h"
 #include "ships/ShipDescription.h"
 #include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/BigShipHangar.h"
@@ -79,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             launcher->GetAntiJammer();
             launcher->GetMIRVCount();
         }
+        // An empty pod shows its call sign.
+        if (auto* pod = dynamic_cast<RescuePodModule*>(module))
+            pod->SetPilot(nullptr);
         Discard(module);
         BaseCarcass* hull = modules->CreateCarcass(name.c_str());
         if (auto* carrier = dynamic_cast<BigShip*>(hull))

@@ -184,8 +184,6 @@ private:
     // Makes an entry holding the object with count 1 and puts it in kind order.
     InventoryItem* AddNewItem(AbstractModule* object);
     void DeleteAllItems();
-    // The entries' records after the filter: the count read and checked against the stream.
-    bool ReadItemCount(StreamIn& in, int32_t& count);
 
     IndexedList<InventoryItem> m_items; // owned
     int32_t m_filter = kFilterAll;
