@@ -187,6 +187,13 @@ void Interceptor::Update(float dt)
         m_label.CreateSign(GetMesh());
 }
 
+void Interceptor::MoveToTrash()
+{
+    // A dead ship holds no carrier: the carrier may go first.
+    m_carrier.Release();
+    ShipCarcass::MoveToTrash();
+}
+
 BigShip* Interceptor::GetCarrier()
 {
     GameObject* carrier = m_carrier.Get();

@@ -55,6 +55,8 @@ public:
 
     // The ship's update, then the no-collision time and the label.
     void Update(float dt) override;
+    // Lets go of the carrier, then the ship's way to the trash.
+    void MoveToTrash() override;
     void OnDestroyed() override;
     int EjectPilot();
 

@@ -128,6 +128,8 @@ TEST_F(BigHullTest, TheHoldIsKilledOrThrownOutByThePercentAndThePilotDiesWithThe
         GameObjectRef storedRef(stored);
         const std::vector<NullCarcass*> holdersBefore = AllLive<NullCarcass>();
 
+        // The size before the hull goes, with its mesh.
+        const float size = carrier->GetSize();
         carrier->Destroy();
         EXPECT_TRUE(pilot->IsDead()) << "the pilot never ejects from a big hull";
         EXPECT_EQ(carrier->GetPilot(), nullptr);
@@ -144,12 +146,12 @@ TEST_F(BigHullTest, TheHoldIsKilledOrThrownOutByThePercentAndThePilotDiesWithThe
         ASSERT_EQ(holders.size(), 3u);
         for (NullCarcass* holder : holders)
         {
-            EXPECT_NEAR((holder->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), carrier->GetSize(), 0.01f);
+            EXPECT_NEAR((holder->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), size, 0.01f);
             EXPECT_EQ(holder->GetPhysicsVelocity().LengthSq(), 0.0f);
         }
         ASSERT_NE(storedRef.Get(), nullptr);
         EXPECT_TRUE(stored->IsActive());
-        EXPECT_NEAR((stored->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), carrier->GetSize(), 0.01f);
+        EXPECT_NEAR((stored->GetPosition() - Vector3(0.0f, 0.0f, 500.0f)).Length(), size, 0.01f);
         EXPECT_EQ(stored->GetPhysicsVelocity().LengthSq(), 0.0f);
         storedRef.KillAndRelease();
     }
@@ -341,7 +343,8 @@ TEST_F(BigHullTest, DamagedRecordsFail)
     const auto hangarRecord = [](int32_t count, int32_t flag, const char* name)
     {
         MemoryStream out(0);
-        EXPECT_TRUE(out.WriteInt32(count));
+        StoredInt slots{count};
+        EXPECT_TRUE(slots.Save(out));
         EXPECT_TRUE(out.WriteInt32(flag));
         EXPECT_TRUE(out.WriteString(String(name)));
         return Drain(out);
