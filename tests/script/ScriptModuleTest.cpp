@@ -169,7 +169,7 @@ TEST_F(ScriptModuleTest, DeleteModuleKillsWhatItTakesOut)
 TEST_F(ScriptModuleTest, WithoutAMothershipTheMethodsDoNothing)
 {
     // A big ship outside the flight "Mothership" is not the player's.
-    BigShip* other = BigShipOf("raider");
+    BigShip* other = NewBigShip("raider");
     ASSERT_TRUE(other->GetInventory()->AddModuleWithName("shield", 1));
     const CallCase calls[] = {
         {"inv.AddModule, inv, 'shield', 2", "", "none"},
@@ -211,7 +211,7 @@ TEST_F(ScriptModuleTest, CreateModuleGivesAModuleHandleOrLogsTheName)
 // A big hull's Carcass handle fills its own hold, a station's too; other hulls have none.
 TEST_F(ScriptModuleTest, ABigHullsHandleFillsItsHold)
 {
-    BigShip* carrier = BigShipOf("raider");
+    BigShip* carrier = NewBigShip("raider");
     Station* station = NewStation();
     ASSERT_NE(station, nullptr);
     Global("carrier", kScriptClassCarcass, *carrier);

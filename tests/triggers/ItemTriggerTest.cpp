@@ -94,7 +94,7 @@ TEST_F(ItemTriggerTest, TheHoldTestComparesTheFindingWithThePresentFlag)
 TEST_F(ItemTriggerTest, WithoutAMothershipTheHoldTestKeepsItsState)
 {
     // A big ship outside the flight "Mothership" holds the item in vain.
-    ASSERT_TRUE(BigShipOf("raider")->GetInventory()->AddModuleWithName("shield", 1));
+    ASSERT_TRUE(NewBigShip("raider")->GetInventory()->AddModuleWithName("shield", 1));
     auto* missing = Watch<TriggerItemInInventory>("jammer", 0);
     EXPECT_EQ(missing->UpdateTriggerState(3.0f), 0);
     EXPECT_EQ(missing->GetState(), 0);
