@@ -39,7 +39,7 @@ int CreateModule(lua_State* L)
     BaseModule* module = modules != nullptr ? modules->CreateModule(name.c_str()) : nullptr;
     if (module == nullptr)
     {
-        LogError("ScriptServiceModule::CreateModule - error creating module ('%s')", name.c_str());
+        LogError("ScriptServiceModule::CreateModule - error creating module ('%s')\n", name.c_str());
         return Lua4::ReturnNone(L);
     }
     ScriptBase::PushScriptHandle(L, ScriptServiceModule::kClassModule, module->GetUniqID());
@@ -73,13 +73,13 @@ int AddNamed(lua_State* L, const char* noParams)
 
 int AddModule(lua_State* L)
 {
-    return AddNamed(L, "Warning! Inventory:AddModule has no params!");
+    return AddNamed(L, "Warning! Inventory:AddModule has no params!\n");
 }
 
 // A launcher's count is that many full loads of rockets.
 int AddRocket(lua_State* L)
 {
-    return AddNamed(L, "Warning! Inventory:AddRocket has no params!");
+    return AddNamed(L, "Warning! Inventory:AddRocket has no params!\n");
 }
 
 // AddShip(name): the ship of that description stripped into the hold.
@@ -87,7 +87,7 @@ int AddShip(lua_State* L)
 {
     if (lua_gettop(L) != 2)
     {
-        Log("Warning! Inventory:AddShip has no params!");
+        Log("Warning! Inventory:AddShip has no params!\n");
         return Lua4::ReturnNone(L);
     }
     String name;
