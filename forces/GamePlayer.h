@@ -8,10 +8,9 @@
 // The mothership's hangar and hold are reached through the player. The trade
 // session, the campaign's mission tree and news, and the traders' stocks kept in
 // a base save are not part of this game yet, so a trade is never there. The
-// records keep their places: no tree
-// (flag 0), an empty news list (two counts 0) and no stocks (two flags 0); a
-// record that holds any of them fails to load with a log line instead of being
-// read past.
+// records keep their places: no tree (flag 0), an empty news list (two counts 0)
+// and no stocks (two flags 0); a record that holds any of them fails to load
+// with a log line instead of being read past.
 //
 // Stored variables after the team's: credits, an unnamed flag no one reads,
 // the message history. Both records: the team's (in-mission or minimal), the

@@ -18,7 +18,6 @@
 #include "script/ScriptBase.h"
 #include "script/ScriptDispatcherServices.h"
 #include "ships/hulls/BigCarcass.h"
-#include "ships/hulls/ShipCarcass.h"
 
 #include <algorithm>
 

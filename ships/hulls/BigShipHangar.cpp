@@ -54,7 +54,10 @@ int BigShipHangar::UsedSlots() const
 
 ShipCarcass* BigShipHangar::SlotShip(int index)
 {
-    return static_cast<ShipCarcass*>(m_slots[static_cast<size_t>(index)].Get());
+    // A loaded id is bound to whatever object has it: only an interceptor is a docked ship.
+    GameObject* docked = m_slots[static_cast<size_t>(index)].Get();
+    return docked != nullptr && docked->IsKindOf(Interceptor::GetStaticClassID()) ? static_cast<ShipCarcass*>(docked)
+                                                                                 : nullptr;
 }
 
 void BigShipHangar::ResizeSlots(int count)

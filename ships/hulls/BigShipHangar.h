@@ -87,7 +87,8 @@ public:
 private:
     // The slots in use: the smaller of the array and "hangar_count".
     int UsedSlots() const;
-    // The live ship of the slot inside the array; a dead one is let go of.
+    // The live interceptor of the slot inside the array; a dead one is let go of, any other object
+    // counts as none.
     ShipCarcass* SlotShip(int index);
     // A new array of count empty slots (the old references are released).
     void ResizeSlots(int count);

@@ -84,7 +84,7 @@ TEST_F(PilotPanelTest, TheMothershipsFlightComesFirst)
     ASSERT_EQ(m_player->GetMothership(), mothership);
     m_panel->Rebuild();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Mothership", "Alpha"}));
-    const auto& entries = m_panel->FindFlightPanel(0)->GetEntries();
+    const auto& entries = m_panel->GetFlightPanels()[0]->GetEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(dynamic_cast<MothershipPanel*>(entries[0].get()), nullptr);
     EXPECT_EQ(entries[0]->GetShip(), mothership);
