@@ -113,4 +113,6 @@ public:
     int GetCommandType() const override { return TypeBit; }
 
     static constexpr ClassID kClassID{KindClassID};
+    // The type bit, for looking the kind up in a queue.
+    static constexpr int kTypeBit = TypeBit;
 };

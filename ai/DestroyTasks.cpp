@@ -18,7 +18,6 @@ const TaskRegistration<DestroyFighterWithFighter> kDestroyFighterRegistration("D
 const TaskRegistration<DestroyBigShipWithFighter> kDestroyBigShipRegistration("DestroyBigShipWithFighter");
 const TaskRegistration<DestroyAnythingWithBigShip> kDestroyAnythingRegistration("DestroyAnythingWithBigShip");
 
-constexpr int kShootReport = 0x800;
 constexpr int kFrontalFail = 0x2000;
 constexpr int kFrontalWin = 0x4000;
 constexpr int kRelationUpdate = 0x40000000;
@@ -242,7 +241,7 @@ void DestroyBigShipWithFighter::Process(float dt)
     if (IsOver())
         return;
     PilotServices& services = *GetServices();
-    if (services.GetCommandQueue()->Find(kShootReport) != nullptr && !services.IsFearless())
+    if (services.GetCommandQueue()->Find(CommandIShootYou::kTypeBit) != nullptr && !services.IsFearless())
     {
         StopEvasion();
         m_mode = kEvade;

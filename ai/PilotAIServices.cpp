@@ -12,7 +12,7 @@
 #include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/RepairerModules.h"
@@ -25,10 +25,8 @@
 
 namespace
 {
-constexpr int32_t kBigShipId = 5;
 constexpr int32_t kInterceptorId = 6;
 constexpr int32_t kCorvetteId = 7;
-constexpr int32_t kStationId = 8;
 
 // Each fitted module of the kind, in the ship's module order, through fn: the ship's own walk, which
 // keeps the records of each kind asked for, since the devices ask many times a tick.
@@ -82,7 +80,8 @@ bool PilotAI::IsControlBlocked()
 
 float PilotAI::GetMaxSpeed()
 {
-    // A big ship whose hangar gate a docking flight holds stands still once hangars exist.
+    // A big ship whose hangar gate a docking flight holds will stand still; the gate waits for the
+    // hangar machinery.
     ShipCarcass* ship = GetShip();
     return ship != nullptr ? ship->GetMaxSpeed() : 0.0f;
 }
@@ -412,7 +411,8 @@ bool PilotAI::IsChasedBy(const UniqID& pilot)
 
 bool PilotAI::DockIntoMothership()
 {
-    // Docking needs the player's mothership and its hangar, which come with the big ships.
+    // The flight into the hangar through its gate waits for the hangar machinery, which comes
+    // with the docking and leading tasks that call this.
     return false;
 }
 
@@ -458,13 +458,13 @@ bool PilotAI::IsCorvette()
 bool PilotAI::IsBigShip()
 {
     ShipCarcass* ship = GetShip();
-    return ship != nullptr && ship->IsKindOf(ClassID(kBigShipId));
+    return ship != nullptr && ship->IsKindOf(BigShip::GetStaticClassID());
 }
 
 bool PilotAI::IsStation()
 {
     ShipCarcass* ship = GetShip();
-    return ship != nullptr && ship->IsKindOf(ClassID(kStationId));
+    return ship != nullptr && ship->IsKindOf(Station::GetStaticClassID());
 }
 
 Vector3 PilotAI::GetTractorBeamPoint(const Vector3& /*target*/)

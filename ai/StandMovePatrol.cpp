@@ -15,7 +15,6 @@ const ClassRegistrar kStandRow(Stand::kClassID.GetID(), "Stand", 109);
 const ClassRegistrar kMoveRow(Move::kClassID.GetID(), "Move", 109);
 const ClassRegistrar kPatrolRow(Patrol::kClassID.GetID(), "Patrol", 109);
 
-constexpr int kShootReport = 0x800;
 constexpr int kBombardReport = 0x10000000;
 // Each saved waypoint takes three floats.
 constexpr int64_t kWaypointBytes = 12;
@@ -75,7 +74,7 @@ void Stand::Process(float dt)
         return;
     PilotServices& services = *GetServices();
     CommandQueue& queue = *services.GetCommandQueue();
-    if (queue.Find(kShootReport) != nullptr && services.IsInterceptor() && !services.IsFearless())
+    if (queue.Find(CommandIShootYou::kTypeBit) != nullptr && services.IsInterceptor() && !services.IsFearless())
         m_subtasks.Switch(m_underAttack, [](UnderAttack& task) { task.Start(); });
     if (const CommandIBombardYou* threat = FindBombardment(services))
     {

@@ -8,7 +8,7 @@
 #include "game/Root.h"
 #include "interface/GameInterface.h"
 #include "pilots/GamePilot.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,8 +172,11 @@ int FlightAIControl::ComeToPortal(BaseCarcass* portal)
 {
     if (GetFlight() == nullptr || portal == nullptr)
         return 0;
-    // A big ship leader goes through the portal itself; big ships come with the carriers, so
-    // every leader flies to the portal.
+    // A big ship leader goes through the portal itself; every other leader flies to it.
+    ShipFlight* flight = GetFlight();
+    ShipCarcass* leader = flight->GetLeaderShip();
+    if (leader != nullptr && leader->IsKindOf(BigShip::GetStaticClassID()))
+        return OrderLeader<CommandComeToPortal>(portal);
     return MoveToObject(portal);
 }
 

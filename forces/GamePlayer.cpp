@@ -9,16 +9,15 @@
 #include "forces/WellKnownNames.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
+#include "ships/hulls/BigShipHangar.h"
+#include "ships/hulls/FighterCarcasses.h"
 
 namespace
 {
 const ClassRegistrar kGamePlayerRow(54, "GamePlayer", 53);
 const ClassID CLSID_GamePlayer(54);
 const ClassFactoryRegistrar kGamePlayerCreator(CLSID_GamePlayer, &CreateNew<GamePlayer>);
-// The class of the big ships, of which the mothership is one.
-const ClassID CLSID_Mothership(5);
-
 // What the player's record has a place for but this game cannot read yet.
 void LogUnreadPart(const char* part)
 {
@@ -82,7 +81,7 @@ ShipCarcass* GamePlayer::GetMothership()
     for (auto it = flight->ShipsBegin(); it != flight->ShipsEnd(); ++it)
     {
         ShipCarcass* ship = (*it)->GetShip();
-        if (ship != nullptr && ship->IsKindOf(CLSID_Mothership))
+        if (ship != nullptr && ship->IsKindOf(BigShip::GetStaticClassID()))
         {
             m_mothership.Assign(ship);
             break;
@@ -117,19 +116,67 @@ int GamePlayer::RecallAllShips()
     return recalled ? -1 : 0;
 }
 
+BigShip* GamePlayer::GetBigShip()
+{
+    // A saved reference is bound to whatever object has its id, so the class is checked.
+    ShipCarcass* mothership = GetMothership();
+    return mothership != nullptr && mothership->IsKindOf(BigShip::GetStaticClassID())
+               ? static_cast<BigShip*>(mothership)
+               : nullptr;
+}
+
+BigShipHangar* GamePlayer::GetHangar()
+{
+    BigShip* mothership = GetBigShip();
+    return mothership != nullptr ? mothership->GetHangar() : nullptr;
+}
+
+Inventory* GamePlayer::GetInventory()
+{
+    BigShip* mothership = GetBigShip();
+    return mothership != nullptr ? mothership->GetInventory() : nullptr;
+}
+
 void GamePlayer::LaunchAllShips()
 {
-    // Each hangar slot launches its ship; the hangar comes with the carriers, so a mothership
-    // of this game has none to launch from.
-    static_cast<void>(GetMothership());
+    // Every slot is asked; the launch itself waits for the hangar machinery, so no ship leaves yet.
+    if (BigShipHangar* hangar = GetHangar())
+    {
+        for (int i = 0; i < hangar->GetHangarCount(); ++i)
+            hangar->LaunchShip(i);
+    }
 }
 
 void GamePlayer::PlaceAllShipsIntoHangar()
 {
-    // The hangar and the hold come with the carriers: with a mothership the group is still
-    // asked, so that a missing one is reported, but no ship can dock.
-    if (GetMothership() != nullptr)
-        static_cast<void>(GetGroup());
+    BigShipHangar* hangar = GetHangar();
+    if (hangar == nullptr)
+        return;
+    bool stopped = false;
+    ForEachFighterFlight(
+        [&](ShipFlight& flight)
+        {
+            for (auto it = flight.MembersBegin(); it != flight.MembersEnd() && !stopped; ++it)
+            {
+                ShipCarcass* ship = (*it)->GetShip();
+                if (ship == nullptr || !ship->IsKindOf(Interceptor::GetStaticClassID()) || hangar->Contains(ship))
+                    continue;
+                // A full hangar makes room by moving its first pilotless ship into the hold, which
+                // the docking does.
+                if (hangar->HasFreeSlot() == 0 && hangar->FindPilotlessSlot() < 0)
+                {
+                    LogError("GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('%s')\n",
+                             ship->GetName().c_str());
+                    stopped = true;
+                }
+                else if (hangar->DockShip(ship, 1) == 0)
+                {
+                    LogError("GamePlayer::PlaceAllShipsIntoHangar(): ошибка помещения корабля('%s') в ангар\n",
+                             ship->GetName().c_str());
+                    stopped = true;
+                }
+            }
+        });
 }
 
 void GamePlayer::AwardKillExperience(ShipCarcass* victim, ShipCarcass* killer)

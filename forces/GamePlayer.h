@@ -5,13 +5,12 @@
 // first big ship of the group's flight "Mothership"). It awards the experience
 // of a kill to the player's pilots and recalls the fleet to the mothership.
 //
-// The carriers (hangar and hold), the trade session, the campaign's mission
-// tree and news, and the traders' stocks kept in a base save are not part of
-// this game yet: without a big ship there is no mothership, so the hangar, the
-// hold and a trade are never there. The records keep their places: no tree
-// (flag 0), an empty news list (two counts 0) and no stocks (two flags 0); a
-// record that holds any of them fails to load with a log line instead of being
-// read past.
+// The mothership's hangar and hold are reached through the player. The trade
+// session, the campaign's mission tree and news, and the traders' stocks kept in
+// a base save are not part of this game yet, so a trade is never there. The
+// records keep their places: no tree (flag 0), an empty news list (two counts 0)
+// and no stocks (two flags 0); a record that holds any of them fails to load
+// with a log line instead of being read past.
 //
 // Stored variables after the team's: credits, an unnamed flag no one reads,
 // the message history. Both records: the team's (in-mission or minimal), the
@@ -25,6 +24,9 @@
 
 #include <cstdint>
 
+class BigShip;
+class BigShipHangar;
+class Inventory;
 class ShipCarcass;
 class ShipFlight;
 
@@ -52,8 +54,14 @@ public:
     // Orders every flight of the player's group but "Mothership" back to the mothership: -1;
     // 0 without a mothership or the group.
     int RecallAllShips();
-    // The launches and the docking are the carriers'; without a mothership nothing happens.
+    // The mothership's hangar and hold; null without a mothership.
+    BigShipHangar* GetHangar();
+    Inventory* GetInventory();
+    // Asks every hangar slot to launch its ship; without a mothership nothing happens.
     void LaunchAllShips();
+    // Docks every interceptor of the player's flights but "Mothership" into the mothership's
+    // hangar, moving pilotless ships into the hold to make room; the first ship that finds no
+    // room or is refused stops it (logged). Nothing without a mothership.
     void PlaceAllShipsIntoHangar();
     // The script's "CalculateExpPoints" for the victim's threat gives the killer's points and
     // everyone else's; every pilot of the player's group outside "Mothership" gets the award.
@@ -78,6 +86,8 @@ public:
     bool MinimalLoadState(StreamIn& in) override;
 
 private:
+    // The mothership as the big ship it is; null without one.
+    BigShip* GetBigShip();
     // Calls fn with every flight of the player's group but "Mothership"; false (logged) without
     // the group.
     template <class Fn> bool ForEachFighterFlight(Fn fn);

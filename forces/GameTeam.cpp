@@ -13,15 +13,13 @@
 #include "forces/TeamManager.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 namespace
 {
 const ClassRegistrar kGameTeamRow(53, "GameTeam", 0);
 const ClassID CLSID_GameTeam(53);
 const ClassFactoryRegistrar kGameTeamCreator(CLSID_GameTeam, &CreateNew<GameTeam>);
-// A big ship's pilot is left out of the pilots a team collects.
-const ClassID CLSID_BigShip(5);
 
 // The fewest bytes a group takes in either record: its UniqID, or the separator its minimal
 // record begins with.
@@ -348,7 +346,8 @@ bool GameTeam::CollectPilots(IndexedList<GamePilot>& list)
             {
                 GamePilot* pilot = (*member)->GetPilot();
                 ShipCarcass* ship = pilot->GetShip();
-                if (ship == nullptr || !ship->IsKindOf(CLSID_BigShip))
+                // A big ship's pilot is left out.
+                if (ship == nullptr || !ship->IsKindOf(BigShip::GetStaticClassID()))
                     list.Append(pilot);
             }
         });

@@ -1,10 +1,11 @@
 #pragma once
 // The world of the fuzz targets that load ship records: a scratch folder with the
 // fighter and module meshes and a small carcass and module database (the tests'
-// own ship class, an interceptor and a corvette; the tests' fitted modules,
+// own ship class, an interceptor, a corvette, a big ship "mothership" with a
+// hangar of four slots and a station "station"; the tests' fitted modules,
 // one system module of each class and one weapon and launcher of each class by
-// its class name), mounted, with a partial root of the layers, the collision manager and
-// the module manager.
+// its class name, and the rescue pod "rescuePod"), mounted, with a partial root of
+// the layers, the collision manager and the module manager.
 
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
@@ -43,7 +44,9 @@ inline ModuleManager* SetUpShipWorld(const char* target)
     std::ofstream(folder / "carcasses.xml")
         << "<Carcasses>" << ShipElement("TestShip", "testship", ShipValues())
         << ShipElement("Interceptor", "fighter", ShipValues())
-        << ShipElement("Corvette", "corvette", ShipValues()) << "</Carcasses>";
+        << ShipElement("Corvette", "corvette", ShipValues())
+        << BigHullElement("BigShip", "mothership", ShipValues(), "", 4, 4)
+        << BigHullElement("Station", "station", ShipValues(), "station_wreck") << "</Carcasses>";
     std::string elements = FittedModuleElements();
     for (const auto& [tag, keys] : SystemModuleKeys())
         elements += SystemElement(tag.c_str(), tag.c_str());
@@ -55,7 +58,8 @@ inline ModuleManager* SetUpShipWorld(const char* target)
         WeaponElement("TurretModule", "TurretModule", "turret_a",
                       {{"azimuth_rotation_speed", "90"}, {"rise_angle_rotation_speed", "60"}},
                       BulletElement("8", "300", "", "")) +
-        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule");
+        LauncherElement("SimpleRocket", "SimpleRocket") + LauncherElement("MIRVModule", "MIRVModule") +
+        ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED");
     std::ofstream(folder / "modules.xml") << "<Modules>" << elements << "</Modules>";
     ScratchRoot::Mount();
     LayerManager* layers = g_Root->Set(std::make_unique<LayerManager>());

@@ -1,8 +1,9 @@
-// Loads arbitrary bytes as the module, rocket and ship-description databases,
-// then makes every element the text names through the module manager (as a
-// module, a hull, a rocket, a detonator and a seeker; a launcher and a detonator
-// are also asked what their rockets do) and reads it as a ship description;
-// whatever was made is killed and deleted.
+// Loads arbitrary bytes as the module, carcass, rocket and ship-description
+// databases, then makes every element the text names through the module manager
+// (as a module, a hull of either database, a rocket, a detonator and a seeker; a
+// launcher and a detonator are also asked what their rockets do, a rescue pod is
+// emptied, a big ship's hangar asked for every slot it counts) and reads it as a
+// ship description; whatever was made is killed and deleted.
 
 #include "core/GameObject.h"
 #include "core/XMLAttribute.h"
@@ -13,7 +14,10 @@
 #include "ships/AbstractModule.h"
 #include "ships/BaseModule.h"
 #include "ships/ModuleManager.h"
+#include "ships/RescuePodModule.h"
 #include "ships/ShipDescription.h"
+#include "ships/hulls/BigCarcass.h"
+#include "ships/hulls/BigShipHangar.h"
 #include "ships/weapons/RocketCarcass.h"
 #include "ships/weapons/RocketDetonator.h"
 #include "ships/weapons/RocketModule.h"
@@ -51,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     modules->LoadModuleXML("db.xml");
+    modules->LoadCarcassXML("db.xml");
     modules->LoadRocketXML("db.xml");
     modules->LoadShipDescriptionsXML("db.xml");
 
@@ -75,7 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             launcher->GetAntiJammer();
             launcher->GetMIRVCount();
         }
+        // An empty pod shows its call sign.
+        if (auto* pod = dynamic_cast<RescuePodModule*>(module))
+            pod->SetPilot(nullptr);
         Discard(module);
+        BaseCarcass* hull = modules->CreateCarcass(name.c_str());
+        if (auto* carrier = dynamic_cast<BigShip*>(hull))
+        {
+            BigShipHangar& hangar = *carrier->GetHangar();
+            for (int i = -1; i <= hangar.GetHangarCount() && i <= hangar.GetSlotCount(); ++i)
+                hangar.GetShip(i);
+            hangar.HasFreeSlot();
+        }
+        Discard(hull);
         Discard(modules->CreateCarcassOrModule(name.c_str()));
         Discard(modules->CreateRocket(name.c_str()));
         RocketDetonator* detonator = modules->CreateObject<RocketDetonator>(name.c_str());

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the ship's full and minimal records (the first byte
-// chooses which, and the hull: the tests' own class, an interceptor or a corvette), made from a small carcass
-// and module database: the arrays, attachment records, effect lists, restorers
-// and the modules fitted by name. A ship whose record loads is ticked, saved and
+// chooses which, and the hull: the tests' own class, an interceptor, a corvette,
+// a big ship or a station), made from a small carcass and module database: the
+// arrays, attachment records, effect lists, restorers and the modules fitted by
+// name; a big hull's hold (by id or by names) and a big ship's hangar (slot ids,
+// or pilotless interceptors made by name). A ship whose record loads is ticked, saved and
 // loaded again into a fresh ship, which must succeed; every ship then goes. The
 // database also holds one system module of each class by its class name.
 
@@ -32,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 1u << 16)
         return 0;
     const bool minimal = (data[0] & 1) != 0;
-    // The next two bits choose the hull class: the tests' ship, an interceptor or a corvette.
-    constexpr const char* kHulls[] = {"testship", "fighter", "corvette", "testship"};
-    const char* hull = kHulls[(data[0] >> 1) & 3];
+    // The next three bits choose the hull class.
+    constexpr const char* kHulls[] = {"testship", "fighter", "corvette", "testship",
+                                      "mothership", "station", "testship", "testship"};
+    const char* hull = kHulls[(data[0] >> 1) & 7];
     MemoryStream in(0);
     in.Write(data + 1, static_cast<unsigned>(size - 1));
     auto* ship = static_cast<ShipCarcass*>(modules->CreateCarcass(hull));

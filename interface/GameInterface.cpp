@@ -26,7 +26,7 @@
 #include "interface/battle/PilotPanel.h"
 #include "screens/GameVideoWindow.h"
 #include "ships/hulls/BaseCarcass.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 #include <algorithm>
 #include <array>
@@ -397,7 +397,7 @@ void GameInterface::UpdateObjectMarkers()
                                     return;
                                 float diameter =
                                     ApparentWidth(*camera, ship->GetPosition(), ship->GetSize(), screenWidth);
-                                if (ship->IsKindOf(HullKinds::kBigCarcass))
+                                if (ship->IsKindOf(BigCarcass::GetStaticClassID()))
                                     diameter *= kBigHullMarkerShare;
                                 ship->SetSelectionMarkerState(
                                     MarkerOpacity(diameter, m_minVisibleDiameter, m_maxVisibleDiameter));
@@ -597,7 +597,7 @@ void GameInterface::KeepWarships(IndexedList<GameObject>& objects)
     KeepIfAny(objects,
               [](GameObject* object)
               {
-                  return object->IsKindOf(HullKinds::kInterceptor) || object->IsKindOf(HullKinds::kBigShip) ||
+                  return object->IsKindOf(HullKinds::kInterceptor) || object->IsKindOf(BigShip::GetStaticClassID()) ||
                          object->IsKindOf(HullKinds::kCorvette);
               });
 }
@@ -624,7 +624,7 @@ void GameInterface::KeepEscortTargets(IndexedList<GameObject>& objects)
 {
     KeepOnly(objects,
              [](GameObject* object)
-             { return AsShip(object) != nullptr && !object->IsKindOf(HullKinds::kStation) && !IsSelectedShip(object); });
+             { return AsShip(object) != nullptr && !object->IsKindOf(Station::GetStaticClassID()) && !IsSelectedShip(object); });
     GamePlayer* player = FindGamePlayer();
     if (player == nullptr)
         return;

@@ -11,7 +11,7 @@
 #include "interface/ObjSelector.h"
 #include "interface/ShipSelection.h"
 #include "platform/dinput/DirectInputKeys.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 namespace
 {
@@ -95,7 +95,7 @@ void HoverTracker::GiveOrder(BaseCarcass& object, bool alt, bool ctrl)
     else if (ctrl)
         m_selection.Attack(&object);
     // Stations, free hulls and holders are flown to, portals entered.
-    else if (object.IsKindOf(HullKinds::kStation) || object.IsKindOf(HullKinds::kSpaceCarcass) ||
+    else if (object.IsKindOf(Station::GetStaticClassID()) || object.IsKindOf(HullKinds::kSpaceCarcass) ||
              object.IsKindOf(HullKinds::kNullCarcass))
     {
         if (object.IsKindOf(HullKinds::kPortal))

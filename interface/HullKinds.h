@@ -1,6 +1,6 @@
 #pragma once
-// The hull classes the battle interface tells apart by derivation, and the
-// player's team it measures sides against.
+// The hull classes the battle interface tells apart by derivation (the big hulls
+// by their own classes' ids), and the player's team it measures sides against.
 
 #include "core/ClassID.h"
 
@@ -8,11 +8,8 @@ class GamePlayer;
 
 namespace HullKinds
 {
-constexpr ClassID kBigCarcass{4};
-constexpr ClassID kBigShip{5};
 constexpr ClassID kInterceptor{6};
 constexpr ClassID kCorvette{7};
-constexpr ClassID kStation{8};
 constexpr ClassID kSpaceCarcass{9};
 constexpr ClassID kNullCarcass{10};
 constexpr ClassID kPortal{12};

@@ -18,7 +18,7 @@
 #include "interface/DragBox.h"
 #include "interface/HullKinds.h"
 #include "interface/battle/CarcassOverlays.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 #include <cfloat>
 #include <cmath>
@@ -166,7 +166,7 @@ bool ObjSelector::SetCamera(Camera* camera)
 
 bool BattleObjSelector::UseSimplePick(bool simple, BaseCarcass& carcass) const
 {
-    if (carcass.IsKindOf(HullKinds::kBigCarcass))
+    if (carcass.IsKindOf(BigCarcass::GetStaticClassID()))
         return false;
     if (simple)
         return true;

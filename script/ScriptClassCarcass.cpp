@@ -1,9 +1,6 @@
 // Each method finds its hull by the handle in argument 1 and does nothing (its
 // result none, unless the method names another) when the hull is gone, dead or
 // of another class. Orders reach a ship as AI commands handed to its receiver.
-// The big carcasses with their inventories and hangars are not built: no hull
-// passes their class tests, so the player's mothership is never found and the
-// inventory methods have nothing to fill.
 
 #include "script/ScriptClassCarcass.h"
 
@@ -24,7 +21,9 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptBase.h"
 #include "ships/BaseModule.h"
+#include "ships/Inventory.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
@@ -35,8 +34,6 @@ namespace ScriptCarcass
 {
 namespace
 {
-// The class id of the big ships, the carriers with a hangar.
-constexpr int32_t kBigShipId = 5;
 // The key of a plain timed material effect (ShaderFX) in a mesh's effect list.
 constexpr int32_t kShaderFXKey = 0;
 // The debug flag that draws a mesh's bounding sphere.
@@ -50,11 +47,11 @@ template <class T> T* Live(lua_State* L, int index)
     return object != nullptr && !object->IsDead() ? dynamic_cast<T*>(object) : nullptr;
 }
 
-// The same for a class known only by its id.
-GameObject* LiveOfClass(lua_State* L, int index, int32_t classId)
+// The same by the class's own test.
+GameObject* LiveOfClass(lua_State* L, int index, const ClassID& classId)
 {
     GameObject* object = Live<GameObject>(L, index);
-    return object != nullptr && object->IsKindOf(ClassID(classId)) ? object : nullptr;
+    return object != nullptr && object->IsKindOf(classId) ? object : nullptr;
 }
 
 int PushTruth(lua_State* L, bool value)
@@ -112,7 +109,7 @@ int Dock(lua_State* L)
         return Lua4::ReturnNone(L);
     GameObject* carrier = nullptr;
     if (lua_gettop(L) == 2)
-        carrier = LiveOfClass(L, 2, kBigShipId);
+        carrier = LiveOfClass(L, 2, BigShip::GetStaticClassID());
     else if (GamePlayer* player = PlayerTeam())
         carrier = player->GetMothership();
     if (carrier != nullptr)
@@ -248,10 +245,35 @@ int SetPosition(lua_State* L)
     return Lua4::ReturnNone(L);
 }
 
-// AddModuleToInventory(name, count), AddShipToInventory(name, count): the inventory belongs to the
-// big carcasses, which no hull is yet.
-int AddToInventory(lua_State* L)
+// The hold of the live big hull of argument 1 when argument 2 is a name; null otherwise.
+Inventory* HoldFor(lua_State* L, String& name)
 {
+    BigCarcass* hull = Live<BigCarcass>(L, 1);
+    if (hull == nullptr || lua_gettop(L) < 2 || !lua_isstring(L, 2))
+        return nullptr;
+    name = ScriptArgs::Text(L, 2);
+    return hull->GetInventory();
+}
+
+// AddModuleToInventory(name, count): a count below 1 adds nothing, as the hold would keep an entry
+// it never hands out.
+int AddModuleToInventory(lua_State* L)
+{
+    String name;
+    Inventory* hold = HoldFor(L, name);
+    const int count = ScriptArgs::Int(L, 3);
+    if (hold != nullptr && count >= 1)
+        hold->AddModuleWithName(name.c_str(), count);
+    return Lua4::ReturnNone(L);
+}
+
+// AddShipToInventory(name, count): one stripped ship of that description whatever the count, as
+// a hull never stacks.
+int AddShipToInventory(lua_State* L)
+{
+    String name;
+    if (Inventory* hold = HoldFor(L, name))
+        hold->AddCarcassWithName(name.c_str());
     return Lua4::ReturnNone(L);
 }
 
@@ -267,7 +289,7 @@ int ImBigShip(lua_State* L)
     const BaseCarcass* carcass = Live<BaseCarcass>(L, 1);
     if (carcass == nullptr)
         return Lua4::ReturnNone(L);
-    return PushTruth(L, carcass->IsKindOf(ClassID(kBigShipId)));
+    return PushTruth(L, carcass->IsKindOf(BigShip::GetStaticClassID()));
 }
 
 // The mesh of the live hull of argument 1; null without one.
@@ -393,8 +415,8 @@ void FillCarcass(lua_State* L)
         {"GetPosition", GetPosition},
         {"GetPilot", GetPilot},
         {"SetPosition", SetPosition},
-        {"AddModuleToInventory", AddToInventory},
-        {"AddShipToInventory", AddToInventory},
+        {"AddModuleToInventory", AddModuleToInventory},
+        {"AddShipToInventory", AddShipToInventory},
         {"GetManeurability", GetManeurability},
         {"ImBigShip", ImBigShip},
         {"PlayFX", PlayFX},

@@ -17,7 +17,7 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptBase.h"
 #include "script/ScriptDispatcherServices.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 #include <algorithm>
 
@@ -25,9 +25,6 @@ namespace ScriptClassForces
 {
 namespace
 {
-// The carriers' class; no hull of the game is one yet.
-const ClassID CLSID_BigShip(5);
-
 constexpr const char* kFlightAbsentAtFocusOn = "[SriptSystem] Error! Flight is absent at FocusOn command!\n";
 constexpr const char* kFlightAbsentAtLeader =
     "[SriptSystem] Error! Flight is absent at Flight_GetPilotLeader command!\n";
@@ -255,7 +252,7 @@ int Dock(lua_State* L)
     if (lua_gettop(L) >= 2)
     {
         BaseCarcass* given = ObjectAt<BaseCarcass>(L, 2);
-        carrier = given != nullptr && given->IsKindOf(CLSID_BigShip) ? given : nullptr;
+        carrier = given != nullptr && given->IsKindOf(BigShip::GetStaticClassID()) ? given : nullptr;
     }
     else if (GamePlayer* player = Player())
         carrier = player->GetMothership();

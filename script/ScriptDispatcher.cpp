@@ -35,6 +35,7 @@ ScriptDispatcher::ScriptDispatcher()
         return;
     RegisterGeneralFunctions(L);
     RegisterEnvironmentFunctions(L);
+    RegisterModuleFunctions(L);
     RegisterMovieFunctions(L);
     // The events go to the root's dispatcher, whichever that is when they are raised.
     Trigger::SetEventReceiver([](std::unique_ptr<TriggerEvent> event) {

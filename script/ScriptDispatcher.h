@@ -7,6 +7,7 @@
 // between levels.
 
 #include "script/ScriptDispatcherServices.h"
+#include "script/ScriptServiceModule.h"
 #include "script/ScriptServicesEnvironment.h"
 #include "script/ScriptServicesMovie.h"
 #include "script/ScriptServicesTriggers.h"
@@ -24,11 +25,13 @@ class StreamOut;
 class ScriptDispatcher final : public ScriptServicesTriggers,
                                public ScriptDispatcherServices,
                                public ScriptServicesEnvironment,
+                               public ScriptServiceModule,
                                public ScriptServicesMovie
 {
 public:
-    // Creates the state and registers the general, vector, environment, map, sound and movie API on it,
-    // and takes the world triggers' events. The root then calls ScriptServicesTriggers::Register.
+    // Creates the state and registers the general, vector, environment, map, sound, module, hold and
+    // movie API on it, and takes the world triggers' events. The root then calls
+    // ScriptServicesTriggers::Register.
     ScriptDispatcher();
     ~ScriptDispatcher() override;
 

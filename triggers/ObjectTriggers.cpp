@@ -3,14 +3,18 @@
 #include "core/Log.h"
 #include "engine/Camera.h"
 #include "engine/MeshObject.h"
+#include "forces/GamePlayer.h"
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
+#include "forces/TeamManager.h"
 #include "game/CameraController.h"
 #include "game/CameraManager.h"
 #include "game/Root.h"
 #include "interface/CameraModeController.h"
 #include "interface/GameInterface.h"
 #include "pilots/GamePilot.h"
+#include "ships/Inventory.h"
+#include "ships/hulls/BigShipHangar.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace
@@ -31,6 +35,13 @@ const TriggerRegistration<TriggerOnPilotIntoBase> kOnPilotIntoBase("TriggerOnPil
 const TriggerRegistration<TriggerOnUseSpecial> kOnUseSpecial("TriggerOnUseSpecial", 58);
 
 constexpr float kDegreesPerRadian = 57.295776f;
+
+// The player's team; null before there is one.
+GamePlayer* Player()
+{
+    TeamManager* teams = Root::GetTeamManager();
+    return teams != nullptr ? teams->GetGamePlayer() : nullptr;
+}
 
 // The camera manager while the player's battle camera counts: none during a blend or a path,
 // or under the strategic map's controller.
@@ -348,15 +359,32 @@ bool ItemTrigger::TransferFields(TriggerRecord& record)
     return record.Text(m_item) && record.Int(m_present);
 }
 
+int32_t ItemTrigger::Matches(bool found) const
+{
+    return (m_present == 1) == found ? 1 : 0;
+}
+
 int32_t TriggerItemInInventory::UpdateTriggerState(float)
 {
-    return 0;
+    GamePlayer* player = Player();
+    Inventory* hold = player != nullptr ? player->GetInventory() : nullptr;
+    if (hold == nullptr)
+        return 0;
+    m_state = Matches(hold->FindByName(m_item.c_str()) >= 0);
+    return 1;
 }
 
 int32_t TriggerItemInHungar::UpdateTriggerState(float)
 {
     if (m_passive != 0)
         return 0;
-    SetPassive(1);
-    return 0;
+    GamePlayer* player = Player();
+    BigShipHangar* hangar = player != nullptr ? player->GetHangar() : nullptr;
+    if (hangar == nullptr)
+    {
+        SetPassive(1);
+        return 0;
+    }
+    m_state = Matches(hangar->HasShipNamed(m_item.c_str()) != 0);
+    return 1;
 }

@@ -210,21 +210,24 @@ public:
 
 protected:
     bool TransferFields(TriggerRecord& record) override;
+    // The state a finding gives: 1 when it is what the present flag asks for.
+    int32_t Matches(bool found) const;
 
     HashString m_item;
     int32_t m_present = 0;
 };
 
-// Whether the item is in the inventory of the player's mothership (no event). The mothership
-// has no inventory yet, and without one the state stays.
+// Whether the item is in the hold of the player's mothership (no event): the state is 1 when the
+// finding matches the present flag (1: to be there; else: to be missing), else 0. Without a hold
+// the state stays.
 class TriggerItemInInventory final : public TriggerClass<TriggerItemInInventory, 64, ItemTrigger>
 {
 public:
     int32_t UpdateTriggerState(float dt) override;
 };
 
-// Whether the item is in the hangar of the player's mothership (no event). The mothership has
-// no hangar yet, and without one the trigger goes passive.
+// Whether a ship of the item's name is docked in the hangar of the player's mothership (no event),
+// the state as for the hold. Without a hangar the trigger goes passive.
 class TriggerItemInHungar final : public TriggerClass<TriggerItemInHungar, 65, ItemTrigger>
 {
 public:

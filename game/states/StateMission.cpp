@@ -16,6 +16,7 @@
 #include "gui/GUIApplication.h"
 #include "interface/GameInterface.h"
 #include "pilots/GamePilot.h"
+#include "ships/hulls/BigShipHangar.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace
@@ -105,9 +106,20 @@ void StateMission::Enter()
     SetWorldChannels(true);
     if (InterfaceModeStack* modes = LevelStateSteps::Modes())
         modes->Push(kModeBattle);
-    // The hangar's ships belong to the carriers, which set them up when they join.
     if (GamePlayer* player = LevelStateSteps::PlayerTeam())
     {
+        // The ships docked in the mothership stay out of sight, their effects off.
+        if (BigShipHangar* hangar = player->GetHangar())
+        {
+            for (int i = 0; i < hangar->GetSlotCount(); ++i)
+            {
+                if (ShipCarcass* ship = hangar->GetShip(i))
+                {
+                    ship->Hide();
+                    ship->HideEffects();
+                }
+            }
+        }
         SetPlayerRockets(*game, *player);
         if (!game->m_restoredFromSave)
             SplitPlayerFlights(*player);

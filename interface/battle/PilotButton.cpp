@@ -29,8 +29,8 @@ void OpenMenu(void*, GUIVisual* button)
         entry->GetFlightPanel()->GetPilotPanel()->OpenPilotMenu(entry);
 }
 
-// Launches the pilot's ship from the mothership's hangar. The carriers and their hangars are not
-// built: no mothership has slots to launch from, so this stays a no-op until they come.
+// Launches the pilot's ship from the mothership's hangar. A launch needs the hangar machinery,
+// which the game does not have yet, so this stays a no-op until it comes.
 void LeaveHangar(void*, GUIVisual*) {}
 
 void ToggleSpecial(void*, GUIVisual* button)

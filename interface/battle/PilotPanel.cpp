@@ -23,7 +23,7 @@
 #include "interface/battle/MothershipPanel.h"
 #include "interface/battle/PilotButton.h"
 #include "pilots/GamePilot.h"
-#include "ships/hulls/ShipCarcass.h"
+#include "ships/hulls/BigCarcass.h"
 
 #include <algorithm>
 #include <array>
@@ -92,7 +92,7 @@ bool IsMothershipFlight(ShipFlight* flight)
 {
     ShipCarcass* leader = flight->GetLeaderShip();
     GamePlayer* player = FindGamePlayer();
-    return leader != nullptr && leader->IsKindOf(ClassID(5)) && player != nullptr &&
+    return leader != nullptr && leader->IsKindOf(BigShip::GetStaticClassID()) && player != nullptr &&
            player->GetMothership() == leader;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/MeshObject.h"
 #include "engine/RootScene.h"
 #include "game/Root.h"
+#include "interface/GameInterface.h"
 #include "ships/hulls/BaseCarcass.h"
 #include "ships/hulls/PoisoningRecord.h"
 #include "ships/hulls/SpaceCarcass.h"
@@ -190,7 +191,13 @@ int BaseCarcass::Destroy()
 void BaseCarcass::DyingUpdate(float dt)
 {
     m_dyingTime -= dt;
-    // The destruction camera of the mothership belongs to the battle interface, which is not built yet.
+    // The player's mothership is watched burning, once.
+    if (m_mothershipNotified == 0 && GetName() == HashString("mothership"))
+    {
+        m_mothershipNotified = 1;
+        if (GameInterface* face = Root::GetGameInterface())
+            face->GetCameraModes().PlayDeathCamera(this);
+    }
     if (m_dyingTime > 0.0f || m_explosionParams == nullptr)
         return;
     const CarcassExplosionParams& p = *m_explosionParams;

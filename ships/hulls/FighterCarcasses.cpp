@@ -13,6 +13,7 @@
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
 #include "ships/ModuleManager.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/NullCarcass.h"
 
 namespace
@@ -24,8 +25,6 @@ const ClassRegistrar kCorvetteRow(7, "Corvette", 3);
 const ClassID CLSID_Corvette(7);
 const ClassFactoryRegistrar kCorvetteCreator(CLSID_Corvette, &CreateNew<Corvette>);
 
-// The class of the big ships that carry fighters in their hangars.
-const ClassID CLSID_BigShip(5);
 // The script class of a pilot's handle.
 constexpr int kEjectingPilotClass = 22;
 
@@ -188,11 +187,18 @@ void Interceptor::Update(float dt)
         m_label.CreateSign(GetMesh());
 }
 
-BaseCarcass* Interceptor::GetCarrier()
+void Interceptor::MoveToTrash()
+{
+    // A dead ship holds no carrier: the carrier may go first.
+    m_carrier.Release();
+    ShipCarcass::MoveToTrash();
+}
+
+BigShip* Interceptor::GetCarrier()
 {
     GameObject* carrier = m_carrier.Get();
-    return carrier != nullptr && carrier->IsKindOf(CLSID_BigShip) ? static_cast<BaseCarcass*>(carrier)
-                                                                  : nullptr;
+    return carrier != nullptr && carrier->IsKindOf(BigShip::GetStaticClassID()) ? static_cast<BigShip*>(carrier)
+                                                                                : nullptr;
 }
 
 void Interceptor::SuspendCollisionFor(float seconds)

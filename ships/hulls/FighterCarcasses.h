@@ -16,6 +16,8 @@
 #include "ships/hulls/ObjectSign.h"
 #include "ships/hulls/ShipCarcass.h"
 
+class BigShip;
+
 class Corvette final : public ShipCarcass
 {
 public:
@@ -53,11 +55,13 @@ public:
 
     // The ship's update, then the no-collision time and the label.
     void Update(float dt) override;
+    // Lets go of the carrier, then the ship's way to the trash.
+    void MoveToTrash() override;
     void OnDestroyed() override;
     int EjectPilot();
 
-    // The big ship it is docked in; null in space (and while no class of big ship exists).
-    BaseCarcass* GetCarrier();
+    // The big ship it is docked in; null in space.
+    BigShip* GetCarrier();
     // Not collidable for the seconds, counted from the next update.
     void SuspendCollisionFor(float seconds);
     // Taken into the carrier's hangar: used limited-use modules are discarded, the ship goes

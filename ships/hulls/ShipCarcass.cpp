@@ -21,6 +21,7 @@
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
 #include "ships/BaseModule.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/physics/KinematicCarcass.h"
 #include "ships/systems/SystemModules.h"
@@ -616,7 +617,7 @@ bool ShipCarcass::IsAttachAllowed(const BaseModule* module) const
     case ONLY_FIGHTER:
         return IsKindOf(ClassID(kInterceptorId)) || IsKindOf(ClassID(kCorvetteId));
     case ONLY_BIGSHIP:
-        return IsKindOf(ClassID(kBigCarcassId));
+        return IsKindOf(BigCarcass::GetStaticClassID());
     default:
         return true;
     }

@@ -260,7 +260,6 @@ private:
     void AwardKillToPlayer(ShipCarcass* killer);
     // Class ids the ship asks its modules and itself about.
     static constexpr int32_t kBaseModuleId = 13;
-    static constexpr int32_t kBigCarcassId = 4;
     static constexpr int32_t kInterceptorId = 6;
     static constexpr int32_t kCorvetteId = 7;
     static constexpr int32_t kBigGunId = 16;

@@ -146,9 +146,14 @@ float ShipCarcass::TakeDamage(float amount, int32_t kind, const Vector3* directi
     if (profile != nullptr && DiplomacyManager::IsPlayerShip(this) && profile->IsPauseOnShipArmor50() &&
         aboveHalf && 0.5f * maxHitPoints > GetHitPoints())
         WarnPlayer("#UI_ShipArmor50");
-    // The mothership's warning below a fifth of its hull joins with the big ships, the only
-    // motherships.
-    static_cast<void>(aboveFifth);
+    if (profile != nullptr && profile->IsPauseOnMothershipArmor20() && aboveFifth &&
+        0.2f * maxHitPoints > GetHitPoints())
+    {
+        TeamManager* teams = Root::GetTeamManager();
+        GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+        if (player != nullptr && player->GetMothership() == this)
+            WarnPlayer("#UI_MotherShipArmor20");
+    }
     return GetHitPoints();
 }
 

@@ -8,6 +8,7 @@
 #include "ai/Command.h"
 #include "forces/FlightControls.h"
 #include "forces/ShipFlight.h"
+#include "ships/hulls/BigCarcass.h"
 #include "gui/GUIStandartColors.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ public:
     const ClassID& GetClassID() const override { return GetStaticClassID(); }
     bool IsKindOf(const ClassID& id) const override
     {
-        return id == GetStaticClassID() || (bigShip && id == ClassID(kBigShipId)) ||
+        return id == GetStaticClassID() || (bigShip && id == BigShip::GetStaticClassID()) ||
                ShipCarcass::IsKindOf(id);
     }
     bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
@@ -64,8 +65,7 @@ public:
 
     std::vector<std::unique_ptr<Command>> received;
     float launcherRange = 0.0f;
-    // Answers as a big ship (the carriers' class, not built yet) does.
-    static constexpr int32_t kBigShipId = 5;
+    // Answers class tests as a big ship does (it is none: never the player's mothership).
     bool bigShip = false;
 };
 inline const ClassRegistrar kRecordingShipRow(RecordingShip::kId, "RecordingShip", 3);

@@ -66,7 +66,7 @@ TEST_F(FlightOrdersTest, OrdersReachTheLeaderAloneAndNeedOne)
          [](Command& c) { EXPECT_EQ(static_cast<TargetCommand&>(c).GetTarget(), nullptr); }},
         {"ComeToHangar", [&](FlightAIControl& c) { return c.ComeToHangar(target); }, 1, 92, 1,
          [&](Command& c) { EXPECT_EQ(static_cast<TargetCommand&>(c).GetTarget(), target); }},
-        // Every leader flies to the portal (big ships come with the carriers).
+        // A leader that is no big ship flies to the portal.
         {"ComeToPortal", [&](FlightAIControl& c) { return c.ComeToPortal(target); }, 0, 99, 1,
          [](Command& c) { EXPECT_GT(static_cast<CommandManeuver&>(c).GetPosition().z, 400.0f); }},
     };
@@ -99,6 +99,25 @@ TEST_F(FlightOrdersTest, OrdersReachTheLeaderAloneAndNeedOne)
         lead->GetPilot()->GetAI()->GetCommandQueue()->Clear();
     }
     EXPECT_EQ(FlightAIControl().ComeToHangar(nullptr), 0);
+}
+
+// A big ship leader is told to go through the portal itself.
+TEST_F(FlightOrdersTest, ABigShipLeaderGoesThroughThePortalItself)
+{
+    RecordingShip* portal = Ship("portal", Vector3(0, 0, 500));
+    ShipFlight* flight = NewFlight();
+    RecordingShip* lead = Ship("lead");
+    lead->bigShip = true;
+    flight->AddShip(lead);
+    Forget({lead});
+    EXPECT_EQ(flight->GetAIControl()->ComeToPortal(portal), 1);
+    const std::vector<CommandComeToPortal*> orders = lead->Received<CommandComeToPortal>();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0]->GetTarget(), portal);
+    EXPECT_TRUE(lead->Received<CommandManeuver>().empty());
+    // The recorded order holds the portal, which the layers may delete first.
+    Forget({lead});
+    lead->GetPilot()->GetAI()->GetCommandQueue()->Clear();
 }
 
 TEST_F(FlightOrdersTest, MoveToObjectStopsShortByTheSizes)

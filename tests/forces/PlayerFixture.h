@@ -1,11 +1,12 @@
 #pragma once
 // The player's team over the flight fixture: the root's team manager makes
 // "Player" with "PlayerGroup", the demo's "CalculateExpPoints" is loaded, and
-// a big ship of the tests' own class (under the class of big ships) can fly in
-// the flight "Mothership".
+// a big ship with a hangar of two slots can fly in the flight "Mothership";
+// interceptors can dock in it.
 
 #include "FlightFixture.h"
 #include "forces/GamePlayer.h"
+#include "ships/hulls/BigCarcass.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
 #include "forces/WellKnownNames.h"
@@ -15,33 +16,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-// A ship that counts as a big ship, so it can be the player's mothership.
-class TestBigShip final : public ShipCarcass
-{
-public:
-    static constexpr int32_t kId = 9972;
-    TestBigShip() : ShipCarcass("TestBigShip") { SetVariableName("TestBigShip"); }
-
-    static const ClassID& GetStaticClassID()
-    {
-        static const ClassID id(kId);
-        return id;
-    }
-    const ClassID& GetClassID() const override { return GetStaticClassID(); }
-    bool SaveState(StreamOut& out) override { return ShipCarcass::SaveState(out); }
-    bool LoadState(StreamIn& in) override { return ShipCarcass::LoadState(in); }
-    bool MinimalSaveState(StreamOut& out) override { return ShipCarcass::MinimalSaveState(out); }
-    bool MinimalLoadState(StreamIn& in) override { return ShipCarcass::MinimalLoadState(in); }
-    // A kind of BigShip (5) and of BigCarcass (4), the classes between it and the ship.
-    bool IsKindOf(const ClassID& id) const override
-    {
-        return id == GetStaticClassID() || id == ClassID(5) || id == ClassID(4) || ShipCarcass::IsKindOf(id);
-    }
-};
-// The big ships' classes are not registered, so the registry knows it as a ship.
-inline const ClassRegistrar kTestBigShipRow(TestBigShip::kId, "TestBigShip", 3);
-inline const ClassFactoryRegistrar kTestBigShipCreator(ClassID(TestBigShip::kId), &CreateNew<TestBigShip>);
 
 class PlayerFixture : public FlightFixture
 {
@@ -55,7 +29,8 @@ protected:
         for (int& places : big.holder)
             places = 0;
         WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) +
-                       Recording("ship10", "ball10", "120") + ShipElement("TestBigShip", "bigship", big));
+                       Recording("ship10", "ball10", "120") + BigHullElement("BigShip", "bigship", big, "", 2, 2) +
+                       ShipElement("Interceptor", "interceptor", Small()));
         std::ifstream file(std::string(KESTRANE_SOURCE_DIR) + "/data/Scripts/MapInitialization.script");
         std::stringstream text;
         text << file.rdbuf();
@@ -70,10 +45,19 @@ protected:
         ASSERT_NE(m_group, nullptr);
     }
 
-    // A big ship with a new pilot of the name.
-    TestBigShip* BigShip(const char* pilotName)
+    // The values of a small ship of the ten-metre ball without places.
+    static ShipValues Small()
     {
-        auto* ship = static_cast<TestBigShip*>(m_modules->CreateCarcass("bigship"));
+        ShipValues small;
+        small.values["mesh_name"] = "ball10";
+        for (int& places : small.holder)
+            places = 0;
+        return small;
+    }
+    // A big ship with a new pilot of the name.
+    BigShip* NewBigShip(const char* pilotName)
+    {
+        auto* ship = static_cast<BigShip*>(m_modules->CreateCarcass("bigship"));
         EXPECT_NE(ship, nullptr);
         ship->AssignUID();
         ship->SetPilot(NewPilot(pilotName));

@@ -97,8 +97,8 @@ TEST_F(PlayerTeamTest, TheMothershipIsTheFirstBigShipOfItsFlightCachedUntilItDie
 {
     EXPECT_EQ(m_player->GetMothership(), nullptr) << "no flight \"Mothership\"";
     RecordingShip* escort = Ship("escort");
-    TestBigShip* first = BigShip("captain");
-    TestBigShip* second = BigShip("mate");
+    BigShip* first = NewBigShip("captain");
+    BigShip* second = NewBigShip("mate");
     FlightOf(*m_group, "Mothership", {escort, first, second});
     EXPECT_EQ(m_player->GetMothership(), first) << "the first ship is no big ship";
 
@@ -114,8 +114,8 @@ TEST_F(PlayerTeamTest, TheMothershipIsTheFirstBigShipOfItsFlightCachedUntilItDie
 TEST_F(PlayerTeamTest, OnlyThePlayersMothershipsAIKnowsItFliesIt)
 {
     RecordingShip* escort = Ship("escort");
-    TestBigShip* first = BigShip("captain");
-    TestBigShip* second = BigShip("mate");
+    BigShip* first = NewBigShip("captain");
+    BigShip* second = NewBigShip("mate");
     const auto flies = [](ShipCarcass* ship) { return ship->GetPilot()->GetAI()->IsPlayerMothership(); };
     EXPECT_FALSE(flies(first)) << "no flight \"Mothership\" yet";
     FlightOf(*m_group, "Mothership", {escort, first, second});
@@ -133,7 +133,7 @@ TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
     EXPECT_EQ(m_player->RecallAllShips(), 0) << "without a mothership";
     EXPECT_TRUE(fighter->Received<CommandComeToHangar>().empty());
 
-    TestBigShip* mothership = BigShip("captain");
+    BigShip* mothership = NewBigShip("captain");
     FlightOf(*m_group, "Mothership", {mothership});
     EXPECT_EQ(m_player->RecallAllShips(), -1);
     EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
 
 TEST_F(PlayerTeamTest, ThePlayersPilotsLeaveOutTheMothershipsAndKeepThoseWithoutShips)
 {
-    FlightOf(*m_group, "Mothership", {BigShip("captain")});
+    FlightOf(*m_group, "Mothership", {NewBigShip("captain")});
     ShipFlight* alpha = FlightOf(*m_group, "Alpha", {Ship("ace")});
     alpha->AddMember(ShiplessPilot("spare"));
     IndexedList<GamePilot> pilots;
@@ -178,7 +178,7 @@ TEST_F(PlayerTeamTest, KillsAndScriptExperienceReachEveryPilotButTheMothershipsC
 {
     RecordingShip* killer = Ship("killer");
     RecordingShip* wing = Ship("wing");
-    TestBigShip* mothership = BigShip("captain");
+    BigShip* mothership = NewBigShip("captain");
     FlightOf(*m_group, "Mothership", {mothership});
     FlightOf(*m_group, "Alpha", {killer, wing});
     ShipFlight* beta = FlightOf(*m_group, "Beta", {});

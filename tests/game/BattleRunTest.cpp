@@ -18,10 +18,12 @@
 #include "engine/MouseControlCursor.h"
 #include "forces/DiplomacyManager.h"
 #include "forces/FlightControls.h"
+#include "forces/GamePlayer.h"
 #include "forces/GameTeam.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "game/MainINI.h"
 #include "game/UserProfile.h"
@@ -692,4 +694,41 @@ TEST_F(BattleRunTest, APlayersShipBelowHalfItsHullOrLostWarnsAndPausesWhenThePro
     tester.SetPauseSettingsEnabled(false);
     ExpectNoErrorButTheSignLogged();
 }
+// The player's mothership falling below a fifth of its hull warns and pauses when the profile asks;
+// a fall that stays above it, or starts below it, does not.
+TEST_F(BattleRunTest, TheMothershipBelowAFifthOfItsHullWarnsAndPausesWhenTheProfileAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    UserProfile& tester = *TheGame().GetUserProfileManager()->GetCurrent();
+    tester.SetPauseSettingsEnabled(true);
+    GamePlayer* player = Root::GetTeamManager()->GetGamePlayer();
+    auto* mothership = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcass("mothership"));
+    ASSERT_NE(mothership, nullptr);
+    mothership->SetPilot(Root::GetPilotManager()->CreatePilot("Captain"));
+    player->GetGroup()->GetOrCreateFlight(GetMothershipFlightName())->AddShip(mothership);
+    ASSERT_EQ(player->GetMothership(), mothership);
+    const auto* screenLog =
+        dynamic_cast<GUIScreenLog*>(BattleScreen().GetRoot()->FindChild("logMainInfo", true));
+    ASSERT_NE(screenLog, nullptr);
+    const struct
+    {
+        float from, to;
+        bool profileAsks, warns;
+    } hits[] = {{0.3f, 0.25f, true, false}, {0.25f, 0.15f, true, true}, {0.15f, 0.1f, true, false},
+                {0.25f, 0.15f, false, false}};
+    for (const auto& c : hits)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " asks " << c.profileAsks);
+        tester.SetPauseOnMothershipArmor20(c.profileAsks);
+        TheGame().SetTimeSpeed(1);
+        const int32_t lines = screenLog->GetMessageCount();
+        mothership->SetEnergy(0.0f);
+        mothership->SetHitPoints(c.from * mothership->GetMaxHitPoints());
+        mothership->TakeDamage((c.from - c.to) * mothership->GetMaxHitPoints(), 0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(TheGame().GetTimeSpeed(), c.warns ? 0 : 1);
+        EXPECT_EQ(screenLog->GetMessageCount(), lines + (c.warns ? 1 : 0));
+    }
+    tester.SetPauseSettingsEnabled(false);
+}
+
 } // namespace

@@ -48,7 +48,8 @@ TEST_F(PilotPanelTest, ColourIndicesFollowTheGroupOrderAndTheMothershipFlightGet
     for (const char* name : names)
         Fighter(name);
     m_panel->Rebuild();
-    // No carrier is built, so no flight is the mothership's and none moves to the left.
+    // The fighter leading "Mothership" is no big ship, so no flight is the mothership's and none
+    // moves to the left.
     EXPECT_EQ(Shown(), std::vector<std::string>(std::begin(names), std::end(names)));
     const char* colours[] = {"ColorGroupBase", "ColorGroup1", "ColorGroup2",       "ColorGroup3",       "ColorGroup4",
                              "ColorGroup5",    "ColorGroup6", "ColorGroupNoSelect", "ColorGroupNoSelect"};
@@ -67,6 +68,26 @@ TEST_F(PilotPanelTest, ColourIndicesFollowTheGroupOrderAndTheMothershipFlightGet
     EXPECT_NE(dynamic_cast<MothershipPanel*>(mothership[0].get()), nullptr);
     EXPECT_STREQ(mothership[0]->GetComponent()->GetName().c_str(), "pPilotBasePanel");
     EXPECT_NE(dynamic_cast<PilotButton*>(m_panel->FindFlightPanel(0)->GetEntries()[0].get()), nullptr);
+}
+
+// The demo's mothership, flown by its captain in the flight "Mothership", puts that flight first
+// with the mothership's panel.
+TEST_F(PilotPanelTest, TheMothershipsFlightComesFirst)
+{
+    Fighter("Alpha");
+    auto* mothership = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcass("mothership"));
+    ASSERT_NE(mothership, nullptr);
+    mothership->SetPilot(Root::GetPilotManager()->CreatePilot("Captain"));
+    mothership->GetPilot()->SetLocationState(GamePilot::kLocationInSpace);
+    Flight("Mothership")->AddShip(mothership);
+    m_hulls.push_back(mothership);
+    ASSERT_EQ(m_player->GetMothership(), mothership);
+    m_panel->Rebuild();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Mothership", "Alpha"}));
+    const auto& entries = m_panel->GetFlightPanels()[0]->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(dynamic_cast<MothershipPanel*>(entries[0].get()), nullptr);
+    EXPECT_EQ(entries[0]->GetShip(), mothership);
 }
 
 TEST_F(PilotPanelTest, FlightPanelsLieFourPixelsApartWithTheirEntriesThreeInside)

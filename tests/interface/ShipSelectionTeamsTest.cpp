@@ -25,7 +25,7 @@ TEST_F(ShipSelectionTeamsTest, ThePlayersFlightsJoinWithTheMothershipFirst)
 {
     ShipFlight* alpha = FlightOf(*m_group, "Alpha", {Ship("alpha")});
     ShipFlight* beta = FlightOf(*m_group, "Beta", {Ship("beta")});
-    ShipFlight* mothership = FlightOf(*m_group, "Mothership", {BigShip("captain")});
+    ShipFlight* mothership = FlightOf(*m_group, "Mothership", {NewBigShip("captain")});
     auto* allies = new GameTeam();
     allies->AssignUID();
     allies->SetName("Allies");
@@ -60,7 +60,7 @@ TEST_F(ShipSelectionTeamsTest, ToBaseSendsTheSelectedFlightsToTheMothership)
     selection.SendToBase();
     EXPECT_TRUE(alpha->Received<CommandComeToHangar>().empty()) << "no mothership";
 
-    TestBigShip* mothership = BigShip("captain");
+    BigShip* mothership = NewBigShip("captain");
     FlightOf(*m_group, "Mothership", {mothership});
     selection.SendToBase();
     const std::vector<CommandComeToHangar*> orders = alpha->Received<CommandComeToHangar>();

@@ -152,7 +152,7 @@ TEST_F(FighterCarcassTest, DockingDiscardsUsedModulesParksTheShipAndLaunchingUnd
     BaseModule* weapon = Fit(*fighter, "weapon_booster");
     engine->GetLimitedUse()->Activate();
     fighter->SetHitPoints(40.0f);
-    // Nothing is a big ship yet, so no carrier is known.
+    // A carrier that is no big ship is not known.
     TestShip* carrier = MakeShip(Vector3(0.0f, 0.0f, 100.0f));
     fighter->OnDocked(carrier);
     EXPECT_EQ(fighter->GetCarrier(), nullptr);

@@ -11,6 +11,7 @@
 #include "engine/Engine3D.h"
 #include "engine/LayerId.h"
 #include "engine/LayerManager.h"
+#include "game/ObjectLinkResolver.h"
 #include "game/Root.h"
 #include "ships/ModuleManager.h"
 #include "ships/hulls/SpaceCarcass.h"
@@ -19,6 +20,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,44 @@ protected:
         MemoryStream stream(0);
         EXPECT_TRUE(hull.MinimalSaveState(stream));
         return Drain(stream);
+    }
+
+    // The record loaded into the object and its links to other objects resolved, as a saved level
+    // loads (the minimal record when told); false when the record does not load.
+    static bool LoadLinked(GameObject& object, const std::vector<unsigned char>& bytes, bool minimal = false)
+    {
+        std::unique_ptr<ObjectLinkResolver> resolver;
+        if (g_ObjectLinkResolver == nullptr)
+            resolver = std::make_unique<ObjectLinkResolver>();
+        MemoryStream in = StreamOf(bytes);
+        if (!(minimal ? object.MinimalLoadState(in) : object.LoadState(in)))
+            return false;
+        g_ObjectLinkResolver->ResolveAll();
+        return true;
+    }
+
+    // Each live game object of the class, in the game-object layer's order.
+    template <class Object> static void ForEachLive(const std::function<void(Object&)>& visit)
+    {
+        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
+        std::vector<Object*> found;
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            auto* object = dynamic_cast<Object*>(GameObject::FromLayerItem(link->item));
+            if (object != nullptr && !object->IsDead())
+                found.push_back(object);
+        }
+        for (Object* object : found)
+        {
+            if (!object->IsDead())
+                visit(*object);
+        }
+    }
+    template <class Object> static int CountLive()
+    {
+        int count = 0;
+        ForEachLive<Object>([&count](Object&) { ++count; });
+        return count;
     }
 
     CollisionManager* m_collision = nullptr;

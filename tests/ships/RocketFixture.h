@@ -92,48 +92,12 @@ protected:
         ASSERT_TRUE(m_modules->LoadRocketXML("rockets.xml"));
     }
 
-    // Each live game object of the class, in the game-object layer's order.
-    template <class Object> static void ForEachLive(const std::function<void(Object&)>& visit)
-    {
-        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
-        std::vector<Object*> found;
-        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
-        {
-            auto* object = dynamic_cast<Object*>(GameObject::FromLayerItem(link->item));
-            if (object != nullptr && !object->IsDead())
-                found.push_back(object);
-        }
-        for (Object* object : found)
-        {
-            if (!object->IsDead())
-                visit(*object);
-        }
-    }
-    template <class Object> static int CountLive()
-    {
-        int count = 0;
-        ForEachLive<Object>([&count](Object&) { ++count; });
-        return count;
-    }
     // The live rockets, detonators and seekers together.
     static int CountLiveRocketParts()
     {
         return CountLive<RocketCarcass>() + CountLive<RocketDetonator>() + CountLive<RocketSeeker>();
     }
 
-    // The record loaded into the object and its links to other objects resolved, as a saved level
-    // loads; false when the record does not load.
-    static bool LoadLinked(GameObject& object, const std::vector<unsigned char>& bytes)
-    {
-        std::unique_ptr<ObjectLinkResolver> resolver;
-        if (g_ObjectLinkResolver == nullptr)
-            resolver = std::make_unique<ObjectLinkResolver>();
-        MemoryStream in = StreamOf(bytes);
-        if (!object.LoadState(in))
-            return false;
-        g_ObjectLinkResolver->ResolveAll();
-        return true;
-    }
     // A fresh object of the class fails to load the record cut short anywhere.
     static void ExpectCutRecordsFail(ClassID id, const std::vector<unsigned char>& bytes)
     {

@@ -2,10 +2,11 @@
 // A program folder with the fighter and module meshes and small carcass and
 // module databases of the tests' own ship and module classes (and an
 // interceptor "fighter" and a corvette "corvette" of the test ship's values),
-// over the hull fixture's root.
+// over the hull fixture's root, which the big hulls leave first.
 
 #include "ships/HullFixture.h"
 #include "ships/ShipTestClasses.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/FighterCarcasses.h"
 #include "tools/imd/ShipMeshes.h"
 
@@ -34,6 +35,15 @@ protected:
                           SystemElement("RadarModule", "station_scanner", {}, "ONLY_BIGSHIP") +
                           ModuleElement("TestGadget", "gadget", "", "ALL_SHIPS"));
         ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
+    }
+
+    void TearDown() override
+    {
+        // A big hull's hold kills what it holds and its hangar lets go of its ships when it goes,
+        // and the layers may delete those first: big hulls go to the trash before the root.
+        if (g_Root != nullptr)
+            ForEachLive<BigCarcass>([](BigCarcass& hull) { hull.Kill(); });
+        HullFixture::TearDown();
     }
 
     void WriteDatabase(const std::string& file, const std::string& elements)

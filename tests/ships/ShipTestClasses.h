@@ -133,6 +133,20 @@ inline std::string ShipElement(const char* tag, const char* name, const ShipValu
     return xml + "</HolderProperties></" + tag + ">";
 }
 
+// A big hull's element (BigShip or Station): the ship's children, the wreck mesh name and, for a
+// hangar count of 0 or more, the hangar's element with both counts.
+inline std::string BigHullElement(const char* tag, const char* name, const ShipValues& ship,
+                                  const char* wreckMesh = "", int hangarCount = -1, int maxHangarCount = 0)
+{
+    std::string xml = ShipElement(tag, name, ship);
+    xml.resize(xml.size() - (std::string(tag).size() + 3));
+    xml += Child("destroyed_mesh_name", wreckMesh);
+    if (hangarCount >= 0)
+        xml += "<BigShipHangar>" + Child("hangar_count", std::to_string(hangarCount)) +
+               Child("max_hangar_count", std::to_string(maxHangarCount)) + "</BigShipHangar>";
+    return xml + "</" + tag + ">";
+}
+
 // A module element with the children every module reads, then the class's own children.
 inline std::string ModuleElement(const char* tag, const char* name, const char* mesh, const char* attachType,
                                  const char* mass = "2", const std::string& own = std::string())
