@@ -1,20 +1,27 @@
 #include "ships/hulls/FighterCarcasses.h"
 
 #include "ai/CommandKinds.h"
+#include "ai/RandomDirectionInCone.h"
 #include "core/ClassFactory.h"
 #include "core/ClassRegistry.h"
+#include "core/GameObjectRef.h"
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "engine/MeshObject.h"
 #include "forces/GamePlayer.h"
 #include "forces/ShipFlight.h"
+#include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
+#include "forces/WellKnownNames.h"
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "script/ScriptParam.h"
 #include "ships/ModuleManager.h"
+#include "ships/RescuePodModule.h"
 #include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/NullCarcass.h"
+
+#include <numbers>
 
 namespace
 {
@@ -27,6 +34,49 @@ const ClassFactoryRegistrar kCorvetteCreator(CLSID_Corvette, &CreateNew<Corvette
 
 // The script class of a pilot's handle.
 constexpr int kEjectingPilotClass = 22;
+
+// The pilot leaves the ship in a rescue pod floating half the ship's size behind it: a pilot of the
+// player's side joins the player's team, any other a new flight of his group. 1 when the pod was
+// made, else 0 with nothing changed.
+int EjectInPod(ShipCarcass& ship, GamePilot& pilot)
+{
+    ModuleManager* modules = Root::Find<ModuleManager>();
+    NullCarcass* holder = modules != nullptr ? modules->CreateNullCarcass("rescuePod") : nullptr;
+    BaseModule* module = holder != nullptr ? holder->GetModule() : nullptr;
+    if (module == nullptr || !module->IsKindOf(RescuePodModule::GetStaticClassID()))
+    {
+        if (holder != nullptr)
+            holder->Kill();
+        return 0;
+    }
+    ShipFlight* flight = ship.GetFlight();
+    const HashString& playerTeam = GetPlayerTeamName();
+    const HashString side = pilot.GetSide();
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    if (!side.IsEmpty() && !playerTeam.IsEmpty() && side == playerTeam)
+    {
+        if (flight != nullptr)
+            flight->RemovePilot(&pilot);
+        if (player != nullptr)
+            player->AddPilot(&pilot);
+    }
+    else if (ShipGroup* group = flight != nullptr ? flight->GetGroup() : nullptr)
+    {
+        ShipFlight* own = group->GetOrCreateFlight(HashString());
+        flight->RemovePilot(&pilot);
+        if (own != nullptr)
+            own->AddPilot(&pilot);
+    }
+    static_cast<RescuePodModule*>(module)->SetPilot(&pilot);
+    ship.SetPilot(nullptr);
+    pilot.SetLocationState(GamePilot::kLocationEjected);
+
+    holder->SetPosition(ship.GetPosition() - ship.GetOrientation().GetAxisZ() * (ship.GetSize() * 0.5f), true);
+    const Vector3 push = ship.GetPhysicsVelocity() * (0.3f * holder->GetMass());
+    holder->AddImpulse(RandomDirectionInCone(push, std::numbers::pi_v<float>), 1);
+    return 1;
+}
 
 // What the mission script's "Case_Eject" decides for the pilot of a dying small ship: 1 when it
 // left in a rescue pod, else 0. Without a live pilot the script is not asked. A pilot going home
@@ -42,14 +92,7 @@ int DecideEject(ShipCarcass& ship, bool toBaseTask)
     call.Execute();
     const double result = call.GetNumber(1);
     if (result == 1.0)
-    {
-        // The pod is the rescue-pod module, which takes the pilot; until that class exists no pod
-        // can be made and everything stays as it was.
-        ModuleManager* modules = Root::Find<ModuleManager>();
-        if (NullCarcass* pod = modules != nullptr ? modules->CreateNullCarcass("rescuePod") : nullptr)
-            pod->Kill();
-        return 0;
-    }
+        return EjectInPod(ship, *pilot);
     if (result == 2.0)
     {
         ship.SetPilot(nullptr);
@@ -73,6 +116,20 @@ int DecideEject(ShipCarcass& ship, bool toBaseTask)
     LogError("Скриптовая функция вернула недопустимый результат\n");
     return 0;
 }
+
+// The eject decision of a destroyed ship; a flight that a pilot left in a pod hears that the ship
+// is gone (held meanwhile, as the pilot leaving may leave it empty).
+void EjectOnDestruction(ShipCarcass& ship, bool toBaseTask)
+{
+    GameObjectRef flight(ship.GetFlight());
+    if (DecideEject(ship, toBaseTask) != 1)
+        return;
+    if (auto* left = static_cast<ShipFlight*>(flight.Get()))
+    {
+        ForceMessage gone(ForceMessage::MSG_SHIP_GONE);
+        left->ProcessMessage(&gone);
+    }
+}
 } // namespace
 
 Corvette::Corvette(const char* name) : ShipCarcass(name)
@@ -92,8 +149,7 @@ bool Corvette::IsKindOf(const ClassID& id) const
 
 void Corvette::OnDestroyed()
 {
-    // A pilot in a pod is also dropped from its flight, which joins with the forces.
-    EjectPilot();
+    EjectOnDestruction(*this, false);
     ShipCarcass::OnDestroyed();
 }
 
@@ -119,8 +175,7 @@ bool Interceptor::IsKindOf(const ClassID& id) const
 
 void Interceptor::OnDestroyed()
 {
-    // A pilot in a pod is also dropped from its flight, which joins with the forces.
-    EjectPilot();
+    EjectOnDestruction(*this, true);
     ShipCarcass::OnDestroyed();
 }
 
