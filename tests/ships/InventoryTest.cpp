@@ -252,6 +252,11 @@ TEST_F(InventoryTest, FailuresAreLoggedAndChangeNothing)
     EXPECT_EQ(Entries(m_hold), (EntryList{{"relic", 3}}));
     EXPECT_EQ(m_hold.TakeAt(0, -1), nullptr) << "no negative take-out";
     EXPECT_EQ(m_hold.TakeObject(renamed, 3), renamed);
+    // An object loaded from a record may have no name at all.
+    BaseModule* nameless = Module("crate");
+    nameless->SetName("");
+    ASSERT_TRUE(m_hold.AddObject(nameless, 1));
+    EXPECT_EQ(m_hold.FindByName("crate"), -1);
     const std::string log = LoggedText();
     for (const char* text : {"Inventory::AddModuleWithName: cannot create module with name = 'ghost'\n",
                              "Inventory::RemoveModuleWithName: module with name 'ghost' not found!\n",
