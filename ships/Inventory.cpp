@@ -148,8 +148,9 @@ AbstractModule* InventoryItem::RemoveObject(int32_t n)
     }
     int64_t taken = n;
     RocketModule* launcher = RTTI_cast<RocketModule>(object);
+    // A launcher described without rockets still stands for one piece, never for none.
     if (launcher != nullptr)
-        taken *= launcher->GetMaxRocketCount();
+        taken *= std::max(launcher->GetMaxRocketCount(), 1);
     if (taken >= count)
     {
         if (launcher != nullptr)

@@ -1,9 +1,9 @@
 #pragma once
 // The player's team over the ship fixture, with a module database of stackable
-// modules, a launcher of ten rockets, system modules of three attach types, a
-// quest object and the rescue pod, and the ship description "fighter_std" (two
-// guns, a launcher and a shield on the test ship); helpers to make pods with
-// pilots and to read and write records.
+// modules, a launcher of ten rockets and one described without rockets, system
+// modules of three attach types, a quest object and the rescue pod, and the ship
+// description "fighter_std" (two guns, a launcher and a shield on the test ship);
+// helpers to make pods with pilots and to read and write records.
 
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
@@ -27,6 +27,7 @@ protected:
                       FittedModuleElements() + ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED") +
                           WeaponElement("SmallGun", "gun_a", "", {}, BulletElement()) +
                           LauncherElement("HomingRocket", "launcher", {{"max_rocket_count", "10"}}) +
+                          LauncherElement("HomingRocket", "rackless", {{"max_rocket_count", "0"}}) +
                           SystemElement("ShieldModule", "shield") +
                           SystemElement("RadarModule", "big_scanner", {}, "ONLY_BIGSHIP") +
                           SystemElement("JammerModule", "jammer", {}, "ONLY_FIGHTER") +

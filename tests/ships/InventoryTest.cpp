@@ -75,6 +75,14 @@ TEST_F(InventoryTest, ALauncherEntryCountsRocketsAndHandsOutFullLaunchersThenThe
     EXPECT_EQ(Entries(m_hold), (EntryList{{"launcher", 5}}));
     EXPECT_FALSE(m_hold.AddRocketsWithName("shield", 5)) << "no launcher";
     EXPECT_EQ(m_hold.ConsumeRocketsWithName("shield", 5), 0);
+
+    // A launcher described without rockets counts as one piece per take-out, so the entry runs out.
+    Inventory rackless;
+    ASSERT_TRUE(rackless.AddModuleWithName("rackless", 1));
+    ASSERT_TRUE(rackless.GetItem(0)->AddCount(2));
+    EXPECT_NE(rackless.TakeAt(0, 1), nullptr);
+    EXPECT_NE(rackless.TakeAt(0, 1), nullptr);
+    EXPECT_EQ(rackless.GetItemCount(), 0);
 }
 
 TEST_F(InventoryTest, APlacedShipIsStrippedIntoItsHullAndOneEntryPerModuleKind)
