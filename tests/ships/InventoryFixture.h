@@ -40,6 +40,23 @@ protected:
         ASSERT_TRUE(m_modules->LoadShipDescriptionsXML("ShipDescriptions.xml"));
     }
 
+    // A pod holds its pilot one-sidedly, so, as at a level's end, the pods die before the layers
+    // delete everything in any order.
+    void TearDown() override
+    {
+        std::vector<RescuePodModule*> pods;
+        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            auto* pod = RTTI_cast<RescuePodModule>(GameObject::FromLayerItem(link->item));
+            if (pod != nullptr && !pod->IsDead())
+                pods.push_back(pod);
+        }
+        for (RescuePodModule* pod : pods)
+            pod->Kill();
+        PlayerFixture::TearDown();
+    }
+
     // A new pilot of the name read from a pilot entry: his call sign is "cs_" and the name.
     static GamePilot* NamedPilot(const std::string& name)
     {
