@@ -509,7 +509,8 @@ AbstractModule* Inventory::RemoveModuleWithName(const char* name, int32_t n)
     const int index = FindByName(name);
     if (index < 0)
     {
-        LogError("Inventory::RemoveModuleWithName: module with name '%s' not found!\n", name != nullptr ? name : "");
+        LogError("Inventory::RemoveModuleWithName: module with name '%s' not found!\n",
+                 name != nullptr ? name : "");
         return nullptr;
     }
     return TakeFromItem(GetItem(index), n);

@@ -24,7 +24,8 @@ protected:
         PlayerFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         WriteDatabase("modules.xml",
-                      FittedModuleElements() + ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED") +
+                      FittedModuleElements() +
+                          ModuleElement("RescuePodModule", "rescuePod", "", "NOT_ALLOWED") +
                           WeaponElement("SmallGun", "gun_a", "", {}, BulletElement()) +
                           LauncherElement("HomingRocket", "launcher", {{"max_rocket_count", "10"}}) +
                           LauncherElement("HomingRocket", "rackless", {{"max_rocket_count", "0"}}) +
@@ -33,10 +34,11 @@ protected:
                           SystemElement("JammerModule", "jammer", {}, "ONLY_FIGHTER") +
                           ModuleElement("QuestObject", "crate", "", "ALL_SHIPS"));
         ASSERT_TRUE(m_modules->LoadModuleXML("modules.xml"));
-        WriteDatabase("ShipDescriptions.xml", "<ShipDescription name='fighter_std'><carcass>testship</carcass>"
-                                              "<module>gun_a</module><module>gun_a</module>"
-                                              "<module>launcher</module><module>shield</module>"
-                                              "</ShipDescription>");
+        WriteDatabase("ShipDescriptions.xml",
+                      "<ShipDescription name='fighter_std'><carcass>testship</carcass>"
+                      "<module>gun_a</module><module>gun_a</module>"
+                      "<module>launcher</module><module>shield</module>"
+                      "</ShipDescription>");
         ASSERT_TRUE(m_modules->LoadShipDescriptionsXML("ShipDescriptions.xml"));
     }
 
@@ -60,11 +62,12 @@ protected:
     // A new pilot of the name read from a pilot entry: his call sign is "cs_" and the name.
     static GamePilot* NamedPilot(const std::string& name)
     {
-        const std::string entry = "<GamePilot name='" + name + "'><callsign>cs_" + name +
-                                  "</callsign><full_name/><upkeep>0</upkeep><background/><face_texture/>"
-                                  "<sign_texture/><piloting>1</piloting><guns>1</guns><rockets>1</rockets>"
-                                  "<electronic_warfare>1</electronic_warfare><kills>0</kills><points>0</points>"
-                                  "<morale>5</morale><PerkDefines/><mapping_name/></GamePilot>";
+        const std::string entry =
+            "<GamePilot name='" + name + "'><callsign>cs_" + name +
+            "</callsign><full_name/><upkeep>0</upkeep><background/><face_texture/>"
+            "<sign_texture/><piloting>1</piloting><guns>1</guns><rockets>1</rockets>"
+            "<electronic_warfare>1</electronic_warfare><kills>0</kills><points>0</points>"
+            "<morale>5</morale><PerkDefines/><mapping_name/></GamePilot>";
         XML::XMLDocument document("pilot.xml");
         EXPECT_NE(document.Parse(entry.data(), entry.data() + entry.size()), nullptr);
         GamePilot* pilot = NewPilot(name.c_str());
