@@ -46,7 +46,8 @@ void ClearWorld()
     const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
     for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
     {
-        if (GameObject* object = GameObject::FromLayerItem(link->item); object != nullptr && !object->IsDead())
+        if (GameObject* object = GameObject::FromLayerItem(link->item);
+            object != nullptr && !object->IsDead())
             live.push_back(object);
     }
     for (GameObject* object : live)

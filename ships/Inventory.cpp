@@ -46,6 +46,13 @@ bool IsCarcass(const AbstractModule* object)
     return object != nullptr && object->IsKindOf(BaseCarcass::GetStaticClassID());
 }
 
+// An object's name as text; a loaded object may have none.
+const char* NameOf(const GameObject& object)
+{
+    const char* name = object.GetName().c_str();
+    return name != nullptr ? name : "";
+}
+
 ModuleManager* Modules()
 {
     return Root::Find<ModuleManager>();
@@ -141,8 +148,9 @@ AbstractModule* InventoryItem::RemoveObject(int32_t n)
     }
     int64_t taken = n;
     RocketModule* launcher = RTTI_cast<RocketModule>(object);
+    // A launcher described without rockets still stands for one piece, never for none.
     if (launcher != nullptr)
-        taken *= launcher->GetMaxRocketCount();
+        taken *= std::max(launcher->GetMaxRocketCount(), 1);
     if (taken >= count)
     {
         if (launcher != nullptr)
@@ -152,11 +160,11 @@ AbstractModule* InventoryItem::RemoveObject(int32_t n)
         return object;
     }
     ModuleManager* modules = Modules();
-    BaseModule* made = modules != nullptr ? modules->CreateModule(object->GetName().c_str()) : nullptr;
+    BaseModule* made = modules != nullptr ? modules->CreateModule(NameOf(*object)) : nullptr;
     if (made == nullptr)
     {
         LogError("InventoryItem::RemoveObject(): resultModule is NULL!!! - name='%s' count=%d\n",
-                 object->GetName().c_str(), count);
+                 NameOf(*object), count);
         return nullptr;
     }
     m_count.Set(static_cast<int32_t>(count - taken));
@@ -357,8 +365,8 @@ bool Inventory::PlaceCarcass(BaseCarcass* carcass)
                 BaseModule* module = array->GetRecord(0)->GetModule();
                 if (module == nullptr || !ship->RemoveModule(module))
                 {
-                    LogError("Inventory::PlaceCarcass('%s'): cannot attach module '%s'\n", carcass->GetName().c_str(),
-                             module != nullptr ? module->GetName().c_str() : "NULL");
+                    LogError("Inventory::PlaceCarcass('%s'): cannot attach module '%s'\n", NameOf(*carcass),
+                             module != nullptr ? NameOf(*module) : "NULL");
                     return false;
                 }
                 const auto* launcher = RTTI_cast<RocketModule>(module);
@@ -445,7 +453,7 @@ bool Inventory::AddRocketLauncher(RocketModule* launcher, int32_t rockets)
     if (perLauncher <= 0)
         return false;
     launcher->SetRocketCount(perLauncher);
-    AddModuleWithName(launcher->GetName().c_str(), rockets / perLauncher);
+    AddModuleWithName(NameOf(*launcher), rockets / perLauncher);
     const int32_t rest = rockets % perLauncher;
     if (rest > 0)
     {
@@ -501,7 +509,8 @@ AbstractModule* Inventory::RemoveModuleWithName(const char* name, int32_t n)
     const int index = FindByName(name);
     if (index < 0)
     {
-        LogError("Inventory::RemoveModuleWithName: module with name '%s' not found!\n", name != nullptr ? name : "");
+        LogError("Inventory::RemoveModuleWithName: module with name '%s' not found!\n",
+                 name != nullptr ? name : "");
         return nullptr;
     }
     return TakeFromItem(GetItem(index), n);
@@ -542,7 +551,7 @@ int Inventory::FindByName(const char* name) const
     for (int index = 0; index < m_items.GetCount(); ++index)
     {
         const AbstractModule* object = m_items.GetItem(index)->GetObject();
-        if (object != nullptr && lowered == object->GetName().c_str())
+        if (object != nullptr && lowered == NameOf(*object))
             return index;
     }
     return -1;
@@ -553,7 +562,7 @@ int Inventory::IndexOf(AbstractModule* object) const
     if (object == nullptr)
         return -1;
     if (object->IsKindOf(BaseModule::GetStaticClassID()))
-        return FindByName(object->GetName().c_str());
+        return FindByName(NameOf(*object));
     for (int index = 0; index < m_items.GetCount(); ++index)
     {
         if (m_items.GetItem(index)->GetObject() == object)

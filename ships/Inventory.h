@@ -112,7 +112,9 @@ public:
     };
 
     Inventory() = default;
-    // Deletes every entry (killing the objects in them).
+    // Deletes every entry (killing the objects in them). The objects are touched, so an owner
+    // that the layers may delete after them (at shut-down, in any order) deletes its hold when it
+    // goes to the trash.
     ~Inventory() override;
     Inventory(const Inventory&) = delete;
     Inventory& operator=(const Inventory&) = delete;

@@ -74,8 +74,8 @@ bool RescuePodModule::MinimalLoadState(StreamIn& in)
 
 void RescuePodModule::LogMinimal() const
 {
-    LogInfo("RescuePodModule::MinimalSaveState : pilot name = %s, pilot callsign = %s ", m_pilotName.Get().c_str(),
-            m_callSign.Get().c_str());
+    LogInfo("RescuePodModule::MinimalSaveState : pilot name = %s, pilot callsign = %s \n",
+            m_pilotName.Get().c_str(), m_callSign.Get().c_str());
 }
 
 void RescuePodModule::MoveToTrash()

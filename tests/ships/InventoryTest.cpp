@@ -75,14 +75,21 @@ TEST_F(InventoryTest, ALauncherEntryCountsRocketsAndHandsOutFullLaunchersThenThe
     EXPECT_EQ(Entries(m_hold), (EntryList{{"launcher", 5}}));
     EXPECT_FALSE(m_hold.AddRocketsWithName("shield", 5)) << "no launcher";
     EXPECT_EQ(m_hold.ConsumeRocketsWithName("shield", 5), 0);
+
+    // A launcher described without rockets counts as one piece per take-out, so the entry runs out.
+    Inventory rackless;
+    ASSERT_TRUE(rackless.AddModuleWithName("rackless", 1));
+    ASSERT_TRUE(rackless.GetItem(0)->AddCount(2));
+    EXPECT_NE(rackless.TakeAt(0, 1), nullptr);
+    EXPECT_NE(rackless.TakeAt(0, 1), nullptr);
+    EXPECT_EQ(rackless.GetItemCount(), 0);
 }
 
 TEST_F(InventoryTest, APlacedShipIsStrippedIntoItsHullAndOneEntryPerModuleKind)
 {
     ASSERT_TRUE(m_hold.AddCarcassWithName("fighter_std"));
     // Guns (15 and below) before launchers (21) before system modules (25) before the hull's class.
-    EXPECT_EQ(Entries(m_hold),
-              (EntryList{{"gun_a", 2}, {"launcher", 10}, {"shield", 1}, {"testship", 1}}));
+    EXPECT_EQ(Entries(m_hold), (EntryList{{"gun_a", 2}, {"launcher", 10}, {"shield", 1}, {"testship", 1}}));
     auto* hull = dynamic_cast<ShipCarcass*>(m_hold.GetItem(3)->GetObject());
     ASSERT_NE(hull, nullptr);
     for (const auto& array : hull->GetModuleArrays())
@@ -181,8 +188,8 @@ TEST_F(InventoryTest, TheFilterCountsItsKindsAndTheIteratorVisitsThemInStoredOrd
         int32_t filter;
         std::vector<std::string> names;
     } cases[] = {
-        {Inventory::kFilterAll, {"gun_a", "launcher", "shield", "jammer", "big_scanner", "crate", "rescuepod",
-                                 "testship"}},
+        {Inventory::kFilterAll,
+         {"gun_a", "launcher", "shield", "jammer", "big_scanner", "crate", "rescuepod", "testship"}},
         {Inventory::kFilterCarcasses, {"testship"}},
         {Inventory::kFilterGuns, {"gun_a"}},
         {Inventory::kFilterRocketLaunchers, {"launcher"}},
@@ -219,8 +226,8 @@ TEST_F(InventoryTest, EntriesGoInKindOrderSystemModulesByAttachTypeNewerAfterOld
 {
     // System modules: ALL_SHIPS (0), ONLY_FIGHTER (2), ONLY_BIGSHIP (3); the quest object is class 41,
     // the pod 42, the launcher 21, the test gun 9811 (a kind of 16).
-    for (const char* name : {"big_scanner", "crate", "jammer", "cannon", "scanner", "launcher", "shield",
-                             "rescuePod"})
+    for (const char* name :
+         {"big_scanner", "crate", "jammer", "cannon", "scanner", "launcher", "shield", "rescuePod"})
         ASSERT_TRUE(m_hold.AddModuleWithName(name, 1)) << name;
     EXPECT_EQ(Entries(m_hold), (EntryList{{"launcher", 10},
                                           {"scanner", 1},
@@ -252,10 +259,16 @@ TEST_F(InventoryTest, FailuresAreLoggedAndChangeNothing)
     EXPECT_EQ(Entries(m_hold), (EntryList{{"relic", 3}}));
     EXPECT_EQ(m_hold.TakeAt(0, -1), nullptr) << "no negative take-out";
     EXPECT_EQ(m_hold.TakeObject(renamed, 3), renamed);
+    // An object loaded from a record may have no name at all.
+    BaseModule* nameless = Module("crate");
+    nameless->SetName("");
+    ASSERT_TRUE(m_hold.AddObject(nameless, 1));
+    EXPECT_EQ(m_hold.FindByName("crate"), -1);
     const std::string log = LoggedText();
-    for (const char* text : {"Inventory::AddModuleWithName: cannot create module with name = 'ghost'\n",
-                             "Inventory::RemoveModuleWithName: module with name 'ghost' not found!\n",
-                             "InventoryItem::RemoveObject(): resultModule is NULL!!! - name='relic' count=3\n"})
+    for (const char* text :
+         {"Inventory::AddModuleWithName: cannot create module with name = 'ghost'\n",
+          "Inventory::RemoveModuleWithName: module with name 'ghost' not found!\n",
+          "InventoryItem::RemoveObject(): resultModule is NULL!!! - name='relic' count=3\n"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
 }
 
@@ -284,7 +297,8 @@ TEST_F(InventoryRecordTest, TheEmbeddedFormRoundTripsByteForByte)
     EXPECT_EQ(in.BytesLeft(), 0);
     resolver.ResolveAll();
     EXPECT_EQ(Entries(copy), Entries(m_hold));
-    EXPECT_NE(copy.GetItem(0)->GetObject(), m_hold.GetItem(0)->GetObject()) << "the copy holds objects of its own";
+    EXPECT_NE(copy.GetItem(0)->GetObject(), m_hold.GetItem(0)->GetObject())
+        << "the copy holds objects of its own";
     EXPECT_EQ(copy.GetFilter(), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(Record([&](StreamOut& out) { return copy.Save(out, true); }), record);
 }
@@ -361,7 +375,8 @@ TEST_F(InventoryRecordTest, DamagedRecordsFailWithoutReadingPastTheStream)
             for (size_t length = 0; length < record.size(); length += 1 + length / 16)
             {
                 Inventory copy;
-                MemoryStream in = StreamOf({record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length)});
+                MemoryStream in =
+                    StreamOf({record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length)});
                 EXPECT_FALSE(names ? copy.LoadNames(in) : copy.Load(in, embed)) << length;
             }
             // A count larger than the bytes behind it fails before any entry is made.

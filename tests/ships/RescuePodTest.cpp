@@ -140,7 +140,8 @@ TEST_F(RescuePodTest, TheMinimalRecordIsTheModulesAndLogsThePilot)
     MemoryStream out(0);
     ASSERT_TRUE(pod->MinimalSaveState(out));
     const std::vector<unsigned char> record = Drain(out);
-    EXPECT_NE(LoggedText().find("RescuePodModule::MinimalSaveState : pilot name = raider, pilot callsign = cs_raider "),
+    EXPECT_NE(LoggedText().find(
+                  "RescuePodModule::MinimalSaveState : pilot name = raider, pilot callsign = cs_raider "),
               std::string::npos);
 
     auto* copy = new RescuePodModule();
