@@ -6,7 +6,12 @@
 #include "audio/SoundManager.h"
 #include "effects/EffectCreation.h"
 #include "effects/RayFX.h"
+#include "forces/GamePlayer.h"
+#include "forces/TeamManager.h"
 #include "game/Root.h"
+#include "interface/GameInterface.h"
+#include "interface/GameWindow.h"
+#include "ships/Inventory.h"
 #include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/NullCarcass.h"
 #include "ships/physics/CollisionManager.h"
@@ -16,6 +21,8 @@ namespace
 constexpr const char* kBeamSoundName = "Tractor beam.wav";
 constexpr float kBeamSoundMinDistance = 10.0f;
 constexpr float kBeamSoundMaxDistance = 100.0f;
+// How long the battle screen's log shows a pick-up.
+constexpr float kOnBoardLineSeconds = 3.0f;
 
 bool IsCollectable(BaseCarcass& carcass)
 {
@@ -105,8 +112,32 @@ void ModuleCollector::Pull(BaseCarcass& target)
     const Vector3 way = ship - position;
     if (target.GetPhysicsVelocity().Length() < speed && way.LengthSq() > 0.0f)
         target.AddImpulse(way.GetNormalized() * (speed * target.GetMass()), 0);
-    // Once the hulls touch the cargo goes on board into the player's inventory, with its line in
-    // the battle screen's log; until the carriers bring the inventory it stays in space.
+    if (way.Length() <= (services.GetSize() + target.GetSize()) * 0.5f)
+        TakeOnBoard(target);
+}
+
+void ModuleCollector::TakeOnBoard(BaseCarcass& target)
+{
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    Inventory* hold = player != nullptr ? player->GetInventory() : nullptr;
+    if (hold == nullptr)
+        return;
+    // A floating module is named by its module, an abandoned ship by its hull.
+    const bool floating = target.IsKindOf(NullCarcass::GetStaticClassID());
+    const BaseModule* module = floating ? static_cast<NullCarcass&>(target).GetModule() : nullptr;
+    const String& name = module != nullptr ? module->GetShortName() : target.GetShortName();
+    if (GameInterface* face = Root::GetGameInterface())
+    {
+        String line;
+        line.Format("%s %s", LocalisedText(String("#UI_CargoOnBoard")).c_str(), LocalisedText(name).c_str());
+        face->AddScreenLogLine(line, kOnBoardLineSeconds);
+    }
+    target.SetSelectionMarker(false);
+    if (floating)
+        hold->PickUpFloatingModule(static_cast<NullCarcass*>(&target));
+    else
+        hold->AddObject(&target, 1);
 }
 
 void ModuleCollector::Process(float dt)

@@ -45,6 +45,8 @@ private:
     // The beam sound, made on the first pull (most ships never pull anything); null without sound.
     Sound3D* BeamSound();
     void Pull(BaseCarcass& target);
+    // Into the player's hold, with its line in the battle screen's log.
+    void TakeOnBoard(BaseCarcass& target);
 
     PilotServices* m_services = nullptr;
     std::unique_ptr<Sound3D> m_sound;

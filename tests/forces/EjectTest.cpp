@@ -1,7 +1,7 @@
 // A destroyed fighter whose pilot the mission lets eject ("Case_Eject" 1): a rescue pod floats half
 // the ship's size behind it holding the pilot, who is away from any ship; the player's pilot joins
 // the player's team, any other a new flight of his group, and the flight he left hears that its
-// ship is gone.
+// ship is gone once more than for a ship whose pilot dies with it.
 
 #include "PlayerFixture.h"
 
@@ -9,9 +9,12 @@
 #include "ships/RescuePodModule.h"
 #include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/NullCarcass.h"
+#include "ships/physics/KinematicCarcass.h"
 #include "tests/ships/ModuleFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -56,11 +59,12 @@ protected:
 TEST_F(EjectTest, ThePodTakesThePilotBehindTheShipAndHisSideChoosesHisFlight)
 {
     ShipGroup* raiders = m_teams->GetOrCreateTeam("Raiders")->GetOrCreateGroup(HashString("RaiderGroup"));
-    for (const bool playersPilot : {true, false})
+    // A destroyed ship's flight hears that it is gone; a pilot leaving in a pod tells it once more.
+    Vector3 behind;
+    auto destroyInFlight = [&](bool playersPilot, int& gone)
     {
-        SCOPED_TRACE(playersPilot ? "the player's pilot" : "a raider");
         auto* fighter = static_cast<Interceptor*>(m_modules->CreateCarcass("interceptor"));
-        ASSERT_NE(fighter, nullptr);
+        EXPECT_NE(fighter, nullptr);
         fighter->AssignUID();
         GamePilot* pilot = NewPilot(playersPilot ? "ace" : "raider");
         fighter->SetPilot(pilot);
@@ -68,9 +72,25 @@ TEST_F(EjectTest, ThePodTakesThePilotBehindTheShipAndHisSideChoosesHisFlight)
         GoneCounter counter;
         counter.Attach(flight);
         fighter->SetPosition(Vector3(100.0f, 0.0f, 50.0f), true);
-
+        // The wreck drops its mesh: where the pod belongs is read before.
+        behind = fighter->GetPosition() - fighter->GetOrientation().GetAxisZ() * (fighter->GetSize() * 0.5f);
         fighter->Destroy();
         counter.Attach(nullptr);
+        gone = counter.gone;
+        return std::make_tuple(fighter, pilot, flight);
+    };
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "function Case_Eject(p) return 2 end"), Lua4::kStatusOk);
+    int goneWithoutPod = 0;
+    destroyInFlight(false, goneWithoutPod);
+    EXPECT_TRUE(Pods().empty());
+    ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(), "function Case_Eject(p) return 1 end"), Lua4::kStatusOk);
+
+    for (const bool playersPilot : {true, false})
+    {
+        SCOPED_TRACE(playersPilot ? "the player's pilot" : "a raider");
+        int gone = 0;
+        const auto [fighter, pilot, flight] = destroyInFlight(playersPilot, gone);
+        EXPECT_EQ(gone, goneWithoutPod + 1);
 
         const std::vector<NullCarcass*> pods = Pods();
         ASSERT_EQ(pods.size(), 1u);
@@ -78,17 +98,16 @@ TEST_F(EjectTest, ThePodTakesThePilotBehindTheShipAndHisSideChoosesHisFlight)
         EXPECT_EQ(pod->GetPilot(), pilot);
         EXPECT_EQ(fighter->GetPilot(), nullptr);
         EXPECT_EQ(pilot->GetLocationState(), GamePilot::kLocationEjected);
-        const Vector3 behind = fighter->GetPosition() - fighter->GetOrientation().GetAxisZ() * (fighter->GetSize() * 0.5f);
-        EXPECT_LT((pods[0]->GetPosition() - behind).Length(), 1.0e-3f);
+        // The fixture's pod has no mesh: its body tells where it is.
+        EXPECT_LT((pods[0]->GetBody().GetPosition().ToVector3() - behind).Length(), 1.0e-3f);
         EXPECT_EQ(flight->FindHolderByPilot(pilot), nullptr) << "the pilot left his flight";
-        EXPECT_EQ(counter.gone, 1);
-        ShipFlight* now = pilot->GetFlight();
         if (playersPilot)
         {
             EXPECT_EQ(pilot->GetTeam(), m_player);
         }
         else
         {
+            ShipFlight* now = pilot->GetFlight();
             ASSERT_NE(now, nullptr);
             EXPECT_NE(now, flight);
             EXPECT_EQ(now->GetGroup(), raiders) << "a new flight of his group";
