@@ -40,9 +40,13 @@ protected:
     void TearDown() override
     {
         // A big hull's hold kills what it holds and its hangar lets go of its ships when it goes,
-        // and the layers may delete those first: big hulls go to the trash before the root.
+        // and an interceptor taken out of a hangar still knows its carrier; the layers may delete
+        // any of them first, so they go to the trash before the root, as a level's end sends them.
         if (g_Root != nullptr)
+        {
             ForEachLive<BigCarcass>([](BigCarcass& hull) { hull.Kill(); });
+            ForEachLive<Interceptor>([](Interceptor& ship) { ship.Kill(); });
+        }
         HullFixture::TearDown();
     }
 
