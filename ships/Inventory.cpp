@@ -649,23 +649,7 @@ bool Inventory::Save(StreamOut& out, bool embed)
 
 bool Inventory::Load(StreamIn& in, bool embed)
 {
-    if (!VarStruct::Load(in))
-        return false;
-    DeleteAllItems();
-    int32_t count = 0;
-    if (!in.ReadInt32(m_filter) || !in.ReadCount(count, kMinItemBytes))
-        return false;
-    for (int32_t index = 0; index < count; ++index)
-    {
-        auto* item = new InventoryItem(this);
-        if (!item->Load(in, embed))
-        {
-            delete item;
-            return false;
-        }
-        m_items.Append(item);
-    }
-    return true;
+    return LoadItems(in, kMinItemBytes, [&in, embed](InventoryItem& item) { return item.Load(in, embed); });
 }
 
 bool Inventory::SaveNames(StreamOut& out)
@@ -689,16 +673,21 @@ bool Inventory::SaveNames(StreamOut& out)
 
 bool Inventory::LoadNames(StreamIn& in)
 {
+    return LoadItems(in, kMinNamedItemBytes, [&in](InventoryItem& item) { return item.LoadNames(in); });
+}
+
+bool Inventory::LoadItems(StreamIn& in, int64_t minItemBytes, const std::function<bool(InventoryItem&)>& loadItem)
+{
     if (!VarStruct::Load(in))
         return false;
     DeleteAllItems();
     int32_t count = 0;
-    if (!in.ReadInt32(m_filter) || !in.ReadCount(count, kMinNamedItemBytes))
+    if (!in.ReadInt32(m_filter) || !in.ReadCount(count, minItemBytes))
         return false;
     for (int32_t index = 0; index < count; ++index)
     {
         auto* item = new InventoryItem(this);
-        if (!item->LoadNames(in))
+        if (!loadItem(*item))
         {
             delete item;
             return false;

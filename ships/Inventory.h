@@ -33,6 +33,7 @@
 #include "core/VarStruct.h"
 
 #include <cstdint>
+#include <functional>
 
 class AbstractModule;
 class BaseCarcass;
@@ -186,6 +187,9 @@ private:
     // Makes an entry holding the object with count 1 and puts it in kind order.
     InventoryItem* AddNewItem(AbstractModule* object);
     void DeleteAllItems();
+    // The record's head, then its entries, each read by loadItem; a count the bytes left cannot
+    // hold at minItemBytes an entry fails before anything is made.
+    bool LoadItems(StreamIn& in, int64_t minItemBytes, const std::function<bool(InventoryItem&)>& loadItem);
 
     IndexedList<InventoryItem> m_items; // owned
     int32_t m_filter = kFilterAll;
