@@ -23,7 +23,6 @@
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
-#include "forces/WellKnownNames.h"
 #include "game/CameraManager.h"
 #include "game/MainINI.h"
 #include "game/UserProfile.h"
@@ -701,12 +700,10 @@ TEST_F(BattleRunTest, TheMothershipBelowAFifthOfItsHullWarnsAndPausesWhenTheProf
     ASSERT_NO_FATAL_FAILURE(StartLevel());
     UserProfile& tester = *TheGame().GetUserProfileManager()->GetCurrent();
     tester.SetPauseSettingsEnabled(true);
-    GamePlayer* player = Root::GetTeamManager()->GetGamePlayer();
-    auto* mothership = static_cast<ShipCarcass*>(Root::GetModuleManager()->CreateCarcass("mothership"));
+    // The level's own mothership, flown by its captain.
+    ShipCarcass* mothership = Root::GetTeamManager()->GetGamePlayer()->GetMothership();
     ASSERT_NE(mothership, nullptr);
-    mothership->SetPilot(Root::GetPilotManager()->CreatePilot("Captain"));
-    player->GetGroup()->GetOrCreateFlight(GetMothershipFlightName())->AddShip(mothership);
-    ASSERT_EQ(player->GetMothership(), mothership);
+    ASSERT_NE(mothership->GetPilot(), nullptr);
     const auto* screenLog =
         dynamic_cast<GUIScreenLog*>(BattleScreen().GetRoot()->FindChild("logMainInfo", true));
     ASSERT_NE(screenLog, nullptr);

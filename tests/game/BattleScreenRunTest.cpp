@@ -366,12 +366,13 @@ TEST_F(BattleScreenRunTest, RadioMessagesPlainAndVoicedOverTheOpenHistory)
 TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGivesTasks)
 {
     ASSERT_NO_FATAL_FAILURE(StartLevel());
-    // The player's one-ship flights as panels, without a mothership.
-    EXPECT_EQ(Strip(), "Flight2:1 Flight3:1 Flight4:1");
+    // The player's one-ship flights as panels, the mothership's first with its own panel.
+    EXPECT_EQ(Strip(), "Mothership:1 Flight2:1 Flight3:1 Flight4:1");
     for (const auto& flightPanel : Pilots().GetFlightPanels())
     {
+        const bool first = flightPanel == Pilots().GetFlightPanels().front();
         for (const auto& entry : flightPanel->GetEntries())
-            EXPECT_NE(dynamic_cast<PilotButton*>(entry.get()), nullptr) << "no mothership's panel";
+            EXPECT_EQ(dynamic_cast<PilotButton*>(entry.get()) == nullptr, first) << "the mothership's panel first";
     }
 
     // A click on the corvette pilot's entry selects his flight, which tints his entry. The entry
@@ -413,7 +414,7 @@ TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGives
     ASSERT_NE(EntryOf("Wing1"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Wing1"), ShownMiddle(*corvette->GetComponent())));
     EXPECT_EQ(FlightOf("Wing1"), corvettes);
-    EXPECT_EQ(Strip(), "Flight2:1 Flight4:2");
+    EXPECT_EQ(Strip(), "Mothership:1 Flight2:1 Flight4:2");
 
     // In a flight of two, the wingman's task button opens the pilot menu, whose defence item gives
     // him that task and its picture.
@@ -438,7 +439,7 @@ TEST_F(BattleScreenRunTest, ThePilotStripSelectsMovesPilotsByDragAndDropAndGives
     ASSERT_NO_FATAL_FAILURE(Drag(*wing, {400, 300}));
     ASSERT_NE(FlightOf("Wing1"), nullptr);
     EXPECT_STREQ(FlightOf("Wing1")->GetName().c_str(), "Flight1");
-    EXPECT_EQ(Strip(), "Flight2:1 Flight4:1 Flight1:1");
+    EXPECT_EQ(Strip(), "Mothership:1 Flight2:1 Flight4:1 Flight1:1");
     // The hero, alone in his flight, stays where he is.
     ShipFlight* heroes = FlightOf("Hero");
     ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Hero"), {400, 300}));

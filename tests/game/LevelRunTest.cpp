@@ -574,13 +574,14 @@ TEST_F(LevelRunTest, TheSidesOfALevelMeetFightAndGoWithTheLevel)
         "</color: 1 1 1/>Player</color: 1 1 .1/>' UID(" + std::to_string(player->GetUniqID().Get()) + ")";
     const std::string group = "</color: 1 1 1/>PlayerGroup</color: 1 1 .1/>' UID(" +
                               std::to_string(playerGroup->GetUniqID().Get()) + ")";
-    // The level's scripts made the player's three ships a flight each, and the raiders' team.
+    // The level's scripts made the player's three ships and the mothership a flight each, and the
+    // raiders' team.
     const std::vector<std::string> dump = recorder.TakeLines();
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(dump.front(), "</color:1 1 .1/>*** TeamManager: dump all teams ***");
     EXPECT_EQ(dump.back(), "*** TeamManager: dump all teams end (2 items) ***");
     for (const std::string& line : {"@tab@</color: 1 1 .1/>* team '" + team + " *",
-                                    "@tab@@tab@</color: 1 1 .1/>** group '" + group + " finished (3 items) **\n"})
+                                    "@tab@@tab@</color: 1 1 .1/>** group '" + group + " finished (4 items) **\n"})
         EXPECT_NE(std::find(dump.begin(), dump.end(), line), dump.end()) << line;
     EXPECT_NE(teams.FindTeam(HashString("Raiders")), nullptr);
 

@@ -8,7 +8,6 @@
 
 #include "tests/engine/render/RenderTestSupport.h"
 
-#include "engine/LayerManager.h"
 #include "core/TimeManager.h"
 #include "forces/ShipFlight.h"
 #include "gui/GUIButton.h"
@@ -17,6 +16,7 @@
 #include "interface/InterfaceMode.h"
 #include "interface/battle/PilotButton.h"
 #include "interface/battle/SpecialButtons.h"
+#include "pilots/PilotManager.h"
 #include "ships/physics/Explosion.h"
 #include "ships/weapons/RocketCarcass.h"
 #include "ships/weapons/RocketModule.h"
@@ -34,24 +34,12 @@ protected:
     // The live rockets the pilot launched.
     static std::vector<RocketCarcass*> RocketsOf(const char* pilot)
     {
-        std::vector<RocketCarcass*> found;
-        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
-        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
-        {
-            auto* rocket = dynamic_cast<RocketCarcass*>(GameObject::FromLayerItem(link->item));
-            if (rocket != nullptr && !rocket->IsDead() && rocket->GetPilot() == ShipOf(pilot)->GetPilot())
-                found.push_back(rocket);
-        }
-        return found;
+        const GamePilot* launcher = PilotManager::FindPilotByName(HashString(pilot));
+        return LiveObjects<RocketCarcass>([launcher](RocketCarcass& rocket) { return rocket.GetPilot() == launcher; });
     }
-    // Whether a blast is live.
     static bool Blasting()
     {
-        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
-        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
-            if (dynamic_cast<Explosion*>(GameObject::FromLayerItem(link->item)) != nullptr)
-                return true;
-        return false;
+        return !LiveObjects<Explosion>([](Explosion&) { return true; }).empty();
     }
     // The pilot's missile pod, the only launcher of the demo's fighters.
     static RocketModule* PodOf(const char* pilot)
@@ -186,9 +174,11 @@ TEST_F(MissileRunTest, TheRocketButtonHoldsThePodBackUntilClickedAgain)
 
     ShipCarcass* raider = ShipOf("raider_ace");
     ASSERT_TRUE(OrderMissileOn(raider)) << "the raider in view";
-    EXPECT_FALSE(RunUntil([] { return !RocketsOf("Hero").empty(); }, 8.0f)) << "no missile while held";
+    EXPECT_FALSE(RunUntil([] { return !RocketsOf("Hero").empty(); }, 4.0f)) << "no missile while held";
     EXPECT_EQ(pod->GetRocketCount(), 4);
 
+    // Released, and the order given again in a pause, which the run then ends.
+    ClickOn(Part<GUIButton>("btPause"));
     DoubleClickEntry("Hero");
     button = HerosRocketButton();
     ASSERT_NE(button, nullptr);

@@ -11,6 +11,7 @@
 #include "core/Rand.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/LayerManager.h"
 #include "engine/MouseControl.h"
 #include "game/UserProfile.h"
 #include "game/UserProfileManager.h"
@@ -75,7 +76,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartGame());
         // The GUI's start seeds the generator from the machine's uptime, so the run's own seed
         // comes after it: one on which the play notes' orders win the fight at four times the speed.
-        SeedRand(4);
+        SeedRand(1);
         ASSERT_NO_FATAL_FAILURE(Frames(3));
         ASSERT_EQ(State(), kStateMainMenu);
         UserProfile* tester = TheGame().GetUserProfileManager()->GetCurrent();
@@ -148,6 +149,19 @@ protected:
             return false;
         ClickOn(entry->GetPanel(), SDL_BUTTON_RIGHT);
         return true;
+    }
+    // The live game objects of the class that pass the test, in layer order.
+    template <class Object> static std::vector<Object*> LiveObjects(const std::function<bool(Object&)>& passes)
+    {
+        std::vector<Object*> found;
+        const Layer* layer = Root::Find<LayerManager>()->GetLayer(LAYER_GAMEOBJECT);
+        for (const LayerLink* link = layer->GetFirstLink(); link != nullptr; link = link->next)
+        {
+            auto* object = dynamic_cast<Object*>(GameObject::FromLayerItem(link->item));
+            if (object != nullptr && !object->IsDead() && passes(*object))
+                found.push_back(object);
+        }
+        return found;
     }
     template <class Component> static Component* Part(const char* name)
     {

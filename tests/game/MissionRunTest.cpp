@@ -225,7 +225,7 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     ASSERT_TRUE(face.GetSelection().IsSingle(ShipOf("Hero")->GetFlight()));
     EXPECT_EQ(face.GetCameraModes().GetFirstTarget(), ShipOf("Hero"));
     ClickOn(Part<GUIButton>("btSelectAll"));
-    EXPECT_EQ(face.GetSelection().GetCount(), 3);
+    EXPECT_EQ(face.GetSelection().GetCount(), 4) << "every flight of the player's, the mothership's among them";
     ShipCarcass* leader = ShipOf("raider_ace");
     ASSERT_NE(leader, nullptr);
     Vector3 raider;
@@ -295,6 +295,12 @@ TEST_F(MissionRunTest, TheTutorialFromTheMenuToTheWin)
     const Quest* quest = TheGame().GetQuestList()->FindQuest("q_raiders");
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->state, Quest::kDone);
+    // At the win the fighters dock in the mothership's hangar, the hero's "lost" trigger silent;
+    // the corvette, no interceptor, stays out.
+    ExpectInOrder(Entries(), {"[ScriptSystem] level_0_01: mission won", "[ScriptSystem] level_0_01: ships docked"});
+    for (const char* pilot : {"Hero", "Wing1"})
+        EXPECT_FALSE(ShipOf(pilot)->IsActive()) << pilot << " docked";
+    EXPECT_TRUE(ShipOf("Wing2")->IsActive());
     Frames(1);
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "mission_won"));
     ExpectBackInTheMenu("[ScriptSystem] level_0_01: mission won");

@@ -773,7 +773,8 @@ TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
     ASSERT_TRUE(ended) << "no end line after " << took.count() << " s\n" << log;
     std::cout << "[          ] the mission ended " << took.count() << " s after the start\n";
     size_t at = 0;
-    for (const char* line : {"[ScriptSystem] level_0_01: hint shown",
+    for (const char* line : {"[ScriptSystem] player.script: the hold holds missiles",
+                             "[ScriptSystem] level_0_01: hint shown",
                              "[ScriptSystem] level_0_01: beacon reached by a pilot of Player",
                              "[ScriptSystem] level_0_01: raiders attack"})
     {
@@ -786,6 +787,11 @@ TEST_F(ProgramMissionRunTest, TheDemoMissionPlaysToItsEndByItself)
     const size_t missile = log.find("[ScriptSystem] level_0_01: first missile away");
     const size_t end = std::min(log.find(ends[0]), log.find(ends[1]));
     std::cout << "[          ] " << (missile != std::string::npos ? "a missile flew" : "no missile flew") << "\n";
+    // A won mission docks the player's fighters in the mothership before it returns to the menu.
+    if (log.find(ends[0]) != std::string::npos)
+    {
+        EXPECT_NE(log.find("[ScriptSystem] level_0_01: ships docked", log.find(ends[0])), std::string::npos) << log;
+    }
     if (missile != std::string::npos)
     {
         EXPECT_GT(missile, at);
