@@ -117,39 +117,34 @@ Vector3 HangarImplementation::LocalToWorld(const Vector3& local) const
     return mesh != nullptr ? mesh->GetWorldTransform().TransformPoint(local) : Vector3::kZero;
 }
 
-Vector3 HangarImplementation::PointPosition(bool outerPoint)
+const RefPoint* HangarImplementation::GatePoint(bool outerPoint, const char* missingLine)
 {
     const RefPoint* inner = nullptr;
     const RefPoint* outer = nullptr;
     if (m_carrier == nullptr)
     {
         LogError("%s", kNoCarrier);
-        return Vector3::kZero;
+        return nullptr;
     }
     if (!FindRefs(inner, outer))
     {
-        LogError("%s", kNoPoints);
-        return Vector3::kZero;
+        LogError("%s", missingLine);
+        return nullptr;
     }
+    return outerPoint ? outer : inner;
+}
+
+Vector3 HangarImplementation::PointPosition(bool outerPoint)
+{
+    const RefPoint* point = GatePoint(outerPoint, kNoPoints);
     // Only the translation of the point's transform under the mesh's is wanted.
-    return LocalToWorld((outerPoint ? outer : inner)->GetTransform().position);
+    return point != nullptr ? LocalToWorld(point->GetTransform().position) : Vector3::kZero;
 }
 
 float HangarImplementation::PointRadius(bool outerPoint)
 {
-    const RefPoint* inner = nullptr;
-    const RefPoint* outer = nullptr;
-    if (m_carrier == nullptr)
-    {
-        LogError("%s", kNoCarrier);
-        return 0.0f;
-    }
-    if (!FindRefs(inner, outer))
-    {
-        LogError("%s", kNoPointsForSize);
-        return 0.0f;
-    }
-    return (outerPoint ? outer : inner)->GetScale().x * 0.5f;
+    const RefPoint* point = GatePoint(outerPoint, kNoPointsForSize);
+    return point != nullptr ? point->GetScale().x * 0.5f : 0.0f;
 }
 
 Vector3 HangarImplementation::GetInnerPoint()
@@ -174,18 +169,8 @@ float HangarImplementation::GetInnerRadius()
 
 float HangarImplementation::GetDispatcherValue()
 {
-    const RefPoint* inner = nullptr;
-    const RefPoint* outer = nullptr;
-    if (m_carrier == nullptr)
-    {
-        LogError("%s", kNoCarrier);
+    if (GatePoint(true, kNoPointsForSize) == nullptr)
         return 0.0f;
-    }
-    if (!FindRefs(inner, outer))
-    {
-        LogError("%s", kNoPointsForSize);
-        return 0.0f;
-    }
     if (m_dispatcherRun == 0)
         RunDispatcher();
     return m_dispatcherValue;

@@ -81,7 +81,10 @@ private:
     // The gate's points of the carrier's mesh when both exist and "HANGAROUT" names a dispatcher;
     // refs found then becomes 1.
     bool FindRefs(const RefPoint*& inner, const RefPoint*& outer);
-    // The world position of the gate point, or its radius; logs the reference-point lines.
+    // The gate's outer or inner point; null, with the line of a missing carrier or else the
+    // missing line given, when it cannot be had.
+    const RefPoint* GatePoint(bool outerPoint, const char* missingLine);
+    // The world position of the gate point, or its radius; zero without it.
     Vector3 PointPosition(bool outerPoint);
     float PointRadius(bool outerPoint);
     // A point of the carrier's local frame in the world (the carrier's mesh transform).
