@@ -13,11 +13,13 @@
 #include "ai/StandMovePatrol.h"
 #include "audio/SoundManager.h"
 #include "core/MemoryStream.h"
+#include "engine/MeshObject.h"
 #include "core/StreamBytes.h"
 #include "game/ObjectLinkResolver.h"
 #include "platform/dsound/DirectSound.h"
 #include "ships/hulls/BigShipHangar.h"
 #include "ships/hulls/FighterCarcasses.h"
+#include "tools/imd/BigHullMeshes.h"
 #include "tools/soundgen/SoundFiles.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,7 @@ protected:
         std::filesystem::create_directories(m_folder.Path() / "DATA" / "OBJECT");
         WriteMesh("gateball", GateMesh("HANGAROUT:Gate|Dispatcher=TestDispatcher"));
         WriteMesh("nodispatcher", GateMesh("HANGAROUT:Gate"));
+        WriteMesh("mothership_a", ImdWriter::MothershipMesh());
         PlayerFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         ShipValues big;
@@ -101,10 +104,13 @@ protected:
             places = 0;
         ShipValues odd = big;
         odd.values["mesh_name"] = "nodispatcher";
+        ShipValues demo = big;
+        demo.values["mesh_name"] = "mothership_a";
         WriteCarcasses(ShipElement("TestShip", "testship", ShipValues()) + Recording("ship10", "ball10", "120") +
                        BigHullElement("BigShip", "bigship", big, "", 4, 4) +
                        BigHullElement("BigShip", "bareship", Small(), "", 2, 2) +
                        BigHullElement("BigShip", "oddship", odd, "", 2, 2) +
+                       BigHullElement("BigShip", "demoship", demo, "", 2, 2) +
                        ShipElement("Interceptor", "interceptor", Small()) +
                        ShipElement("Corvette", "corvette", Small()));
         ASSERT_EQ(Lua4::DoString(ScriptBase::GetState(),
@@ -239,6 +245,45 @@ TEST_F(HangarMachineryTest, TheGatesPointsAndTheHoldPointsAreInTheWorld)
 
     carrier->SetPosition(Vector3(-300.0f, 20.0f, 5000.0f), true);
     ExpectNear(hangar.GetOuterPoint(), Vector3(-290.0f, 20.0f, 5000.0f));
+}
+
+// The demo mothership's gate and the mission script's dispatcher: a docking distance and a corridor
+// roomy for a fighter, flights holding clear of the hull beside the gate, the later ones farther
+// out, and launched ships sent on ahead of the gate.
+TEST_F(HangarMachineryTest, TheDemoMothershipsGateFitsAFighter)
+{
+    BigShip* carrier = Carrier("demoship");
+    HangarImplementation& hangar = MachineryOf(*carrier);
+    const size_t mark = MarkLog();
+    EXPECT_FLOAT_EQ(hangar.GetInnerRadius(), 10.0f);
+    EXPECT_FLOAT_EQ(hangar.GetOuterRadius(), 20.0f);
+    EXPECT_FLOAT_EQ(hangar.GetDispatcherValue(), 1.0f);
+    const Vector3 outer = hangar.GetOuterPoint();
+    const Vector3 inward = (hangar.GetInnerPoint() - outer).GetNormalized();
+    const float hull = carrier->GetMesh()->GetBounds().outer.radius;
+    std::vector<int> tickets;
+    float lastDistance = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        tickets.push_back(hangar.TakeTicket());
+        const Vector3 hold = hangar.GetHoldPoint(tickets.back());
+        EXPECT_GT((hold - carrier->GetPosition()).Length(), hull) << k;
+        EXPECT_LT((hold - outer).Dot(inward), 0.0f) << k << ": on the gate's side of the hull";
+        EXPECT_GT((hold - outer).Length(), lastDistance) << k;
+        lastDistance = (hold - outer).Length();
+    }
+    Interceptor* fighter = Fighter("ace");
+    ASSERT_EQ(carrier->GetHangar()->DockShip(fighter, 1), 1);
+    for (const int ticket : tickets)
+        hangar.LeaveQueue(ticket);
+    ASSERT_EQ(carrier->GetHangar()->LaunchShip(0), 1);
+    hangar.Update(1.0f);
+    ASSERT_TRUE(fighter->IsActive());
+    auto* move = dynamic_cast<Move*>(fighter->GetPilot()->GetAI()->GetCurrentStrategy());
+    ASSERT_NE(move, nullptr);
+    EXPECT_LT((move->GetDestination() - outer).Dot(inward), 0.0f) << "ahead of the gate";
+    EXPECT_GT((move->GetDestination() - carrier->GetPosition()).Length(), hull);
+    EXPECT_EQ(CountLogged(mark, "(ERROR)"), 0);
 }
 
 // Without the gate's points, without a dispatcher named, or without a carrier, each operation logs
