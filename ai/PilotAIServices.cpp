@@ -2,6 +2,7 @@
 // the devices ask many a tick) and answers neutrally without one.
 
 #include "ai/AIParameters.h"
+#include "ai/HangarImplementation.h"
 #include "ai/PilotAI.h"
 #include "core/ClassRegistry.h"
 #include "engine/MeshObject.h"
@@ -13,6 +14,8 @@
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "ships/hulls/BigCarcass.h"
+#include "ships/hulls/BigShipHangar.h"
+#include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/CollisionManager.h"
 #include "ships/systems/RepairerModules.h"
@@ -80,10 +83,17 @@ bool PilotAI::IsControlBlocked()
 
 float PilotAI::GetMaxSpeed()
 {
-    // A big ship whose hangar gate a docking flight holds will stand still; the gate waits for the
-    // hangar machinery.
     ShipCarcass* ship = GetShip();
-    return ship != nullptr ? ship->GetMaxSpeed() : 0.0f;
+    if (ship == nullptr)
+        return 0.0f;
+    // A carrier whose gate a docking flight holds keeps still.
+    if (ship->IsKindOf(BigShip::GetStaticClassID()))
+    {
+        const BigShipHangar* hangar = static_cast<BigShip*>(ship)->GetHangar();
+        if (hangar != nullptr && hangar->GetImplementation()->IsGateLocked())
+            return 0.0f;
+    }
+    return ship->GetMaxSpeed();
 }
 
 float PilotAI::GetManeuverability()
@@ -411,9 +421,17 @@ bool PilotAI::IsChasedBy(const UniqID& pilot)
 
 bool PilotAI::DockIntoMothership()
 {
-    // The flight into the hangar through its gate waits for the hangar machinery, which comes
-    // with the docking and leading tasks that call this.
-    return false;
+    ShipCarcass* ship = GetShip();
+    if (ship == nullptr)
+        return false;
+    if (ShipFlight* flight = ship->GetFlight())
+        flight->Deselect();
+    TeamManager* teams = Root::Find<TeamManager>();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    BigShipHangar* hangar = player != nullptr ? player->GetHangar() : nullptr;
+    // Only an interceptor is docked; any other ship is handed on as none, which docks nothing.
+    ShipCarcass* docking = ship->IsKindOf(Interceptor::GetStaticClassID()) ? ship : nullptr;
+    return hangar != nullptr && docking != nullptr && hangar->DockShip(docking, 0) == 1;
 }
 
 ShipFlight* PilotAI::GetFlight()

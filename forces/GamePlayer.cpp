@@ -139,7 +139,7 @@ Inventory* GamePlayer::GetInventory()
 
 void GamePlayer::LaunchAllShips()
 {
-    // Every slot is asked; the launch itself waits for the hangar machinery, so no ship leaves yet.
+    // Every slot is asked: pilotless ships stay.
     if (BigShipHangar* hangar = GetHangar())
     {
         for (int i = 0; i < hangar->GetHangarCount(); ++i)

@@ -15,6 +15,7 @@
 #include "interface/battle/SpecialButtons.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "ships/hulls/BigShipHangar.h"
 #include "ships/hulls/ShipCarcass.h"
 
 namespace PilotButtonParts
@@ -29,9 +30,27 @@ void OpenMenu(void*, GUIVisual* button)
         entry->GetFlightPanel()->GetPilotPanel()->OpenPilotMenu(entry);
 }
 
-// Launches the pilot's ship from the mothership's hangar. A launch needs the hangar machinery,
-// which the game does not have yet, so this stays a no-op until it comes.
-void LeaveHangar(void*, GUIVisual*) {}
+// Launches the first slot of the mothership's hangar whose ship the entry's pilot flies; nothing
+// when no slot holds it.
+void LeaveHangar(void*, GUIVisual* button)
+{
+    PilotEntry* entry = PilotButton::FromComponent(button);
+    GamePilot* pilot = entry != nullptr ? entry->GetPilot() : nullptr;
+    TeamManager* teams = Root::Find<TeamManager>();
+    GamePlayer* player = teams != nullptr ? teams->GetGamePlayer() : nullptr;
+    BigShipHangar* hangar = player != nullptr ? player->GetHangar() : nullptr;
+    if (pilot == nullptr || hangar == nullptr)
+        return;
+    for (int i = 0; i < hangar->GetSlotCount(); ++i)
+    {
+        const ShipCarcass* ship = hangar->GetShip(i);
+        if (ship != nullptr && ship->GetPilotUniqID() == pilot->GetUniqID())
+        {
+            hangar->LaunchShip(i);
+            return;
+        }
+    }
+}
 
 void ToggleSpecial(void*, GUIVisual* button)
 {

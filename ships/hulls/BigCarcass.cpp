@@ -1,6 +1,7 @@
 #include "ships/hulls/BigCarcass.h"
 
 #include "ai/AIParameters.h"
+#include "ai/HangarImplementation.h"
 #include "ai/RandomDirectionInCone.h"
 #include "audio/SoundControlActive.h"
 #include "core/ClassFactory.h"
@@ -288,10 +289,26 @@ void BigShip::OnShipDocked(ShipCarcass* ship, int silent)
     }
 }
 
-int BigShip::LaunchShip(ShipCarcass* /*ship*/)
+void BigShip::Update(float dt)
 {
-    // The launch queue and the gate are the hangar machinery's, which the game does not have yet.
-    return 0;
+    BigCarcass::Update(dt);
+    if (m_hangar != nullptr)
+        m_hangar->Update(dt);
+}
+
+void BigShip::PushWholeBody(const Vector3& impulse)
+{
+    HangarImplementation* gate = m_hangar != nullptr ? m_hangar->GetImplementation() : nullptr;
+    if (gate == nullptr || (gate->IsQueueEmpty() && !gate->IsGateLocked()))
+        BigCarcass::PushWholeBody(impulse);
+}
+
+int BigShip::LaunchShip(ShipCarcass* ship)
+{
+    if (ship == nullptr || m_hangar == nullptr)
+        return 0;
+    m_hangar->GetImplementation()->QueueLaunch(ship);
+    return 1;
 }
 
 Station::Station(const char* name) : BigCarcass(name)

@@ -4,8 +4,9 @@
 // mesh name followed by "_destroyed"), throws part of its hold into space when it
 // is destroyed (its fitted modules go down with it) and never lets its pilot
 // eject: the pilot dies with the hull. A big ship (BigShip) adds a hangar of
-// docked interceptors, re-armed from the hold as they dock; a station (Station)
-// adds nothing and leaves its wreck whole.
+// docked interceptors, re-armed from the hold as they dock, which launches them
+// and takes flights back through its gate (the carrier then keeps still); a
+// station (Station) adds nothing and leaves its wreck whole.
 //
 // Records after the ship's own: the hold's record by id (the stored objects are
 // saved with the world), then for a big ship the hangar's record. Minimal records
@@ -90,14 +91,17 @@ public:
     bool OnLoaded(const XML::XMLElement& element) override;
     // Kills every docked ship and deletes the hangar, then the big hull's way to the trash.
     void MoveToTrash() override;
+    // The ship's update, then the hangar's launch step.
+    void Update(float dt) override;
+    // Taken only while no flight waits to dock and none holds the gate.
+    void PushWholeBody(const Vector3& impulse) override;
 
     // The hangar; null only after the ship went to the trash.
     BigShipHangar* GetHangar() const { return m_hangar.get(); }
     // A ship entered the hangar: the docking sound for a carrier of the player's side (unless
     // silent), then its launchers are filled from the hold and those left empty are removed.
     void OnShipDocked(ShipCarcass* ship, int silent);
-    // Hands the ship to the hangar machinery's launch queue; 0, the machinery is not part of the
-    // game yet.
+    // Hands the ship to the hangar machinery's launch queue; 0 for no ship or no hangar.
     int LaunchShip(ShipCarcass* ship);
 
 private:

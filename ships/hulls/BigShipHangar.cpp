@@ -1,5 +1,6 @@
 #include "ships/hulls/BigShipHangar.h"
 
+#include "ai/HangarImplementation.h"
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "core/XMLElement.h"
@@ -25,11 +26,14 @@ Inventory* PlayerHold()
 }
 } // namespace
 
-BigShipHangar::BigShipHangar(BigShip& carrier) : m_carrier(carrier)
+BigShipHangar::BigShipHangar(BigShip& carrier)
+    : m_carrier(carrier), m_implementation(std::make_unique<HangarImplementation>(&carrier))
 {
     SetVariableName("BigShipHangar");
     AddVariable(m_hangarCount, "hangar_count");
 }
+
+BigShipHangar::~BigShipHangar() = default;
 
 bool BigShipHangar::OnLoaded(const XML::XMLElement& element)
 {
@@ -115,7 +119,10 @@ int BigShipHangar::LaunchShip(int index)
 {
     ShipCarcass* ship = GetShip(index);
     // Ships without pilots stay docked.
-    if (ship == nullptr || ship->GetPilot() == nullptr || m_carrier.LaunchShip(ship) == 0)
+    if (ship == nullptr || ship->GetPilot() == nullptr)
+        return 0;
+    // The launch queue holds the ship from here on.
+    if (m_carrier.LaunchShip(ship) == 0)
         return 0;
     m_slots[static_cast<size_t>(index)].Release();
     return 1;
@@ -179,10 +186,16 @@ int BigShipHangar::SwapSlots(int a, int b)
     return 1;
 }
 
+void BigShipHangar::Update(float dt)
+{
+    m_implementation->Update(dt);
+}
+
 void BigShipHangar::KillAllShips()
 {
     for (GameObjectRef& slot : m_slots)
         slot.KillAndRelease();
+    m_implementation->KillQueuedShips();
 }
 
 bool BigShipHangar::ReadSlotCount(StreamIn& in, int64_t minBytes, int& count)
@@ -213,7 +226,7 @@ bool BigShipHangar::Save(StreamOut& out)
     {
         written = SaveSlotId(out, i) && written;
     }
-    return written;
+    return m_implementation->SaveState(out) && written;
 }
 
 bool BigShipHangar::Load(StreamIn& in)
@@ -226,7 +239,7 @@ bool BigShipHangar::Load(StreamIn& in)
         if (!slot.Load(in))
             return false;
     }
-    return true;
+    return m_implementation->LoadState(in);
 }
 
 bool BigShipHangar::MinimalSave(StreamOut& out)

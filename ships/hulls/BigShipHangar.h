@@ -6,11 +6,11 @@
 // use; "max_hangar_count", read only from the carrier's database element, sizes
 // the array, so slots at or beyond either bound are never used.
 //
-// The launch queue and the gate belong to the hangar machinery, which is not
-// part of the game yet: GetImplementation answers null and no ship leaves.
+// The launch queue, the docking queue and the gate belong to the hangar's
+// machinery (HangarImplementation), made with the hangar and run by its Update.
 //
 // Record: the variables ("hangar_count"), then each of the "hangar_count" slots'
-// ship UniqID (0 when free), bound after loading.
+// ship UniqID (0 when free), bound after loading, then the machinery's record.
 // Minimal record: the variables, then per slot an int32 flag: 1 for a live ship
 // without a pilot, followed by the ship's name and its minimal record (the ship is
 // made by name on loading); 0 followed by the ship's UniqID (0 when free).
@@ -20,6 +20,7 @@
 #include "core/VarStruct.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BigShip;
@@ -33,6 +34,7 @@ public:
     static constexpr int32_t kMaxSlots = 256;
 
     explicit BigShipHangar(BigShip& carrier);
+    ~BigShipHangar() override;
     BigShipHangar(const BigShipHangar&) = delete;
     BigShipHangar& operator=(const BigShipHangar&) = delete;
 
@@ -56,8 +58,8 @@ public:
     // outside the array or "hangar_count", a slot with a live ship, a ship docked here already or
     // one that is no interceptor.
     int SetSlot(int index, ShipCarcass* ship, int silent);
-    // Hands the piloted ship of the slot to the carrier's launch; 1 when it leaves. The launch
-    // needs the hangar machinery, so for now every ship stays docked and the answer is 0.
+    // Empties the slot and hands its piloted ship to the carrier's launch; 1 when it goes, 0 for
+    // a free slot and a pilotless ship, which stays.
     int LaunchShip(int index);
     // The ship of the slot (null when free), which leaves the slot.
     ShipCarcass* TakeShip(int index);
@@ -73,9 +75,11 @@ public:
     int HasShipNamed(const char* name);
     // Swaps two slots inside the array; 1 on success.
     int SwapSlots(int a, int b);
-    // The launch and docking machinery; null, it is not part of the game yet.
-    HangarImplementation* GetImplementation() const { return nullptr; }
-    // Kills every docked ship and empties the slots.
+    // The launch and docking machinery; never null.
+    HangarImplementation* GetImplementation() const { return m_implementation.get(); }
+    // The machinery's launch step for a tick of game time.
+    void Update(float dt);
+    // Kills every docked ship, those waiting to leave too, and empties the slots.
     void KillAllShips();
 
     int32_t GetHangarCount() const { return m_hangarCount.Get(); }
@@ -102,4 +106,5 @@ private:
     StoredInt m_hangarCount{0};
     // Replaced whole, never grown in place: a reference waiting to be bound must not move.
     std::vector<GameObjectRef> m_slots;
+    std::unique_ptr<HangarImplementation> m_implementation;
 };

@@ -1,10 +1,10 @@
 // The player's mothership with its hangar and hold: docking the fleet, the room a
 // full hangar makes by moving a pilotless ship into the player's hold, the
-// docking sound of the player's carrier, and the launches that wait for the
-// hangar machinery.
+// docking sound of the player's carrier, and launching every piloted ship.
 
 #include "PlayerFixture.h"
 
+#include "ai/HangarImplementation.h"
 #include "audio/SoundManager.h"
 #include "platform/dsound/DirectSound.h"
 #include "ships/Inventory.h"
@@ -88,10 +88,12 @@ TEST_F(PlayerHangarTest, TheFleetDocksAndAFullHangarMakesRoomWithAPilotlessShip)
     EXPECT_EQ(CountLogged(mark, "GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('interceptor')\n"),
               1);
 
-    // Nothing launches while the hangar machinery is missing.
+    // Every piloted ship leaves its slot for the launch queue.
     m_player->LaunchAllShips();
-    EXPECT_EQ(hangar->IndexOf(ace), 1);
-    EXPECT_FALSE(ace->IsActive());
+    EXPECT_EQ(hangar->IndexOf(ace), -1);
+    EXPECT_EQ(hangar->IndexOf(wing), -1);
+    EXPECT_EQ(hangar->GetImplementation()->GetLaunchQueueLength(), 2);
+    EXPECT_EQ(ace->GetPilot()->GetLocationState(), GamePilot::kLocationInSpace);
 }
 
 // Even a carrier that is not the player's moves its pilotless ship into the player's hold.

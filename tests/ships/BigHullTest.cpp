@@ -5,6 +5,7 @@
 #include "ships/ShipFixture.h"
 
 #include "ai/AIParameters.h"
+#include "ai/HangarImplementation.h"
 #include "core/MemoryStream.h"
 #include "core/StreamBytes.h"
 #include "engine/LayerManager.h"
@@ -88,7 +89,8 @@ TEST_F(BigHullTest, TheWreckMeshDefaultsToTheMeshNameAndAStationsWreckStaysWhole
     EXPECT_EQ(std::string(station->GetWreckMeshName().c_str()), "station_a_wreck");
     EXPECT_TRUE(carrier->SplitWreck());
     EXPECT_FALSE(station->SplitWreck());
-    EXPECT_EQ(carrier->GetHangar()->GetImplementation(), nullptr);
+    ASSERT_NE(carrier->GetHangar()->GetImplementation(), nullptr) << "each hangar owns its machinery";
+    EXPECT_TRUE(carrier->GetHangar()->GetImplementation()->IsQueueEmpty());
     EXPECT_EQ(carrier->GetInventory()->GetItemCount(), 0) << "a big hull begins with an empty hold";
 }
 
@@ -194,11 +196,19 @@ TEST_F(BigHullTest, ShipsDockIntoTheFirstFreeSlotAndWhatIsRefusedChangesNothing)
     EXPECT_EQ(hangar.GetShip(3), third);
     EXPECT_EQ(hangar.SwapSlots(0, 4), 0);
 
-    // Launching needs the hangar machinery: every ship stays docked, piloted or not.
-    EXPECT_EQ(hangar.LaunchShip(3), 0);
-    EXPECT_EQ(hangar.GetShip(3), third);
-    EXPECT_EQ(hangar.TakeShip(3), third);
+    // A piloted ship leaves its slot for the launch queue; a pilotless one and a free slot stay.
+    Interceptor* pilotless = Fighter();
+    EXPECT_EQ(hangar.DockShip(pilotless, 1), 1);
+    const int pilotlessSlot = hangar.IndexOf(pilotless);
+    EXPECT_EQ(hangar.LaunchShip(pilotlessSlot), 0);
+    EXPECT_EQ(hangar.GetShip(pilotlessSlot), pilotless);
+    EXPECT_EQ(hangar.LaunchShip(2), 0);
+    EXPECT_EQ(hangar.LaunchShip(3), 1);
     EXPECT_EQ(hangar.GetShip(3), nullptr);
+    EXPECT_EQ(hangar.GetImplementation()->GetLaunchQueueLength(), 1);
+    EXPECT_EQ(third->GetPilot()->GetLocationState(), GamePilot::kLocationInSpace);
+    EXPECT_EQ(hangar.TakeShip(1), second);
+    EXPECT_EQ(hangar.GetShip(1), nullptr);
     EXPECT_EQ(hangar.TakeShip(9), nullptr);
 }
 
@@ -260,14 +270,20 @@ TEST_F(BigHullTest, DockingReArmsFromTheHoldAndDropsEmptyLaunchers)
     EXPECT_FALSE(empty->HasReadyLauncher());
 }
 
+// Ships waiting to be launched are still inside: they go with the docked ones.
 TEST_F(BigHullTest, ABigShipReachingTheTrashKillsItsDockedShips)
 {
     BigShip* carrier = Carrier();
     Interceptor* docked = Fighter("ace");
+    Interceptor* leaving = Fighter("leaving");
     GameObjectRef dockedRef(docked);
+    GameObjectRef leavingRef(leaving);
     ASSERT_EQ(carrier->GetHangar()->DockShip(docked, 1), 1);
+    ASSERT_EQ(carrier->GetHangar()->DockShip(leaving, 1), 1);
+    ASSERT_EQ(carrier->GetHangar()->LaunchShip(carrier->GetHangar()->IndexOf(leaving)), 1);
     carrier->Kill();
     EXPECT_EQ(dockedRef.Get(), nullptr);
+    EXPECT_EQ(leavingRef.Get(), nullptr);
 }
 
 // The big ship's and the station's records, full and minimal, come back byte for byte with

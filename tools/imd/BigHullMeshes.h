@@ -7,8 +7,9 @@
 //                            "TURRET:Aft" on the deck, "TRACTORBEAM:Port" and
 //                            "TRACTORBEAM:Starboard" on the flanks, their beams (local z)
 //                            pointing outwards, "HANGARIN:Bay" at the back of the bay and
-//                            "HANGAROUT:Gate|Dispatcher=HangarDispatcher" before its
-//                            mouth (their x sizes 6 and 10 are the gate's diameters),
+//                            "HANGAROUT:Gate|Dispatcher=MothershipDispatcher" before its
+//                            mouth (half their x sizes, 10 and 20, are the docking
+//                            distance and the corridor's radius, roomy for a fighter),
 //                            four engines and navigation lights;
 //   "mothership_a_destroyed" its wreck: burnt, the port bow broken off, the deck split;
 //   "station_a"              a station: a round hub on a spindle standing along y, a
@@ -177,9 +178,9 @@ inline Mesh MothershipShape(bool wreck)
     mesh.refPoints.push_back(At("TURRET:Aft", 0.0f, 6.5f, -23.5f, kTurretSize));
     mesh.refPoints.push_back(Sideways("TRACTORBEAM:Port", -1.0f, -13.2f, -1.0f, 10.0f, {1, 1, 1}));
     mesh.refPoints.push_back(Sideways("TRACTORBEAM:Starboard", 1.0f, 13.2f, -1.0f, 10.0f, {1, 1, 1}));
-    mesh.refPoints.push_back(At("HANGARIN:Bay", 0.0f, -1.0f, -14.0f, {6.0f, 6.0f, 6.0f}));
+    mesh.refPoints.push_back(At("HANGARIN:Bay", 0.0f, -1.0f, -14.0f, {20.0f, 20.0f, 20.0f}));
     mesh.refPoints.push_back(
-        At("HANGAROUT:Gate|Dispatcher=HangarDispatcher", 0.0f, -1.0f, 30.0f, {10.0f, 10.0f, 10.0f}));
+        At("HANGAROUT:Gate|Dispatcher=MothershipDispatcher", 0.0f, -1.0f, 30.0f, {40.0f, 40.0f, 40.0f}));
     // Red to port and green to starboard at the bows, amber lights at the bay's mouth, a white
     // beacon blinking on the mast.
     mesh.refPoints.push_back(At("FLARE:T0", -12.0f, 0.0f, 24.0f, {2.0f, 2.0f, 1.0f}, 0xFFFF3030));
