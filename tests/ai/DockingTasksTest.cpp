@@ -507,6 +507,31 @@ TEST_F(DockingTasksTest, TheFlightLearnsOfADockingOnlyOnceItHappened)
     }
 }
 
+// A ship that joins the leader on the way in ends the docking: the flight stays out and the gate
+// is free again.
+TEST_F(DockingTasksTest, ALeaderWhoseFlightGrowsOnTheWayInEndsWithoutDocking)
+{
+    TestHangar& hangar = NewHangar();
+    hangar.inner = Vector3(0, 0, 400);
+    hangar.hold = [](int) { return Vector3(0, 0, 0); };
+    BigShip* carrier = Carrier(hangar);
+    Interceptor* lead = Fighter("ace");
+    ShipFlight* flight = FlightOf(*m_group, "Alpha", {lead});
+    LeadToHangar task;
+    task.Attach(lead->GetPilot()->GetAI());
+    task.Start(carrier);
+    RunTicks(task, 3);
+    EXPECT_EQ(task.GetStep(), LeadToHangar::kDocking);
+    EXPECT_FALSE(task.IsOver());
+    flight->AddShip(Fighter("late", Vector3(0, 0, 30)));
+    RunTicks(task, 1);
+    EXPECT_TRUE(task.IsOver());
+    EXPECT_TRUE(hangar.tickets.empty());
+    EXPECT_EQ(hangar.gate, 0);
+    EXPECT_TRUE(lead->IsActive());
+    EXPECT_FALSE(carrier->GetHangar()->Contains(lead));
+}
+
 TEST_F(DockingTasksTest, ALeaderFliesToThePortalsGateAndThenIntoThePortal)
 {
     lua_State* L = ScriptBase::GetState();
