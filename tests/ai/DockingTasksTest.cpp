@@ -662,6 +662,26 @@ TEST_F(DockingTasksTest, TheTasksRecordsComeBackByteForByte)
     EXPECT_STREQ(loadedPortal.GetName().c_str(), "LeadToPortal\\FinalizeDocking");
     EXPECT_EQ(Record(loadedPortal), portalRecord);
 
+    // Goals that are gone bind to none, and the tasks end on their next tick.
+    const auto gone = static_cast<int32_t>(UniqID::Next().Get());
+    std::vector<unsigned char> orphanDock = record;
+    PutWord(orphanDock, 12, gone);
+    PutWord(orphanDock, 16, 0);
+    Dock orphan;
+    orphan.Attach(&services);
+    ASSERT_TRUE(LoadRecord(orphan, orphanDock));
+    EXPECT_FALSE(orphan.IsOver());
+    orphan.Process(kDt);
+    EXPECT_TRUE(orphan.IsOver());
+    std::vector<unsigned char> orphanPortal = portalRecord;
+    PutWord(orphanPortal, orphanPortal.size() - 12, gone);
+    LeadToPortal lostPortal;
+    lostPortal.Attach(&services);
+    ASSERT_TRUE(LoadRecord(lostPortal, orphanPortal));
+    EXPECT_FALSE(lostPortal.IsOver());
+    lostPortal.Process(kDt);
+    EXPECT_TRUE(lostPortal.IsOver());
+
     // A wrong separator, a short record and a step no task has are refused.
     const struct
     {
