@@ -73,8 +73,20 @@ Cloaking::~Cloaking()
 
 void Cloaking::SetFlightFlag(int value)
 {
-    if (PilotServices* services = GetServices())
-        services->SetFlightFlag(value);
+    PilotServices* services = GetServices();
+    if (services == nullptr)
+        return;
+    services->SetFlightFlag(value);
+    ShipFlight* flight = services->GetFlight();
+    if (value != 0)
+    {
+        m_raisedOn.Assign(flight);
+        return;
+    }
+    // A flag left up would make that flight count itself cloaked for good.
+    if (GameObject* raised = m_raisedOn.Get(); raised != nullptr && raised != flight)
+        static_cast<ShipFlight*>(raised)->SetCloakFlag(0);
+    m_raisedOn.Release();
 }
 
 void Cloaking::Attach(PilotServices* services)

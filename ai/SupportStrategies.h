@@ -17,6 +17,7 @@
 #include "ai/EvasionTasks.h"
 #include "ai/KeepLevel.h"
 #include "ai/Task.h"
+#include "core/GameObjectRef.h"
 #include "core/TypedObjectRef.h"
 
 #include <memory>
@@ -71,7 +72,11 @@ public:
 private:
     // Lowers the cloak flag around the switch.
     void FollowLeader() override;
+    // Sets the ship's flight's cloak flag; lowering it also lowers it on the flight it was raised
+    // on, which the ship may have left, or which is out of reach once the ship has gone.
     void SetFlightFlag(int value);
+
+    GameObjectRef m_raisedOn;
 };
 
 class MissileDefence final : public TaskKind<116, SupportStrategy>

@@ -12,6 +12,7 @@
 #include "core/StreamBytes.h"
 #include "effects/RayFX.h"
 #include "forces/ShipFlight.h"
+#include "game/GameSession.h"
 #include "game/ObjectLinkResolver.h"
 #include "script/Lua4.h"
 #include "script/ScriptBase.h"
@@ -123,6 +124,11 @@ TEST_F(SupportStrategiesTest, EachSupportTaskKeepsItsModulesOnWhileItRunsAndFoll
         {7, 117, &AllEngaged<FlightRepairerModule>, "Repair\\FollowLeader", 0},
     };
     PilotAI& ai = AIOf(*wing);
+    // Never started, none runs a task.
+    EXPECT_STREQ(ai.GetStrategy(PilotAI::kCloaking)->GetName().c_str(), "Cloaking\\no subtask selected");
+    EXPECT_STREQ(ai.GetStrategy(PilotAI::kMissileDefence)->GetName().c_str(),
+                 "MissileDefence\\no subtask selected");
+    EXPECT_STREQ(ai.GetStrategy(PilotAI::kRepair)->GetName().c_str(), "Repair\\no subtask selected");
     for (const auto& t : tasks)
     {
         SCOPED_TRACE(t.name);
@@ -159,6 +165,31 @@ TEST_F(SupportStrategiesTest, EachSupportTaskKeepsItsModulesOnWhileItRunsAndFoll
     ASSERT_EQ(m_flight->GetCloakFlag(), 1);
     wing->GetPilot()->SetShip(nullptr);
     EXPECT_EQ(m_flight->GetCloakFlag(), 0);
+}
+
+// The flag a cloaking wingman raised comes down on the flight it was raised on, also when the ship
+// has moved to another flight or has gone: else that flight would count itself cloaked for good.
+TEST_F(SupportStrategiesTest, TheCloakFlagComesDownOnTheFlightItWasRaisedOn)
+{
+    Member("lead", Vector3(0.0f, 0.0f, 100.0f));
+    TestShip* wing = Member("wing", Vector3(), {"flight_cloak"});
+    GiveTask(*wing, 5);
+    AIOf(*wing).Update(kTick);
+    ASSERT_EQ(m_flight->GetCloakFlag(), 1);
+    auto* other = new ShipFlight();
+    other->AssignUID();
+    other->AddShip(wing);
+    ASSERT_EQ(wing->GetFlight(), other);
+    GiveTask(*wing, 1);
+    EXPECT_EQ(m_flight->GetCloakFlag(), 0);
+    EXPECT_EQ(other->GetCloakFlag(), 0);
+
+    GiveTask(*wing, 5);
+    AIOf(*wing).Update(kTick);
+    ASSERT_EQ(other->GetCloakFlag(), 1);
+    wing->Kill();
+    EmptyGameTrash();
+    EXPECT_EQ(other->GetCloakFlag(), 0);
 }
 
 // Of the members within "repairDistance", the repairer joins the one with the largest part of its
