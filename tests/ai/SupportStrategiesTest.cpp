@@ -365,6 +365,18 @@ TEST_F(SupportStrategiesTest, RecordsComeBackByteForByteAndALoadedRepairDrawsIts
                 EXPECT_EQ(again, record);
             }
         }
+        // Repair's timer at the edges of its kind comes back bit for bit.
+        const std::vector<uint32_t> timers =
+            slot == PilotAI::kRepair
+                ? std::vector<uint32_t>{0x80000000u, 0x7F7FFFFFu, 0xFF800000u, 0x7FC00001u}
+                : std::vector<uint32_t>{};
+        for (const uint32_t timer : timers)
+        {
+            std::vector<unsigned char> record = idle;
+            std::memcpy(record.data() + idle.size() - 8, &timer, 4);
+            PilotAI other;
+            EXPECT_EQ(Resaved(*other.GetStrategy(slot), record), record) << timer;
+        }
         for (size_t cut = 0; cut < idle.size(); cut += 4)
         {
             PilotAI other;
