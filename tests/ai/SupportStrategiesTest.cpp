@@ -65,6 +65,14 @@ protected:
         m_flight->AssignUID();
     }
 
+    void TearDown() override
+    {
+        // As a world's end does: the pilots leave their flights and ships before the layers go.
+        if (g_Root != nullptr)
+            ForEachLive<GamePilot>([](GamePilot& pilot) { pilot.Kill(); });
+        AIFixture::TearDown();
+    }
+
     // A piloted ship at the position that joins the flight, with the modules fitted.
     TestShip* Member(const char* pilot, const Vector3& position,
                      std::initializer_list<const char*> modules = {})
@@ -159,11 +167,11 @@ TEST_F(SupportStrategiesTest, EachSupportTaskKeepsItsModulesOnWhileItRunsAndFoll
     }
     EXPECT_EQ(lead->GetRepairEffectCount(), 0);
 
-    // A cloaking wingman that loses its AI lowers the flag.
+    // A cloaking wingman whose pilot dies lowers the flag as its AI goes.
     GiveTask(*wing, 5);
     ai.Update(kTick);
     ASSERT_EQ(m_flight->GetCloakFlag(), 1);
-    wing->GetPilot()->SetShip(nullptr);
+    wing->GetPilot()->Kill();
     EXPECT_EQ(m_flight->GetCloakFlag(), 0);
 }
 
@@ -187,6 +195,9 @@ TEST_F(SupportStrategiesTest, TheCloakFlagComesDownOnTheFlightItWasRaisedOn)
     GiveTask(*wing, 5);
     AIOf(*wing).Update(kTick);
     ASSERT_EQ(other->GetCloakFlag(), 1);
+    // The listing goes before the world does: the layers' teardown does not expect it.
+    m_flight->RemoveShip(wing);
+    ASSERT_EQ(wing->GetFlight(), other);
     wing->Kill();
     EmptyGameTrash();
     EXPECT_EQ(other->GetCloakFlag(), 0);
@@ -327,9 +338,9 @@ TEST_F(SupportStrategiesTest, TheRepairLastsWhileThePatientIsInReachAndDamaged)
     other->Kill();
     ai.Update(kTick);
     EXPECT_EQ(repair.GetPatient(), patient);
-    // The AI that goes takes its repair effect with it.
+    // The AI that goes with its pilot takes its repair effect with it.
     ASSERT_EQ(patient->GetRepairEffectCount(), 1);
-    repairer->GetPilot()->SetShip(nullptr);
+    repairer->GetPilot()->Kill();
     EXPECT_EQ(patient->GetRepairEffectCount(), 0);
 }
 
