@@ -4,6 +4,7 @@
 #include "ai/CommandKinds.h"
 #include "ai/EscortStrategy.h"
 #include "ai/StandMovePatrol.h"
+#include "ai/SupportStrategies.h"
 #include "ai/Task.h"
 #include "ai/WingmanStrategies.h"
 #include "core/ClassFactory.h"
@@ -46,6 +47,9 @@ PilotAI::PilotAI()
     m_strategies[kDestruction] = std::make_unique<Destruction>();
     m_strategies[kMove] = std::make_unique<Move>();
     m_strategies[kActLikeMe] = std::make_unique<ActLikeMe>();
+    m_strategies[kCloaking] = std::make_unique<Cloaking>();
+    m_strategies[kMissileDefence] = std::make_unique<MissileDefence>();
+    m_strategies[kRepair] = std::make_unique<Repair>();
     m_strategies[kDefend] = std::make_unique<Defend>();
     m_strategies[kEscort] = std::make_unique<Escort>();
     m_strategies[kPatrol] = std::make_unique<Patrol>();
@@ -218,9 +222,8 @@ int PilotAI::OnCommand(Command* command)
         return 1;
     }
     case 0x10000:
-        // Task 1 stands, 2 acts like the leader, 3 defends the flight; the carriers' Cloaking (5),
-        // MissileDefence (6) and Repair (7) come with their strategies; any other task changes
-        // nothing.
+        // Task 1 stands, 2 acts like the leader, 3 defends the flight, 5 cloaks the flight, 6 guards
+        // it against missiles, 7 repairs it; any other task changes nothing.
         switch (static_cast<CommandFlightShipTaskSwitch*>(command)->GetTask())
         {
         case 1:
@@ -231,6 +234,16 @@ int PilotAI::OnCommand(Command* command)
             break;
         case 3:
             SwitchStrategy<Defend>(kDefend, [](Defend& strategy) { strategy.Start(); });
+            break;
+        case 5:
+            SwitchStrategy<Cloaking>(kCloaking, [](Cloaking& strategy) { strategy.Start(); });
+            break;
+        case 6:
+            SwitchStrategy<MissileDefence>(kMissileDefence,
+                                           [](MissileDefence& strategy) { strategy.Start(); });
+            break;
+        case 7:
+            SwitchStrategy<Repair>(kRepair, [](Repair& strategy) { strategy.Start(); });
             break;
         default:
             break;

@@ -84,6 +84,8 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         {0x2000, refused},
         {0x4000, refused},
         {0x8000, {1, 0, {}, shooter, false, 110}},
+        // The sample's task 5 cloaks the flight.
+        {0x10000, {1, 0, {}, {}, false, 115}},
         {0x40000, queued},
         {0x80000, queued},
         {0x100000, {1, 1, {}, {}, false, 138}},
@@ -547,8 +549,9 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     PilotAI ai;
     const std::vector<unsigned char> record = Record(ai);
     // 92 bytes of the AI's own and the records of Stand (768), Destruction (656), Move (792),
-    // ActLikeMe and Defend (632 each), Escort (736), Patrol (868) and LongRangeAttack (192).
-    ASSERT_EQ(record.size(), 5368u);
+    // ActLikeMe (632), Cloaking and MissileDefence (44 each), Repair (52), Defend (632), Escort
+    // (736), Patrol (868) and LongRangeAttack (192).
+    ASSERT_EQ(record.size(), 5508u);
     // After the separator and 64 bytes of variables: pilot 0, the queue block (length 4, count 0),
     // two empty maps and Stand current.
     EXPECT_EQ(std::vector<unsigned char>(record.begin() + 68, record.begin() + 92),
@@ -569,7 +572,7 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     }
     ai.GetCommandQueue()->Clear();
     const std::vector<unsigned char> booked = Record(ai);
-    ASSERT_EQ(booked.size(), 5408u);
+    ASSERT_EQ(booked.size(), 5548u);
     EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.begin() + 132),
               WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 110}));
     EXPECT_EQ(Resaved(booked), booked);
@@ -579,8 +582,8 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     {
         uint32_t saved;
         int32_t loaded;
-    } ids[] = {{111, 111}, {112, 112}, {113, 113}, {118, 118},  {121, 121},
-               {138, 138}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
+    } ids[] = {{111, 111}, {112, 112}, {113, 113}, {115, 115}, {116, 116},  {117, 117},       {118, 118},
+               {121, 121}, {138, 138}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
     for (const auto& id : ids)
     {
         std::vector<unsigned char> bytes = record;
@@ -614,7 +617,7 @@ TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
                    0x7F800000, 0x80000000, 0x00000001, 0, 0, 0,          0,          0x7FC00000,
                    0xFF800000, 0,          4,          0, 0, 0,          112});
     const std::vector<unsigned char> fresh = Record(ai);
-    extreme.insert(extreme.end(), fresh.end() - 5276, fresh.end());
+    extreme.insert(extreme.end(), fresh.end() - 5416, fresh.end());
     EXPECT_EQ(Resaved(extreme), extreme);
 }
 

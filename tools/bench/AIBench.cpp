@@ -26,9 +26,12 @@
 // the baseline, its cost per ship at 500 at most 1.3 x that at 50, the whole tick at 500 within
 // 10 ms of one core, and no allocation in the device steps.
 //
-// In that first scene the ships fly in flights of five. Every tick the flights update, every wingman
-// asks its place through its pilot AI (as FollowLeader does), every leader asks its flight's
-// slowest speed, and a tenth of the flights (in turn) send their ships to their places. The
+// In that first scene the ships fly in flights of five. A third of the wingmen fly the support tasks
+// in turn (stealth, missile defence, repair; their pilot AIs run Cloaking, MissileDefence and
+// Repair), each with the flight module of its task fitted in place of its radar; a repairer starts
+// beside its leader, which has lost half its hit points, so that it mends it with its beam. Every tick the
+// flights update, every wingman asks its place through its pilot AI (as FollowLeader does), every leader asks
+// its flight's slowest speed, and a tenth of the flights (in turn) send their ships to their places. The
 // flights' share is the CPU time of that work. Its baseline makes the same walk over records linked
 // as the game links them (a holder, pilot, ship, AI and flight record each allocated on its own, no
 // virtual calls); a second one, printed without a goal, rotates and offsets the same six places and
@@ -82,6 +85,7 @@
 #include "forces/DiplomacyManager.h"
 #include "forces/FlightControls.h"
 #include "forces/GameTeam.h"
+#include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
 #include "forces/ShipGroup.h"
 #include "forces/TeamManager.h"
@@ -239,6 +243,47 @@ std::vector<ShipFlight*> MakeFlights(const std::vector<BaseCarcass*>& hulls)
     return flights;
 }
 
+// A third of the wingmen, in member order over the flights, are given the support tasks in turn,
+// the flight module of the task fitted in place of the radar; each repairer is put beside its
+// leader, drifting with it, and the leader loses half its hit points.
+void GiveSupportTasks(const std::vector<ShipFlight*>& flights)
+{
+    static const struct
+    {
+        int32_t task;
+        const char* module;
+    } kSupport[] = {{5, "flight_cloak"}, {6, "ams_std"}, {7, "flight_repairer"}};
+    ModuleManager& modules = *Root::Find<ModuleManager>();
+    size_t wingman = 0;
+    for (ShipFlight* flight : flights)
+    {
+        ShipCarcass* leader = flight->GetShipByNumber(0);
+        for (int32_t m = 1; m < flight->GetMemberCount(); ++m, ++wingman)
+        {
+            if (wingman % 3 != 0)
+                continue;
+            const auto& support = kSupport[(wingman / 3) % 3];
+            ShipCarcass* ship = flight->GetShipByNumber(m);
+            IndexedList<BaseModule> radars;
+            ship->CollectModulesOfKind(radars, RadarModule::GetStaticClassID());
+            for (int r = 0; r < radars.GetCount(); ++r)
+            {
+                ship->RemoveModule(radars.GetItem(r));
+                radars.GetItem(r)->Kill();
+            }
+            if (!ship->AttachModule(modules.CreateModule(support.module), nullptr, true))
+                std::fprintf(stderr, "ai_bench: %s did not fit\n", support.module);
+            flight->GetMembers().GetItem(m)->SetTask(support.task);
+            if (support.task == 7 && leader != nullptr)
+            {
+                ship->SetPosition(leader->GetPosition() + Vector3(40.0f, 0.0f, 0.0f), true);
+                ship->GetBody().SetVelocity(leader->GetBody().GetVelocity());
+                leader->SetHitPoints(0.5f * leader->GetMaxHitPoints());
+            }
+        }
+    }
+}
+
 // The flights emptied and killed.
 void EndFlights(const std::vector<ShipFlight*>& flights)
 {
@@ -313,6 +358,9 @@ TickResult RunScene(int count)
     std::vector<GamePilot*> pilots;
     const std::vector<BaseCarcass*> hulls = PilotedFighters(count, pilots);
     LayerManager& layers = *Root::Find<LayerManager>();
+    // The repairers move beside their leaders before the circles are centred.
+    const std::vector<ShipFlight*> flights = MakeFlights(hulls);
+    GiveSupportTasks(flights);
     std::vector<std::unique_ptr<Steering>> steering;
     std::vector<Vector3> centres;
     for (size_t i = 0; i < hulls.size(); ++i)
@@ -322,7 +370,6 @@ TickResult RunScene(int count)
         steering.back()->skipper.Attach(pilots[i]->GetAI());
         steering.back()->level.Attach(pilots[i]->GetAI());
     }
-    const std::vector<ShipFlight*> flights = MakeFlights(hulls);
     volatile float flightAnswers = 0.0f;
     CollisionManager& collision = *Root::Find<CollisionManager>();
     TickResult result;
