@@ -3,6 +3,7 @@
 #include "ai/AIParameters.h"
 #include "ai/CommandKinds.h"
 #include "ai/Hangar.h"
+#include "ai/HangarImplementation.h"
 #include "ai/PilotServices.h"
 #include "core/Log.h"
 #include "core/Stream.h"
@@ -30,11 +31,12 @@ const TaskRegistration<LeadToPortal> kLeadToPortalRegistration("LeadToPortal");
 // Along the corridor a docking ship keeps this share of its maximum speed.
 constexpr float kCorridorSpeedShare = 0.2f;
 
-// A big ship's hangar machinery. BigShipHangar hands none yet: the launch and docking machinery
-// is not part of the game, so every carrier answers none until it is.
-Hangar* FindBigShipHangar(BaseCarcass* /*carrier*/)
+// A big ship's hangar machinery; none for any other hull.
+Hangar* FindBigShipHangar(BaseCarcass* carrier)
 {
-    return nullptr;
+    auto* ship = RTTI_cast<BigShip>(carrier);
+    BigShipHangar* hangar = ship != nullptr ? ship->GetHangar() : nullptr;
+    return hangar != nullptr ? hangar->GetImplementation() : nullptr;
 }
 
 HangarFinder g_hangarFinder = &FindBigShipHangar;

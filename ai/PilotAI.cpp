@@ -3,6 +3,7 @@
 #include "ai/AttackStrategies.h"
 #include "ai/CommandKinds.h"
 #include "ai/EscortStrategy.h"
+#include "ai/HangarStrategies.h"
 #include "ai/StandMovePatrol.h"
 #include "ai/SupportStrategies.h"
 #include "ai/Task.h"
@@ -20,6 +21,7 @@
 #include "game/Root.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "ships/physics/KinematicCarcass.h"
 
@@ -42,7 +44,6 @@ constexpr float kThrottleStep = 0.1f;
 
 PilotAI::PilotAI()
 {
-    // Each strategy takes its slot here once its class is built.
     m_strategies[kStand] = std::make_unique<Stand>();
     m_strategies[kDestruction] = std::make_unique<Destruction>();
     m_strategies[kMove] = std::make_unique<Move>();
@@ -53,12 +54,12 @@ PilotAI::PilotAI()
     m_strategies[kDefend] = std::make_unique<Defend>();
     m_strategies[kEscort] = std::make_unique<Escort>();
     m_strategies[kPatrol] = std::make_unique<Patrol>();
+    m_strategies[kComeToHangar] = std::make_unique<ComeToHangar>();
+    m_strategies[kDockWingman] = std::make_unique<DockWingman>();
     m_strategies[kLongRangeAttack] = std::make_unique<LongRangeAttack>();
+    m_strategies[kComeToPortal] = std::make_unique<ComeToPortal>();
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)
-    {
-        if (strategy != nullptr)
-            strategy->Attach(this);
-    }
+        strategy->Attach(this);
     StandAgain(1);
     Set(kAcceptedCommands);
     m_variables.AddVariable(m_collided, "");
@@ -339,12 +340,32 @@ int PilotAI::OnCommand(Command* command)
             flight->SendCommandToAll(&defend, false);
         }
         return 1;
-    // Orders whose strategies are built later: CommandComeToHangar (ComeToHangar), CommandDockWingman
-    // (DockWingman), CommandComeToPortal (ComeToPortal).
-    case 0x100:
-    case 0x2000000:
-    case 0x20000000:
+    case 0x100: // CommandComeToHangar: not to its own ship, and a running approach goes on.
+    {
+        ShipCarcass* ship = GetShip();
+        BaseCarcass* carrier = RTTI_cast<BaseCarcass>(static_cast<CommandComeToHangar*>(command)->GetTarget());
+        if (ship == nullptr || carrier == nullptr || carrier == ship || m_current == m_strategies[kComeToHangar].get())
+            return 1;
+        SwitchStrategy<ComeToHangar>(kComeToHangar, [carrier](ComeToHangar& strategy) { strategy.Start(carrier); });
         return 1;
+    }
+    case 0x2000000: // CommandDockWingman: a big ship never docks into itself.
+    {
+        ShipCarcass* ship = GetShip();
+        if (ship == nullptr)
+            return 1;
+        BaseCarcass* carrier = RTTI_cast<BaseCarcass>(static_cast<CommandDockWingman*>(command)->GetTarget());
+        if (carrier != nullptr && !(carrier == ship && ship->IsKindOf(BigShip::GetStaticClassID())))
+            SwitchStrategy<DockWingman>(kDockWingman, [carrier](DockWingman& strategy) { strategy.Start(carrier); });
+        return 1;
+    }
+    case 0x20000000: // CommandComeToPortal
+    {
+        BaseCarcass* portal = RTTI_cast<BaseCarcass>(static_cast<CommandComeToPortal*>(command)->GetTarget());
+        if (GetShip() != nullptr && portal != nullptr)
+            SwitchStrategy<ComeToPortal>(kComeToPortal, [portal](ComeToPortal& strategy) { strategy.Start(portal); });
+        return 1;
+    }
     default:
         return 0;
     }
@@ -474,10 +495,7 @@ bool PilotAI::Save(StreamOut& out)
     ok = SaveMap(out, m_chasers) && ok;
     ok = out.WriteInt32(GetStrategyClassID()) && ok;
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)
-    {
-        if (strategy != nullptr)
-            ok = strategy->SaveState(out) && ok;
-    }
+        ok = strategy->SaveState(out) && ok;
     return ok;
 }
 
@@ -495,13 +513,10 @@ bool PilotAI::Load(StreamIn& in)
     m_current = GetStrategy(kStand);
     for (int slot = 0; slot < kStrategyCount; ++slot)
     {
-        if (kStrategyClassIDs[slot] == current && m_strategies[slot] != nullptr)
+        if (kStrategyClassIDs[slot] == current)
             m_current = m_strategies[slot].get();
     }
     for (const std::unique_ptr<Strategy>& strategy : m_strategies)
-    {
-        if (strategy != nullptr)
-            ok = strategy->LoadState(in) && ok;
-    }
+        ok = strategy->LoadState(in) && ok;
     return ok;
 }

@@ -4,16 +4,15 @@
 // keeps a copy of what its strategies must see for exactly one tick, runs the
 // current strategy every game tick, and turns the steering its tasks asked for
 // into the ship's engine power. It owns one object of each of the fourteen
-// strategies for its whole life and hands them itself as their PilotServices;
-// a strategy's slot stays empty until its class is built, and a command whose
-// strategy is absent is taken without effect. The AI stands from its creation
-// and stands again whenever its strategy is over.
+// strategies for its whole life and hands them itself as their PilotServices.
+// The AI stands from its creation and stands again whenever its strategy is
+// over.
 //
 // Record: the separator; the four variables (collided, time, steering,
 // throttle); the pilot's UniqID; the command queue's block; the attackers and
 // the chasers (count, then id and count each, ascending ids); the current
-// strategy's class id (-1 for none; on load an id of no present strategy
-// stands); each present strategy's record in slot order.
+// strategy's class id (-1 for none; on load an id of no strategy stands); each
+// strategy's record in slot order.
 
 #include "ai/CommandQueue.h"
 #include "ai/FlagSet.h"
