@@ -266,8 +266,8 @@ void Interceptor::SuspendCollisionFor(float seconds)
 void Interceptor::OnDocked(BaseCarcass* carrier)
 {
     m_carrier.Assign(carrier);
-    // The flight member's task "to base" and the battle camera join with the forces and the
-    // battle interface.
+    if (PilotHolder* member = FlightMember())
+        member->SetToBase();
     CommandPlaceToHangarNotification docked;
     GetReceiver().OnCommand(&docked);
     if (GamePilot* pilot = GetPilot())
@@ -286,4 +286,12 @@ void Interceptor::OnLaunched()
     ShowEffects();
     SetActive(true, true);
     SetHullRestorer(false);
+    if (PilotHolder* member = FlightMember())
+        member->RestoreTask();
+}
+
+PilotHolder* Interceptor::FlightMember()
+{
+    ShipFlight* flight = GetFlight();
+    return flight != nullptr ? flight->FindHolderByShip(this) : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "ships/hulls/ShipCarcass.h"
 
 class BigShip;
+class PilotHolder;
 
 class Corvette final : public ShipCarcass
 {
@@ -64,10 +65,11 @@ public:
     BigShip* GetCarrier();
     // Not collidable for the seconds, counted from the next update.
     void SuspendCollisionFor(float seconds);
-    // Taken into the carrier's hangar: used limited-use modules are discarded, the ship goes
-    // inactive and hidden, and its hull restores over time.
+    // Taken into the carrier's hangar: its flight member goes "to base", the ship goes inactive
+    // and hidden, and its hull restores over time.
     void OnDocked(BaseCarcass* carrier);
-    // Leaves the hangar: active and shown again, the hull restorer off.
+    // Leaves the hangar: active and shown again, the hull restorer off, its flight member back at
+    // the task it had before.
     void OnLaunched();
     void HideLabel() { m_label.DeleteSign(); }
     bool IsLabelShown() const { return m_label.HasSign(); }
@@ -75,6 +77,9 @@ public:
     float GetNoCollisionTime() const { return m_noCollisionTime; }
 
 private:
+    // The ship's entry in its flight; null without one.
+    PilotHolder* FlightMember();
+
     GameObjectRef m_carrier;
     int32_t m_noCollision = 0;
     float m_noCollisionTime = 0.0f;
