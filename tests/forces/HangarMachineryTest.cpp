@@ -471,7 +471,9 @@ TEST_F(HangarMachineryTest, TheAIDocksOnlyInterceptorsIntoThePlayersMothership)
     EXPECT_EQ(mothership->GetHangar()->IndexOf(early), 0);
     EXPECT_FALSE(early->IsActive());
     if (selectable)
+    {
         EXPECT_FALSE(flight->IsSelected());
+    }
 
     auto* corvette = static_cast<ShipCarcass*>(m_modules->CreateCarcass("corvette"));
     ASSERT_NE(corvette, nullptr);
