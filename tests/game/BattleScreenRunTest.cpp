@@ -8,14 +8,22 @@
 #include "MenuRunFixture.h"
 #include "OrderRings.h"
 
+#include "ai/DockingTasks.h"
+#include "ai/HangarImplementation.h"
+#include "ai/HangarStrategies.h"
+#include "ai/PilotAI.h"
+#include "ai/SupportStrategies.h"
 #include "audio/SoundManager.h"
 #include "core/Rand.h"
+#include "core/TimeManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/InputEvents.h"
 #include "engine/MouseControl.h"
+#include "forces/GamePlayer.h"
 #include "forces/PilotHolder.h"
 #include "forces/ShipFlight.h"
+#include "forces/TeamManager.h"
 #include "game/CameraManager.h"
 #include "game/World.h"
 #include "gui/GUIApplication.h"
@@ -34,11 +42,15 @@
 #include "interface/battle/SpecialButtons.h"
 #include "pilots/GamePilot.h"
 #include "pilots/PilotManager.h"
+#include "ships/hulls/BigCarcass.h"
+#include "ships/hulls/BigShipHangar.h"
+#include "ships/hulls/FighterCarcasses.h"
 #include "ships/hulls/ShipCarcass.h"
 #include "script/ScriptBase.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace InputEvents;
@@ -203,6 +215,39 @@ protected:
     void Run(const std::string& chunk)
     {
         ASSERT_TRUE(ScriptBase::ExecuteChunk((chunk + "\nreturn 1").c_str()));
+    }
+
+    static ShipCarcass* ShipOf(const char* pilot)
+    {
+        GamePilot* found = PilotManager::FindPilotByName(HashString(pilot));
+        return found != nullptr ? found->GetShip() : nullptr;
+    }
+    static Strategy* StrategyOf(const char* pilot)
+    {
+        ShipCarcass* ship = ShipOf(pilot);
+        return ship != nullptr && ship->GetPilot() != nullptr ? ship->GetPilot()->GetAI()->GetCurrentStrategy()
+                                                              : nullptr;
+    }
+    static PilotHolder* MemberOf(const char* pilot)
+    {
+        ShipFlight* flight = FlightOf(pilot);
+        return flight != nullptr ? flight->FindHolderByShip(ShipOf(pilot)) : nullptr;
+    }
+    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
+    // Frames until the test holds, the hook run after each, for at most the seconds of game time;
+    // whether it held.
+    bool RunUntil(const std::function<bool()>& holds, float seconds, const std::function<void()>& each = {})
+    {
+        const float until = GameTime() + seconds;
+        while (!holds() && GameTime() < until)
+        {
+            if (HasFatalFailure())
+                return false;
+            Frames(1);
+            if (each)
+                each();
+        }
+        return holds();
     }
 
     int32_t m_hintOpenings = 0;
@@ -540,5 +585,158 @@ TEST_F(BattleScreenRunTest, TheSelectionAndTheMoveOrdersRingOverTheBattle)
     ASSERT_NO_FATAL_FAILURE(Frames(9));
     EXPECT_EQ(NewRingColour(before), 'g');
     EXPECT_TRUE(MatchesGolden(*Root::Find<Engine3D>(), "battle_move_ring_after_0_3_s"));
+}
+} // namespace
+
+namespace
+{
+// The mothership's hangar driven from the battle screen: "D" sends the hero's flight home, where its
+// ships queue, send the wingman in alone, hold the gate and dock; "btLaunchAll" launches them one at a
+// time; a corvette given the repair task in the pilot menu beams to the damaged hero and mends him;
+// "Z" recalls every flight, and the corvette, which no hangar takes, waits at the gate undocked.
+TEST_F(BattleScreenRunTest, TheMothershipTakesItsFlightsHomeAndLaunchesThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel());
+    GamePlayer& player = *Root::GetTeamManager()->GetGamePlayer();
+    ShipCarcass* mothership = player.GetMothership();
+    ASSERT_NE(mothership, nullptr);
+    HangarImplementation* gate = player.GetHangar()->GetImplementation();
+    ASSERT_NE(gate, nullptr);
+    PilotAI& captain = *mothership->GetPilot()->GetAI();
+
+    // After the hint has sent the hero's flight off, Wing1 joins it, and it is selected and sent
+    // home.
+    ASSERT_TRUE(RunUntil([this] { return Entries().find("level_0_01: hint shown") != std::string::npos; }, 20.0f));
+    ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Wing1"), ShownMiddle(*EntryOf("Hero")->GetComponent())));
+    ASSERT_EQ(FlightOf("Wing1"), FlightOf("Hero"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(EntryOf("Hero")->GetComponent()));
+    ASSERT_NO_FATAL_FAILURE(WaitOutDoubleClick());
+    ASSERT_TRUE(Root::GetGameInterface()->GetSelection().IsSingle(FlightOf("Hero")));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_D));
+    auto* herosWay = dynamic_cast<ComeToHangar*>(StrategyOf("Hero"));
+    ASSERT_NE(herosWay, nullptr) << "the hero heads for the hangar";
+
+    // The leader queues first; the wingman, sent in alone, in a flight of his own, after him. While
+    // a flight holds the gate the mothership keeps still.
+    int32_t herosTicket = 0;
+    int32_t wingmansTicket = 0;
+    bool wingmanAlone = false;
+    bool stillWhileHeld = true;
+    bool gateHeld = false;
+    const float sent = GameTime();
+    const auto watch = [&]
+    {
+        if (auto* way = dynamic_cast<ComeToHangar*>(StrategyOf("Hero")); way != nullptr && herosTicket == 0)
+            herosTicket = static_cast<int32_t>(way->GetLead().GetTicket().Get());
+        if (auto* way = dynamic_cast<ComeToHangar*>(StrategyOf("Wing1")); way != nullptr && wingmansTicket == 0)
+        {
+            wingmansTicket = static_cast<int32_t>(way->GetLead().GetTicket().Get());
+            wingmanAlone = FlightOf("Wing1") != FlightOf("Hero") && FlightOf("Wing1")->GetShipCount() == 1;
+        }
+        if (gate->IsGateLocked())
+        {
+            gateHeld = true;
+            stillWhileHeld = stillWhileHeld && captain.GetMaxSpeed() == 0.0f;
+        }
+    };
+    BigShipHangar& hangar = *player.GetHangar();
+    const auto docked = [&hangar](const char* pilot) { return hangar.IndexOf(ShipOf(pilot)) >= 0; };
+    ASSERT_TRUE(RunUntil([&] { return docked("Hero") && docked("Wing1"); }, 240.0f, watch))
+        << "after " << GameTime() - sent << " s";
+    std::cout << "[          ] docked " << GameTime() - sent << " s after the order\n";
+    // The strip shows the last docking on its next tick.
+    ASSERT_NO_FATAL_FAILURE(Frames(1));
+    EXPECT_GT(herosTicket, 0);
+    EXPECT_GT(wingmansTicket, herosTicket) << "the leader queues first";
+    EXPECT_TRUE(wingmanAlone) << "the wingman comes in a flight of his own";
+    EXPECT_TRUE(gateHeld);
+    EXPECT_TRUE(stillWhileHeld) << "the mothership keeps still while its gate is held";
+    EXPECT_FALSE(gate->IsGateLocked());
+    for (const char* pilot : {"Hero", "Wing1"})
+    {
+        EXPECT_EQ(ShipOf(pilot)->GetPilot()->GetLocationState(), GamePilot::kLocationInBase) << pilot;
+        ASSERT_NE(MemberOf(pilot), nullptr) << pilot;
+        EXPECT_EQ(MemberOf(pilot)->GetTask(), PilotHolder::kTaskToBase) << pilot;
+        EXPECT_STREQ(EntryOf(pilot)->GetAssignButton()->GetHint().c_str(), "Leave the hangar") << pilot;
+    }
+
+    // Launched again, a ship every "takeOff_time" (2 s) at the gate, each without collisions for its
+    // first second, sent on towards the launch point and given its task back.
+    ASSERT_NO_FATAL_FAILURE(ClickOn(Part<GUIButton>("btLaunchAll")));
+    std::vector<std::pair<const char*, float>> launches;
+    const float ordered = GameTime();
+    ASSERT_TRUE(RunUntil([&] { return launches.size() == 2; }, 10.0f,
+                         [&]
+                         {
+                             for (const char* pilot : {"Hero", "Wing1"})
+                             {
+                                 const bool seen = std::any_of(launches.begin(), launches.end(),
+                                                               [pilot](const auto& l) { return l.first == pilot; });
+                                 if (!seen && ShipOf(pilot)->IsActive())
+                                 {
+                                     launches.emplace_back(pilot, GameTime());
+                                     EXPECT_LT((ShipOf(pilot)->GetPosition() - gate->GetOuterPoint()).Length(), 20.0f);
+                                     EXPECT_TRUE(static_cast<Interceptor*>(ShipOf(pilot))->IsCollisionSuspended());
+                                     EXPECT_NE(MemberOf(pilot)->GetTask(), PilotHolder::kTaskToBase) << pilot;
+                                 }
+                             }
+                         }));
+    EXPECT_NEAR(launches[1].second - launches[0].second, 2.0f, 1.5f / 30.0f);
+    EXPECT_LT(launches[0].second - ordered, 1.5f);
+    ASSERT_TRUE(RunUntil([&] { return GameTime() > launches[1].second + 1.1f; }, 2.0f));
+    for (const char* pilot : {"Hero", "Wing1"})
+    {
+        EXPECT_FALSE(static_cast<Interceptor*>(ShipOf(pilot))->IsCollisionSuspended()) << pilot;
+        EXPECT_EQ(hangar.IndexOf(ShipOf(pilot)), -1) << pilot;
+    }
+
+    // Every flight recalled: the fighters dock again; the corvette, which no hangar takes, reaches
+    // the gate's inner point and stays in space with its task.
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_Z));
+    const auto state = [&]
+    {
+        std::string text;
+        for (const char* pilot : {"Hero", "Wing1", "Wing2"})
+            text += std::string(pilot) + (docked(pilot) ? " docked " : " out ") +
+                    (StrategyOf(pilot) != nullptr ? StrategyOf(pilot)->GetName().c_str() : "none") + "; ";
+        return text + (gate->IsGateLocked() ? "gate held" : "gate free");
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] { return docked("Hero") && docked("Wing1") && dynamic_cast<ComeToHangar*>(StrategyOf("Wing2")) == nullptr; },
+        240.0f))
+        << state();
+    ShipCarcass* corvette = ShipOf("Wing2");
+    EXPECT_LT((corvette->GetPosition() - gate->GetInnerPoint()).Length(), 60.0f) << "at the gate";
+    EXPECT_TRUE(corvette->IsActive());
+    EXPECT_EQ(hangar.IndexOf(corvette), -1);
+    EXPECT_NE(MemberOf("Wing2")->GetTask(), PilotHolder::kTaskToBase);
+    EXPECT_FALSE(gate->IsGateLocked());
+
+    // Launched once more, the hero gets the corvette in his flight, which the pilot menu's repair
+    // task turns into his repairer: it beams to the hurt hero and mends him.
+    ASSERT_NO_FATAL_FAILURE(ClickOn(Part<GUIButton>("btLaunchAll")));
+    ASSERT_TRUE(RunUntil([&] { return !docked("Hero") && !docked("Wing1"); }, 10.0f)) << state();
+    ASSERT_NO_FATAL_FAILURE(Drag(*EntryOf("Wing2"), ShownMiddle(*EntryOf("Hero")->GetComponent())));
+    ASSERT_EQ(FlightOf("Wing2"), FlightOf("Hero"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(EntryOf("Wing2")->GetAssignButton()));
+    auto* menu = Part<GUIPopupMenu>("pmPilotMenu");
+    ASSERT_TRUE(menu->IsShown());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(menu->GetItem(5)));
+    EXPECT_EQ(MemberOf("Wing2")->GetTask(), PilotHolder::kTaskRepair);
+    ASSERT_NE(dynamic_cast<Repair*>(StrategyOf("Wing2")), nullptr) << "the repairer's strategy";
+    ShipCarcass* hero = ShipOf("Hero");
+    hero->SetHitPoints(hero->GetMaxHitPoints() * 0.5f);
+    const auto beaming = []
+    {
+        auto* repair = dynamic_cast<Repair*>(StrategyOf("Wing2"));
+        return repair != nullptr && repair->GetPatient() == ShipOf("Hero") && repair->GetBeam() != nullptr;
+    };
+    ASSERT_TRUE(RunUntil(beaming, 60.0f)) << "the beam to the hero; " << state();
+    const float before = hero->GetHitPoints();
+    const float from = GameTime();
+    ASSERT_TRUE(RunUntil([from] { return GameTime() >= from + 1.0f; }, 2.0f));
+    EXPECT_GT(hero->GetHitPoints(), before) << "mended";
+    const std::string entries = Entries();
+    EXPECT_EQ(entries.find("(ERROR)"), std::string::npos) << entries;
 }
 } // namespace
