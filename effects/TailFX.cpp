@@ -266,12 +266,19 @@ void TailFX::Render(float t)
     if (m_liveCount < 2)
         return;
     Engine3D* engine = Root::Find<Engine3D>();
-    QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
+    RibbonBatch* batch = engine ? engine->GetRibbonBatch() : nullptr;
     const Camera* camera = ParticleCamera();
     if (batch == nullptr || camera == nullptr)
         return;
     engine->SetBlendMode(m_blendMode);
     engine->SetTexture(m_texture.Get(), 0);
+    WriteRibbon(*batch, *camera, engine->GetNearPlane(), t);
+}
+
+void TailFX::WriteRibbon(RibbonBatch& batch, const Camera& camera, float nearPlane, float t)
+{
+    if (m_liveCount < 2)
+        return;
     const Matrix4& interpolated = GetInterpolatedMatrix(t);
     if (m_running)
     {
@@ -286,10 +293,9 @@ void TailFX::Render(float t)
         m_textureU = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
         m_newTextureU = 0;
     }
-    const float u = m_textureU;
     // Every point is projected once, as the end of one piece and the start of the next, and every
     // piece's side offset is found, in loops of their own that the compiler turns into vector code.
-    const Matrix4& view = camera->GetViewMatrix();
+    const Matrix4& view = camera.GetViewMatrix();
     const SegmentProjection projection;
     ProjectedPoints& points = Projected();
     points.Reserve(m_records.Size());
@@ -312,51 +318,66 @@ void TailFX::Render(float t)
                  RibbonWidth(widths[0], points.z[0]), points.sideX[0], points.sideY[0]);
     }
 
-    const float nearPlane = engine->GetNearPlane();
     const auto at = [&points](int32_t r) { return Vector3(points.x[r], points.y[r], points.z[r]); };
-    int32_t record = m_newest;
-    // The quad before, whose end vertices start the next one (a full batch draws and starts again at
-    // its first quad, so the last one stays in place).
-    const QuadVertex* previous = nullptr;
-    float startU = 1.0f - u;
-    for (int32_t i = 1; i < m_liveCount; ++i)
+    // The band of a piece, from a record to the one before it: its side offset moves both ends, unless
+    // an end lies before the near plane.
+    const auto pieceCorners = [&](int32_t record, int32_t next, Vector3 corners[4])
     {
-        const int32_t next = Back(record, 1);
         const Vector3 start = at(record);
         const Vector3 end = at(next);
-        Vector3 corners[4];
         if (start.z < nearPlane || end.z < nearPlane)
+        {
             projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
                                Vector3(points.screenX[next], points.screenY[next], 0.0f),
                                RibbonWidth(widths[record], start.z), true, corners);
-        else
-        {
-            // The band of the projection: both ends moved by the piece's side offset.
-            const Vector3 side(points.sideX[record], points.sideY[record], 0.0f);
-            corners[0] = start + side;
-            corners[1] = end + side;
-            corners[2] = start - side;
-            corners[3] = end - side;
+            return;
         }
-        const float endU = 1.0f - startU;
-        QuadVertex* quad = batch->NextQuad();
-        if (previous == nullptr)
+        const Vector3 side(points.sideX[record], points.sideY[record], 0.0f);
+        corners[0] = start + side;
+        corners[1] = end + side;
+        corners[2] = start - side;
+        corners[3] = end - side;
+    };
+    // Pair 0 is the start of the first piece, pair i the end of piece i - 1, whose start is pair i - 1:
+    // the pieces join. The u runs 1 - u, u, ... by the same steps as the pieces' ends would.
+    const int32_t last = m_liveCount - 1;
+    const int32_t most = batch.GetMaxPoints();
+    int32_t pair = 0;
+    int32_t record = m_newest;
+    int32_t previous = m_newest;
+    float pairU = 1.0f - m_textureU;
+    // A ribbon longer than the batch takes goes in parts, each starting with the pair the last ended with.
+    while (pair < last)
+    {
+        const int32_t count = std::min(m_liveCount - pair, most);
+        QuadVertex* out = batch.Add(count);
+        if (out == nullptr)
+            return;
+        for (int32_t k = 0; k < count; ++k, out += 2)
         {
-            const uint32_t startColor = points.color[static_cast<size_t>(record)];
-            quad[0] = QuadVertex{corners[0], startColor, startU, 0.0f};
-            quad[2] = QuadVertex{corners[2], startColor, startU, 1.0f};
+            if (k > 0)
+            {
+                previous = record;
+                record = Back(record, 1);
+                pairU = 1.0f - pairU;
+            }
+            Vector3 corners[4];
+            uint32_t color;
+            if (pair + k == 0)
+            {
+                pieceCorners(record, Back(record, 1), corners);
+                corners[1] = corners[0];
+                corners[3] = corners[2];
+                color = points.color[static_cast<size_t>(record)];
+            }
+            else
+            {
+                pieceCorners(previous, record, corners);
+                color = pair + k < last ? points.color[static_cast<size_t>(record)] : 0;
+            }
+            out[0] = QuadVertex{corners[1], color, pairU, 0.0f};
+            out[1] = QuadVertex{corners[3], color, pairU, 1.0f};
         }
-        else
-        {
-            quad[0] = previous[1];
-            quad[2] = previous[3];
-        }
-        const uint32_t endColor = i + 1 < m_liveCount ? points.color[static_cast<size_t>(next)] : 0;
-        quad[1] = QuadVertex{corners[1], endColor, endU, 0.0f};
-        quad[3] = QuadVertex{corners[3], endColor, endU, 1.0f};
-        previous = quad;
-        record = next;
-        startU = endU;
+        pair += count - 1;
     }
-    batch->Flush();
 }
