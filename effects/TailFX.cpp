@@ -318,30 +318,37 @@ void TailFX::WriteRibbon(RibbonBatch& batch, const Camera& camera, float nearPla
                  RibbonWidth(widths[0], points.z[0]), points.sideX[0], points.sideY[0]);
     }
 
-    const auto at = [&points](int32_t r) { return Vector3(points.x[r], points.y[r], points.z[r]); };
-    // The band of a piece, from a record to the one before it: its side offset moves both ends, unless
-    // an end lies before the near plane.
-    const auto pieceCorners = [&](int32_t record, int32_t next, Vector3 corners[4])
+    const float* vx = points.x.data();
+    const float* vy = points.y.data();
+    const float* vz = points.z.data();
+    // The pair across point r: r moved either way by the side offset of the piece from record 'piece'
+    // (r itself for the first pair, the record before r for the others: the piece r ends).
+    const auto put = [&](QuadVertex* out, int32_t piece, int32_t r, uint32_t color, float u)
     {
-        const Vector3 start = at(record);
-        const Vector3 end = at(next);
-        if (start.z < nearPlane || end.z < nearPlane)
-        {
-            projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
-                               Vector3(points.screenX[next], points.screenY[next], 0.0f),
-                               RibbonWidth(widths[record], start.z), true, corners);
-            return;
-        }
-        const Vector3 side(points.sideX[record], points.sideY[record], 0.0f);
-        corners[0] = start + side;
-        corners[1] = end + side;
-        corners[2] = start - side;
-        corners[3] = end - side;
+        const Vector3 point(vx[r], vy[r], vz[r]);
+        const Vector3 side(points.sideX[static_cast<size_t>(piece)], points.sideY[static_cast<size_t>(piece)], 0.0f);
+        out[0] = QuadVertex{point + side, color, u, 0.0f};
+        out[1] = QuadVertex{point - side, color, u, 1.0f};
     };
+    // The same where the piece from record to next has an end before the near plane, which cuts its band:
+    // the pair across its start or its end.
+    const auto putNear = [&](QuadVertex* out, int32_t record, int32_t next, bool atStart, uint32_t color, float u)
+    {
+        const Vector3 start(vx[record], vy[record], vz[record]);
+        const Vector3 end(vx[next], vy[next], vz[next]);
+        Vector3 corners[4];
+        projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
+                           Vector3(points.screenX[next], points.screenY[next], 0.0f),
+                           RibbonWidth(widths[record], start.z), true, corners);
+        out[0] = QuadVertex{corners[atStart ? 0 : 1], color, u, 0.0f};
+        out[1] = QuadVertex{corners[atStart ? 2 : 3], color, u, 1.0f};
+    };
+    const uint32_t* colors = points.color.data();
     // Pair 0 is the start of the first piece, pair i the end of piece i - 1, whose start is pair i - 1:
     // the pieces join. The u runs 1 - u, u, ... by the same steps as the pieces' ends would.
     const int32_t last = m_liveCount - 1;
     const int32_t most = batch.GetMaxPoints();
+    const int32_t lastRecord = m_records.Size() - 1;
     int32_t pair = 0;
     int32_t record = m_newest;
     int32_t previous = m_newest;
@@ -358,25 +365,23 @@ void TailFX::WriteRibbon(RibbonBatch& batch, const Camera& camera, float nearPla
             if (k > 0)
             {
                 previous = record;
-                record = Back(record, 1);
+                record = record > 0 ? record - 1 : lastRecord;
                 pairU = 1.0f - pairU;
             }
-            Vector3 corners[4];
-            uint32_t color;
-            if (pair + k == 0)
+            const int32_t i = pair + k;
+            const uint32_t color = i < last ? colors[record] : 0;
+            if (i == 0)
             {
-                pieceCorners(record, Back(record, 1), corners);
-                corners[1] = corners[0];
-                corners[3] = corners[2];
-                color = points.color[static_cast<size_t>(record)];
+                const int32_t next = Back(record, 1);
+                if (vz[record] < nearPlane || vz[next] < nearPlane)
+                    putNear(out, record, next, true, color, pairU);
+                else
+                    put(out, record, record, color, pairU);
             }
+            else if (vz[previous] < nearPlane || vz[record] < nearPlane)
+                putNear(out, previous, record, false, color, pairU);
             else
-            {
-                pieceCorners(previous, record, corners);
-                color = pair + k < last ? points.color[static_cast<size_t>(record)] : 0;
-            }
-            out[0] = QuadVertex{corners[1], color, pairU, 0.0f};
-            out[1] = QuadVertex{corners[3], color, pairU, 1.0f};
+                put(out, previous, record, color, pairU);
         }
         pair += count - 1;
     }
