@@ -36,6 +36,11 @@ void TailParams::Read(const INIFile& ini, const char* section)
     sizeGrowSpeed = ini.GetFloat(section, "sizeGrowSpeed", d.sizeGrowSpeed);
 }
 
+// The loops over every point of a frame also in a copy for processors with eight-wide vectors, chosen
+// when the program loads. Without fused multiply-add, which would round differently, each copy gives
+// the same values.
+#define KESTRANE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
 namespace
 {
 // A frame's camera-space points and their projections, by record index, with the side offset of the
@@ -64,7 +69,7 @@ ProjectedPoints& Projected()
 
 // The camera-space points (view) and their projections (SegmentProjection::Project) of the records
 // [begin, end), in a loop over arrays that do not overlap, which the compiler turns into vector code.
-void ProjectPoints(int32_t begin, int32_t end, const float* __restrict x, const float* __restrict y,
+KESTRANE_WIDE_VECTORS void ProjectPoints(int32_t begin, int32_t end, const float* __restrict x, const float* __restrict y,
                    const float* __restrict z, const Matrix4& view, const Matrix4& projection,
                    float* __restrict viewX, float* __restrict viewY, float* __restrict viewZ,
                    float* __restrict screenX, float* __restrict screenY)
@@ -105,7 +110,7 @@ inline float RibbonWidth(float width, float depth)
 }
 
 // The side offsets of the pieces from each record of [begin, end) to the record before it (begin > 0).
-void BandSides(int32_t begin, int32_t end, const float* __restrict width, const float* __restrict depth,
+KESTRANE_WIDE_VECTORS void BandSides(int32_t begin, int32_t end, const float* __restrict width, const float* __restrict depth,
                const float* __restrict screenX, const float* __restrict screenY, float* __restrict sideX,
                float* __restrict sideY)
 {
@@ -135,7 +140,7 @@ template <typename Run> void TailFX::ForEachLiveRange(Run run) const
 
 // Loops of their own over the lives, with the fade copied out of the trail, which the compiler turns
 // into vector code.
-void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
+KESTRANE_WIDE_VECTORS void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
 {
     const Fade fade = m_fade;
     const float* __restrict life = m_records.life.data();
