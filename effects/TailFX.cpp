@@ -36,6 +36,11 @@ void TailParams::Read(const INIFile& ini, const char* section)
     sizeGrowSpeed = ini.GetFloat(section, "sizeGrowSpeed", d.sizeGrowSpeed);
 }
 
+// The loops over every point of a frame also in a copy for processors with eight-wide vectors, chosen
+// when the program loads. Without fused multiply-add, which would round differently, each copy gives
+// the same values.
+#define KESTRANE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
 namespace
 {
 // A frame's camera-space points and their projections, by record index, with the side offset of the
@@ -64,7 +69,7 @@ ProjectedPoints& Projected()
 
 // The camera-space points (view) and their projections (SegmentProjection::Project) of the records
 // [begin, end), in a loop over arrays that do not overlap, which the compiler turns into vector code.
-void ProjectPoints(int32_t begin, int32_t end, const float* __restrict x, const float* __restrict y,
+KESTRANE_WIDE_VECTORS void ProjectPoints(int32_t begin, int32_t end, const float* __restrict x, const float* __restrict y,
                    const float* __restrict z, const Matrix4& view, const Matrix4& projection,
                    float* __restrict viewX, float* __restrict viewY, float* __restrict viewZ,
                    float* __restrict screenX, float* __restrict screenY)
@@ -105,7 +110,7 @@ inline float RibbonWidth(float width, float depth)
 }
 
 // The side offsets of the pieces from each record of [begin, end) to the record before it (begin > 0).
-void BandSides(int32_t begin, int32_t end, const float* __restrict width, const float* __restrict depth,
+KESTRANE_WIDE_VECTORS void BandSides(int32_t begin, int32_t end, const float* __restrict width, const float* __restrict depth,
                const float* __restrict screenX, const float* __restrict screenY, float* __restrict sideX,
                float* __restrict sideY)
 {
@@ -135,7 +140,7 @@ template <typename Run> void TailFX::ForEachLiveRange(Run run) const
 
 // Loops of their own over the lives, with the fade copied out of the trail, which the compiler turns
 // into vector code.
-void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
+KESTRANE_WIDE_VECTORS void TailFX::FadeColors(int32_t begin, int32_t end, uint32_t* __restrict colors) const
 {
     const Fade fade = m_fade;
     const float* __restrict life = m_records.life.data();
@@ -266,12 +271,19 @@ void TailFX::Render(float t)
     if (m_liveCount < 2)
         return;
     Engine3D* engine = Root::Find<Engine3D>();
-    QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
+    RibbonBatch* batch = engine ? engine->GetRibbonBatch() : nullptr;
     const Camera* camera = ParticleCamera();
     if (batch == nullptr || camera == nullptr)
         return;
     engine->SetBlendMode(m_blendMode);
     engine->SetTexture(m_texture.Get(), 0);
+    WriteRibbon(*batch, *camera, engine->GetNearPlane(), t);
+}
+
+void TailFX::WriteRibbon(RibbonBatch& batch, const Camera& camera, float nearPlane, float t)
+{
+    if (m_liveCount < 2)
+        return;
     const Matrix4& interpolated = GetInterpolatedMatrix(t);
     if (m_running)
     {
@@ -286,10 +298,9 @@ void TailFX::Render(float t)
         m_textureU = static_cast<float>(Rand()) / static_cast<float>(kRandMax);
         m_newTextureU = 0;
     }
-    const float u = m_textureU;
     // Every point is projected once, as the end of one piece and the start of the next, and every
     // piece's side offset is found, in loops of their own that the compiler turns into vector code.
-    const Matrix4& view = camera->GetViewMatrix();
+    const Matrix4& view = camera.GetViewMatrix();
     const SegmentProjection projection;
     ProjectedPoints& points = Projected();
     points.Reserve(m_records.Size());
@@ -312,51 +323,71 @@ void TailFX::Render(float t)
                  RibbonWidth(widths[0], points.z[0]), points.sideX[0], points.sideY[0]);
     }
 
-    const float nearPlane = engine->GetNearPlane();
-    const auto at = [&points](int32_t r) { return Vector3(points.x[r], points.y[r], points.z[r]); };
-    int32_t record = m_newest;
-    // The quad before, whose end vertices start the next one (a full batch draws and starts again at
-    // its first quad, so the last one stays in place).
-    const QuadVertex* previous = nullptr;
-    float startU = 1.0f - u;
-    for (int32_t i = 1; i < m_liveCount; ++i)
+    const float* vx = points.x.data();
+    const float* vy = points.y.data();
+    const float* vz = points.z.data();
+    // The pair across point r: r moved either way by the side offset of the piece from record 'piece'
+    // (r itself for the first pair, the record before r for the others: the piece r ends).
+    const auto put = [&](QuadVertex* out, int32_t piece, int32_t r, uint32_t color, float u)
     {
-        const int32_t next = Back(record, 1);
-        const Vector3 start = at(record);
-        const Vector3 end = at(next);
+        const Vector3 point(vx[r], vy[r], vz[r]);
+        const Vector3 side(points.sideX[static_cast<size_t>(piece)], points.sideY[static_cast<size_t>(piece)], 0.0f);
+        out[0] = QuadVertex{point + side, color, u, 0.0f};
+        out[1] = QuadVertex{point - side, color, u, 1.0f};
+    };
+    // The same where the piece from record to next has an end before the near plane, which cuts its band:
+    // the pair across its start or its end.
+    const auto putNear = [&](QuadVertex* out, int32_t record, int32_t next, bool atStart, uint32_t color, float u)
+    {
+        const Vector3 start(vx[record], vy[record], vz[record]);
+        const Vector3 end(vx[next], vy[next], vz[next]);
         Vector3 corners[4];
-        if (start.z < nearPlane || end.z < nearPlane)
-            projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
-                               Vector3(points.screenX[next], points.screenY[next], 0.0f),
-                               RibbonWidth(widths[record], start.z), true, corners);
-        else
+        projection.Corners(start, Vector3(points.screenX[record], points.screenY[record], 0.0f), end,
+                           Vector3(points.screenX[next], points.screenY[next], 0.0f),
+                           RibbonWidth(widths[record], start.z), true, corners);
+        out[0] = QuadVertex{corners[atStart ? 0 : 1], color, u, 0.0f};
+        out[1] = QuadVertex{corners[atStart ? 2 : 3], color, u, 1.0f};
+    };
+    const uint32_t* colors = points.color.data();
+    // Pair 0 is the start of the first piece, pair i the end of piece i - 1, whose start is pair i - 1:
+    // the pieces join. The u runs 1 - u, u, ... by the same steps as the pieces' ends would.
+    const int32_t last = m_liveCount - 1;
+    const int32_t most = batch.GetMaxPoints();
+    const int32_t lastRecord = m_records.Size() - 1;
+    int32_t pair = 0;
+    int32_t record = m_newest;
+    int32_t previous = m_newest;
+    float pairU = 1.0f - m_textureU;
+    // A ribbon longer than the batch takes goes in parts, each starting with the pair the last ended with.
+    while (pair < last)
+    {
+        const int32_t count = std::min(m_liveCount - pair, most);
+        QuadVertex* out = batch.Add(count);
+        if (out == nullptr)
+            return;
+        for (int32_t k = 0; k < count; ++k, out += 2)
         {
-            // The band of the projection: both ends moved by the piece's side offset.
-            const Vector3 side(points.sideX[record], points.sideY[record], 0.0f);
-            corners[0] = start + side;
-            corners[1] = end + side;
-            corners[2] = start - side;
-            corners[3] = end - side;
+            if (k > 0)
+            {
+                previous = record;
+                record = record > 0 ? record - 1 : lastRecord;
+                pairU = 1.0f - pairU;
+            }
+            const int32_t i = pair + k;
+            const uint32_t color = i < last ? colors[record] : 0;
+            if (i == 0)
+            {
+                const int32_t next = Back(record, 1);
+                if (vz[record] < nearPlane || vz[next] < nearPlane)
+                    putNear(out, record, next, true, color, pairU);
+                else
+                    put(out, record, record, color, pairU);
+            }
+            else if (vz[previous] < nearPlane || vz[record] < nearPlane)
+                putNear(out, previous, record, false, color, pairU);
+            else
+                put(out, previous, record, color, pairU);
         }
-        const float endU = 1.0f - startU;
-        QuadVertex* quad = batch->NextQuad();
-        if (previous == nullptr)
-        {
-            const uint32_t startColor = points.color[static_cast<size_t>(record)];
-            quad[0] = QuadVertex{corners[0], startColor, startU, 0.0f};
-            quad[2] = QuadVertex{corners[2], startColor, startU, 1.0f};
-        }
-        else
-        {
-            quad[0] = previous[1];
-            quad[2] = previous[3];
-        }
-        const uint32_t endColor = i + 1 < m_liveCount ? points.color[static_cast<size_t>(next)] : 0;
-        quad[1] = QuadVertex{corners[1], endColor, endU, 0.0f};
-        quad[3] = QuadVertex{corners[3], endColor, endU, 1.0f};
-        previous = quad;
-        record = next;
-        startU = endU;
+        pair += count - 1;
     }
-    batch->Flush();
 }

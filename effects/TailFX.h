@@ -2,7 +2,7 @@
 // The trail an engine leaves behind a moving ship: as the emitter moves it drops
 // points ("segments") along its path, and every frame a ribbon through them is
 // drawn facing the camera, fading along its length and widening with the
-// distance from the camera. The ribbon goes through the engine's quad batch.
+// distance from the camera. The ribbon goes through the engine's ribbon batch.
 
 #include "core/Color.h"
 #include "core/String.h"
@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <vector>
 
+class Camera;
 class INIFile;
+class RibbonBatch;
 
 // A trail description: section "TailFX" of "data/pfx/EngineFX/" + name (".tl" or an ".efx" file).
 class TailParams
@@ -85,8 +87,13 @@ public:
     int32_t GetUpdatePasses() const final { return kUpdatePass3; }
     void UpdatePass1(float) final {}
     void UpdatePass2(float) final {}
-    // Draws the ribbon through the quad batch.
+    // Draws the ribbon through the engine's ribbon batch, with the trail's blend mode and texture.
     void Render(float t) override;
+    // Adds the ribbon as the camera sees it at t to the batch, under the states set; nothing for fewer
+    // than two live segments.
+    void WriteRibbon(RibbonBatch& batch, const Camera& camera, float nearPlane, float t);
+    // Drawn through the ribbon batch alone, so trails under the same states share its draws.
+    bool DrawsInBatch() const override { return true; }
 
     bool IsRunning() const { return m_running != 0; }
     void SetSelfDelete(bool on) { m_selfDelete = on ? 1 : 0; }

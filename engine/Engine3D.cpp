@@ -32,6 +32,9 @@ constexpr int32_t kVertexFormatLine = 2;
 constexpr int32_t kVertexFormatQuad = 3;
 constexpr int32_t kVertexFormatSymbol = 5;
 constexpr int32_t kQuadPattern[6] = {0, 1, 2, 2, 1, 3};
+// A ribbon's piece from pair 0 to pair 1 (vertices 0 2 1 3 as a quad's corners 0 1 2 3), then the next
+// from pair 1.
+constexpr int32_t kRibbonPattern[6] = {0, 2, 1, 1, 2, 3};
 constexpr float kSegmentNearStep = 0.001f;
 constexpr float kShortFrame = 0.01f;
 constexpr int32_t kFrameRateRight = 196;
@@ -190,6 +193,9 @@ int32_t Engine3D::ReleaseDeviceObjects()
     m_pendingBatch = nullptr;
     m_quadBatch.reset();
     m_symbolBatch.reset();
+    m_ribbonBatch.reset();
+    m_ribbonVertices.reset();
+    m_ribbonIndices.reset();
     m_quadVertices.reset();
     m_lineVertices.reset();
     m_symbolVertices.reset();
@@ -211,15 +217,20 @@ int32_t Engine3D::RestoreDeviceObjects()
     m_lineVertices = m_kernel->CreateDynamicVertexBuffer();
     m_symbolVertices = m_kernel->CreateDynamicVertexBuffer();
     m_quadIndices = m_kernel->CreateIndexBuffer(false, true);
+    m_ribbonVertices = m_kernel->CreateDynamicVertexBuffer();
+    m_ribbonIndices = m_kernel->CreateIndexBuffer(false, true);
     bool ok = m_quadVertices && m_quadVertices->Create(kVertexFormatQuad, kQuadVertexCapacity) &&
               m_lineVertices && m_lineVertices->Create(kVertexFormatLine, kLineVertexCapacity) &&
               m_symbolVertices && m_symbolVertices->Create(kVertexFormatSymbol, kSymbolVertexCapacity) &&
               m_quadIndices && m_quadIndices->Create(kQuadIndexCount, true) &&
-              m_quadIndices->FillRepeated(kQuadPattern, 6, 4);
+              m_quadIndices->FillRepeated(kQuadPattern, 6, 4) && m_ribbonVertices &&
+              m_ribbonVertices->Create(kVertexFormatQuad, kRibbonVertexCapacity) && m_ribbonIndices &&
+              m_ribbonIndices->Create(kRibbonIndexCount, true) && m_ribbonIndices->FillRepeated(kRibbonPattern, 6, 2);
     if (ok)
     {
         m_quadBatch = std::make_unique<QuadBatch>(m_quadVertices.get(), m_quadIndices.get(), this);
         m_symbolBatch = std::make_unique<SymbolBatch>(m_symbolVertices.get(), m_quadIndices.get(), this);
+        m_ribbonBatch = std::make_unique<RibbonBatch>(m_ribbonVertices.get(), m_ribbonIndices.get(), this);
         // Quads still waiting when the scene ends belong to it, whoever ends it.
         if (RenderDevice* device = GetDevice())
             device->SetSceneEndHook([this] { FlushBatches(); });

@@ -46,6 +46,9 @@ public:
     static constexpr int32_t kLineVertexCapacity = 6000;
     static constexpr int32_t kSymbolVertexCapacity = 10000;
     static constexpr int32_t kQuadIndexCount = 15000;
+    // The ribbon ring and the ribbon indices, which number all its pairs.
+    static constexpr int32_t kRibbonVertexCapacity = 20000;
+    static constexpr int32_t kRibbonIndexCount = 6 * (kRibbonVertexCapacity / 2 - 1);
     static constexpr uint32_t kClearColor = 0xff0f0f0f;
 
     // The defaults of a window of 800 x 600 in 16 bits; nothing is opened until Init.
@@ -129,6 +132,8 @@ public:
     // quads filled under unchanged states join those already waiting in the batch.
     QuadBatch* GetQuadBatch() const { return m_quadBatch.get(); }
     SymbolBatch* GetSymbolBatch() const { return m_symbolBatch.get(); }
+    // The batch of camera-facing ribbons, under the same rules; null while the device objects are released.
+    RibbonBatch* GetRibbonBatch() const { return m_ribbonBatch.get(); }
     // Draws whatever quads a batch holds undrawn. The layers call it before every item that does
     // not draw only through the batches and at their end, and every state change through the
     // engine calls it, so batched quads keep their place in the drawing order.
@@ -223,6 +228,9 @@ private:
     std::unique_ptr<DynamicVertexBuffer> m_symbolVertices;
     std::unique_ptr<IndexBuffer> m_quadIndices;
     std::unique_ptr<QuadBatch> m_quadBatch;
+    std::unique_ptr<DynamicVertexBuffer> m_ribbonVertices;
+    std::unique_ptr<IndexBuffer> m_ribbonIndices;
+    std::unique_ptr<RibbonBatch> m_ribbonBatch;
     std::unique_ptr<SymbolBatch> m_symbolBatch;
     // The batch holding undrawn quads, if any, and the texture last bound to stage 0 through the
     // engine, which such quads draw with.

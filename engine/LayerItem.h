@@ -76,7 +76,7 @@ public:
     // True when the item is to be depth-sorted, with its world position at t (and a radius).
     virtual bool GetSortPosition(float, Vector3&, float&) { return false; }
     // True when the item's Render draws only through the engine's batch records (QuadBatch,
-    // SymbolBatch), setting its states through the engine; the layers draw the batches before
+    // SymbolBatch, RibbonBatch), setting its states through the engine; the layers draw the batches before
     // any other item.
     virtual bool DrawsInBatch() const { return false; }
 

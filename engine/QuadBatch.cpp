@@ -57,6 +57,74 @@ template <typename Vertex> void BatchRecord<Vertex>::Flush()
 
 template class BatchRecord<QuadVertex>;
 
+RibbonBatch::RibbonBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, Engine3D* engine)
+    : m_vertices(vertices), m_indices(indices), m_engine(engine)
+{
+}
+
+int32_t RibbonBatch::GetMaxPoints() const
+{
+    // Room for a ribbon's pairs behind the two joining it to the one before.
+    return m_vertices != nullptr ? m_vertices->GetCapacity() / 2 - 2 : 0;
+}
+
+void RibbonBatch::Close()
+{
+    if (m_open == nullptr)
+        return;
+    if (m_openJoin != nullptr)
+        m_openJoin[0] = m_openJoin[1] = m_open[0];
+    m_lastTop = m_open[2 * (m_openPairs - 1)];
+    m_open = nullptr;
+    m_openJoin = nullptr;
+    m_vertices->Unlock();
+}
+
+QuadVertex* RibbonBatch::Add(int32_t pairCount)
+{
+    if (pairCount < 2 || pairCount > GetMaxPoints())
+        return nullptr;
+    Close();
+    if (m_pairs > 0 && 2 * (pairCount + 2) > m_vertices->GetRoom())
+        Flush();
+    const int32_t joins = m_pairs > 0 ? 2 : 0;
+    if (m_pairs == 0 && m_engine != nullptr)
+        m_engine->OnBatchStarted(*this);
+    int32_t first = 0;
+    auto* vertices = static_cast<QuadVertex*>(m_vertices->Lock(2 * (pairCount + joins), first));
+    if (vertices == nullptr)
+    {
+        if (m_pairs == 0 && m_engine != nullptr)
+            m_engine->OnBatchDrawn(*this);
+        return nullptr;
+    }
+    if (m_pairs == 0)
+        m_firstVertex = first;
+    if (joins > 0)
+    {
+        vertices[0] = vertices[1] = m_lastTop;
+        m_openJoin = vertices + 2;
+        vertices += 4;
+    }
+    m_open = vertices;
+    m_openPairs = pairCount;
+    m_pairs += pairCount + joins;
+    return vertices;
+}
+
+void RibbonBatch::Flush()
+{
+    Close();
+    if (m_pairs == 0)
+        return;
+    const int32_t pairs = m_pairs;
+    // The engine forgets the batch before it draws, so nothing the draw does flushes it again.
+    m_pairs = 0;
+    if (m_engine != nullptr)
+        m_engine->OnBatchDrawn(*this);
+    m_vertices->DrawWritten(PRIMITIVE_TRIANGLELIST, m_firstVertex, 2 * pairs, m_indices, 6 * (pairs - 1));
+}
+
 SymbolBatch::SymbolBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, Engine3D* engine)
     : m_grid(static_cast<size_t>(kGridCells * kGridCells)), m_vertices(vertices), m_indices(indices),
       m_engine(engine)

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's two batch records, which draw through a shared dynamic vertex ring
+// The engine's batch records. The first two draw through a shared dynamic vertex ring
 // with the shared quad indices. The quad batch holds camera-facing quads (vertex
 // format 3): room for 1,000 quads of four vertices each, which the effects fill
 // quad by quad, every quad filled since the last flush in one indexed draw under the
@@ -7,7 +7,8 @@
 // 5) with the texture and blend mode of each symbol, one draw per run of symbols
 // sharing them. At most one batch of an engine holds undrawn quads at a time, and
 // the engine draws them before any state change made through it, so batched quads
-// keep their place in the drawing order.
+// keep their place in the drawing order. The ribbon batch writes ribbons straight into
+// a ring of its own, a pair of vertices across each point.
 
 #include "core/Vector3.h"
 
@@ -97,6 +98,51 @@ class QuadBatch final : public BatchRecord<QuadVertex>
 {
 public:
     using BatchRecord::BatchRecord;
+};
+
+// Camera-facing ribbons (vertex format 3) written in place into a dynamic vertex ring: a ribbon of n
+// points is n pairs of vertices, the top one of each pair first, and the piece between two points is
+// the quad of their pairs, drawn with the ribbon indices (0 2 1 1 2 3 over every pair: the triangles
+// and corner order of a quad batch's quad whose corners are the top and bottom of its start, then of
+// its end, as 0 1 2 3 of a quad are there). Ribbons added under unchanged states wait in one draw,
+// each joined to the one before by two pairs that make the pieces between them empty: one of the last
+// top vertex before it, one of its own first top vertex.
+class RibbonBatch final : public PendingBatch
+{
+public:
+    // An empty batch writing into the ring and drawing with the ribbon indices, which hold at least
+    // 6 * (capacity / 2 - 1) indices for a ring of capacity vertices. The engine, when given, hears when
+    // ribbons start waiting and when they are drawn.
+    RibbonBatch(DynamicVertexBuffer* vertices, IndexBuffer* indices, Engine3D* engine);
+
+    // The most points a ribbon may have.
+    int32_t GetMaxPoints() const;
+    // The pairCount pairs of the next ribbon, locked in the ring for the caller to fill before anything
+    // else is drawn or added; null (nothing added) for fewer than two pairs, more than GetMaxPoints or
+    // a ring that cannot be locked. Waiting ribbons that the new one would not fit behind are drawn
+    // first.
+    QuadVertex* Add(int32_t pairCount);
+    void Flush() override;
+
+    // The pairs waiting to be drawn, joins included.
+    int32_t GetPairCount() const { return m_pairs; }
+
+private:
+    // Finishes the ribbon last added: its join pair, its last top vertex, the ring's lock.
+    void Close();
+
+    DynamicVertexBuffer* m_vertices;
+    IndexBuffer* m_indices;
+    Engine3D* m_engine;
+    // The ring's number of the first waiting vertex.
+    int32_t m_firstVertex = 0;
+    int32_t m_pairs = 0;
+    // The ribbon last added while the ring is locked for it, its pairs and its join pair to fill.
+    QuadVertex* m_open = nullptr;
+    int32_t m_openPairs = 0;
+    QuadVertex* m_openJoin = nullptr;
+    // The top vertex of the last pair of the waiting ribbons.
+    QuadVertex m_lastTop;
 };
 
 // The rectangle screen quads cover, in back-buffer pixels; endless when a corner is no number.

@@ -6,7 +6,6 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTypes.h"
 
-#include <cstring>
 
 D3D9_DynamicVertexBuffer::D3D9_DynamicVertexBuffer(IDirect3DDevice9* device, RenderDevice* renderDevice)
     : m_device(device), m_renderDevice(renderDevice)
@@ -30,18 +29,21 @@ bool D3D9_DynamicVertexBuffer::CreateBuffer(int vertexFormat, int capacity)
     return true;
 }
 
-bool D3D9_DynamicVertexBuffer::FillBuffer(const void* source, int offset, int bytes, bool discard)
+void* D3D9_DynamicVertexBuffer::LockRange(int offset, int bytes, bool discard)
 {
     void* data = nullptr;
     if (!m_buffer || FAILED(m_buffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(bytes), &data,
                                            discard ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE)))
     {
         LogError("D3D9_DynamicVertexBuffer::FillBuffer: cant lock vertex_buffer\n");
-        return false;
+        return nullptr;
     }
-    if (source && bytes > 0)
-        std::memcpy(data, source, static_cast<size_t>(bytes));
-    if (FAILED(m_buffer->Unlock()))
+    return data;
+}
+
+bool D3D9_DynamicVertexBuffer::UnlockRange()
+{
+    if (!m_buffer || FAILED(m_buffer->Unlock()))
     {
         LogError("D3D9_DynamicVertexBuffer::FillBuffer: cant unlock vertex_buffer\n");
         return false;

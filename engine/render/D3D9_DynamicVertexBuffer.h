@@ -17,7 +17,8 @@ public:
 protected:
     bool CreateBuffer(int vertexFormat, int capacity) override;
     bool RenderPrepairedVertexes() override;
-    bool FillBuffer(const void* source, int offset, int bytes, bool discard) override;
+    void* LockRange(int offset, int bytes, bool discard) override;
+    bool UnlockRange() override;
 
 private:
     IDirect3DDevice9* m_device;

@@ -48,6 +48,16 @@ bool DynamicVertexBuffer::Append(int primitiveType, const void* vertices, int co
     return true;
 }
 
+bool DynamicVertexBuffer::FillBuffer(const void* source, int offset, int bytes, bool discard)
+{
+    void* data = LockRange(offset, bytes, discard);
+    if (data == nullptr)
+        return false;
+    if (source != nullptr && bytes > 0)
+        std::memcpy(data, source, static_cast<size_t>(bytes));
+    return UnlockRange();
+}
+
 bool DynamicVertexBuffer::FillAndDraw(const void* source, int offset, int bytes)
 {
     const bool drawn = FillBuffer(source, offset, bytes, m_discardOnFill) && RenderPrepairedVertexes();
@@ -88,4 +98,47 @@ bool DynamicVertexBuffer::Draw(int primitiveType, const void* vertices, int coun
     m_startIndex = startIndex;
     m_writePosition += bytes;
     return FillAndDraw(vertices, m_writePosition - bytes, bytes);
+}
+
+void* DynamicVertexBuffer::Lock(int count, int& firstVertex)
+{
+    if (count <= 0 || !Holds(count))
+        return nullptr;
+    Flush();
+    const int bytes = m_stride * count;
+    MakeRoom(bytes);
+    void* data = LockRange(m_writePosition, bytes, m_discardOnFill);
+    if (data == nullptr)
+        return nullptr;
+    m_discardOnFill = false;
+    firstVertex = m_writePosition / m_stride;
+    m_writePosition += bytes;
+    m_startVertex = m_writePosition / m_stride;
+    return data;
+}
+
+bool DynamicVertexBuffer::Unlock()
+{
+    return UnlockRange();
+}
+
+bool DynamicVertexBuffer::DrawWritten(int primitiveType, int firstVertex, int count, IndexBuffer* indexBuffer,
+                                      int indexCount)
+{
+    if (count <= 0)
+        return false;
+    Flush();
+    m_pendingType = primitiveType;
+    m_startVertex = firstVertex;
+    m_pendingCount = count;
+    m_indexBuffer = indexBuffer;
+    m_pendingIndexCount = indexCount;
+    m_startIndex = 0;
+    const bool drawn = RenderPrepairedVertexes();
+    m_startVertex = m_writePosition / m_stride;
+    m_pendingCount = 0;
+    m_pendingIndexCount = 0;
+    m_indexBuffer = nullptr;
+    m_pendingType = 0;
+    return drawn;
 }

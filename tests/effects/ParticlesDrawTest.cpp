@@ -11,8 +11,10 @@
 #include "engine/RootScene.h"
 #include "game/Root.h"
 #include "tests/effects/EffectsGoldenTest.h"
+#include "tests/engine/render/RecordingRing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -59,6 +61,24 @@ protected:
         for (int tick = 0; tick < ticks; ++tick)
             system->UpdatePass2(kDrawTick);
         return system;
+    }
+    // The pieces of the ribbon the trail draws at t = 1, in the order drawn, each as the quad of a quad
+    // batch: the top and bottom of its start as corners 0 and 2, of its end as 1 and 3.
+    static std::vector<std::array<QuadVertex, 4>> DrawnPieces(TailFX& trail)
+    {
+        RecordingRing ring;
+        ring.Create(3, Engine3D::kRibbonVertexCapacity); // QuadVertex
+        RibbonBatch batch(&ring, nullptr, nullptr);
+        trail.WriteRibbon(batch, *ParticleCamera(), Root::Find<Engine3D>()->GetNearPlane(), 1.0f);
+        batch.Flush();
+        std::vector<std::array<QuadVertex, 4>> pieces;
+        for (const std::vector<int>& draw : ring.Draws())
+        {
+            const std::vector<QuadVertex> v = ring.Vertices<QuadVertex>(draw[0], draw[1]);
+            for (size_t k = 0; k + 3 < v.size(); k += 2)
+                pieces.push_back({v[k], v[k + 2], v[k + 1], v[k + 3]});
+        }
+        return pieces;
     }
     // The demo effect of that name on the hull, run for the time.
     void AddMaterialEffect(const char* name, float seconds)
@@ -165,7 +185,6 @@ TEST_F(ParticlesDrawTest, TrailRibbonWidensWithDepth)
     m_camera->SetRotation(Quaternion::kIdentity);
     // At t = 1 the view is the camera's current placement.
     m_camera->UpdateView(1.0f);
-    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
     struct Case
     {
         float depth;
@@ -182,21 +201,19 @@ TEST_F(ParticlesDrawTest, TrailRibbonWidensWithDepth)
         trail->Init(params, false);
         trail->SetPosition({0.0f, 0.0f, c.depth});
         trail->Start();
-        const int32_t firstBefore = batch.GetFirst();
         trail->SetPosition({0.0f, 0.0f, c.depth + 1.0f});
         trail->UpdatePass3(kDrawTick);
-        trail->Render(1.0f);
-        EXPECT_EQ(batch.GetFirst(), firstBefore) << "one segment draws nothing";
+        EXPECT_TRUE(DrawnPieces(*trail).empty()) << "one segment draws nothing";
         for (float z : {c.depth + 2.0f, c.depth + 3.0f})
         {
             trail->SetPosition({0.0f, 0.0f, z});
             trail->UpdatePass3(kDrawTick);
         }
         trail->Stop(true);
-        trail->Render(1.0f);
-        ASSERT_EQ(batch.GetFirst(), firstBefore + 2) << c.depth;
-        const QuadVertex* first = batch.GetQuad(firstBefore);
-        const QuadVertex* second = batch.GetQuad(firstBefore + 1);
+        const std::vector<std::array<QuadVertex, 4>> pieces = DrawnPieces(*trail);
+        ASSERT_EQ(pieces.size(), 2u) << c.depth;
+        const std::array<QuadVertex, 4>& first = pieces[0];
+        const std::array<QuadVertex, 4>& second = pieces[1];
         Vector3 corners[4];
         ComputeStripSegmentCorners({0.0f, 0.0f, c.depth + 3.0f}, {0.0f, 0.0f, c.depth + 2.0f}, c.widthFactor,
                                    corners);
@@ -218,7 +235,6 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
     m_camera->SetPosition({0.0f, 0.0f, 0.0f});
     m_camera->SetRotation(Quaternion::kIdentity);
     m_camera->UpdateView(1.0f);
-    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
     TailParams params;
     params.maxSegmentsCount = 40;
     params.segmentLength = 0.01f;
@@ -243,10 +259,8 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
     trail->Stop(false);
     const int32_t pieces = trail->GetLiveCount() - 1;
     ASSERT_EQ(pieces, 39);
-    Root::Find<Engine3D>()->FlushBatches();
-    const int32_t first = batch.GetFirst() + pieces <= QuadBatch::kQuadCapacity ? batch.GetFirst() : 0;
-    trail->Render(1.0f);
-    ASSERT_EQ(batch.GetFirst(), first + pieces);
+    const std::vector<std::array<QuadVertex, 4>> drawn = DrawnPieces(*trail);
+    ASSERT_EQ(drawn.size(), 39u);
 
     const Matrix4& view = m_camera->GetViewMatrix();
     const SegmentProjection projection;
@@ -262,12 +276,12 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
         Vector3 corners[4];
         ComputeStripSegmentCorners(start, end, from.width * std::clamp(1.0f + 0.02f * start.z, 0.0f, 6.0f),
                                    corners);
-        const QuadVertex* quad = batch.GetQuad(first + i);
+        const std::array<QuadVertex, 4>& quad = drawn[static_cast<size_t>(i)];
         for (const int k : {0, 1, 2, 3})
         {
             // Later pieces start where the one before ended.
             const Vector3 expected =
-                k % 2 == 1 || i == 0 ? corners[k] : batch.GetQuad(first + i - 1)[k + 1].position;
+                k % 2 == 1 || i == 0 ? corners[k] : drawn[static_cast<size_t>(i - 1)][k + 1].position;
             EXPECT_EQ(quad[k].position.x, expected.x) << "piece " << i << " corner " << k;
             EXPECT_EQ(quad[k].position.y, expected.y) << "piece " << i << " corner " << k;
             EXPECT_EQ(quad[k].position.z, expected.z) << "piece " << i << " corner " << k;
@@ -276,7 +290,7 @@ TEST_F(ParticlesDrawTest, TrailPiecesAreThePlainBandsBetweenTheirPoints)
         const uint32_t endColor = i + 1 < pieces ? trail->GetLiveSegment(i + 1).color : 0u;
         EXPECT_EQ(quad[1].color, endColor) << "piece " << i;
         EXPECT_EQ(quad[3].color, endColor) << "piece " << i;
-        EXPECT_EQ(quad[0].color, i == 0 ? from.color : batch.GetQuad(first + i - 1)[1].color);
+        EXPECT_EQ(quad[0].color, i == 0 ? from.color : drawn[static_cast<size_t>(i - 1)][1].color);
     }
     EXPECT_GT(behind, 5) << "the ribbon passes behind the camera";
     EXPECT_GT(onOneSpot, 2) << "pieces along the line of sight";
@@ -290,7 +304,6 @@ TEST_F(ParticlesDrawTest, APausedTrailDrawsTheSameRibbonInEveryFrame)
     m_camera->SetPosition({0.0f, 0.0f, 0.0f});
     m_camera->SetRotation(Quaternion::kIdentity);
     m_camera->UpdateView(1.0f);
-    QuadBatch& batch = *Root::Find<Engine3D>()->GetQuadBatch();
     TailParams params;
     params.segmentLength = 0.01f;
     params.segmentLiveTime = 100.0f;
@@ -306,13 +319,10 @@ TEST_F(ParticlesDrawTest, APausedTrailDrawsTheSameRibbonInEveryFrame)
     // The u of every corner of the ribbon in one frame.
     const auto drawnU = [&]
     {
-        Root::Find<Engine3D>()->FlushBatches();
-        const int32_t first = batch.GetFirst();
-        trail->Render(1.0f);
         std::vector<float> u;
-        for (int32_t quad = first; quad < batch.GetFirst(); ++quad)
-            for (int k = 0; k < 4; ++k)
-                u.push_back(batch.GetQuad(quad)[k].u);
+        for (const std::array<QuadVertex, 4>& piece : DrawnPieces(*trail))
+            for (const QuadVertex& corner : piece)
+                u.push_back(corner.u);
         return u;
     };
     std::vector<float> before = drawnU();

@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFactory.h"
 #include "engine/render/VertexBuffer.h"
+#include "tests/engine/render/RecordingRing.h"
 
 #include <gtest/gtest.h>
 
@@ -165,44 +166,6 @@ TEST(FormatLookup, TriesThePreferredListThenTheOther)
     EXPECT_EQ(noStencil.FindDepthFormat(PIXELFORMAT_Z24S8, true), PIXELFORMAT_Z24X8);
 }
 
-// A ring that records what it is asked to do instead of drawing.
-class RecordingRing final : public DynamicVertexBuffer
-{
-public:
-    struct Event
-    {
-        std::string what;
-        int a, b, c;
-        const IndexBuffer* indices = nullptr;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Event> events;
-
-    // The draws recorded, as start vertex, vertices and indices.
-    std::vector<std::vector<int>> Draws() const
-    {
-        std::vector<std::vector<int>> draws;
-        for (const Event& event : events)
-            if (event.what == "draw")
-                draws.push_back({event.a, event.b, event.c});
-        return draws;
-    }
-
-protected:
-    bool CreateBuffer(int, int) override { return true; }
-    bool RenderPrepairedVertexes() override
-    {
-        events.push_back({"draw", m_startVertex, m_pendingCount, m_pendingIndexCount, m_indexBuffer, {}});
-        return true;
-    }
-    bool FillBuffer(const void* source, int offset, int bytes, bool discard) override
-    {
-        const auto* data = static_cast<const uint8_t*>(source);
-        events.push_back({"fill", offset, bytes, discard ? 1 : 0, nullptr, {data, data + bytes}});
-        return true;
-    }
-};
-
 // An index buffer that only knows its size.
 class SizedIndices final : public IndexBuffer
 {
@@ -329,5 +292,52 @@ TEST(BatchRecord, DrawsTheQuadsFilledSinceTheLastFlushAndStartsAgainWhenFull)
     EXPECT_EQ(ring.events[0].bytes, bytes({more.begin(), more.end() - 4}));
     EXPECT_EQ(ring.events[2].bytes, bytes({more.end() - 4, more.end()}));
     EXPECT_EQ(batch.GetQuad(0)[0].color, 1001u);
+}
+
+// Ribbons go into the ring as they are added, each joined to the one before by a pair of the last top
+// vertex before it and a pair of its own first top vertex, and wait in one draw over all their pairs.
+TEST(RibbonBatch, JoinsRibbonsInOneDrawAndDrawsThemBeforeTheRingStartsOver)
+{
+    RecordingRing ring;
+    ASSERT_TRUE(ring.Create(3, 24)); // QuadVertex
+    SizedIndices indices(6 * 11);
+    RibbonBatch batch(&ring, &indices, nullptr);
+    ASSERT_EQ(batch.GetMaxPoints(), 10);
+    EXPECT_EQ(batch.Add(1), nullptr);
+    EXPECT_EQ(batch.Add(11), nullptr);
+    EXPECT_EQ(batch.GetPairCount(), 0);
+
+    // Vertex v of ribbon r carries 10 r + v in its colour.
+    const auto add = [&batch](int ribbon, int pairs)
+    {
+        QuadVertex* vertices = batch.Add(pairs);
+        EXPECT_NE(vertices, nullptr);
+        for (int v = 0; vertices != nullptr && v < 2 * pairs; ++v)
+            vertices[v].color = static_cast<uint32_t>(10 * ribbon + v);
+    };
+    add(1, 3);
+    add(2, 2);
+    EXPECT_EQ(batch.GetPairCount(), 7);
+    EXPECT_TRUE(ring.Draws().empty());
+    batch.Flush();
+    batch.Flush();
+    ASSERT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{0, 14, 36}}));
+    EXPECT_EQ(ring.events.back().indices, &indices);
+    std::vector<uint32_t> colors;
+    for (const QuadVertex& vertex : ring.Vertices<QuadVertex>(0, 14))
+        colors.push_back(vertex.color);
+    EXPECT_EQ(colors, (std::vector<uint32_t>{10, 11, 12, 13, 14, 15, 14, 14, 20, 20, 20, 21, 22, 23}));
+
+    // Six pairs do not fit behind the 4 waiting with their joins: the waiting ones are drawn, and the
+    // new ribbon starts a discarded ring without joins.
+    ring.events.clear();
+    add(3, 2);
+    add(4, 6);
+    batch.Flush();
+    EXPECT_EQ(ring.Draws(), (std::vector<std::vector<int>>{{14, 4, 6}, {0, 12, 30}}));
+    EXPECT_EQ(ring.events[2].what, "fill");
+    EXPECT_EQ(ring.events[2].a, 0);
+    EXPECT_EQ(ring.events[2].c, 1);
+    EXPECT_EQ(ring.Vertices<QuadVertex>(0, 1)[0].color, 40u);
 }
 } // namespace
