@@ -1,7 +1,9 @@
 #include "ai/AIFixture.h"
 #include "ai/AIParameters.h"
 #include "ai/CommandSamples.h"
+#include "ai/HangarStrategies.h"
 #include "ai/StandMovePatrol.h"
+#include "forces/PlayerFixture.h"
 #include "game/DebugKeys.h"
 #include "game/Game.h"
 #include "game/ObjectLinkResolver.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -35,27 +38,33 @@ public:
 
 using JinxEffect = TestEffect<9953, kActionJinxed>;
 
-class PilotAITest : public AIFixture
+// The AI's record.
+std::vector<unsigned char> Record(PilotAI& ai)
 {
-protected:
-    // The AI's record.
-    static std::vector<unsigned char> Record(PilotAI& ai)
-    {
-        MemoryStream out(0);
-        EXPECT_TRUE(ai.Save(out));
-        return Drain(out);
-    }
-    // The record loaded into a new AI, its references bound, and saved again.
-    static std::vector<unsigned char> Resaved(const std::vector<unsigned char>& record)
-    {
-        ObjectLinkResolver resolver;
-        PilotAI copy;
-        MemoryStream in = StreamOf(record);
-        EXPECT_TRUE(copy.Load(in));
-        resolver.ResolveAll();
-        return Record(copy);
-    }
-};
+    MemoryStream out(0);
+    EXPECT_TRUE(ai.Save(out));
+    return Drain(out);
+}
+
+// The record loaded into the AI and its references bound.
+void LoadRecord(PilotAI& ai, const std::vector<unsigned char>& record)
+{
+    ObjectLinkResolver resolver;
+    MemoryStream in = StreamOf(record);
+    EXPECT_TRUE(ai.Load(in));
+    EXPECT_EQ(in.BytesLeft(), 0);
+    resolver.ResolveAll();
+}
+
+// The record loaded into a new AI, its references bound, and saved again.
+std::vector<unsigned char> Resaved(const std::vector<unsigned char>& record)
+{
+    PilotAI copy;
+    LoadRecord(copy, record);
+    return Record(copy);
+}
+
+using PilotAITest = AIFixture;
 
 // Every kind once, as it arrives at a fresh AI: the answer, what is queued for the strategies, what
 // is booked and the strategy it leaves current.
@@ -80,6 +89,7 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         {0x8, {1, 1, {}, {}, false, 111}},
         {0x10, {1, 0, {}, {}, true, 110}},
         {0x80, {1, 0, {}, {}, false, 139}},
+        {0x100, {1, 0, {}, {}, false, 119}},
         {0x800, {1, 1, shooter, {}, false, 110}},
         {0x2000, refused},
         {0x4000, refused},
@@ -95,6 +105,7 @@ TEST_F(PilotAITest, EachCommandKindIsTakenQueuedOrBookedByItsTypeBit)
         {0x1000000, queued},
         {0x4000000, {1, 0, {}, {}, false, 121}},
         {0x8000000, refused},
+        {0x20000000, {1, 0, {}, {}, false, 141}},
         {0x40000000, queued},
     };
     TestShip* other = MakeShip(Vector3(0.0f, 0.0f, 500.0f));
@@ -550,8 +561,9 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     const std::vector<unsigned char> record = Record(ai);
     // 92 bytes of the AI's own and the records of Stand (768), Destruction (656), Move (792),
     // ActLikeMe (632), Cloaking and MissileDefence (44 each), Repair (52), Defend (632), Escort
-    // (736), Patrol (868) and LongRangeAttack (192).
-    ASSERT_EQ(record.size(), 5508u);
+    // (736), Patrol (868), ComeToHangar (164), DockWingman (24), LongRangeAttack (192) and
+    // ComeToPortal (160).
+    ASSERT_EQ(record.size(), 5856u);
     // After the separator and 64 bytes of variables: pilot 0, the queue block (length 4, count 0),
     // two empty maps and Stand current.
     EXPECT_EQ(std::vector<unsigned char>(record.begin() + 68, record.begin() + 92),
@@ -572,7 +584,7 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     }
     ai.GetCommandQueue()->Clear();
     const std::vector<unsigned char> booked = Record(ai);
-    ASSERT_EQ(booked.size(), 5548u);
+    ASSERT_EQ(booked.size(), 5896u);
     EXPECT_EQ(std::vector<unsigned char>(booked.begin() + 80, booked.begin() + 132),
               WordBytes({3, 10, 1, 20, 1, 30, 1, 2, 4, 1, 9, 1, 110}));
     EXPECT_EQ(Resaved(booked), booked);
@@ -582,8 +594,9 @@ TEST_F(PilotAITest, AFreshRecordHoldsTheVariablesTheEmptyQueueAndItsStrategies)
     {
         uint32_t saved;
         int32_t loaded;
-    } ids[] = {{111, 111}, {112, 112}, {113, 113}, {115, 115}, {116, 116},  {117, 117},       {118, 118},
-               {121, 121}, {138, 138}, {139, 139}, {119, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
+    } ids[] = {{111, 111}, {112, 112}, {113, 113},  {115, 115},       {116, 116}, {117, 117},
+               {118, 118}, {119, 119}, {120, 120},  {121, 121},       {138, 138}, {139, 139},
+               {141, 141}, {140, 110}, {9999, 110}, {0xFFFFFFFF, 110}};
     for (const auto& id : ids)
     {
         std::vector<unsigned char> bytes = record;
@@ -617,7 +630,7 @@ TEST_F(PilotAITest, RecordsWithExtremeValuesAndQueuesComeBackByteForByte)
                    0x7F800000, 0x80000000, 0x00000001, 0, 0, 0,          0,          0x7FC00000,
                    0xFF800000, 0,          4,          0, 0, 0,          112});
     const std::vector<unsigned char> fresh = Record(ai);
-    extreme.insert(extreme.end(), fresh.end() - 5416, fresh.end());
+    extreme.insert(extreme.end(), fresh.end() - 5764, fresh.end());
     EXPECT_EQ(Resaved(extreme), extreme);
 }
 
@@ -693,5 +706,132 @@ TEST_F(PilotAITest, APilotsFullRecordHoldsItsAI)
     MemoryStream again(0);
     ASSERT_TRUE(copy.SaveState(again));
     EXPECT_EQ(Drain(again), record);
+}
+
+// Big ships with their hangars beside the test's small ones.
+class PilotAIHomeOrdersTest : public PlayerFixture
+{
+protected:
+    // The order of the type bit naming the object, as the flights give it.
+    static std::unique_ptr<Command> HomeOrder(int typeBit, BaseCarcass* target)
+    {
+        if (typeBit == 0x100)
+            return std::make_unique<CommandComeToHangar>(target);
+        if (typeBit == 0x20000000)
+            return std::make_unique<CommandComeToPortal>(target);
+        ObjectLinkResolver resolver;
+        std::unique_ptr<Command> dock =
+            LoadedFromWords<CommandDockWingman>({0x0ABCDEF0, target->GetUniqID().Get()});
+        resolver.ResolveAll();
+        return dock;
+    }
+};
+
+// Home orders naming a goal that is gone or the own big ship are taken without effect; the hangar
+// order refuses the own small ship too, while docking looks only for the own big ship. (The
+// portal order only holds its goal, so a carrier serves as one here.)
+TEST_F(PilotAIHomeOrdersTest, HomeOrdersSwitchUnlessTheyNameTheOwnBigShipOrAGoneGoal)
+{
+    enum Target
+    {
+        kCarrier,
+        kOwnShip,
+        kGoneCarrier,
+    };
+    const struct
+    {
+        const char* what;
+        bool big;
+        int typeBit;
+        Target target;
+        int32_t strategy;
+    } cases[] = {
+        {"hangar", false, 0x100, kCarrier, 119},
+        {"hangar of a big ship", true, 0x100, kCarrier, 119},
+        {"hangar of the own ship", false, 0x100, kOwnShip, 110},
+        {"hangar of the own big ship", true, 0x100, kOwnShip, 110},
+        {"hangar gone", false, 0x100, kGoneCarrier, 110},
+        {"dock", false, 0x2000000, kCarrier, 120},
+        {"dock into the own big ship", true, 0x2000000, kOwnShip, 110},
+        {"dock into the own small ship", false, 0x2000000, kOwnShip, 120},
+        {"dock gone", false, 0x2000000, kGoneCarrier, 110},
+        {"portal", false, 0x20000000, kCarrier, 141},
+        {"portal gone", false, 0x20000000, kGoneCarrier, 110},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ShipCarcass* ship = c.big ? static_cast<ShipCarcass*>(NewBigShip("ace")) : PilotedShip("ace");
+        PilotAI& ai = AIOf(*ship);
+        BigShip* carrier = NewBigShip("captain");
+        const std::unique_ptr<Command> order = HomeOrder(c.typeBit, c.target == kOwnShip ? ship : carrier);
+        if (c.target == kGoneCarrier)
+            carrier->Kill();
+        EXPECT_EQ(ai.OnCommand(order.get()), 1);
+        EXPECT_EQ(ai.GetStrategyClassID(), c.strategy);
+        ship->GetPilot()->Kill();
+        ship->Kill();
+        if (c.target != kGoneCarrier)
+            carrier->Kill();
+    }
+}
+
+// A second hangar order while the approach runs neither restarts it nor changes its carrier.
+TEST_F(PilotAIHomeOrdersTest, AHangarOrderWhileTheApproachRunsKeepsIt)
+{
+    TestShip* ship = PilotedShip("ace");
+    PilotAI& ai = AIOf(*ship);
+    BigShip* first = NewBigShip("first");
+    BigShip* second = NewBigShip("second");
+    CommandComeToHangar toFirst(first);
+    ai.OnCommand(&toFirst);
+    auto* strategy = static_cast<ComeToHangar*>(ai.GetStrategy(PilotAI::kComeToHangar));
+    ASSERT_EQ(ai.GetCurrentStrategy(), strategy);
+    ai.Update(kTick);
+    ASSERT_EQ(ai.GetCurrentStrategy(), strategy);
+    const UniqID ticket = strategy->GetLead().GetTicket();
+    const int32_t step = strategy->GetLead().GetStep();
+    ASSERT_TRUE(ticket.IsValid());
+
+    for (BigShip* carrier : {first, second})
+    {
+        CommandComeToHangar again(carrier);
+        EXPECT_EQ(ai.OnCommand(&again), 1);
+        EXPECT_EQ(ai.GetCurrentStrategy(), strategy);
+        EXPECT_EQ(strategy->GetGoal(), first);
+        EXPECT_EQ(strategy->GetLead().GetTicket(), ticket);
+        EXPECT_EQ(strategy->GetLead().GetStep(), step);
+    }
+}
+
+// A record with a home strategy current loads with the same strategy current and its task running
+// on, and saves the same bytes. The carrier is also the portal's goal: the record holds its id.
+TEST_F(PilotAIHomeOrdersTest, RecordsWithAHomeStrategyCurrentComeBackWithIt)
+{
+    BigShip* carrier = NewBigShip("captain");
+    for (const PilotAI::StrategySlot slot :
+         {PilotAI::kComeToHangar, PilotAI::kDockWingman, PilotAI::kComeToPortal})
+    {
+        const int32_t id = PilotAI::kStrategyClassIDs[slot];
+        SCOPED_TRACE(id);
+        TestShip* ship = PilotedShip("ace", Vector3(0.0f, 0.0f, 400.0f));
+        PilotAI& ai = AIOf(*ship);
+        const int typeBit = slot == PilotAI::kComeToHangar  ? 0x100
+                            : slot == PilotAI::kDockWingman ? 0x2000000
+                                                            : 0x20000000;
+        ai.OnCommand(HomeOrder(typeBit, carrier).get());
+        ASSERT_EQ(ai.GetStrategyClassID(), id);
+        const std::vector<unsigned char> record = Record(ai);
+
+        PilotAI copy;
+        LoadRecord(copy, record);
+        EXPECT_EQ(copy.GetStrategyClassID(), id);
+        ASSERT_EQ(copy.GetCurrentStrategy(), copy.GetStrategy(slot));
+        // Not over: the task it ran came back with it.
+        EXPECT_FALSE(copy.GetStrategy(slot)->IsOver());
+        EXPECT_EQ(Record(copy), record);
+        ship->GetPilot()->Kill();
+        ship->Kill();
+    }
 }
 } // namespace
