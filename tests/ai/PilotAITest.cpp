@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/ObjectLinkResolver.h"
 #include "pilots/SpecialTestClasses.h"
+#include "ships/hulls/SpaceCarcass.h"
 #include "ships/physics/KinematicCarcass.h"
 
 #include <gtest/gtest.h>
@@ -728,8 +729,7 @@ protected:
 };
 
 // Home orders naming a goal that is gone or the own big ship are taken without effect; the hangar
-// order refuses the own small ship too, while docking looks only for the own big ship. (The
-// portal order only holds its goal, so a carrier serves as one here.)
+// order refuses the own small ship too, while docking looks only for the own big ship.
 TEST_F(PilotAIHomeOrdersTest, HomeOrdersSwitchUnlessTheyNameTheOwnBigShipOrAGoneGoal)
 {
     enum Target
@@ -763,16 +763,18 @@ TEST_F(PilotAIHomeOrdersTest, HomeOrdersSwitchUnlessTheyNameTheOwnBigShipOrAGone
         SCOPED_TRACE(c.what);
         ShipCarcass* ship = c.big ? static_cast<ShipCarcass*>(NewBigShip("ace")) : PilotedShip("ace");
         PilotAI& ai = AIOf(*ship);
-        BigShip* carrier = NewBigShip("captain");
-        const std::unique_ptr<Command> order = HomeOrder(c.typeBit, c.target == kOwnShip ? ship : carrier);
+        BaseCarcass* goal = c.typeBit == 0x20000000
+                                ? static_cast<BaseCarcass*>(Make<Portal>(Vector3(0.0f, 0.0f, 3000.0f)))
+                                : NewBigShip("captain");
+        const std::unique_ptr<Command> order = HomeOrder(c.typeBit, c.target == kOwnShip ? ship : goal);
         if (c.target == kGoneCarrier)
-            carrier->Kill();
+            goal->Kill();
         EXPECT_EQ(ai.OnCommand(order.get()), 1);
         EXPECT_EQ(ai.GetStrategyClassID(), c.strategy);
         ship->GetPilot()->Kill();
         ship->Kill();
         if (c.target != kGoneCarrier)
-            carrier->Kill();
+            goal->Kill();
     }
 }
 
@@ -805,10 +807,11 @@ TEST_F(PilotAIHomeOrdersTest, AHangarOrderWhileTheApproachRunsKeepsIt)
 }
 
 // A record with a home strategy current loads with the same strategy current and its task running
-// on, and saves the same bytes. The carrier is also the portal's goal: the record holds its id.
+// on, and saves the same bytes.
 TEST_F(PilotAIHomeOrdersTest, RecordsWithAHomeStrategyCurrentComeBackWithIt)
 {
     BigShip* carrier = NewBigShip("captain");
+    Portal* portal = Make<Portal>(Vector3(0.0f, 0.0f, 3000.0f));
     for (const PilotAI::StrategySlot slot :
          {PilotAI::kComeToHangar, PilotAI::kDockWingman, PilotAI::kComeToPortal})
     {
@@ -819,7 +822,9 @@ TEST_F(PilotAIHomeOrdersTest, RecordsWithAHomeStrategyCurrentComeBackWithIt)
         const int typeBit = slot == PilotAI::kComeToHangar  ? 0x100
                             : slot == PilotAI::kDockWingman ? 0x2000000
                                                             : 0x20000000;
-        ai.OnCommand(HomeOrder(typeBit, carrier).get());
+        ai.OnCommand(
+            HomeOrder(typeBit, slot == PilotAI::kComeToPortal ? static_cast<BaseCarcass*>(portal) : carrier)
+                .get());
         ASSERT_EQ(ai.GetStrategyClassID(), id);
         const std::vector<unsigned char> record = Record(ai);
 
