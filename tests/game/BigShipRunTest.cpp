@@ -1,7 +1,8 @@
 // The demo's mothership and station in the game started on the demo data: the mothership's panel
 // leads the pilot strip; a raider destroyed ejects his pilot in a rescue pod that the mothership's
 // tractor beam takes on board; at the win the fighters dock in the mothership's hangar, re-armed
-// from its hold, while the corvette stays out; the station blown up scatters part of its hold.
+// from its hold, while the corvette stays out, and its launch button sends them out again; the
+// station blown up scatters part of its hold.
 #include "MissionPlayFixture.h"
 
 #include "core/TimeManager.h"
@@ -149,11 +150,10 @@ TEST_F(BigShipRunTest, TheMothershipTakesAPodOnBoardAndItsFightersHomeAtTheWin)
     EXPECT_TRUE(ShipOf("Wing2")->IsActive());
     EXPECT_EQ(HoldCount("missile_pod_a"), heldMissiles - 1);
 
-    // No ship leaves the hangar yet.
+    // The launch button sends them out again.
     ClickOn(Part<GUIButton>("btLaunchAll"));
-    Frames(30);
-    for (const char* pilot : {"Hero", "Wing1"})
-        EXPECT_GE(hangar->IndexOf(ShipOf(pilot)), 0) << pilot << " still docked";
+    EXPECT_TRUE(RunUntil([hangar] { return hangar->IndexOf(ShipOf("Hero")) < 0 && hangar->IndexOf(ShipOf("Wing1")) < 0; },
+                         5.0f));
     EXPECT_EQ(Entries().find("(ERROR)"), std::string::npos) << Entries();
 }
 

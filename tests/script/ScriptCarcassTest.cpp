@@ -3,6 +3,7 @@
 // mesh, and its result and log on hulls that are gone, dead or no ship.
 
 #include "ai/CommandKinds.h"
+#include "ai/DockingTasks.h"
 #include "effects/ParticleSystem2.h"
 #include "engine/MeshObject.h"
 #include "forces/FlightFixture.h"
@@ -135,7 +136,10 @@ TEST_F(ScriptCarcassTest, OrdersReachTheShipAsCommands)
 
     other->bigShip = true;
     Forget({ship});
+    // The recording ship only answers as a big ship: it has no hangar for the approach to look in.
+    const HangarFinder previous = SetHangarFinder([](BaseCarcass*) -> Hangar* { return nullptr; });
     Run("ship:Dock(other)");
+    SetHangarFinder(previous);
     ASSERT_EQ(ship->Received<CommandComeToHangar>().size(), 1u);
     EXPECT_EQ(ship->Received<CommandComeToHangar>()[0]->GetTarget(), other);
     EXPECT_EQ(Run("return ship:ImBigShip()"), "nil");
