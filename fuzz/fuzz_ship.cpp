@@ -47,13 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ship->SetEnginePower(0.5f);
         ship->TakeDamage(30.0f, 1, nullptr, nullptr, nullptr);
         ship->Update(1.0f / 30.0f);
-        MemoryStream saved(0);
-        if (!(minimal ? ship->MinimalSaveState(saved) : ship->SaveState(saved)))
-            __builtin_trap();
-        auto* copy = static_cast<ShipCarcass*>(modules->CreateCarcass(hull));
-        if (copy == nullptr || !Load(*copy, saved, minimal))
-            __builtin_trap();
-        copy->Kill();
+        // A ship the damage destroyed has gone to the trash, its hold with it: nothing saves it.
+        if (!ship->IsDead())
+        {
+            MemoryStream saved(0);
+            if (!(minimal ? ship->MinimalSaveState(saved) : ship->SaveState(saved)))
+                __builtin_trap();
+            auto* copy = static_cast<ShipCarcass*>(modules->CreateCarcass(hull));
+            if (copy == nullptr || !Load(*copy, saved, minimal))
+                __builtin_trap();
+            copy->Kill();
+        }
     }
     if (ship != nullptr)
         ship->Kill();
