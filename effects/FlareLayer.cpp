@@ -154,8 +154,27 @@ bool FlareLayer::AddFlare(const RefPoint& point, MeshObject& mesh)
 
 bool FlareLayer::RemoveFlares(const MeshObject& mesh)
 {
+    return RemoveFlaresIf([&mesh](const GlowFlare& flare) { return flare.mesh == &mesh; });
+}
+
+bool FlareLayer::RemoveFlaresUnder(const SceneObject& node)
+{
+    return RemoveFlaresIf(
+        [&node](const GlowFlare& flare)
+        {
+            for (const SceneObject* above = flare.mesh->GetParent(); above != nullptr; above = above->GetParent())
+            {
+                if (above == &node)
+                    return true;
+            }
+            return false;
+        });
+}
+
+bool FlareLayer::RemoveFlaresIf(const std::function<bool(const GlowFlare&)>& goes)
+{
     const size_t before = m_flares.size();
-    std::erase_if(m_flares, [&mesh](const GlowFlare& flare) { return flare.mesh == &mesh; });
+    std::erase_if(m_flares, goes);
     if (m_flares.size() == before)
         return false;
     m_vertices.Resize(4 * static_cast<int32_t>(m_flares.size()), false);

@@ -13,7 +13,10 @@
 #include "engine/VertexArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class SceneObject;
 
 class MeshObject;
 class RefPoint;
@@ -78,6 +81,9 @@ public:
     bool AddFlare(const RefPoint& point, MeshObject& mesh);
     // Deletes every flare of the mesh object; true when there was one.
     bool RemoveFlares(const MeshObject& mesh);
+    // Deletes the flares of every mesh object below the node, for a node about to release its
+    // children where their destructors cannot reach this layer; true when there was one.
+    bool RemoveFlaresUnder(const SceneObject& node);
     // Updates every flare.
     void UpdatePass3(float step) override;
     // One camera-facing quad per flare of a drawn mesh, all in one additive batch.
@@ -90,6 +96,8 @@ public:
     int32_t GetCellCount() const { return static_cast<int32_t>(m_cells.size()); }
 
 private:
+    // Deletes the flares that go; true when there was one.
+    bool RemoveFlaresIf(const std::function<bool(const GlowFlare&)>& goes);
     // Writes the flare's quad at place slot, with the mesh-to-camera matrix.
     void BuildQuad(const GlowFlare& flare, const Matrix4& meshToCamera, int32_t slot);
 

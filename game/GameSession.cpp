@@ -9,6 +9,7 @@
 #include "core/ConsoleVariable.h"
 #include "core/FileStream.h"
 #include "core/GameObject.h"
+#include "effects/FlareLayer.h"
 #include "engine/Input.h"
 #include "engine/Layer.h"
 #include "engine/LayerId.h"
@@ -365,8 +366,11 @@ void GameSession::LevelReloadTest()
         teams->Reset();
     if (World* world = m_owner.GetWorld())
     {
-        // The scene must not be reached as the current one while its objects go.
+        // The scene must not be reached as the current one while its objects go, so the meshes
+        // cannot take their flares away as they go: the flares go first.
         RootScene* current = g_RootScene;
+        if (current != nullptr && current->GetFlareLayer() != nullptr)
+            current->GetFlareLayer()->RemoveFlaresUnder(world->GetWorld());
         g_RootScene = nullptr;
         world->GetWorld().ReleaseChildren(false);
         g_RootScene = current;

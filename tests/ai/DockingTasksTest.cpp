@@ -138,7 +138,10 @@ protected:
     }
     void TearDown() override
     {
-        // The pilots' AIs may still ask for their carriers' hangars as they go.
+        // As a world's end does: the pilots let go of their carriers before the layers go. Their AIs
+        // may still ask for the carriers' hangars as they go.
+        if (g_Root != nullptr)
+            ForEachLive<GamePilot>([](GamePilot& pilot) { pilot.Kill(); });
         PlayerFixture::TearDown();
         SetHangarFinder(m_previousFinder);
         g_testHangars.clear();

@@ -713,6 +713,14 @@ TEST_F(PilotAITest, APilotsFullRecordHoldsItsAI)
 class PilotAIHomeOrdersTest : public PlayerFixture
 {
 protected:
+    void TearDown() override
+    {
+        // As a world's end does: the pilots let go of their goals before the layers go.
+        if (g_Root != nullptr)
+            ForEachLive<GamePilot>([](GamePilot& pilot) { pilot.Kill(); });
+        PlayerFixture::TearDown();
+    }
+
     // The order of the type bit naming the object, as the flights give it.
     static std::unique_ptr<Command> HomeOrder(int typeBit, BaseCarcass* target)
     {

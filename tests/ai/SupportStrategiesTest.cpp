@@ -65,6 +65,14 @@ protected:
         m_flight->AssignUID();
     }
 
+    void TearDown() override
+    {
+        // As a world's end does: the pilots leave their flights and ships before the layers go.
+        if (g_Root != nullptr)
+            ForEachLive<GamePilot>([](GamePilot& pilot) { pilot.Kill(); });
+        AIFixture::TearDown();
+    }
+
     // A piloted ship at the position that joins the flight, with the modules fitted.
     TestShip* Member(const char* pilot, const Vector3& position,
                      std::initializer_list<const char*> modules = {})

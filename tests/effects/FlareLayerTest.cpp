@@ -199,6 +199,24 @@ TEST_F(FlareLayerTest, MeshesBringAndTakeTheirFlaresKeptTogether)
     EXPECT_FALSE(Layer().RemoveFlares(*beacon));
 }
 
+// A node about to release its children takes away the flares of every mesh below it, deeper ones
+// too, and leaves the others.
+TEST_F(FlareLayerTest, ANodesMeshesLoseTheirFlaresBeforeItReleasesThem)
+{
+    auto* group = new SceneObject();
+    m_scene->GetWorld().AttachChild(group, 1);
+    auto* lights = new MeshObject("lights");
+    group->AttachChild(lights, 1);
+    auto* deeper = new MeshObject("beacon");
+    lights->AttachChild(deeper, 1);
+    MeshObject* outside = Place("beacon", 20.0f);
+    ASSERT_EQ(Layer().GetFlares().size(), 4u);
+    EXPECT_TRUE(Layer().RemoveFlaresUnder(*group));
+    ASSERT_EQ(Layer().GetFlares().size(), 1u);
+    EXPECT_EQ(Layer().GetFlares()[0].mesh, outside);
+    EXPECT_FALSE(Layer().RemoveFlaresUnder(*group));
+}
+
 // Each flare is a quad facing the camera at its point; a hidden mesh's flares take no place in the
 // batch, and a growing flare widens with its distance.
 TEST_F(FlareLayerTest, QuadsFaceTheCameraAndSkipHiddenMeshes)

@@ -6,7 +6,6 @@
 
 #include "ships/HullFixture.h"
 #include "ships/ShipTestClasses.h"
-#include "pilots/GamePilot.h"
 #include "ships/hulls/BigCarcass.h"
 #include "ships/hulls/FighterCarcasses.h"
 #include "tools/imd/ShipMeshes.h"
@@ -40,13 +39,11 @@ protected:
 
     void TearDown() override
     {
-        // A pilot's AI may still hold the goal of its order, a big hull's hold kills what it holds
-        // and its hangar lets go of its ships when it goes, and an interceptor taken out of a
-        // hangar still knows its carrier; the layers may delete any of them first, so they go to
-        // the trash before the root, as a level's end sends them.
+        // A big hull's hold kills what it holds and its hangar lets go of its ships when it goes,
+        // and an interceptor taken out of a hangar still knows its carrier; the layers may delete
+        // any of them first, so they go to the trash before the root, as a level's end sends them.
         if (g_Root != nullptr)
         {
-            ForEachLive<GamePilot>([](GamePilot& pilot) { pilot.Kill(); });
             ForEachLive<BigCarcass>([](BigCarcass& hull) { hull.Kill(); });
             ForEachLive<Interceptor>([](Interceptor& ship) { ship.Kill(); });
         }
