@@ -144,8 +144,10 @@ TEST_F(PlayerTeamTest, TheRecallSendsEveryOtherFlightToTheMothership)
     ASSERT_NE(recall, nullptr);
     recall->callback(nullptr, nullptr);
     EXPECT_EQ(fighter->Received<CommandComeToHangar>().size(), 2u);
-    // The recorded order holds the mothership, which the layers may delete first.
+    // The recorded order and the pilot's way home hold the mothership, which the layers may delete
+    // first: both go before it, as a world's end lets them.
     Forget({fighter});
+    fighter->GetPilot()->Kill();
     // A trade needs the base screens' session.
     EXPECT_EQ(m_player->StartTrade(mothership), 0);
 }
