@@ -67,8 +67,10 @@ TEST_F(ShipSelectionTeamsTest, ToBaseSendsTheSelectedFlightsToTheMothership)
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0]->GetTarget(), mothership);
     EXPECT_TRUE(beta->Received<CommandComeToHangar>().empty()) << "not selected";
-    // The recorded order holds the mothership, which the layers may delete first.
+    // The recorded order and the pilot's way home hold the mothership, which the layers may delete
+    // first: both go before it, as a world's end lets them.
     Forget({alpha});
+    alpha->GetPilot()->Kill();
 }
 
 // A flight whose ships all head for the base has nothing to select: shown again after a movie or
