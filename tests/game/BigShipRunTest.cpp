@@ -39,20 +39,6 @@ protected:
             Windows().PopTop(false);
     }
     static GamePlayer& Player() { return *Root::GetTeamManager()->GetGamePlayer(); }
-    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
-    // Frames at the game's speed, each contact's pause answered, until the test holds or the
-    // seconds of game time have passed; whether it held.
-    bool RunUntil(const std::function<bool()>& holds, float seconds)
-    {
-        const float until = GameTime() + seconds;
-        while (!holds() && GameTime() < until)
-        {
-            if (TheGame().GetTimeSpeed() == 0)
-                ClickOn(Part<GUIButton>("btReal"));
-            Frames(1);
-        }
-        return holds();
-    }
     // The holders of the live rescue pods carrying the pilot.
     static std::vector<NullCarcass*> PodsOf(const GamePilot* pilot)
     {
@@ -69,12 +55,6 @@ protected:
         const Inventory* hold = Player().GetInventory();
         const int index = hold != nullptr ? hold->FindByName(name) : -1;
         return index >= 0 ? hold->GetItem(index)->GetCount() : 0;
-    }
-    static RocketModule* PodOf(const char* pilot)
-    {
-        RocketModule* launcher = nullptr;
-        ShipOf(pilot)->ForEachModuleOf<RocketModule>([&launcher](RocketModule& found) { launcher = &found; });
-        return launcher;
     }
     // Whether a line of the battle screen's log begins with the text.
     static bool ScreenLogHas(const std::string& text)

@@ -41,13 +41,6 @@ protected:
     {
         return !LiveObjects<Explosion>([](Explosion&) { return true; }).empty();
     }
-    // The pilot's missile pod, the only launcher of the demo's fighters.
-    static RocketModule* PodOf(const char* pilot)
-    {
-        RocketModule* pod = nullptr;
-        ShipOf(pilot)->ForEachModuleOf<RocketModule>([&pod](RocketModule& launcher) { pod = &launcher; });
-        return pod;
-    }
     // The rocket button in the hero's column of the pilot strip, the column opened by his special
     // button; null without one.
     GUIButton* HerosRocketButton()
@@ -63,21 +56,6 @@ protected:
         return nullptr;
     }
     static float Strength(ShipCarcass* ship) { return ship->GetHitPoints() + ship->GetEnergy(); }
-    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
-
-    // Frames at the game's speed, each contact's pause answered, until the test holds or the
-    // seconds of game time have passed; whether it held.
-    bool RunUntil(const std::function<bool()>& holds, float seconds)
-    {
-        const float until = GameTime() + seconds;
-        while (!holds() && GameTime() < until)
-        {
-            if (TheGame().GetTimeSpeed() == 0)
-                ClickOn(Part<GUIButton>("btReal"));
-            Frames(1);
-        }
-        return holds();
-    }
 
     // The tutorial until the raiders attack, the hero's flight selected and the camera on him.
     void StartTheFight()

@@ -9,6 +9,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Rand.h"
+#include "core/TimeManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/LayerManager.h"
@@ -27,6 +28,7 @@
 #include "pilots/PilotManager.h"
 #include "platform/dsound/DirectSound.h"
 #include "ships/hulls/ShipCarcass.h"
+#include "ships/weapons/RocketModule.h"
 
 #include <cmath>
 #include <functional>
@@ -162,6 +164,27 @@ protected:
                 found.push_back(object);
         }
         return found;
+    }
+    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
+    // Frames at the game's speed, each contact's pause answered, until the test holds or the
+    // seconds of game time have passed; whether it held.
+    bool RunUntil(const std::function<bool()>& holds, float seconds)
+    {
+        const float until = GameTime() + seconds;
+        while (!holds() && GameTime() < until)
+        {
+            if (TheGame().GetTimeSpeed() == 0)
+                ClickOn(Part<GUIButton>("btReal"));
+            Frames(1);
+        }
+        return holds();
+    }
+    // The pilot's missile pod, the only launcher of the demo's fighters.
+    static RocketModule* PodOf(const char* pilot)
+    {
+        RocketModule* pod = nullptr;
+        ShipOf(pilot)->ForEachModuleOf<RocketModule>([&pod](RocketModule& launcher) { pod = &launcher; });
+        return pod;
     }
     template <class Component> static Component* Part(const char* name)
     {

@@ -70,7 +70,6 @@ protected:
         ShipCarcass* leader = ship != nullptr ? ship->GetFlight()->GetLeaderShip() : nullptr;
         return leader != nullptr ? leader->GetPilot()->GetAI()->GetCurrentStrategy() : nullptr;
     }
-    static float GameTime() { return Root::GetTimeManager()->GetGameTime(); }
     // The leader of the raiders' flight while one of them lives.
     static ShipCarcass* RaidersLeader()
     {
